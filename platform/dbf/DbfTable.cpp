@@ -1,0 +1,516 @@
+#include "platform/dbf/DbfTable.h"
+#include "platform/dbf/DbfTable_p.h"
+
+#include "common/AtomicFile.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace vellix::dbf {
+
+namespace {
+
+constexpr int OpenLockByte = 0;
+constexpr int PostLockByte = 1;
+constexpr int PostLockWaitMs = 2000;
+constexpr int PostLockRetryMs = 20;
+
+Outcome notOpen()
+{
+    return {Status::NotOpen, QStringLiteral("The table is not open.")};
+}
+
+Outcome isOpenRefusal()
+{
+    return {Status::IsOpen, QStringLiteral("The table must be closed first.")};
+}
+
+} // namespace
+
+// ---- DbfTablePrivate: file access ----
+
+QString DbfTablePrivate::path() const
+{
+    return QDir(folder).filePath(fileName);
+}
+
+detail::Decoded DbfTablePrivate::load() const
+{
+    detail::Decoded d;
+    QFile file(path());
+    if (!file.exists()) {
+        d.result = OpenResult::Missing;
+        d.reason = QStringLiteral("the file does not exist");
+        return d;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        d.result = OpenResult::IoError;
+        d.reason = file.errorString();
+        return d;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        d.result = OpenResult::IoError;
+        d.reason = file.errorString();
+        return d;
+    }
+    d = detail::decodeTable(bytes, key);
+    if (d.result == OpenResult::Opened && !expected.isEmpty() && d.layout.fields != expected) {
+        d = {};
+        d.result = OpenResult::WrongLayout;
+        d.reason = QStringLiteral("its fields are not the ones this table should have");
+    }
+    return d;
+}
+
+QString DbfTablePrivate::loadMessage(const detail::Decoded &decoded) const
+{
+    return QStringLiteral("Cannot open %1: %2.")
+        .arg(QDir::toNativeSeparators(path()), decoded.reason);
+}
+
+void DbfTablePrivate::adopt(detail::Decoded &&decoded)
+{
+    layout = std::move(decoded.layout);
+    records = std::move(decoded.records);
+    count = decoded.count;
+}
+
+Outcome DbfTablePrivate::write(const QByteArray &newRecords, int newCount) const
+{
+    QByteArray bytes;
+    if (!detail::encodeTable(layout, newRecords, newCount, key, &bytes))
+        return {Status::IoError,
+            QStringLiteral("Cannot write %1: the cipher library failed.").arg(fileName)};
+    QString reason;
+    if (!writeFileAtomically(path(), bytes, &reason)) {
+        return {Status::IoError,
+            QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path()), reason)};
+    }
+    return {};
+}
+
+// ---- setup ----
+
+DbfTable::DbfTable()
+    : d(std::make_unique<DbfTablePrivate>())
+{ }
+
+DbfTable::~DbfTable() = default;
+
+Outcome DbfTable::setFolder(const QString &folder)
+{
+    if (isOpen())
+        return isOpenRefusal();
+    d->folder = folder;
+    return {};
+}
+
+Outcome DbfTable::setFileName(const QString &fileName)
+{
+    if (isOpen())
+        return isOpenRefusal();
+    if (fileName.isEmpty() || fileName.contains(u'/'))
+        return {Status::InvalidArgument, QStringLiteral("A table file name is a plain name.")};
+    d->fileName = fileName;
+    return {};
+}
+
+Outcome DbfTable::setKey(const QByteArray &key)
+{
+    if (isOpen())
+        return isOpenRefusal();
+    if (key.size() != detail::KeySize)
+        return {Status::InvalidArgument, QStringLiteral("A table key has exactly 16 bytes.")};
+    d->key = key;
+    return {};
+}
+
+Outcome DbfTable::setFields(const QList<Field> &fields)
+{
+    if (isOpen())
+        return isOpenRefusal();
+    if (const QString reason = detail::checkFields(fields); !reason.isEmpty())
+        return {Status::InvalidArgument, QStringLiteral("Bad field list: %1.").arg(reason)};
+    d->expected = fields;
+    return {};
+}
+
+QString DbfTable::folder() const
+{
+    return d->folder;
+}
+
+QString DbfTable::fileName() const
+{
+    return d->fileName;
+}
+
+QString DbfTable::filePath() const
+{
+    return d->path();
+}
+
+QList<Field> DbfTable::fields() const
+{
+    return isOpen() ? d->layout.fields : d->expected;
+}
+
+// ---- create, open, close ----
+
+Outcome DbfTable::create()
+{
+    if (isOpen())
+        return isOpenRefusal();
+    if (d->key.size() != detail::KeySize || d->fileName.isEmpty() || d->expected.isEmpty())
+        return {Status::InvalidArgument,
+            QStringLiteral("A table needs a file name, a key and fields before it is made.")};
+    detail::SidecarLock lock;
+    QString error;
+    if (lock.open(d->path() + QStringLiteral(".lck"), &error) != detail::SidecarLock::Result::Ok)
+        return {Status::IoError, QStringLiteral("Cannot make %1: %2.").arg(d->fileName, error)};
+    if (lock.readOnly())
+        return {Status::ReadOnly,
+            QStringLiteral("Cannot make %1: the folder cannot be written.").arg(d->path())};
+    switch (lock.lock(OpenLockByte, true, &error)) {
+    case detail::SidecarLock::Result::Ok:
+        break;
+    case detail::SidecarLock::Result::Conflict:
+        return {Status::InUse, QStringLiteral("%1 is in use.").arg(d->fileName)};
+    case detail::SidecarLock::Result::Error:
+        return {Status::IoError, QStringLiteral("Cannot make %1: %2.").arg(d->fileName, error)};
+    }
+    if (QFileInfo::exists(d->path()))
+        return {Status::Exists, QStringLiteral("%1 already exists.").arg(d->path())};
+    d->layout = detail::makeLayout(d->expected);
+    const Outcome written = d->write({}, 0);
+    d->layout = {};
+    return written;
+}
+
+OpenOutcome DbfTable::open(OpenMode mode)
+{
+    if (isOpen())
+        return {OpenResult::IoError, QStringLiteral("%1 is already open.").arg(d->fileName)};
+    if (d->key.size() != detail::KeySize)
+        return {OpenResult::NoKey,
+            QStringLiteral("Cannot open %1: no table key has been set.").arg(d->fileName)};
+    if (d->fileName.isEmpty())
+        return {OpenResult::IoError, QStringLiteral("No table file name has been set.")};
+    // Checked before the lock so that a missing table leaves no lock file behind.
+    if (!QFileInfo::exists(d->path()))
+        return {OpenResult::Missing,
+            QStringLiteral("Cannot open %1: the file does not exist.")
+                .arg(QDir::toNativeSeparators(d->path()))};
+
+    QString error;
+    if (d->lock.open(d->path() + QStringLiteral(".lck"), &error) != detail::SidecarLock::Result::Ok)
+        return {OpenResult::IoError, QStringLiteral("Cannot open %1: %2.").arg(d->fileName, error)};
+    switch (d->lock.lock(OpenLockByte, mode == OpenMode::Exclusive, &error)) {
+    case detail::SidecarLock::Result::Ok:
+        break;
+    case detail::SidecarLock::Result::Conflict:
+        d->lock.close();
+        return {OpenResult::InUse,
+            QStringLiteral("Cannot open %1: the table is in use by another program or window.")
+                .arg(d->fileName)};
+    case detail::SidecarLock::Result::Error:
+        d->lock.close();
+        return {OpenResult::IoError, QStringLiteral("Cannot open %1: %2.").arg(d->fileName, error)};
+    }
+
+    detail::Decoded decoded = d->load();
+    if (decoded.result != OpenResult::Opened) {
+        d->lock.close();
+        return {decoded.result, d->loadMessage(decoded)};
+    }
+    d->adopt(std::move(decoded));
+    d->mode = mode;
+    d->state = State::Browse;
+    d->placeAtStart();
+    return {};
+}
+
+void DbfTable::close()
+{
+    d->lock.close();
+    d->state = State::Closed;
+    d->layout = {};
+    d->records.clear();
+    d->count = 0;
+    d->buffer.clear();
+    d->dirty.clear();
+    d->recNo = 0;
+    d->bof = d->eof = true;
+}
+
+bool DbfTable::isOpen() const
+{
+    return d->state != State::Closed;
+}
+
+OpenMode DbfTable::mode() const
+{
+    return d->mode;
+}
+
+DbfTable::State DbfTable::state() const
+{
+    return d->state;
+}
+
+bool DbfTable::isReadOnly() const
+{
+    return isOpen() && d->lock.readOnly();
+}
+
+Outcome DbfTable::refresh()
+{
+    if (const Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    detail::Decoded decoded = d->load();
+    if (decoded.result != OpenResult::Opened)
+        return {Status::Unreadable, d->loadMessage(decoded)};
+    d->adopt(std::move(decoded));
+    if (d->recNo > d->count)
+        d->recNo = d->count;
+    if (d->count == 0)
+        d->placeAtStart();
+    return {};
+}
+
+// ---- navigation ----
+
+Outcome DbfTablePrivate::checkBrowsing() const
+{
+    if (state == DbfTable::State::Closed)
+        return notOpen();
+    if (state != DbfTable::State::Browse)
+        return {Status::Editing, QStringLiteral("Post or cancel the pending change first.")};
+    return {};
+}
+
+void DbfTablePrivate::placeAtStart()
+{
+    recNo = count > 0 ? 1 : 0;
+    bof = true;
+    eof = count == 0;
+}
+
+Outcome DbfTablePrivate::refreshIfShared()
+{
+    if (mode != OpenMode::Shared)
+        return {};
+    detail::Decoded decoded = load();
+    if (decoded.result != OpenResult::Opened)
+        return {Status::Unreadable, loadMessage(decoded)};
+    adopt(std::move(decoded));
+    if (recNo > count)
+        recNo = count;
+    return {};
+}
+
+int DbfTable::recordCount() const
+{
+    return d->count;
+}
+
+int DbfTable::recNo() const
+{
+    return d->state == State::Append ? d->count + 1 : d->recNo;
+}
+
+bool DbfTable::bof() const
+{
+    return d->bof;
+}
+
+bool DbfTable::eof() const
+{
+    return d->eof;
+}
+
+Outcome DbfTable::first()
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    if (Outcome o = d->refreshIfShared(); !o.ok())
+        return o;
+    d->placeAtStart();
+    return {};
+}
+
+Outcome DbfTable::last()
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    if (Outcome o = d->refreshIfShared(); !o.ok())
+        return o;
+    d->recNo = d->count;
+    d->eof = true;
+    d->bof = d->count == 0;
+    return {};
+}
+
+Outcome DbfTable::next()
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    if (d->recNo < d->count) {
+        ++d->recNo;
+        d->bof = d->eof = false;
+    } else {
+        d->eof = true;
+    }
+    return {};
+}
+
+Outcome DbfTable::prior()
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    if (d->recNo > 1) {
+        --d->recNo;
+        d->bof = d->eof = false;
+    } else {
+        d->bof = true;
+    }
+    return {};
+}
+
+Outcome DbfTable::goTo(int recNo)
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    if (recNo < 1 || recNo > d->count)
+        return {
+            Status::NoRecord, QStringLiteral("%1 has no record %2.").arg(d->fileName).arg(recNo)};
+    d->recNo = recNo;
+    d->bof = d->eof = false;
+    return {};
+}
+
+bool DbfTable::isDeleted() const
+{
+    const char *rec = d->current();
+    return rec && *rec == '*';
+}
+
+// ---- changes ----
+
+Outcome DbfTable::edit()
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    if (d->recNo < 1)
+        return {Status::NoRecord, QStringLiteral("%1 has no current record.").arg(d->fileName)};
+    d->buffer
+        = d->records.mid(qsizetype(d->recNo - 1) * d->layout.recordLength, d->layout.recordLength);
+    d->dirty = QList<bool>(d->layout.fields.size(), false);
+    d->state = State::Edit;
+    return {};
+}
+
+Outcome DbfTable::append()
+{
+    if (Outcome o = d->checkBrowsing(); !o.ok())
+        return o;
+    d->buffer = QByteArray(d->layout.recordLength, ' ');
+    d->dirty = QList<bool>(d->layout.fields.size(), true);
+    d->state = State::Append;
+    return {};
+}
+
+void DbfTable::cancel()
+{
+    if (d->state == State::Edit || d->state == State::Append)
+        d->state = State::Browse;
+    d->buffer.clear();
+    d->dirty.clear();
+}
+
+Outcome DbfTable::post()
+{
+    if (d->state == State::Closed)
+        return notOpen();
+    if (d->state == State::Browse)
+        return {Status::NotEditing, QStringLiteral("There is no pending change to post.")};
+    if (d->lock.readOnly())
+        return {Status::ReadOnly,
+            QStringLiteral("Cannot write %1: the folder cannot be written.")
+                .arg(QDir::toNativeSeparators(d->path()))};
+    const int len = d->layout.recordLength;
+    const bool appending = d->state == State::Append;
+
+    if (d->mode == OpenMode::Exclusive) {
+        QByteArray newRecords = d->records;
+        if (appending)
+            newRecords += d->buffer;
+        else
+            newRecords.replace(qsizetype(d->recNo - 1) * len, len, d->buffer);
+        const int newCount = d->count + (appending ? 1 : 0);
+        if (Outcome o = d->write(newRecords, newCount); !o.ok())
+            return o;
+        d->records = newRecords;
+        d->count = newCount;
+    } else {
+        // Another holder may have written since this one read: wait for the post lock, read
+        // what is on disk now, and lay only this change over it.
+        QString error;
+        QDeadlineTimer deadline(PostLockWaitMs);
+        for (;;) {
+            const auto r = d->lock.lock(PostLockByte, true, &error);
+            if (r == detail::SidecarLock::Result::Ok)
+                break;
+            if (r == detail::SidecarLock::Result::Error)
+                return {Status::IoError,
+                    QStringLiteral("Cannot write %1: %2.").arg(d->fileName, error)};
+            if (deadline.hasExpired())
+                return {Status::Busy,
+                    QStringLiteral("Cannot write %1: the table is busy; try again.")
+                        .arg(d->fileName)};
+            QThread::msleep(PostLockRetryMs);
+        }
+        struct Unlock
+        {
+            detail::SidecarLock &lock;
+            ~Unlock() { lock.unlock(PostLockByte); }
+        } unlock {d->lock};
+
+        detail::Decoded fresh = d->load();
+        if (fresh.result != OpenResult::Opened)
+            return {Status::Unreadable, d->loadMessage(fresh)};
+        if (fresh.layout.fields != d->layout.fields)
+            return {Status::Unreadable,
+                QStringLiteral("Cannot write %1: its fields changed on disk.").arg(d->fileName)};
+        if (appending) {
+            fresh.records += d->buffer;
+            ++fresh.count;
+        } else {
+            if (d->recNo > fresh.count)
+                return {Status::NoRecord,
+                    QStringLiteral("%1 no longer has record %2.").arg(d->fileName).arg(d->recNo)};
+            char *rec = fresh.records.data() + qsizetype(d->recNo - 1) * len;
+            for (int i = 0; i < d->layout.fields.size(); ++i) {
+                if (d->dirty[i])
+                    std::copy_n(d->buffer.constData() + d->layout.offsets[i],
+                        d->layout.fields[i].width, rec + d->layout.offsets[i]);
+            }
+        }
+        if (Outcome o = d->write(fresh.records, fresh.count); !o.ok())
+            return o;
+        d->adopt(std::move(fresh));
+    }
+    if (appending)
+        d->recNo = d->count;
+    d->bof = d->eof = false;
+    d->state = State::Browse;
+    d->buffer.clear();
+    d->dirty.clear();
+    return {};
+}
+
+} // namespace vellix::dbf

@@ -1,0 +1,297 @@
+#include "platform/ui/QtPrompter.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "platform/ui/SilentAbort.h"
+#include "tests/platform/ui/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+using namespace vellix;
+
+namespace {
+
+QString displayName()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+// Polls for the active modal dialog of type T, hands it to `act` once, then stops.
+template<typename T>
+class WhenShown
+{
+public:
+    explicit WhenShown(std::function<void(T *)> act)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            m_seen = true;
+            act(dialog);
+        });
+        m_timer.start();
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+} // namespace
+
+TEST(ScriptedPrompter, RecordsPromptsAndAnswersInOrder)
+{
+    ScriptedPrompter prompter;
+    prompter.answerYes().answerCancel().answerText(QStringLiteral("Box 12")).answerCancelInput();
+
+    prompter.information(QStringLiteral("Saved.\nTwo lines."));
+    EXPECT_TRUE(prompter.askYesNo(QStringLiteral("Delete?"), QStringLiteral("Batch")));
+    prompter.warning(QStringLiteral("Disk is full."));
+    EXPECT_FALSE(prompter.askOkCancel(QStringLiteral("Log off?")));
+    EXPECT_EQ(prompter.askText(QStringLiteral("Name:"), QStringLiteral("Box 1")),
+        QStringLiteral("Box 12"));
+    EXPECT_EQ(prompter.askText(QStringLiteral("Again:")), std::nullopt);
+
+    const QList<ShownPrompt> expected {
+        {PromptKind::Information, displayName(), QStringLiteral("Saved.\nTwo lines."), {}},
+        {PromptKind::YesNo, QStringLiteral("Batch"), QStringLiteral("Delete?"), {}},
+        {PromptKind::Warning, displayName(), QStringLiteral("Disk is full."), {}},
+        {PromptKind::OkCancel, displayName(), QStringLiteral("Log off?"), {}},
+        {PromptKind::TextInput, displayName(), QStringLiteral("Name:"), QStringLiteral("Box 1")},
+        {PromptKind::TextInput, displayName(), QStringLiteral("Again:"), {}},
+    };
+    EXPECT_EQ(prompter.shown(), expected);
+    EXPECT_EQ(prompter.texts(),
+        QStringList({QStringLiteral("Saved.\nTwo lines."), QStringLiteral("Delete?"),
+            QStringLiteral("Disk is full."), QStringLiteral("Log off?"), QStringLiteral("Name:"),
+            QStringLiteral("Again:")}));
+    EXPECT_NO_THROW(prompter.verifyDone());
+}
+
+struct ScriptMistake
+{
+    const char *name;
+    std::function<void(ScriptedPrompter &)> script;
+    std::function<void(Prompter &)> ask;
+    const char *failure;
+};
+
+void PrintTo(const ScriptMistake &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ScriptedPrompterMistakes : public ::testing::TestWithParam<ScriptMistake>
+{
+};
+
+TEST_P(ScriptedPrompterMistakes, FailLoudlyEvenWhenTheHandlerSwallowsTheError)
+{
+    const ScriptMistake &mistake = GetParam();
+    ScriptedPrompter prompter;
+    mistake.script(prompter);
+
+    try {
+        mistake.ask(prompter);
+        ADD_FAILURE() << "no PromptScriptError";
+    } catch (const PromptScriptError &e) {
+        EXPECT_NE(std::string(e.what()).find(mistake.failure), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(prompter.verifyDone(), PromptScriptError);
+    ASSERT_EQ(prompter.takeFailures().size(), 1);
+
+    // A guarded handler catches the error, yet the failure stays on record.
+    mistake.script(prompter);
+    EXPECT_EQ(runGuarded(prompter, QStringLiteral("test"), [&] { mistake.ask(prompter); }),
+        HandlerOutcome::Failed);
+    EXPECT_THROW(prompter.verifyDone(), PromptScriptError);
+    const QStringList failures = prompter.takeFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.first().contains(QString::fromUtf8(mistake.failure)))
+        << qPrintable(failures.first());
+    EXPECT_NO_THROW(prompter.verifyDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ScriptedPrompterMistakes,
+    ::testing::Values(ScriptMistake {"NoAnswerForYesNo", [](ScriptedPrompter &) {},
+                          [](Prompter &p) { (void)p.askYesNo(QStringLiteral("Delete line?")); },
+                          "no scripted answer for Yes/No question \"Delete line?\""},
+        ScriptMistake {"NoAnswerForText", [](ScriptedPrompter &) {},
+            [](Prompter &p) { (void)p.askText(QStringLiteral("Name:")); },
+            "no scripted answer for text input \"Name:\""},
+        ScriptMistake {"OkForYesNo", [](ScriptedPrompter &s) { s.answerOk(); },
+            [](Prompter &p) { (void)p.askYesNo(QStringLiteral("Post?")); },
+            "scripted answer OK does not fit Yes/No question \"Post?\""},
+        ScriptMistake {"YesForOkCancel", [](ScriptedPrompter &s) { s.answerYes(); },
+            [](Prompter &p) { (void)p.askOkCancel(QStringLiteral("Log off?")); },
+            "scripted answer Yes does not fit OK/Cancel question \"Log off?\""},
+        ScriptMistake {"TextForYesNo",
+            [](ScriptedPrompter &s) { s.answerText(QStringLiteral("x")); },
+            [](Prompter &p) { (void)p.askYesNo(QStringLiteral("Exit?")); },
+            "scripted answer text \"x\" does not fit Yes/No question \"Exit?\""},
+        ScriptMistake {"NoForText", [](ScriptedPrompter &s) { s.answerNo(); },
+            [](Prompter &p) { (void)p.askText(QStringLiteral("Drawer:")); },
+            "scripted answer No does not fit text input \"Drawer:\""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ScriptedPrompter, LeftOverAnswersAreAFailure)
+{
+    ScriptedPrompter prompter;
+    prompter.answerYes().answerText(QStringLiteral("x"));
+    EXPECT_TRUE(prompter.askYesNo(QStringLiteral("Continue?")));
+    try {
+        prompter.verifyDone();
+        ADD_FAILURE() << "left-over answer not reported";
+    } catch (const PromptScriptError &e) {
+        EXPECT_NE(std::string(e.what()).find("never asked for: text \"x\""), std::string::npos)
+            << e.what();
+    }
+    prompter.reset();
+}
+
+TEST(ScriptedPrompterDeathTest, UncheckedProblemsAbortAtDestruction)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ScriptedPrompter prompter;
+            prompter.answerNo();
+        },
+        "scripted answer never asked for: No");
+    EXPECT_DEATH(
+        {
+            ScriptedPrompter prompter;
+            try {
+                (void)prompter.askYesNo(QStringLiteral("Quit?"));
+            } catch (const PromptScriptError &) { }
+        },
+        "no scripted answer for Yes/No question \"Quit\\?\"");
+}
+
+struct BoxCase
+{
+    const char *name;
+    PromptKind kind;
+    QMessageBox::StandardButton press; // NoButton: close the window
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    PromptAnswer answer;
+};
+
+void PrintTo(const BoxCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class QtPrompterBoxes : public ::testing::TestWithParam<BoxCase>
+{
+};
+
+TEST_P(QtPrompterBoxes, ShowsAModalBoxWithTheKindsIconAndButtons)
+{
+    const BoxCase &c = GetParam();
+    QWidget window;
+    QtPrompter prompter(&window);
+    const QString text = QStringLiteral("File <b>D00001.tif</b> is missing.\nLine two.");
+
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QString title, shownText;
+    Qt::TextFormat format = Qt::AutoText;
+    QWidget *parent = nullptr;
+    bool modal = false;
+    WhenShown<QMessageBox> closer([&](QMessageBox *box) {
+        icon = box->icon();
+        buttons = box->standardButtons();
+        title = box->windowTitle();
+        shownText = box->text();
+        format = box->textFormat();
+        parent = box->parentWidget();
+        modal = box->isModal();
+        if (c.press == QMessageBox::NoButton)
+            box->close();
+        else
+            box->button(c.press)->click();
+    });
+
+    EXPECT_EQ(prompter.ask(c.kind, text), c.answer);
+    ASSERT_TRUE(closer.seen());
+    EXPECT_EQ(icon, c.icon);
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(title, displayName());
+    EXPECT_EQ(shownText, text);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(parent, &window);
+    EXPECT_TRUE(modal);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, QtPrompterBoxes,
+    ::testing::Values(BoxCase {"Information", PromptKind::Information, QMessageBox::Ok,
+                          QMessageBox::Information, QMessageBox::Ok, PromptAnswer::Ok},
+        BoxCase {"Warning", PromptKind::Warning, QMessageBox::Ok, QMessageBox::Warning,
+            QMessageBox::Ok, PromptAnswer::Ok},
+        BoxCase {"Yes", PromptKind::YesNo, QMessageBox::Yes, QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No, PromptAnswer::Yes},
+        BoxCase {"No", PromptKind::YesNo, QMessageBox::No, QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No, PromptAnswer::No},
+        BoxCase {"ClosedYesNo", PromptKind::YesNo, QMessageBox::NoButton, QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No, PromptAnswer::No},
+        BoxCase {"Ok", PromptKind::OkCancel, QMessageBox::Ok, QMessageBox::Question,
+            QMessageBox::Ok | QMessageBox::Cancel, PromptAnswer::Ok},
+        BoxCase {"Cancel", PromptKind::OkCancel, QMessageBox::Cancel, QMessageBox::Question,
+            QMessageBox::Ok | QMessageBox::Cancel, PromptAnswer::Cancel},
+        BoxCase {"ClosedOkCancel", PromptKind::OkCancel, QMessageBox::NoButton,
+            QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, PromptAnswer::Cancel}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(QtPrompter, QuestionsAnswerAsBool)
+{
+    QtPrompter prompter;
+    {
+        WhenShown<QMessageBox> yes(
+            [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+        EXPECT_TRUE(prompter.askYesNo(QStringLiteral("Exit?"), QStringLiteral("Own caption")));
+    }
+    {
+        WhenShown<QMessageBox> cancel(
+            [](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
+        EXPECT_FALSE(prompter.askOkCancel(QStringLiteral("Log off?")));
+    }
+}
+
+TEST(QtPrompter, TextInputGivesTheTextOrNoValue)
+{
+    QtPrompter prompter;
+    QString label, initial, title;
+    {
+        WhenShown<QInputDialog> type([&](QInputDialog *dialog) {
+            label = dialog->labelText();
+            initial = dialog->textValue();
+            title = dialog->windowTitle();
+            dialog->setTextValue(QStringLiteral("Drawer 7"));
+            dialog->accept();
+        });
+        EXPECT_EQ(prompter.askText(QStringLiteral("New name:"), QStringLiteral("Drawer 1"),
+                      QStringLiteral("Rename")),
+            QStringLiteral("Drawer 7"));
+    }
+    EXPECT_EQ(label, QStringLiteral("New name:"));
+    EXPECT_EQ(initial, QStringLiteral("Drawer 1"));
+    EXPECT_EQ(title, QStringLiteral("Rename"));
+
+    WhenShown<QInputDialog> cancel([](QInputDialog *dialog) {
+        dialog->setTextValue(QStringLiteral("typed, then cancelled"));
+        dialog->reject();
+    });
+    EXPECT_EQ(prompter.askText(QStringLiteral("New name:")), std::nullopt);
+}

@@ -1,0 +1,33 @@
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QProcess>
+#include <stdexcept>
+
+namespace vellix::test {
+
+TempHome::TempHome()
+    : m_dir(QDir::tempPath() + QStringLiteral("/vellix-test-XXXXXX"))
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary program folder");
+}
+
+int runProgram(
+    const QString &program, const QStringList &args, QString *out, QString *err, int timeoutMs)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+} // namespace vellix::test

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#ifdef VELLIX_GUI_TEST
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+#ifdef VELLIX_GUI_TEST
+    // Test discovery runs this binary outside ctest's environment; never reach for a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
