@@ -6,8 +6,8 @@ jobs=$(nproc 2>/dev/null || echo 4)
 configure_and_build() {
   local dir=$1 type=$2
   shift 2
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >"$dir.configure.log" 2>&1 || {
-    cat "$dir.configure.log"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >"$dir/configure.log" 2>&1 || {
+    cat "$dir/configure.log"
     return 1
   }
   cmake --build "$dir" -j "$jobs"

@@ -1,0 +1,212 @@
+#include "data/LocalStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix {
+
+const QList<LocalTableStatement> &localStoreStatements()
+{
+    static const QList<LocalTableStatement> statements {
+        {u"ManifestHeader"_s,
+            {
+                u"CREATE TABLE ManifestHeader ("_s,
+                u"ManifestHeaderId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"ManifestNumber INTEGER,"_s,
+                u"DateCreated TEXT,"_s,
+                u"DateLastEdit TEXT,"_s,
+                u"DateCustomerCompleted TEXT,"_s,
+                u"DateShipped TEXT,"_s,
+                u"CompletedBy TEXT COLLATE NOCASE CHECK (length(CompletedBy) <= 50),"_s,
+                u"Hold INTEGER CHECK (Hold IN (0, 1)),"_s,
+                u"Comment TEXT,"_s,
+                u"Upload INTEGER CHECK (Upload IN (0, 1)),"_s,
+                u"Scanner TEXT COLLATE NOCASE CHECK (length(Scanner) <= 100),"_s,
+                u"ScannerDriver TEXT COLLATE NOCASE CHECK (length(ScannerDriver) <= 100),"_s,
+                u"BatchName TEXT COLLATE NOCASE CHECK (length(BatchName) <= 100),"_s,
+                u"BatchFolder TEXT COLLATE NOCASE CHECK (length(BatchFolder) <= 100))"_s,
+            }},
+        {u"CharPos"_s,
+            {
+                u"CREATE TABLE CharPos ("_s,
+                u"CharPosId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"DocTextId INTEGER,"_s,
+                u"ResolutionX INTEGER,"_s,
+                u"ResolutionY INTEGER,"_s,
+                u"CharPosZipFile BLOB)"_s,
+            }},
+        {u"DocNotes"_s,
+            {
+                u"CREATE TABLE DocNotes ("_s,
+                u"DocNotesId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"Id INTEGER,"_s,
+                u"NoteText TEXT)"_s,
+            }},
+        {u"DocText"_s,
+            {
+                u"CREATE TABLE DocText ("_s,
+                u"DocTextId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"DocImageId INTEGER,"_s,
+                u"ManifestDocsId INTEGER,"_s,
+                u"PageNumber INTEGER,"_s,
+                u"TiffName TEXT COLLATE NOCASE CHECK (length(TiffName) <= 6),"_s,
+                u"DocText TEXT,"_s,
+                u"ZipTextFile BLOB)"_s,
+            }},
+        {u"ManifestDocs"_s,
+            {
+                u"CREATE TABLE ManifestDocs ("_s,
+                u"ManifestDocsId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"ManifestHeaderId INTEGER,"_s,
+                u"DocumentNumber INTEGER,"_s,
+                u"FileDrawer TEXT COLLATE NOCASE CHECK (length(FileDrawer) <= 100),"_s,
+                u"FileName TEXT COLLATE NOCASE CHECK (length(FileName) <= 100),"_s,
+                u"FileDocument TEXT COLLATE NOCASE CHECK (length(FileDocument) <= 100),"_s,
+                u"Pages INTEGER,"_s,
+                u"PagesScanned INTEGER,"_s,
+                u"FileSize INTEGER,"_s,
+                u"DateCreated TEXT,"_s,
+                u"DateLastEdit TEXT,"_s,
+                u"Comment TEXT)"_s,
+            }},
+        {u"DocImage"_s,
+            {
+                u"CREATE TABLE DocImage ("_s,
+                u"DocImageId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"ImageFile BLOB)"_s,
+            }},
+    };
+    return statements;
+}
+
+const QList<LocalTableStatement> &localBatchStatements()
+{
+    static const QList<LocalTableStatement> statements {
+        {u"UpLoadHeader"_s,
+            {
+                u"CREATE TABLE UpLoadHeader ("_s,
+                u"BatchId INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"BatchName TEXT COLLATE NOCASE CHECK (length(BatchName) <= 80),"_s,
+                u"BatchFolder TEXT COLLATE NOCASE CHECK (length(BatchFolder) <= 80),"_s,
+                u"DateCreated TEXT,"_s,
+                u"DatePosted TEXT)"_s,
+            }},
+        {u"UpLoadDetail"_s,
+            {
+                u"CREATE TABLE UpLoadDetail ("_s,
+                u"Upload2Id INTEGER CONSTRAINT PrimeIdx PRIMARY KEY AUTOINCREMENT,"_s,
+                u"FileDrawer TEXT COLLATE NOCASE CHECK (length(FileDrawer) <= 80),"_s,
+                u"FileName TEXT COLLATE NOCASE CHECK (length(FileName) <= 80),"_s,
+                u"DocName TEXT COLLATE NOCASE CHECK (length(DocName) <= 80),"_s,
+                u"TiffName TEXT COLLATE NOCASE CHECK (length(TiffName) <= 100),"_s,
+                u"Scanner TEXT COLLATE NOCASE CHECK (length(Scanner) <= 100),"_s,
+                u"ScannerDriver TEXT COLLATE NOCASE CHECK (length(ScannerDriver) <= 100),"_s,
+                u"UpLoad1Id INTEGER,"_s,
+                u"DateCreated TEXT,"_s,
+                u"ManifestDocsId INTEGER,"_s,
+                u"Pages1 INTEGER,"_s,
+                u"Group1 INTEGER,"_s,
+                u"DocNum INTEGER)"_s,
+            }},
+    };
+    return statements;
+}
+
+QString localStoreFileName()
+{
+    return u"store.sqlite"_s;
+}
+
+QString CreateDbResult::errorText() const
+{
+    switch (status) {
+    case CreateDbStatus::Ok:
+        return QString();
+    case CreateDbStatus::FolderMissing:
+        return u"The database folder does not exist: "_s + detail;
+    case CreateDbStatus::CannotOpen:
+        return u"The local database cannot be opened: "_s + detail;
+    case CreateDbStatus::StatementFailed:
+        return u"The table "_s + table + u" cannot be created: "_s + detail;
+    case CreateDbStatus::CommitFailed:
+        break;
+    }
+    return u"The local database cannot be written: "_s + detail;
+}
+
+namespace {
+
+CreateDbResult createTables(QSqlDatabase &db, bool full)
+{
+    QSqlQuery query(db);
+    // IMMEDIATE takes the write lock at once, so a store that is busy or read-only fails
+    // here rather than halfway through.
+    if (!query.exec(u"BEGIN IMMEDIATE"_s))
+        return {CreateDbStatus::CannotOpen, QString(), query.lastError().text()};
+
+    QList<LocalTableStatement> statements;
+    if (full)
+        statements += localStoreStatements();
+    statements += localBatchStatements();
+    for (const LocalTableStatement &statement : std::as_const(statements)) {
+        if (!query.exec(u"DROP TABLE IF EXISTS "_s + statement.table)
+            || !query.exec(statement.lines.join(u'\n'))) {
+            CreateDbResult failed {
+                CreateDbStatus::StatementFailed, statement.table, query.lastError().text()};
+            query.exec(u"ROLLBACK"_s);
+            return failed;
+        }
+    }
+    if (!query.exec(u"COMMIT"_s)) {
+        CreateDbResult failed {CreateDbStatus::CommitFailed, QString(), query.lastError().text()};
+        query.exec(u"ROLLBACK"_s);
+        return failed;
+    }
+    return {};
+}
+
+CreateDbResult openAndCreate(const QString &connection, const QString &path, bool full)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+    if (!db.isValid())
+        return {CreateDbStatus::CannotOpen, QString(), db.lastError().text()};
+    db.setDatabaseName(path);
+    if (!db.open())
+        return {CreateDbStatus::CannotOpen, QString(), db.lastError().text()};
+    const CreateDbResult result = createTables(db, full);
+    db.close();
+    return result;
+}
+
+} // namespace
+
+CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name)
+{
+    Q_UNUSED(name);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return {CreateDbStatus::FolderMissing, QString(), QDir::toNativeSeparators(folder)};
+
+    const QString path = QDir(folder).filePath(localStoreFileName());
+    const bool existed = QFileInfo::exists(path);
+
+    static std::atomic<int> counter {0};
+    const QString connection = u"vellix-create-store-%1"_s.arg(++counter);
+    const CreateDbResult result = openAndCreate(connection, path, full);
+    QSqlDatabase::removeDatabase(connection);
+
+    if (!result.ok() && !existed) {
+        QFile::remove(path);
+        QFile::remove(path + u"-journal"_s);
+    }
+    return result;
+}
+
+} // namespace vellix

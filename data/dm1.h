@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/HostSessions.h"
+#include "data/ResultRows.h"
+#include "data/RowSet.h"
+
+#include <QObject>
+
+namespace vellix {
+
+/// The online query's data module: the customer's data and image sessions and the search
+/// results with their filters and the selection copy from documents to pages.
+class Tdm : public QObject
+{
+    Q_OBJECT
+public:
+    /// `selectionUpdating` is the login state's flag that the page grid's handlers honour.
+    explicit Tdm(bool &selectionUpdating, QObject *parent = nullptr);
+
+    HostSessions sessions;
+    /// The customer's catalogs, named by the host login; the master catalog before it.
+    QString custCatalog = sql::HostSession::masterCatalog();
+    QString imageCatalog = sql::HostSession::masterCatalog();
+
+    sql::HostSession &AdoBkvConnect()
+    {
+        return sessions.session(sql::HostSession::masterCatalog());
+    }
+    sql::HostSession &AdoCustConnect() { return sessions.session(custCatalog); }
+    sql::HostSession &AdoImageConnect() { return sessions.session(imageCatalog); }
+
+    RowSet<DocumentRow> AdoResult1; // documents; rows with no pages are filtered out
+    RowSet<PageRow> AdoResult2; // pages of the current document that have a TiffName
+
+    /// The user ticked or cleared the current document's Selected box.
+    void AdoResult1SelectedChange();
+
+    static bool AdoResult1FilterRecord(const DocumentRow &row);
+    bool AdoResult2FilterRecord(const PageRow &row) const;
+
+signals:
+    /// The current document's pages took its selection; the query window reloads them before
+    /// the copy returns (connect directly).
+    void selectionChanged();
+
+private:
+    bool &m_selectionUpdating;
+};
+
+} // namespace vellix

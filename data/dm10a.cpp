@@ -1,0 +1,42 @@
+#include "data/dm10a.h"
+
+#include "common/Utils.h"
+
+namespace vellix {
+
+Tdm10::Tdm10(QObject *parent)
+    : QObject(parent)
+    , serverTime([this] { return AdoTime(); })
+{ }
+
+sql::HostResult<QDateTime> Tdm10::AdoTime()
+{
+    sql::HostSession &master = ADOConnection1();
+    auto rows = master.exec(master.dialect().serverTimeQuery());
+    if (!rows.ok())
+        return sql::HostResult<QDateTime>::failure(rows.error);
+    const QDateTime now = rows.value.value(0, u"ServerDate").toDateTime();
+    if (!now.isValid()) {
+        return sql::HostResult<QDateTime>::failure(sql::HostError {sql::HostErrorKind::Statement,
+            QStringLiteral("The host did not tell its time."), QString()});
+    }
+    return sql::HostResult<QDateTime>::success(now);
+}
+
+QString Tdm10::DocNum(int manifestNumber, int documentNumber)
+{
+    return QString::number(manifestNumber) + QLatin1Char('-') + QString::number(documentNumber);
+}
+
+void Tdm10::AdoMDetailCalcFields(int headerManifestNumber, ManifestDetailRow &row)
+{
+    row.DocNum = DocNum(headerManifestNumber, row.DocumentNumber);
+}
+
+void Tdm10::AdoManInProcessCalcFields(ManifestInProcessRow &row)
+{
+    const double price = row.Color ? row.PriceColor : row.PriceBlackWhite;
+    row.TotalPrice = RoundCents(row.TotalPages * price);
+}
+
+} // namespace vellix

@@ -1,0 +1,157 @@
+#include "platform/sql/HostError.h"
+#include "platform/sql/HostError_p.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vellix::sql {
+
+QString hostErrorKindText(HostErrorKind kind)
+{
+    switch (kind) {
+    case HostErrorKind::None:
+        return {};
+    case HostErrorKind::Config:
+        return QStringLiteral("The host database settings cannot be used.");
+    case HostErrorKind::Driver:
+        return QStringLiteral("The database driver for the host is not installed.");
+    case HostErrorKind::Connect:
+        return QStringLiteral("The host database server cannot be reached.");
+    case HostErrorKind::Login:
+        return QStringLiteral("The host database server refused the login.");
+    case HostErrorKind::Timeout:
+        return QStringLiteral("The host database server did not answer in time.");
+    case HostErrorKind::Statement:
+        return QStringLiteral("The host database server refused a statement.");
+    case HostErrorKind::Constraint:
+        return QStringLiteral(
+            "The host database server refused a row that breaks one of its rules.");
+    case HostErrorKind::Transaction:
+        return QStringLiteral("The host database transaction could not be completed.");
+    }
+    return QStringLiteral("The host database reported an unknown error.");
+}
+
+QString HostError::message() const
+{
+    const QString head = hostErrorKindText(kind);
+    if (text.isEmpty() || kind == HostErrorKind::None)
+        return head;
+    return head + u'\n' + text;
+}
+
+namespace detail {
+
+namespace {
+
+bool containsAny(const QString &text, std::initializer_list<const char *> needles)
+{
+    return std::any_of(needles.begin(), needles.end(), [&](const char *needle) {
+        return text.contains(QLatin1String(needle), Qt::CaseInsensitive);
+    });
+}
+
+// The server's own text; Qt's driver text ("QPSQL: Unable to create query") only when the
+// server said nothing. The PostgreSQL driver appends "(SQLSTATE)", which the code holds already.
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    const QString suffix = u'(' + error.nativeErrorCode().trimmed() + u')';
+    if (text.endsWith(suffix))
+        text = text.chopped(suffix.size()).trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    return text;
+}
+
+HostErrorKind classifyPostgres(ErrorStage stage, const QSqlError &error, const QString &code)
+{
+    if (!code.isEmpty()) {
+        if (code == QLatin1String("57014"))
+            return HostErrorKind::Timeout; // statement_timeout or a cancel
+        if (code.startsWith(QLatin1String("28")))
+            return HostErrorKind::Login;
+        if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+            || code == QLatin1String("3D000"))
+            return HostErrorKind::Connect;
+        if (code.startsWith(QLatin1String("23")))
+            return HostErrorKind::Constraint;
+        if (code == QLatin1String("25P02"))
+            return HostErrorKind::Transaction;
+        return HostErrorKind::Statement;
+    }
+    // libpq reports a failed or lost connection without a SQLSTATE; only its text tells why.
+    const QString text = error.databaseText();
+    if (containsAny(text,
+            {"server closed the connection", "terminating connection",
+                "no connection to the server", "connection to server was lost",
+                "could not send data to server", "could not receive data from server"}))
+        return HostErrorKind::Connect;
+    if (stage == ErrorStage::Open || error.type() == QSqlError::ConnectionError) {
+        if (containsAny(text,
+                {"password authentication failed", "authentication failed", "no password supplied",
+                    "role \""}))
+            return HostErrorKind::Login;
+        if (containsAny(text, {"timeout expired"}))
+            return HostErrorKind::Timeout;
+        return HostErrorKind::Connect;
+    }
+    return HostErrorKind::Statement;
+}
+
+HostErrorKind classifySqlServer(ErrorStage stage, const QSqlError &error, const QString &code)
+{
+    const QString text = error.databaseText() + u' ' + error.driverText();
+    const int native = code.toInt();
+    static constexpr std::array loginCodes {18456, 18452, 18470, 18486, 18487, 18488, 4060};
+    static constexpr std::array timeoutCodes {20003, -2};
+    static constexpr std::array connectCodes {20009, 20004, 20006, 20017, 20020, 10054, 233, 53};
+    static constexpr std::array constraintCodes {2627, 2601, 547, 515};
+    const auto in = [native](const auto &codes) {
+        return native != 0 && std::find(codes.begin(), codes.end(), native) != codes.end();
+    };
+
+    if (containsAny(text, {"Can't open lib", "Data source name not found", "IM002", "IM003"}))
+        return HostErrorKind::Driver;
+    if (in(loginCodes) || containsAny(text, {"Login failed"}))
+        return HostErrorKind::Login;
+    if (in(timeoutCodes)
+        || containsAny(text, {"HYT00", "HYT01", "timeout expired", "Timeout expired"}))
+        return HostErrorKind::Timeout;
+    if (in(constraintCodes))
+        return HostErrorKind::Constraint;
+    if (in(connectCodes) || containsAny(text, {"08001", "08S01", "Unable to connect"})
+        || stage == ErrorStage::Open || error.type() == QSqlError::ConnectionError)
+        return HostErrorKind::Connect;
+    return HostErrorKind::Statement;
+}
+
+} // namespace
+
+QString withoutSecret(QString text, const QString &password)
+{
+    if (password.isEmpty())
+        return text;
+    static const QString mask = QStringLiteral("********");
+    QString quoted = password;
+    quoted.replace(u'}', QStringLiteral("}}"));
+    if (quoted != password)
+        text.replace(quoted, mask);
+    text.replace(password, mask);
+    return text;
+}
+
+HostError classifySqlError(
+    HostKind kind, ErrorStage stage, const QSqlError &error, const QString &password)
+{
+    HostError result;
+    result.code = error.nativeErrorCode().trimmed();
+    result.kind = kind == HostKind::PostgreSql ? classifyPostgres(stage, error, result.code)
+                                               : classifySqlServer(stage, error, result.code);
+    result.text = withoutSecret(errorText(error), password);
+    return result;
+}
+
+} // namespace detail
+
+} // namespace vellix::sql

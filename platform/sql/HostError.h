@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+
+namespace vellix::sql {
+
+/// What went wrong with the host database, in the categories callers act on.
+enum class HostErrorKind {
+    None, ///< no error
+    Config, ///< the server setting or an identifier from data is unusable; nothing was sent
+    Driver, ///< the Qt SQL driver (QPSQL, QODBC) or the ODBC driver is not installed
+    Connect, ///< the server cannot be reached, or the connection was lost
+    Login, ///< the server refused the login name or password
+    Timeout, ///< the login or a statement ran out of time
+    Statement, ///< the server refused a statement (syntax, missing object, wrong type, ...)
+    Constraint, ///< a unique, foreign-key or not-null rule refused a row
+    Transaction, ///< begin/commit used out of order, or commit after a failed statement
+};
+
+/// A host database error: its category and the server's or driver's own text. The text never
+/// holds the password or the connection string.
+struct HostError
+{
+    HostErrorKind kind = HostErrorKind::None;
+    QString text; ///< the server's or driver's text (may be empty)
+    QString code; ///< SQLSTATE (PostgreSQL) or native error number (SQL Server), when known
+
+    bool ok() const { return kind == HostErrorKind::None; }
+
+    /// The text to show the user: a sentence naming the category, then the server's text.
+    QString message() const;
+};
+
+/// The user-facing sentence of a category; the one place these texts live.
+QString hostErrorKindText(HostErrorKind kind);
+
+/// The outcome of a host operation: a value when it worked, else an error.
+template<typename T>
+struct [[nodiscard]] HostResult
+{
+    T value {};
+    HostError error;
+
+    bool ok() const { return error.ok(); }
+
+    static HostResult success(T v) { return HostResult {std::move(v), HostError {}}; }
+    static HostResult failure(HostError e) { return HostResult {T {}, std::move(e)}; }
+};
+
+} // namespace vellix::sql

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/sql/HostError.h"
+
+namespace vellix::sql {
+
+/// The kind of database server behind the host: production SQL Server, or the PostgreSQL
+/// host that runs the tests and the demo.
+enum class HostKind { SqlServer, PostgreSql };
+
+/// Where the host database server is and how to log in to it. Built from the settings table's
+/// server (`CONFIG1`) and password (`CONFIG2`) fields; nothing a user types ever enters it.
+struct HostServer
+{
+    HostKind kind = HostKind::SqlServer;
+    QString host; ///< host name or address; "(local)" and "." become "localhost"
+    QString instance; ///< SQL Server named instance, empty for the default instance
+    int port = 0; ///< 0: the driver's default (SQL Server 1433 or the instance's port)
+    QString database; ///< PostgreSQL only: the database whose schemas are the catalogs
+    QString login = QStringLiteral("sa"); ///< the host login, never a local user name
+    QString password;
+    int loginTimeoutSeconds = 20; ///< the settings file's Server/TimeOut
+
+    /// A description without secrets, for messages and logs ("SQL Server dbhost\\SQLEXPRESS").
+    QString describe() const;
+};
+
+/// Parses a Data Source: "host", "host\instance", "host,port", "host\instance,port", each with an
+/// optional "tcp:" prefix, "(local)" or "." for this machine. "pg:HOST,PORT" or
+/// "pg:HOST,PORT/DATABASE" selects the PostgreSQL host (default database "vellixhost").
+/// The login is "sa". A Data Source that does not fit gives a Config error.
+HostResult<HostServer> parseHostServer(
+    const QString &dataSource, const QString &password, int loginTimeoutSeconds);
+
+} // namespace vellix::sql

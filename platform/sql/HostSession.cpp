@@ -1,0 +1,428 @@
+#include "platform/sql/HostSession.h"
+
+#include "platform/sql/HostConnection_p.h"
+#include "platform/sql/HostError_p.h"
+#include "platform/sql/StatementText_p.h"
+
+#include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+
+namespace vellix::sql {
+
+// Statements are logged at debug level, failures at warning level; both are off unless
+// QT_LOGGING_RULES turns them on ("vellix.sql*=true"). Values are never logged.
+Q_LOGGING_CATEGORY(lcVellixSql, "vellix.sql", QtCriticalMsg)
+
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter {0};
+    return QStringLiteral("vellix.host.%1").arg(++counter);
+}
+
+HostError makeError(HostErrorKind kind, const QString &text)
+{
+    return HostError {kind, text, {}};
+}
+
+struct Outcome
+{
+    HostRows rows;
+    qint64 affected = -1;
+};
+
+} // namespace
+
+struct HostSession::Private
+{
+    HostServer server;
+    QString catalog;
+    const SqlDialect *dialect = nullptr;
+    QString connectionName;
+    QSqlDatabase db;
+    bool inTransaction = false;
+    bool transactionFailed = false;
+
+    HostError openPostgres();
+    HostError openSqlServer();
+    HostError prepareSession();
+    HostResult<Outcome> run(const QString &sql, const QVariantList &params);
+    HostError fail(detail::ErrorStage stage, const QSqlError &error);
+    void drop();
+    HostError ready(HostSession &session);
+};
+
+HostSession::HostSession(HostServer server, QString catalog)
+    : d(std::make_unique<Private>())
+{
+    d->server = std::move(server);
+    d->catalog = std::move(catalog);
+    d->dialect = &SqlDialect::forKind(d->server.kind);
+}
+
+HostSession::~HostSession()
+{
+    close();
+}
+
+const HostServer &HostSession::server() const
+{
+    return d->server;
+}
+
+const QString &HostSession::catalog() const
+{
+    return d->catalog;
+}
+
+const SqlDialect &HostSession::dialect() const
+{
+    return *d->dialect;
+}
+
+bool HostSession::isOpen() const
+{
+    return d->db.isValid() && d->db.isOpen();
+}
+
+HostError HostSession::open()
+{
+    if (isOpen())
+        return {};
+    if (d->server.host.isEmpty())
+        return makeError(HostErrorKind::Config, QStringLiteral("No host server is set."));
+    if (!SqlDialect::isValidIdentifier(d->catalog))
+        return makeError(HostErrorKind::Config, QStringLiteral("The catalog name is not valid."));
+
+    d->connectionName = nextConnectionName();
+    HostError error
+        = d->server.kind == HostKind::PostgreSql ? d->openPostgres() : d->openSqlServer();
+    if (error.ok())
+        error = d->prepareSession();
+    if (!error.ok()) {
+        qCWarning(lcVellixSql).noquote()
+            << "open" << d->server.describe() << d->catalog << "failed:" << error.text;
+        d->drop();
+        return error;
+    }
+    qCDebug(lcVellixSql).noquote() << "opened" << d->server.describe() << d->catalog;
+    return {};
+}
+
+HostError HostSession::Private::openPostgres()
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!db.isValid())
+        return makeError(
+            HostErrorKind::Driver, QStringLiteral("The Qt SQL driver QPSQL is missing."));
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(server.login);
+    db.setPassword(server.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(server.loginTimeoutSeconds));
+    if (!db.open())
+        return fail(detail::ErrorStage::Open, db.lastError());
+    return {};
+}
+
+HostError HostSession::Private::openSqlServer()
+{
+    const QString connection = detail::odbcConnectionString(server, catalog);
+    const QString refusal = detail::odbcRefusal(connection);
+    if (!refusal.isEmpty())
+        return makeError(HostErrorKind::Config, refusal);
+    db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName);
+    if (!db.isValid())
+        return makeError(
+            HostErrorKind::Driver, QStringLiteral("The Qt SQL driver QODBC is missing."));
+    // Login and password travel inside the connection string, quoted; Qt would append them
+    // unquoted if they were set on the database object.
+    db.setDatabaseName(connection);
+    // FreeTDS takes the connect time-out from SQL_ATTR_CONNECTION_TIMEOUT and ignores the login
+    // time-out; statements keep its default of no time-out.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                             .arg(server.loginTimeoutSeconds));
+    if (!db.open())
+        return fail(detail::ErrorStage::Open, db.lastError());
+    return {};
+}
+
+HostError HostSession::Private::prepareSession()
+{
+    if (server.kind != HostKind::PostgreSql)
+        return {};
+    QSqlQuery query(db);
+    // Notices ("already exists, skipping") would only go to stderr.
+    const QString settings
+        = QStringLiteral("SET statement_timeout = %1; SET client_min_messages = warning")
+              .arg(kStatementTimeoutSeconds * 1000);
+    if (!query.exec(settings))
+        return fail(detail::ErrorStage::Open, query.lastError());
+    if (catalog.compare(serverCatalog(), Qt::CaseInsensitive) == 0)
+        return {};
+
+    const QString schema = *dialect->catalogSchema(catalog);
+    if (!query.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?")))
+        return fail(detail::ErrorStage::Open, query.lastError());
+    query.addBindValue(schema);
+    if (!query.exec())
+        return fail(detail::ErrorStage::Open, query.lastError());
+    if (!query.next())
+        return makeError(HostErrorKind::Login,
+            QStringLiteral("The catalog \"%1\" does not exist on the host.").arg(catalog));
+    query.finish();
+    // citext and the kit's shared functions live in public.
+    if (!query.exec(
+            QStringLiteral("SET search_path TO %1, public").arg(*dialect->quoteIdentifier(schema))))
+        return fail(detail::ErrorStage::Open, query.lastError());
+    return {};
+}
+
+HostError HostSession::Private::fail(detail::ErrorStage stage, const QSqlError &error)
+{
+    return detail::classifySqlError(server.kind, stage, error, server.password);
+}
+
+void HostSession::Private::drop()
+{
+    // A transaction cut off with its connection stays open here, doomed, until the caller
+    // rolls it back or tries to commit it; nothing runs outside it by accident meanwhile.
+    if (inTransaction)
+        transactionFailed = true;
+    if (connectionName.isEmpty())
+        return;
+    if (db.isValid())
+        db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    connectionName.clear();
+}
+
+HostError HostSession::Private::ready(HostSession &session)
+{
+    if (inTransaction && !session.isOpen())
+        return makeError(HostErrorKind::Transaction,
+            QStringLiteral("The connection to the host was lost during the transaction, so "
+                           "nothing of it was written."));
+    return session.open();
+}
+
+void HostSession::close()
+{
+    if (d->inTransaction) {
+        qCDebug(lcVellixSql).noquote()
+            << "closing" << d->catalog << "with an open transaction: rolled back";
+        (void)rollback();
+    }
+    d->drop();
+}
+
+HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariantList &params)
+{
+    qCDebug(lcVellixSql).noquote() << catalog << ":" << detail::withoutSecret(sql, server.password)
+                                   << QStringLiteral("(%1 values)").arg(params.size());
+    if (server.kind == HostKind::PostgreSql && detail::statementCount(sql) > 1) {
+        // The driver reports one outcome for the whole text and would hide a later failure.
+        return HostResult<Outcome>::failure(HostError {HostErrorKind::Config,
+            QStringLiteral("A statement text must hold one statement."), QString()});
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = false;
+    if (params.isEmpty()) {
+        // PostgreSQL cannot prepare DDL or SET; a statement without values needs no preparing.
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &value : params)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    }
+
+    Outcome outcome;
+    if (ok && server.kind == HostKind::SqlServer) {
+        // A batch may answer with row counts before its rows (SET, INSERT, then SELECT).
+        while (!query.isSelect() && query.nextResult()) { }
+    }
+    if (ok && query.isSelect()) {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            outcome.rows.columns << record.fieldName(i);
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(record.count());
+            for (int i = 0; i < record.count(); ++i)
+                row << query.value(i);
+            outcome.rows.rows << row;
+        }
+        // A fetch that ends early (a dropped connection) leaves an error behind.
+        ok = !query.lastError().isValid();
+    } else if (ok) {
+        outcome.affected = query.numRowsAffected();
+    }
+
+    if (!ok) {
+        const HostError error = fail(detail::ErrorStage::Statement, query.lastError());
+        qCWarning(lcVellixSql).noquote() << catalog << ": statement failed:" << error.text;
+        query.finish();
+        if (inTransaction)
+            transactionFailed = true;
+        return HostResult<Outcome>::failure(error);
+    }
+    query.finish();
+    return HostResult<Outcome>::success(std::move(outcome));
+}
+
+HostResult<HostRows> HostSession::exec(const QString &sql, const QVariantList &params)
+{
+    if (HostError error = d->ready(*this); !error.ok())
+        return HostResult<HostRows>::failure(error);
+    auto result = d->run(sql, params);
+    if (!result.ok()) {
+        if (result.error.kind == HostErrorKind::Connect)
+            d->drop(); // the next statement outside a transaction connects afresh
+        return HostResult<HostRows>::failure(result.error);
+    }
+    return HostResult<HostRows>::success(std::move(result.value.rows));
+}
+
+HostResult<qint64> HostSession::execNonQuery(const QString &sql, const QVariantList &params)
+{
+    if (HostError error = d->ready(*this); !error.ok())
+        return HostResult<qint64>::failure(error);
+    auto result = d->run(sql, params);
+    if (!result.ok()) {
+        if (result.error.kind == HostErrorKind::Connect)
+            d->drop();
+        return HostResult<qint64>::failure(result.error);
+    }
+    return HostResult<qint64>::success(result.value.affected);
+}
+
+HostResult<HostRows> HostSession::callProcedure(const QString &name, const QVariantList &args)
+{
+    const auto text = d->dialect->procedureCall(name, int(args.size()));
+    if (!text)
+        return HostResult<HostRows>::failure(
+            makeError(HostErrorKind::Config, QStringLiteral("The procedure name is not valid.")));
+    return exec(*text, args);
+}
+
+HostResult<qint64> HostSession::insertReturningId(
+    const QString &insertSql, const QVariantList &params, const QString &idColumn)
+{
+    const auto text = d->dialect->insertReturningId(insertSql, idColumn);
+    if (!text)
+        return HostResult<qint64>::failure(makeError(
+            HostErrorKind::Config, QStringLiteral("The identity column name is not valid.")));
+    auto result = exec(*text, params);
+    if (!result.ok())
+        return HostResult<qint64>::failure(result.error);
+    const HostRows &rows = result.value;
+    bool converted = false;
+    qint64 id = 0;
+    if (rows.size() == 1 && !rows.columns.isEmpty()) {
+        const int column = rows.hasColumn(idColumn) ? rows.column(idColumn) : 0;
+        const QVariant value = rows.rows.first().value(column);
+        if (!value.isNull())
+            id = value.toLongLong(&converted);
+    }
+    if (!converted) {
+        if (d->inTransaction)
+            d->transactionFailed = true;
+        return HostResult<qint64>::failure(makeError(HostErrorKind::Statement,
+            QStringLiteral("The host did not return the new row's %1.").arg(idColumn)));
+    }
+    return HostResult<qint64>::success(id);
+}
+
+bool HostSession::inTransaction() const
+{
+    return d->inTransaction;
+}
+
+HostError HostSession::begin()
+{
+    if (d->inTransaction)
+        return makeError(HostErrorKind::Transaction,
+            QStringLiteral("A transaction is already open on this connection."));
+    if (HostError error = open(); !error.ok())
+        return error;
+    if (!d->db.transaction())
+        return d->fail(detail::ErrorStage::Statement, d->db.lastError());
+    qCDebug(lcVellixSql).noquote() << d->catalog << ": begin";
+    d->inTransaction = true;
+    d->transactionFailed = false;
+    return {};
+}
+
+HostError HostSession::commit()
+{
+    if (!d->inTransaction)
+        return makeError(HostErrorKind::Transaction, QStringLiteral("No transaction is open."));
+    if (d->transactionFailed) {
+        (void)rollback();
+        return makeError(HostErrorKind::Transaction,
+            QStringLiteral("A statement of the transaction failed, so nothing of it was written."));
+    }
+    if (!d->db.commit()) {
+        const HostError error = d->fail(detail::ErrorStage::Statement, d->db.lastError());
+        d->inTransaction = false;
+        d->transactionFailed = false;
+        d->drop(); // whatever state the failed commit left, the next statement starts afresh
+        qCWarning(lcVellixSql).noquote() << d->catalog << ": commit failed:" << error.text;
+        return error;
+    }
+    qCDebug(lcVellixSql).noquote() << d->catalog << ": commit";
+    d->inTransaction = false;
+    return {};
+}
+
+HostError HostSession::rollback()
+{
+    if (!d->inTransaction)
+        return {};
+    d->inTransaction = false;
+    d->transactionFailed = false;
+    qCDebug(lcVellixSql).noquote() << d->catalog << ": rollback";
+    if (!isOpen())
+        return {}; // the server ended it with the connection
+    if (!d->db.rollback()) {
+        const HostError error = d->fail(detail::ErrorStage::Statement, d->db.lastError());
+        d->drop(); // start afresh rather than trust the connection's state
+        return error;
+    }
+    return {};
+}
+
+HostTransaction::HostTransaction(HostSession &session)
+    : m_session(session)
+    , m_error(session.begin())
+    , m_active(m_error.ok())
+{ }
+
+HostTransaction::~HostTransaction()
+{
+    if (m_active)
+        (void)m_session.rollback();
+}
+
+HostError HostTransaction::commit()
+{
+    if (!m_active)
+        return m_error.ok() ? HostError {HostErrorKind::Transaction,
+                   QStringLiteral("The transaction has already ended."), {}}
+                            : m_error;
+    m_active = false;
+    return m_session.commit();
+}
+
+} // namespace vellix::sql

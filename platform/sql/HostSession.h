@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+#include "platform/sql/HostError.h"
+#include "platform/sql/HostRows.h"
+#include "platform/sql/HostServer.h"
+#include "platform/sql/SqlDialect.h"
+
+namespace vellix::sql {
+
+/// One connection to one catalog of the host: the master catalog `bkvMaster`, a customer's
+/// data or image database, or the server's own master catalog for provisioning. On the
+/// PostgreSQL host a catalog is a schema of one database, put first on the search path.
+///
+/// The connection opens on demand (at the first statement) with the server's login time-out;
+/// statements get a time-out long enough for page images and provisioning. Every statement
+/// takes its values as bound parameters ("?" in the text). Results are read completely before
+/// the call returns. A failed statement leaves the session usable; inside a transaction it
+/// dooms the transaction, which then can only be rolled back.
+///
+/// A session belongs to the thread that opens it (a Qt SQL rule); use and destroy it there.
+class HostSession
+{
+public:
+    /// The settings' name of the service's master catalog.
+    static QString masterCatalog() { return QStringLiteral("bkvMaster"); }
+    /// The server's own catalog, where databases and logins are created.
+    static QString serverCatalog() { return QStringLiteral("master"); }
+
+    /// Statement time-out set on open where the driver allows it (PostgreSQL). SQL Server
+    /// statements run without a time-out through the ODBC driver.
+    static constexpr int kStatementTimeoutSeconds = 300;
+
+    HostSession(HostServer server, QString catalog);
+    ~HostSession();
+    HostSession(const HostSession &) = delete;
+    HostSession &operator=(const HostSession &) = delete;
+
+    const HostServer &server() const;
+    const QString &catalog() const;
+    const SqlDialect &dialect() const;
+
+    /// Connects when not connected. A catalog name that is not a valid identifier gives a
+    /// Config error; a missing catalog gives a Login error, as SQL Server reports it.
+    [[nodiscard]] HostError open();
+    bool isOpen() const;
+    /// Disconnects; an open transaction is rolled back.
+    void close();
+
+    /// Runs one statement and returns its rows (none for a statement without a result).
+    [[nodiscard]] HostResult<HostRows> exec(const QString &sql, const QVariantList &params = {});
+    /// Runs one statement and returns the number of rows it changed.
+    [[nodiscard]] HostResult<qint64> execNonQuery(
+        const QString &sql, const QVariantList &params = {});
+    /// Calls a stored procedure that returns rows, through the dialect's call syntax.
+    [[nodiscard]] HostResult<HostRows> callProcedure(
+        const QString &name, const QVariantList &args = {});
+    /// Runs insertSql (one INSERT with placeholders) and returns the identity value of the new
+    /// row, whose identity column is idColumn.
+    [[nodiscard]] HostResult<qint64> insertReturningId(
+        const QString &insertSql, const QVariantList &params, const QString &idColumn);
+
+    /// Transactions; prefer HostTransaction, which rolls back on every early return.
+    [[nodiscard]] HostError begin();
+    /// Commits; after a failed statement in the transaction it rolls back instead and returns
+    /// a Transaction error.
+    [[nodiscard]] HostError commit();
+    HostError rollback();
+    bool inTransaction() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/// Begins a transaction on a session and rolls it back when it goes out of scope uncommitted.
+class HostTransaction
+{
+public:
+    explicit HostTransaction(HostSession &session);
+    ~HostTransaction();
+    HostTransaction(const HostTransaction &) = delete;
+    HostTransaction &operator=(const HostTransaction &) = delete;
+
+    /// Whether the transaction began; error() says why not.
+    bool ok() const { return m_error.ok(); }
+    const HostError &error() const { return m_error; }
+
+    /// Commits; whatever the outcome, the guard has nothing left to roll back.
+    [[nodiscard]] HostError commit();
+
+private:
+    HostSession &m_session;
+    HostError m_error;
+    bool m_active = false;
+};
+
+} // namespace vellix::sql

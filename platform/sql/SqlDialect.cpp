@@ -1,0 +1,184 @@
+#include "platform/sql/SqlDialect.h"
+
+#include <algorithm>
+
+namespace vellix::sql {
+
+namespace {
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+
+// A trailing ";" and blanks would split the read-back into a statement of its own.
+QString withoutTerminator(const QString &sql)
+{
+    QString text = sql.trimmed();
+    while (text.endsWith(u';'))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+} // namespace
+
+const SqlDialect &SqlDialect::forKind(HostKind kind)
+{
+    static const SqlServerDialect sqlServer;
+    static const PostgresDialect postgres;
+    switch (kind) {
+    case HostKind::SqlServer:
+        return sqlServer;
+    case HostKind::PostgreSql:
+        return postgres;
+    }
+    return sqlServer;
+}
+
+bool SqlDialect::isValidIdentifier(QStringView name)
+{
+    // ^[A-Za-z][A-Za-z0-9_]{0,127}$, spelled out: no shared regular expression across threads.
+    const auto letter
+        = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (name.isEmpty() || name.size() > 128 || !letter(name.front()))
+        return false;
+    return std::all_of(
+        name.begin(), name.end(), [&](QChar c) { return letter(c) || digit(c) || c == u'_'; });
+}
+
+QString SqlDialect::serverTimeQuery() const
+{
+    return QStringLiteral("SELECT ") + serverTime() + QStringLiteral(" ServerDate");
+}
+
+QString SqlDialect::escapeLike(const QString &term)
+{
+    QString escaped;
+    escaped.reserve(term.size() * 2);
+    for (const QChar c : term) {
+        if (c == u'\\' || c == u'%' || c == u'_' || c == u'[')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// ---- SQL Server
+
+std::optional<QString> SqlServerDialect::quoteIdentifier(const QString &name) const
+{
+    if (!isValidIdentifier(name))
+        return std::nullopt;
+    return u'[' + name + u']';
+}
+
+std::optional<QString> SqlServerDialect::catalogSchema(const QString &catalog) const
+{
+    if (!isValidIdentifier(catalog))
+        return std::nullopt;
+    return catalog;
+}
+
+std::optional<QString> SqlServerDialect::qualifiedName(
+    const QString &catalog, const QString &object) const
+{
+    if (!isValidIdentifier(catalog) || !isValidIdentifier(object))
+        return std::nullopt;
+    return catalog + QStringLiteral(".dbo.") + object;
+}
+
+std::optional<QString> SqlServerDialect::procedureCall(const QString &name, int argCount) const
+{
+    if (!isValidIdentifier(name) || argCount < 0)
+        return std::nullopt;
+    if (argCount == 0)
+        return QStringLiteral("EXEC ") + name;
+    return QStringLiteral("EXEC ") + name + u' ' + placeholders(argCount);
+}
+
+std::optional<QString> SqlServerDialect::insertReturningId(
+    const QString &insertSql, const QString &idColumn) const
+{
+    if (!isValidIdentifier(idColumn))
+        return std::nullopt;
+    // NOCOUNT keeps the INSERT's row count from arriving as a result of its own; the
+    // read-back in the same batch sees the identity of this scope only, not a trigger's.
+    return QStringLiteral("SET NOCOUNT ON;\n") + withoutTerminator(insertSql)
+        + QStringLiteral(";\nSELECT CAST(SCOPE_IDENTITY() AS int) ") + idColumn;
+}
+
+QString SqlServerDialect::selectTop(int n, const QString &selectBody) const
+{
+    return QStringLiteral("SELECT TOP %1 ").arg(n) + selectBody;
+}
+
+QString SqlServerDialect::concat(const QStringList &expressions) const
+{
+    return expressions.join(QStringLiteral(" + "));
+}
+
+QString SqlServerDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// ---- PostgreSQL
+
+std::optional<QString> PostgresDialect::quoteIdentifier(const QString &name) const
+{
+    if (!isValidIdentifier(name))
+        return std::nullopt;
+    // The host kit's objects are created unquoted, so they are stored in lower case.
+    return u'"' + name.toLower() + u'"';
+}
+
+std::optional<QString> PostgresDialect::catalogSchema(const QString &catalog) const
+{
+    if (!isValidIdentifier(catalog))
+        return std::nullopt;
+    return catalog.toLower();
+}
+
+std::optional<QString> PostgresDialect::qualifiedName(
+    const QString &catalog, const QString &object) const
+{
+    if (!isValidIdentifier(catalog) || !isValidIdentifier(object))
+        return std::nullopt;
+    return catalog.toLower() + u'.' + object;
+}
+
+std::optional<QString> PostgresDialect::procedureCall(const QString &name, int argCount) const
+{
+    if (!isValidIdentifier(name) || argCount < 0)
+        return std::nullopt;
+    return QStringLiteral("SELECT * FROM ") + name + u'(' + placeholders(argCount) + u')';
+}
+
+std::optional<QString> PostgresDialect::insertReturningId(
+    const QString &insertSql, const QString &idColumn) const
+{
+    if (!isValidIdentifier(idColumn))
+        return std::nullopt;
+    return withoutTerminator(insertSql) + QStringLiteral(" RETURNING ") + idColumn;
+}
+
+QString PostgresDialect::selectTop(int n, const QString &selectBody) const
+{
+    return QStringLiteral("SELECT ") + selectBody + QStringLiteral(" LIMIT %1").arg(n);
+}
+
+QString PostgresDialect::concat(const QStringList &expressions) const
+{
+    return expressions.join(QStringLiteral(" || "));
+}
+
+QString PostgresDialect::boolLiteral(bool value) const
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+} // namespace vellix::sql

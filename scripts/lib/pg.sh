@@ -1,0 +1,67 @@
+# A private PostgreSQL cluster on loopback for the tests and the demo.
+# pg_start DIR: initialises DIR when empty, starts the server on a free port with its socket in DIR,
+#   and exports VELLIX_PG_HOST, VELLIX_PG_PORT, VELLIX_PG_USER, VELLIX_PG_PASSWORD, VELLIX_PG_DATABASE.
+# pg_stop DIR: stops that server (quietly when it is not running).
+
+pg_bin() {
+  local v
+  v=$(ls /usr/lib/postgresql 2>/dev/null | sort -n | tail -n 1)
+  echo "/usr/lib/postgresql/$v/bin"
+}
+
+pg_as_owner() {
+  # initdb and postgres refuse to run as root.
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+pg_free_port() {
+  python3 - <<'PY'
+import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])
+s.close()
+PY
+}
+
+pg_start() {
+  local dir=$1 bin port
+  bin=$(pg_bin)
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
+  chmod 700 "$dir"
+  export VELLIX_PG_USER=sa
+  export VELLIX_PG_PASSWORD=${VELLIX_PG_PASSWORD:-vellix-host}
+  if [ ! -f "$dir/data/PG_VERSION" ]; then
+    local pwfile="$dir/pw"
+    printf '%s\n' "$VELLIX_PG_PASSWORD" >"$pwfile"
+    [ "$(id -u)" -eq 0 ] && chown postgres: "$pwfile"
+    pg_as_owner "$bin/initdb" -D "$dir/data" -U "$VELLIX_PG_USER" --pwfile="$pwfile" \
+      --auth-local=scram-sha-256 --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || {
+      cat "$dir/initdb.log" >&2
+      return 1
+    }
+    rm -f "$pwfile"
+  fi
+  port=$(pg_free_port)
+  pg_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    start >/dev/null || {
+    cat "$dir/server.log" >&2
+    return 1
+  }
+  export VELLIX_PG_HOST=127.0.0.1
+  export VELLIX_PG_PORT=$port
+  export VELLIX_PG_DATABASE=vellixhost
+  echo "$port" >"$dir/port"
+}
+
+pg_stop() {
+  local dir=$1
+  [ -f "$dir/data/postmaster.pid" ] || return 0
+  pg_as_owner "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/sql/HostSession.h"
+#include "tests/support/HostFixture.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+namespace vellix::test::kit {
+
+/// An account as the sign-up writes it, with what the service sets afterwards.
+struct Account
+{
+    QString email;
+    QString password;
+    QString business = QStringLiteral("Test Business");
+    QString address; ///< a null QString, as an empty edit box may give
+    QString ipAddress = QStringLiteral("198.51.100.7");
+    int securityLevel = 1;
+    bool active = true;
+    QDateTime deleted; ///< null: not deleted
+};
+
+inline Account makeAccount(const QString &email, const QString &password)
+{
+    Account account;
+    account.email = email;
+    account.password = password;
+    return account;
+}
+
+/// The rows of a result that must have worked; an error fails the test.
+inline sql::HostRows rowsOf(const sql::HostResult<sql::HostRows> &result)
+{
+    EXPECT_TRUE(result.ok()) << qPrintable(result.error.message());
+    return result.value;
+}
+
+inline sql::HostRows call(
+    sql::HostSession &session, const QString &procedure, const QVariantList &args = {})
+{
+    return rowsOf(session.callProcedure(procedure, args));
+}
+
+/// The statement the sign-up window sends, with the server's time in the dialect's words.
+inline QString signUpInsert(const sql::SqlDialect &dialect)
+{
+    return QStringLiteral(
+        "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,"
+        "BillingCity,BillingState,BillingZip,UseBillingAddress,ShippingAddress,ShippingCity,"
+        "ShippingState,ShippingZip,Phone,EMail,DateCreated,SignUpIpAddress,IpAddress,Active) "
+        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,%1,?,?,?)")
+        .arg(dialect.serverTime());
+}
+
+/// Writes the sign-up row of account and returns its id; the level, active flag and deleted
+/// date are then set the way the service would. 0 after a failure (already reported).
+inline qint64 addAccount(sql::HostSession &master, const Account &account)
+{
+    const bool yes = true;
+    const QVariantList values {account.business, account.password, QStringLiteral("Pat"),
+        QStringLiteral("Lee"), account.address, QString(), QString(), QString(), yes,
+        account.address, QString(), QString(), QString(), QStringLiteral("(503) 555-0100"),
+        account.email, account.ipAddress, account.ipAddress, yes};
+    const auto id = master.insertReturningId(
+        signUpInsert(master.dialect()), values, QStringLiteral("CustomerId"));
+    EXPECT_TRUE(id.ok()) << qPrintable(id.error.message());
+    if (!id.ok())
+        return 0;
+    const auto updated = master.execNonQuery(
+        QStringLiteral(
+            "UPDATE Customer SET SecurityLevel=?, Active=?, DateDeleted=? WHERE CustomerId=?"),
+        {account.securityLevel, account.active,
+            account.deleted.isValid() ? QVariant(account.deleted)
+                                      : QVariant(QMetaType(QMetaType::QDateTime)),
+            id.value});
+    EXPECT_TRUE(updated.ok()) << qPrintable(updated.error.message());
+    return id.value;
+}
+
+/// Adds a further user of customerId and returns its id (0 after a failure).
+inline qint64 addExtraUser(sql::HostSession &master, qint64 customerId, const QString &name,
+    const QString &password, int level, const QDateTime &deleted = {})
+{
+    const auto id = master.insertReturningId(
+        QStringLiteral("INSERT INTO "
+                       "ExtraUsers(CustomerId,DateAdded,Name,PWord,Note,SecurityLevel,DateDeleted) "
+                       "VALUES(?,%1,?,?,?,?,?)")
+            .arg(master.dialect().serverTime()),
+        {customerId, name, password, QString(), level,
+            deleted.isValid() ? QVariant(deleted) : QVariant(QMetaType(QMetaType::QDateTime))},
+        QStringLiteral("ExtraUsersId"));
+    EXPECT_TRUE(id.ok()) << qPrintable(id.error.message());
+    return id.ok() ? id.value : 0;
+}
+
+/// The login procedure with the arguments the client sends.
+inline sql::HostRows login(sql::HostSession &master, const QString &user, const QString &password)
+{
+    return call(master, QStringLiteral("CustomerLogin"),
+        {user, password, QStringLiteral("5"), QStringLiteral("SCANDESK-2"), QStringLiteral("pat")});
+}
+
+/// What a login row must say of the account it matched.
+struct LoginExpectation
+{
+    qint64 customerId; ///< 0: no row at all
+    bool otherUser;
+    int level;
+    bool active;
+};
+
+/// Logs in and checks the row against the expectation; returns the row (empty when none).
+inline sql::HostRows expectLogin(sql::HostSession &master, const char *user, const char *password,
+    const LoginExpectation &expected)
+{
+    SCOPED_TRACE(std::string(user) + " / " + password);
+    const sql::HostRows rows
+        = login(master, QString::fromLatin1(user), QString::fromLatin1(password));
+    if (expected.customerId == 0) {
+        EXPECT_TRUE(rows.isEmpty());
+        return rows;
+    }
+    EXPECT_EQ(rows.size(), 1);
+    if (rows.size() != 1)
+        return {};
+    EXPECT_EQ(rows.value(0, u"CustomerId").toLongLong(), expected.customerId);
+    EXPECT_EQ(rows.value(0, u"OtherUser").toBool(), expected.otherUser);
+    EXPECT_EQ(rows.value(0, u"SecurityLevel").toInt(), expected.level);
+    EXPECT_EQ(rows.value(0, u"Active").toBool(), expected.active);
+    return rows;
+}
+
+} // namespace vellix::test::kit

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "tests/host/HostKitSupport.h"
+
+using namespace vellix::sql;
+using namespace vellix::test::kit;
+using vellix::test::HostTest;
+
+namespace {
+
+// The customer databases that the structure rows of the master catalog make.
+class HostKitCustomerDb : public HostTest
+{
+protected:
+    // Makes the two schemas of a customer and runs every structure row where it belongs, in
+    // the order the client reads them. Creating the schemas stands in for the client's own step.
+    static void provision(const QString &data, const QString &images)
+    {
+        HostSession admin(hostServer(), HostSession::serverCatalog());
+        for (const QString &catalog : {data, images}) {
+            const auto created = admin.execNonQuery(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ")
+                + *admin.dialect().quoteIdentifier(catalog));
+            ASSERT_TRUE(created.ok()) << qPrintable(created.error.message());
+        }
+        HostSession master(hostServer(), HostSession::masterCatalog());
+        const HostRows rows
+            = rowsOf(master.exec(QStringLiteral("SELECT * FROM CustomerTableStructures ORDER BY "
+                                                "CustomerTableStructuresId, IsProcedure")));
+        ASSERT_GE(rows.size(), 8);
+        HostSession dataSession(hostServer(), data);
+        HostSession imageSession(hostServer(), images);
+        // Tables first, then procedures, as the client runs them.
+        for (const bool procedures : {false, true}) {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (rows.value(i, u"IsProcedure").toBool() != procedures)
+                    continue;
+                const bool image
+                    = rows.value(i, u"TableName").toString() == QStringLiteral("DocImage");
+                const QString statement = rows.value(i, u"TableCreateSql").toString();
+                const auto result = (image ? imageSession : dataSession).execNonQuery(statement);
+                ASSERT_TRUE(result.ok()) << qPrintable(result.error.message()) << "\n"
+                                         << qPrintable(statement);
+            }
+        }
+    }
+};
+
+TEST_F(HostKitCustomerDb, StructureRowsMakeTheTablesThePostingWrites)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        provision(QStringLiteral("Cust20001a"), QStringLiteral("Cust20001IMGa")));
+    // A second run finds everything in place.
+    ASSERT_NO_FATAL_FAILURE(
+        provision(QStringLiteral("Cust20001a"), QStringLiteral("Cust20001IMGa")));
+
+    HostSession data(hostServer(), QStringLiteral("Cust20001a"));
+    HostSession images(hostServer(), QStringLiteral("Cust20001IMGa"));
+    const auto header = data.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO "
+            "ManifestHeader(ManifestNumber,DateCreated,BatchFolder,BatchName,Upload,Scanner,"
+            "DateCustomerCompleted) VALUES(?,?,?,?,?,?,?)"),
+        {1, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), QStringLiteral("Batches/May"),
+            QStringLiteral("May"), true, QStringLiteral("test:0"),
+            QDateTime(QDate(2024, 5, 1), QTime(8, 0))},
+        QStringLiteral("ManifestHeaderId"));
+    ASSERT_TRUE(header.ok()) << qPrintable(header.error.message());
+    const auto docs = data.insertReturningId(
+        QStringLiteral(
+            "INSERT INTO "
+            "ManifestDocs(ManifestHeaderId,FileDrawer,FileName,FileDocument,DocumentNumber,Pages) "
+            "VALUES(?,?,?,?,?,?)"),
+        {header.value, QStringLiteral("Taxes"), QStringLiteral("Letter"), QStringLiteral("1"), 1,
+            2},
+        QStringLiteral("ManifestDocsId"));
+    ASSERT_TRUE(docs.ok()) << qPrintable(docs.error.message());
+
+    QByteArray archive("PK\x03\x04", 4);
+    archive.append('\0').append(QByteArray(300, '\xff'));
+    const auto image
+        = images.insertReturningId(QStringLiteral("INSERT INTO DocImage(ImageFile) VALUES(?)"),
+            {images.dialect().blobValue(archive)}, QStringLiteral("DocImageId"));
+    ASSERT_TRUE(image.ok()) << qPrintable(image.error.message());
+    const HostRows stored = rowsOf(images.exec(
+        QStringLiteral("SELECT ImageFile FROM DocImage WHERE DocImageId=?"), {image.value}));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.value(0, u"ImageFile").toByteArray(), archive);
+
+    const QString page = QStringLiteral(
+        "INSERT INTO DocText(DocImageId,ManifestDocsId,PageNumber,TiffName) VALUES(?,?,?,?)");
+    for (const char *tiff : {"D00001", "D000012"}) {
+        const auto text = data.insertReturningId(page,
+            {image.value, docs.value, 1, QString::fromLatin1(tiff)}, QStringLiteral("DocTextId"));
+        EXPECT_TRUE(text.ok()) << tiff << " " << qPrintable(text.error.message());
+    }
+    EXPECT_FALSE(
+        data.execNonQuery(page, {image.value, docs.value, 2, QStringLiteral("D0000123")}).ok());
+
+    // A manifest header written without the batch columns is not an upload.
+    ASSERT_TRUE(
+        data.execNonQuery(QStringLiteral("INSERT INTO ManifestHeader(ManifestNumber) VALUES(2)"))
+            .ok());
+    const HostRows upload = rowsOf(
+        data.exec(QStringLiteral("SELECT Upload FROM ManifestHeader WHERE ManifestNumber=2")));
+    ASSERT_EQ(upload.size(), 1);
+    EXPECT_FALSE(upload.value(0, u"Upload").toBool());
+}
+
+TEST_F(HostKitCustomerDb, LookupsListTheValuesMatchingTheOtherLevels)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        provision(QStringLiteral("Cust20002a"), QStringLiteral("Cust20002IMGa")));
+    HostSession data(hostServer(), QStringLiteral("Cust20002a"));
+    ASSERT_TRUE(
+        data.execNonQuery(QStringLiteral("INSERT INTO ManifestHeader(ManifestNumber) VALUES(1)"))
+            .ok());
+    const char *documents[][3] = {
+        {"Taxes", "Letter", "1"},
+        {"Taxes", "Letter", "2"},
+        {"Payroll", "Owner's", "W2"},
+        {"Closings", "letter", "Deed"},
+    };
+    for (const auto &doc : documents) {
+        const auto result = data.execNonQuery(
+            QStringLiteral(
+                "INSERT INTO ManifestDocs(ManifestHeaderId,FileDrawer,FileName,FileDocument) "
+                "SELECT ManifestHeaderId,?,?,? FROM ManifestHeader WHERE ManifestNumber=1"),
+            {QString::fromUtf8(doc[0]), QString::fromUtf8(doc[1]), QString::fromUtf8(doc[2])});
+        ASSERT_TRUE(result.ok()) << qPrintable(result.error.message());
+    }
+
+    struct Case
+    {
+        const char *procedure;
+        const char *first;
+        const char *second;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"FileDrawer", "", "",
+            {QStringLiteral("Closings"), QStringLiteral("Payroll"), QStringLiteral("Taxes")}},
+        {"FileDrawer", " ", "",
+            {QStringLiteral("Closings"), QStringLiteral("Payroll"), QStringLiteral("Taxes")}},
+        {"FileDrawer", "LETTER", "", {QStringLiteral("Closings"), QStringLiteral("Taxes")}},
+        {"FileDrawer", "Letter", "2", {QStringLiteral("Taxes")}},
+        {"FileName", "Payroll", "", {QStringLiteral("Owner's")}},
+        {"FileName", "", "deed", {QStringLiteral("letter")}},
+        {"FileDocument", "taxes", "Letter", {QStringLiteral("1"), QStringLiteral("2")}},
+        {"FileDocument", "Taxes", "Missing", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.procedure) + "('" + c.first + "','" + c.second + "')");
+        const HostRows rows = call(data, QString::fromLatin1(c.procedure),
+            {QString::fromUtf8(c.first), QString::fromUtf8(c.second)});
+        ASSERT_EQ(rows.columns.size(), 1);
+        EXPECT_EQ(
+            rows.columns.first().compare(QString::fromLatin1(c.procedure), Qt::CaseInsensitive), 0);
+        QStringList got;
+        for (const QVariantList &row : rows.rows)
+            got << row.first().toString();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+} // namespace

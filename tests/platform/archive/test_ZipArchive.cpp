@@ -1,0 +1,458 @@
+#include "platform/archive/PageArchive.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace vellix::archive;
+using vellix::test::TempHome;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs a command-line tool in dir; zip stores the paths it is given, so they stay relative.
+ToolRun runIn(const QString &dir, const QString &program, const QStringList &args)
+{
+    ToolRun run;
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup installs it)";
+        return run;
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.out = QString::fromLocal8Bit(p.readAll());
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return run;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Page-like bytes: a TIFF header, compressible runs and every byte value, so a byte-for-byte
+// comparison would notice any text-mode or encoding change.
+QByteArray pageBytes(int size = 40000)
+{
+    QByteArray bytes("II*\0\x08\0\0\0", 8);
+    QRandomGenerator rng(7);
+    while (bytes.size() < size) {
+        if (rng.bounded(4) == 0) {
+            for (int i = 0; i < 256; ++i)
+                bytes.append(char(i));
+        } else {
+            bytes.append(QByteArray(int(rng.bounded(1, 200)), char(rng.bounded(256))));
+        }
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+const QString kPassword = QStringLiteral("Zx9Password10011");
+
+} // namespace
+
+TEST(PageArchive, StandardToolListsOneEncryptedDeflatedEntryAndExtractsItUnchanged)
+{
+    TempHome home;
+    const QByteArray page = pageBytes();
+    const ZipResult<QByteArray> built = buildPageArchive(page, QStringLiteral("D00007"), kPassword);
+    ASSERT_TRUE(built.ok()) << built.errorText().toStdString();
+    writeFile(home.file(QStringLiteral("page.zip")), built.value);
+
+    const ToolRun names = runIn(home.path(), QStringLiteral("unzip"),
+        {QStringLiteral("-Z"), QStringLiteral("-1"), QStringLiteral("page.zip")});
+    ASSERT_EQ(names.exitCode, 0) << names.out.toStdString();
+    EXPECT_EQ(names.out.trimmed(), QStringLiteral("D00007.tif"));
+
+    const ToolRun info = runIn(home.path(), QStringLiteral("unzip"),
+        {QStringLiteral("-Z"), QStringLiteral("-v"), QStringLiteral("page.zip")});
+    ASSERT_EQ(info.exitCode, 0) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("contains 1 entry"))) << info.out.toStdString();
+    EXPECT_TRUE(
+        info.out.contains(QRegularExpression(QStringLiteral("compression method:\\s+deflated"))))
+        << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(
+        QRegularExpression(QStringLiteral("compression sub-type \\(deflation\\):\\s+normal"))))
+        << info.out.toStdString();
+    EXPECT_TRUE(
+        info.out.contains(QRegularExpression(QStringLiteral("file security status:\\s+encrypted"))))
+        << info.out.toStdString();
+
+    const ToolRun extract = runIn(home.path(), QStringLiteral("unzip"),
+        {QStringLiteral("-P"), kPassword, QStringLiteral("-d"), QStringLiteral("out"),
+            QStringLiteral("page.zip")});
+    ASSERT_EQ(extract.exitCode, 0) << extract.out.toStdString();
+    EXPECT_EQ(readFile(home.file(QStringLiteral("out/D00007.tif"))), page);
+
+    // And the project's own reader, as posting's pages are read back by the viewer.
+    const ZipResult<ZipEntry> read
+        = extractPage(built.value, kPassword, QStringLiteral("D00007"), FirstEntryFallback::No);
+    ASSERT_TRUE(read.ok()) << read.errorText().toStdString();
+    EXPECT_EQ(read.value.name, QStringLiteral("D00007.tif"));
+    EXPECT_EQ(read.value.data, page);
+}
+
+TEST(PageArchive, PasswordIsOneBytePerCharacter)
+{
+    TempHome home;
+    const QByteArray page = pageBytes(5000);
+    // "Pässwörd": the archive must hold the Latin-1 bytes E4 and F6, not UTF-8 pairs.
+    const QString password = QStringLiteral("P\u00e4ssw\u00f6rd");
+    const ZipResult<QByteArray> built = buildPageArchive(page, QStringLiteral("D00001"), password);
+    ASSERT_TRUE(built.ok()) << built.errorText().toStdString();
+    writeFile(home.file(QStringLiteral("page.zip")), built.value);
+
+    const ToolRun extract = runIn(home.path(), QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+            QStringLiteral("unzip -P \"$(printf 'P\\344ssw\\366rd')\" -p page.zip D00001.tif "
+                           "> out.tif")});
+    ASSERT_EQ(extract.exitCode, 0) << extract.out.toStdString();
+    EXPECT_EQ(readFile(home.file(QStringLiteral("out.tif"))), page);
+
+    const QString utf8Bytes = QString::fromLatin1(password.toUtf8());
+    EXPECT_EQ(extractPage(built.value, utf8Bytes, QStringLiteral("D00001"), FirstEntryFallback::No)
+                  .status,
+        ZipStatus::WrongPassword);
+}
+
+TEST(PageArchive, RefusesPasswordsAndNamesThatCannotBeStored)
+{
+    const QByteArray page = pageBytes(1000);
+    struct Case
+    {
+        QString password;
+        QString tiffName;
+        ZipStatus expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u20acuro"), QStringLiteral("D00001"), ZipStatus::BadPassword},
+        {QStringLiteral("\U0001F600"), QStringLiteral("D00001"), ZipStatus::BadPassword},
+        {QString(), QStringLiteral("D00001"), ZipStatus::BadPassword},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("D00001"),
+            ZipStatus::BadPassword},
+        {kPassword, QString(), ZipStatus::BadEntryName},
+        {kPassword, QStringLiteral("sub/D00001"), ZipStatus::BadEntryName},
+        {kPassword, QStringLiteral("sub\\D00001"), ZipStatus::BadEntryName},
+    };
+    for (const Case &c : cases) {
+        const ZipResult<QByteArray> built = buildPageArchive(page, c.tiffName, c.password);
+        EXPECT_EQ(built.status, c.expected) << c.tiffName.toStdString();
+        EXPECT_TRUE(built.value.isEmpty());
+    }
+    const ZipResult<QByteArray> good = buildPageArchive(page, QStringLiteral("D00001"), kPassword);
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ(extractPage(good.value, QStringLiteral("\u20acuro"), QStringLiteral("D00001"),
+                  FirstEntryFallback::No)
+                  .status,
+        ZipStatus::BadPassword);
+}
+
+TEST(PageArchive, ArchiveMadeByStandardToolOpens)
+{
+    TempHome home;
+    const QByteArray page = pageBytes();
+    writeFile(home.file(QStringLiteral("D00003.tif")), page);
+    const ToolRun zip = runIn(home.path(), QStringLiteral("zip"),
+        {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, QStringLiteral("made.zip"),
+            QStringLiteral("D00003.tif")});
+    ASSERT_EQ(zip.exitCode, 0) << zip.out.toStdString();
+
+    const ZipResult<ZipEntry> read = extractPage(readFile(home.file(QStringLiteral("made.zip"))),
+        kPassword, QStringLiteral("D00003"), FirstEntryFallback::No);
+    ASSERT_TRUE(read.ok()) << read.errorText().toStdString();
+    EXPECT_EQ(read.value.data, page);
+}
+
+// Traditional encryption checks a password against one byte, so about one wrong password in
+// 256 gets past that check and fails only while inflating; across this many tries both paths
+// are taken, and each must say "wrong password", never "damaged" or success.
+TEST(PageArchive, WrongPasswordIsReportedAsSuch)
+{
+    TempHome home;
+    const QByteArray page = pageBytes(20000);
+    const ZipResult<QByteArray> ours = buildPageArchive(page, QStringLiteral("D00001"), kPassword);
+    ASSERT_TRUE(ours.ok());
+    writeFile(home.file(QStringLiteral("D00001.tif")), page);
+    ASSERT_EQ(runIn(home.path(), QStringLiteral("zip"),
+                  {QStringLiteral("-q"), QStringLiteral("-P"), kPassword,
+                      QStringLiteral("made.zip"), QStringLiteral("D00001.tif")})
+                  .exitCode,
+        0);
+    const QByteArray theirs = readFile(home.file(QStringLiteral("made.zip")));
+
+    for (const QByteArray &archive : {ours.value, theirs}) {
+        for (int i = 0; i < 1500; ++i) {
+            const QString wrong = QStringLiteral("wrong%1").arg(i);
+            const ZipResult<ZipEntry> read
+                = extractPage(archive, wrong, QStringLiteral("D00001"), FirstEntryFallback::No);
+            ASSERT_EQ(read.status, ZipStatus::WrongPassword) << wrong.toStdString();
+            ASSERT_TRUE(read.value.data.isEmpty());
+        }
+    }
+}
+
+TEST(PageArchive, DamagedArchivesAreReportedAsDamaged)
+{
+    TempHome home;
+    // Unencrypted, so a broken Deflate stream cannot be blamed on the password.
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "line of recognised text number " + QByteArray::number(i) + "\r\n";
+    writeFile(home.file(QStringLiteral("D00001.tif")), text);
+    ASSERT_EQ(runIn(home.path(), QStringLiteral("zip"),
+                  {QStringLiteral("-q"), QStringLiteral("plain.zip"), QStringLiteral("D00001.tif")})
+                  .exitCode,
+        0);
+    const QByteArray plain = readFile(home.file(QStringLiteral("plain.zip")));
+    ASSERT_GT(plain.size(), 200);
+    QByteArray flipped = plain;
+    for (int i = 60; i < 90; ++i)
+        flipped[i] = char(~flipped[i]);
+
+    const ZipResult<QByteArray> ours
+        = buildPageArchive(pageBytes(), QStringLiteral("D00001"), kPassword);
+    ASSERT_TRUE(ours.ok());
+
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"not a zip", QByteArray("this is no archive at all, just text")},
+        {"truncated", ours.value.left(ours.value.size() / 2)},
+        {"directory cut off", ours.value.left(ours.value.size() - 30)},
+        {"deflate data garbled", flipped},
+    };
+    for (const auto &c : cases) {
+        const ZipResult<ZipEntry> read
+            = extractPage(c.bytes, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+        EXPECT_EQ(read.status, ZipStatus::Damaged) << c.what;
+    }
+    EXPECT_TRUE(
+        extractPage(plain, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No).ok());
+}
+
+TEST(PageArchive, HugeDeclaredSizeIsRefusedBeforeReading)
+{
+    const ZipResult<QByteArray> built
+        = buildPageArchive(pageBytes(), QStringLiteral("D00001"), kPassword);
+    ASSERT_TRUE(built.ok());
+    QByteArray bomb = built.value;
+    // Central directory entry: uncompressed size at offset 24 of its header.
+    const qsizetype central = bomb.indexOf(QByteArray("PK\x01\x02", 4));
+    ASSERT_GT(central, 0);
+    const char huge[4] = {'\x00', '\x00', '\x00', '\x7f'}; // 2 GiB, little-endian
+    bomb.replace(central + 24, 4, huge, 4);
+
+    const ZipResult<ZipEntry> read
+        = extractPage(bomb, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+    EXPECT_EQ(read.status, ZipStatus::TooLarge);
+}
+
+// Which entry each reader takes, on archives made with the standard tool.
+TEST(PageArchive, FirstEntryFallbackOnlyForViewerReaders)
+{
+    TempHome home;
+    const QByteArray first = pageBytes(3000);
+    const QByteArray second = pageBytes(4000);
+    struct Case
+    {
+        const char *what;
+        QStringList entries; // in archive order; the first gets `first`, the rest `second`
+        QString tiffName;
+        QString viewerEntry; // with fallback
+        QString exactEntry; // without fallback; empty means not found
+    };
+    const Case cases[] = {
+        {"other name", {QStringLiteral("page.tif")}, QStringLiteral("D00001"),
+            QStringLiteral("page.tif"), QString()},
+        {"case differs", {QStringLiteral("d00001.tif")}, QStringLiteral("D00001"),
+            QStringLiteral("d00001.tif"), QString()},
+        {"folder part", {QStringLiteral("sub/D00001.tif")}, QStringLiteral("D00001"),
+            QStringLiteral("sub/D00001.tif"), QString()},
+        {"named entry second", {QStringLiteral("page.tif"), QStringLiteral("D00001.tif")},
+            QStringLiteral("D00001"), QStringLiteral("page.tif"), QStringLiteral("D00001.tif")},
+        {"trailing blanks", {QStringLiteral("D00001.tif")}, QStringLiteral(" D00001  "),
+            QStringLiteral("D00001.tif"), QStringLiteral("D00001.tif")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString dir = home.file(QStringLiteral("case%1").arg(++n));
+        for (int i = 0; i < c.entries.size(); ++i)
+            writeFile(dir + u'/' + c.entries.at(i), i == 0 ? first : second);
+        QStringList args {QStringLiteral("-q"), QStringLiteral("-D"), QStringLiteral("-P"),
+            kPassword, QStringLiteral("a.zip")};
+        args += c.entries;
+        ASSERT_EQ(runIn(dir, QStringLiteral("zip"), args).exitCode, 0) << c.what;
+        const QByteArray archive = readFile(dir + QStringLiteral("/a.zip"));
+
+        const ZipResult<ZipEntry> viewer
+            = extractPage(archive, kPassword, c.tiffName, FirstEntryFallback::Yes);
+        ASSERT_TRUE(viewer.ok()) << c.what;
+        EXPECT_EQ(viewer.value.name, c.viewerEntry) << c.what;
+        EXPECT_EQ(viewer.value.data, c.viewerEntry == c.entries.first() ? first : second) << c.what;
+
+        const ZipResult<ZipEntry> exact
+            = extractPage(archive, kPassword, c.tiffName, FirstEntryFallback::No);
+        if (c.exactEntry.isEmpty()) {
+            EXPECT_EQ(exact.status, ZipStatus::NotFound) << c.what;
+        } else {
+            ASSERT_TRUE(exact.ok()) << c.what;
+            EXPECT_EQ(exact.value.name, c.exactEntry) << c.what;
+        }
+    }
+}
+
+TEST(TextArchive, LinesRoundTripUnderTheExactName)
+{
+    const QStringList lines {QStringLiteral("AB"), QString(), QStringLiteral("C \u00e9t\u00e9")};
+    const ZipResult<QByteArray> built
+        = buildTextArchive(lines, QStringLiteral("D00002"), kPassword);
+    ASSERT_TRUE(built.ok());
+
+    const ZipResult<ZipEntry> raw
+        = extractEntry(built.value, kPassword, QStringLiteral("D00002.txt"));
+    ASSERT_TRUE(raw.ok());
+    EXPECT_EQ(raw.value.data, QByteArray("AB\r\n\r\nC \xc3\xa9t\xc3\xa9"));
+
+    const ZipResult<QStringList> read
+        = extractTextLines(built.value, kPassword, QStringLiteral("D00002"));
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value, lines);
+    // The name is used as given: no trimming, no first-entry fallback.
+    EXPECT_EQ(extractTextLines(built.value, kPassword, QStringLiteral("D00002 ")).status,
+        ZipStatus::NotFound);
+    EXPECT_EQ(extractTextLines(built.value, kPassword, QStringLiteral("D00009")).status,
+        ZipStatus::NotFound);
+}
+
+TEST(TextArchive, DecodingAndLineBreaks)
+{
+    const struct
+    {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"AB\r\nC", {QStringLiteral("AB"), QStringLiteral("C")}},
+        {"AB\r\nC\r\n", {QStringLiteral("AB"), QStringLiteral("C")}},
+        {"AB\nC\rD", {QStringLiteral("AB"), QStringLiteral("C"), QStringLiteral("D")}},
+        {"A\r\n\r\nB", {QStringLiteral("A"), QString(), QStringLiteral("B")}},
+        {"caf\xc3\xa9", {QStringLiteral("caf\u00e9")}},
+        // Not UTF-8: one character per byte, so positions still count right.
+        {"caf\xe9 ok", {QStringLiteral("caf\u00e9 ok")}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodeTextLines(c.bytes), c.lines) << c.bytes.toStdString();
+    EXPECT_EQ(decodeTextLines("\x93quoted\x94").first().size(), 8);
+}
+
+TEST(CharPosArchive, PositionsOfTwoLineTextRoundTrip)
+{
+    // Text "AB" / "C": items 1 and 2 are A and B, item 3 the line separator, item 4 C.
+    const CharPositions positions {{100, 130, 160, 100}, {200, 200, 200, 260}};
+    const ZipResult<QByteArray> built = buildCharPosArchive(positions, kPassword);
+    ASSERT_TRUE(built.ok());
+
+    const ZipResult<ZipEntry> raw = extractEntry(built.value, kPassword, charPosEntryName());
+    ASSERT_TRUE(raw.ok());
+    const QStringList lines = decodeTextLines(raw.value.data);
+    ASSERT_EQ(lines.size(), 4);
+    for (const QString &line : lines)
+        EXPECT_EQ(line.split(u',').size(), 4) << line.toStdString();
+
+    const ZipResult<CharPositions> read = extractCharPositions(built.value, kPassword);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value.x, positions.x);
+    EXPECT_EQ(read.value.y, positions.y);
+    // Character 4 of the joined text "AB" + separator + "C" is C.
+    EXPECT_EQ(read.value.x.at(3), 100);
+    EXPECT_EQ(read.value.y.at(3), 260);
+}
+
+TEST(CharPosArchive, ParsingRefusesWhatIsNotTwoLinesOfIntegers)
+{
+    const struct
+    {
+        QStringList lines;
+        bool valid;
+        QVector<int> x;
+        QVector<int> y;
+    } cases[] = {
+        {{QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("0,0,0"),
+             QStringLiteral("0,0,0")},
+            true, {1, 2, 3}, {4, 5, 6}},
+        {{QStringLiteral("1, 2 ,3"), QStringLiteral("4 5\t6")}, true, {1, 2, 3}, {4, 5, 6}},
+        {{QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("junk"),
+             QStringLiteral("more junk")},
+            true, {1}, {-2}},
+        {{QString(), QString()}, true, {}, {}},
+        {{QStringLiteral("1,2,3")}, false, {}, {}},
+        {{}, false, {}, {}},
+        {{QStringLiteral("1,a,3"), QStringLiteral("4,5,6")}, false, {}, {}},
+        {{QStringLiteral("1,2,3"), QStringLiteral("4,5.5,6")}, false, {}, {}},
+        {{QStringLiteral("1,,3"), QStringLiteral("4,5,6")}, false, {}, {}},
+        {{QStringLiteral("1,2,99999999999"), QStringLiteral("4,5,6")}, false, {}, {}},
+    };
+    for (const auto &c : cases) {
+        const std::optional<CharPositions> parsed = parseCharPositions(c.lines);
+        ASSERT_EQ(parsed.has_value(), c.valid) << c.lines.join(u'|').toStdString();
+        if (parsed) {
+            EXPECT_EQ(parsed->x, c.x);
+            EXPECT_EQ(parsed->y, c.y);
+        }
+    }
+}
+
+TEST(CharPosArchive, UnreadableContentMeansNoPositionsAndOtherNamesFallBack)
+{
+    TempHome home;
+    writeFile(home.file(QStringLiteral("positions.txt")), "10,20\r\n30,40\r\n0,0\r\n0,0\r\n");
+    writeFile(home.file(QStringLiteral("CharPos.txt")), "10,20,30\r\n");
+    for (const QString &name : {QStringLiteral("positions.txt"), QStringLiteral("CharPos.txt")}) {
+        ASSERT_EQ(runIn(home.path(), QStringLiteral("zip"),
+                      {QStringLiteral("-q"), QStringLiteral("-P"), kPassword,
+                          name + QStringLiteral(".zip"), name})
+                      .exitCode,
+            0);
+    }
+    const ZipResult<CharPositions> fallback
+        = extractCharPositions(readFile(home.file(QStringLiteral("positions.txt.zip"))), kPassword);
+    ASSERT_TRUE(fallback.ok());
+    EXPECT_EQ(fallback.value.x, (QVector<int> {10, 20}));
+    EXPECT_EQ(fallback.value.y, (QVector<int> {30, 40}));
+
+    const ZipResult<CharPositions> oneLine
+        = extractCharPositions(readFile(home.file(QStringLiteral("CharPos.txt.zip"))), kPassword);
+    EXPECT_EQ(oneLine.status, ZipStatus::BadContent);
+    EXPECT_TRUE(oneLine.value.x.isEmpty());
+}

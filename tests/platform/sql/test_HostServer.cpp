@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include "platform/sql/HostConnection_p.h"
+#include "platform/sql/HostError_p.h"
+#include "platform/sql/HostServer.h"
+#include "platform/sql/HostSession.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+
+using namespace vellix::sql;
+
+namespace {
+
+// Splits an ODBC connection string the way the driver manager and FreeTDS do: values in
+// braces run to the first "}" that is not doubled. Keys in upper case; a repeated key fails.
+std::optional<QMap<QString, QString>> parseOdbc(const QString &text)
+{
+    QMap<QString, QString> pairs;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == u';') {
+            ++i;
+            continue;
+        }
+        const qsizetype eq = text.indexOf(u'=', i);
+        if (eq < 0)
+            return std::nullopt;
+        const QString key = text.mid(i, eq - i).trimmed().toUpper();
+        QString value;
+        i = eq + 1;
+        if (i < text.size() && text.at(i) == u'{') {
+            ++i;
+            for (;;) {
+                if (i >= text.size())
+                    return std::nullopt;
+                if (text.at(i) == u'}') {
+                    if (i + 1 < text.size() && text.at(i + 1) == u'}') {
+                        value += u'}';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (i < text.size() && text.at(i) != u';')
+                return std::nullopt;
+        } else {
+            const qsizetype end = text.indexOf(u';', i);
+            value = text.mid(i, end < 0 ? -1 : end - i);
+            i = end < 0 ? text.size() : end;
+        }
+        if (pairs.contains(key))
+            return std::nullopt;
+        pairs.insert(key, value);
+    }
+    return pairs;
+}
+
+HostServer parsed(const QString &source, const QString &password = QStringLiteral("pw"))
+{
+    const auto result = parseHostServer(source, password, 20);
+    EXPECT_TRUE(result.ok()) << qPrintable(source) << ": " << qPrintable(result.error.text);
+    return result.value;
+}
+
+} // namespace
+
+TEST(HostServer, ReadsEveryDataSourceForm)
+{
+    struct Case
+    {
+        const char *source;
+        HostKind kind;
+        const char *host;
+        const char *instance;
+        int port;
+        const char *database;
+    };
+    const Case cases[] = {
+        {"dbhost", HostKind::SqlServer, "dbhost", "", 0, ""},
+        {"  dbhost.example.com  ", HostKind::SqlServer, "dbhost.example.com", "", 0, ""},
+        {"dbhost\\SQLEXPRESS", HostKind::SqlServer, "dbhost", "SQLEXPRESS", 0, ""},
+        {"dbhost,1533", HostKind::SqlServer, "dbhost", "", 1533, ""},
+        {"tcp:10.0.0.5,1433", HostKind::SqlServer, "10.0.0.5", "", 1433, ""},
+        {"TCP:dbhost\\INST,1444", HostKind::SqlServer, "dbhost", "INST", 1444, ""},
+        {"(local)", HostKind::SqlServer, "localhost", "", 0, ""},
+        {"(LOCAL)\\SQLEXPRESS", HostKind::SqlServer, "localhost", "SQLEXPRESS", 0, ""},
+        {".", HostKind::SqlServer, "localhost", "", 0, ""},
+        {".\\SQLEXPRESS", HostKind::SqlServer, "localhost", "SQLEXPRESS", 0, ""},
+        {"pg:127.0.0.1,5433", HostKind::PostgreSql, "127.0.0.1", "", 5433, "vellixhost"},
+        {"PG:dbhost,6000/vtest_1", HostKind::PostgreSql, "dbhost", "", 6000, "vtest_1"},
+        {"pg:dbhost", HostKind::PostgreSql, "dbhost", "", 5432, "vellixhost"},
+    };
+    for (const auto &c : cases) {
+        const HostServer s = parsed(QString::fromUtf8(c.source));
+        EXPECT_EQ(s.kind, c.kind) << c.source;
+        EXPECT_EQ(s.host, QString::fromUtf8(c.host)) << c.source;
+        EXPECT_EQ(s.instance, QString::fromUtf8(c.instance)) << c.source;
+        EXPECT_EQ(s.port, c.port) << c.source;
+        EXPECT_EQ(s.database, QString::fromUtf8(c.database)) << c.source;
+        EXPECT_EQ(s.login, QStringLiteral("sa")) << c.source;
+        EXPECT_EQ(s.password, QStringLiteral("pw")) << c.source;
+    }
+}
+
+TEST(HostServer, RefusesDataSourcesThatDoNotFit)
+{
+    const char *sources[] = {"", "   ", "np:dbhost", "lpc:dbhost", "dbhost,0", "dbhost,65536",
+        "dbhost,abc", "dbhost,", "db host", "dbhost;Server=evil", "dbhost}", "dbhost\\",
+        "dbhost\\in;st", "\\INST", "pg:", "pg:,5432", "pg:dbhost,0", "pg:dbhost,5432/bad-name",
+        "pg:dbhost,5432/", "pg:db;host"};
+    for (const char *source : sources) {
+        const auto result = parseHostServer(QString::fromUtf8(source), QStringLiteral("pw"), 20);
+        EXPECT_FALSE(result.ok()) << source;
+        EXPECT_EQ(result.error.kind, HostErrorKind::Config) << source;
+        EXPECT_FALSE(result.error.text.isEmpty()) << source;
+    }
+    const auto nul
+        = parseHostServer(QStringLiteral("dbhost"), QStringLiteral("a") + QChar(u'\0'), 20);
+    EXPECT_EQ(nul.error.kind, HostErrorKind::Config);
+}
+
+TEST(HostServer, LoginTimeoutComesFromTheSettingWithASaneFloor)
+{
+    EXPECT_EQ(parseHostServer(QStringLiteral("dbhost"), {}, 7).value.loginTimeoutSeconds, 7);
+    EXPECT_EQ(parseHostServer(QStringLiteral("dbhost"), {}, 0).value.loginTimeoutSeconds, 20);
+    EXPECT_EQ(parseHostServer(QStringLiteral("dbhost"), {}, -5).value.loginTimeoutSeconds, 20);
+}
+
+TEST(HostServer, OdbcConnectionStringNamesFreeTdsAndTheCatalog)
+{
+    const QString text = detail::odbcConnectionString(
+        parsed(QStringLiteral("tcp:dbhost,1533")), QStringLiteral("bkvMaster"));
+    EXPECT_EQ(text,
+        QStringLiteral(
+            "Driver={FreeTDS};Server={dbhost};Port=1533;Database={bkvMaster};UID={sa};PWD={pw};"
+            "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request"));
+
+    const auto instance = parseOdbc(detail::odbcConnectionString(
+        parsed(QStringLiteral("dbhost\\SQLEXPRESS")), QStringLiteral("master")));
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->value(QStringLiteral("SERVER")), QStringLiteral("dbhost\\SQLEXPRESS"));
+    EXPECT_FALSE(instance->contains(QStringLiteral("PORT")));
+}
+
+// Whatever the password holds, it stays one value: no attribute can be added or replaced.
+TEST(HostServer, HostilePasswordsStayInsideTheirValue)
+{
+    const QString passwords[] = {QStringLiteral("a;b"), QStringLiteral("x}y"),
+        QStringLiteral("k=v"), QStringLiteral("}"), QStringLiteral("{"), QStringLiteral("p;w}d=x{"),
+        QStringLiteral("x};UID={evil};Server={other"), QStringLiteral("x}}};Driver={evil}"),
+        QStringLiteral(" spaced "), QStringLiteral("\u00fcml\u00e4ut")};
+    for (const QString &password : passwords) {
+        const QString text = detail::odbcConnectionString(
+            parsed(QStringLiteral("dbhost,1433"), password), QStringLiteral("Cust10011a"));
+        const auto pairs = parseOdbc(text);
+        ASSERT_TRUE(pairs) << qPrintable(text);
+        EXPECT_EQ(pairs->value(QStringLiteral("PWD")), password) << qPrintable(text);
+        EXPECT_EQ(pairs->value(QStringLiteral("UID")), QStringLiteral("sa"));
+        EXPECT_EQ(pairs->value(QStringLiteral("SERVER")), QStringLiteral("dbhost"));
+        EXPECT_EQ(pairs->value(QStringLiteral("DRIVER")), QStringLiteral("FreeTDS"));
+        EXPECT_EQ(pairs->size(), 9);
+    }
+}
+
+TEST(HostServer, ErrorsAreSortedIntoCategoriesInOnePlace)
+{
+    using detail::ErrorStage;
+    struct Case
+    {
+        HostKind kind;
+        ErrorStage stage;
+        const char *code;
+        const char *text;
+        HostErrorKind expected;
+    };
+    const Case cases[] = {
+        {HostKind::PostgreSql, ErrorStage::Open, "",
+            "connection to server failed: FATAL:  password authentication failed for user \"sa\"",
+            HostErrorKind::Login},
+        {HostKind::PostgreSql, ErrorStage::Open, "", "FATAL:  role \"bob\" does not exist",
+            HostErrorKind::Login},
+        {HostKind::PostgreSql, ErrorStage::Open, "",
+            "connection to server failed: Connection refused", HostErrorKind::Connect},
+        {HostKind::PostgreSql, ErrorStage::Open, "", "timeout expired", HostErrorKind::Timeout},
+        {HostKind::PostgreSql, ErrorStage::Statement, "57014",
+            "canceling statement due to statement timeout", HostErrorKind::Timeout},
+        {HostKind::PostgreSql, ErrorStage::Statement, "23505", "duplicate key value",
+            HostErrorKind::Constraint},
+        {HostKind::PostgreSql, ErrorStage::Statement, "42P01", "relation \"x\" does not exist",
+            HostErrorKind::Statement},
+        {HostKind::PostgreSql, ErrorStage::Statement, "08006", "server closed the connection",
+            HostErrorKind::Connect},
+        {HostKind::PostgreSql, ErrorStage::Statement, "25P02", "current transaction is aborted",
+            HostErrorKind::Transaction},
+        {HostKind::SqlServer, ErrorStage::Open, "18456", "Login failed for user 'sa'.",
+            HostErrorKind::Login},
+        {HostKind::SqlServer, ErrorStage::Open, "4060",
+            "Cannot open database \"Cust1a\" requested by the login.", HostErrorKind::Login},
+        {HostKind::SqlServer, ErrorStage::Open, "20009",
+            "Unable to connect: Adaptive Server is unavailable", HostErrorKind::Connect},
+        {HostKind::SqlServer, ErrorStage::Open, "0",
+            "[unixODBC][Driver Manager]Can't open lib 'FreeTDS'", HostErrorKind::Driver},
+        {HostKind::SqlServer, ErrorStage::Statement, "20003",
+            "Adaptive Server connection timed out", HostErrorKind::Timeout},
+        {HostKind::SqlServer, ErrorStage::Statement, "2627", "Violation of UNIQUE KEY constraint",
+            HostErrorKind::Constraint},
+        {HostKind::SqlServer, ErrorStage::Statement, "208", "Invalid object name 'x'.",
+            HostErrorKind::Statement},
+    };
+    for (const auto &c : cases) {
+        const QSqlError error(QStringLiteral("driver"), QString::fromUtf8(c.text),
+            QSqlError::StatementError, QString::fromUtf8(c.code));
+        const HostError mapped
+            = detail::classifySqlError(c.kind, c.stage, error, QStringLiteral("secret"));
+        EXPECT_EQ(mapped.kind, c.expected) << c.text;
+        EXPECT_EQ(mapped.text, QString::fromUtf8(c.text)) << c.text;
+        EXPECT_TRUE(mapped.message().startsWith(hostErrorKindText(c.expected))) << c.text;
+    }
+}
+
+TEST(HostServer, ErrorTextsNeverCarryThePassword)
+{
+    const QString password = QStringLiteral("S3cr;e}t=");
+    const QSqlError echoed(QStringLiteral("QODBC: Unable to connect"),
+        QStringLiteral("bad string PWD={S3cr;e}}t=} and again S3cr;e}t="),
+        QSqlError::ConnectionError, QStringLiteral("0"));
+    const HostError error
+        = detail::classifySqlError(HostKind::SqlServer, detail::ErrorStage::Open, echoed, password);
+    EXPECT_FALSE(error.text.contains(QStringLiteral("S3cr"))) << qPrintable(error.text);
+    EXPECT_FALSE(error.message().contains(QStringLiteral("S3cr")));
+}
+
+// No SQL Server runs here, so this drives FreeTDS against a port nobody listens on: the
+// attempt fails as a connection error, the password stays out of it, and the session's
+// connection is gone again.
+TEST(HostSession, FailedSqlServerConnectionKeepsThePasswordOut)
+{
+    // Port 1 (tcpmux) is closed on any machine that runs these tests.
+    const QString password = QStringLiteral("Hunter2;}=Pw");
+    auto server = parseHostServer(QStringLiteral("tcp:127.0.0.1,1"), password, 3);
+    ASSERT_TRUE(server.ok());
+    const int connectionsBefore = int(QSqlDatabase::connectionNames().size());
+    {
+        HostSession session(server.value, HostSession::masterCatalog());
+        const HostError error = session.open();
+        EXPECT_TRUE(error.kind == HostErrorKind::Connect || error.kind == HostErrorKind::Timeout)
+            << int(error.kind) << " " << qPrintable(error.text);
+        EXPECT_FALSE(error.message().contains(QStringLiteral("Hunter2")));
+        EXPECT_FALSE(session.isOpen());
+        const auto rows = session.exec(QStringLiteral("SELECT 1"));
+        EXPECT_FALSE(rows.ok());
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connectionsBefore);
+}
+
+TEST(HostSession, RefusesSettingsTheOdbcDriverWouldMisread)
+{
+    auto server = parseHostServer(QStringLiteral("dbhost"), QStringLiteral("my.dsnpass"), 3);
+    ASSERT_TRUE(server.ok());
+    HostSession session(server.value, HostSession::masterCatalog());
+    const HostError error = session.open();
+    EXPECT_EQ(error.kind, HostErrorKind::Config);
+    EXPECT_FALSE(error.message().contains(QStringLiteral("my.dsnpass")));
+
+    HostSession badCatalog(server.value, QStringLiteral("Cust;DROP"));
+    EXPECT_EQ(badCatalog.open().kind, HostErrorKind::Config);
+}

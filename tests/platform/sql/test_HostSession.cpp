@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include "platform/sql/HostSession.h"
+#include "tests/support/HostFixture.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+
+using namespace vellix::sql;
+using vellix::test::HostTest;
+
+namespace {
+
+const QString kData = QStringLiteral("Cust10011a");
+const QString kImages = QStringLiteral("Cust10011IMGa");
+
+// Each test makes the two customer catalogs it needs in its own database; nothing of the
+// host kit is relied on beyond citext.
+class HostSessionTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        HostSession admin(hostServer(), HostSession::serverCatalog());
+        const QString ddl[] = {
+            QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+            QStringLiteral("DROP SCHEMA IF EXISTS cust10011a, cust10011imga CASCADE"),
+            QStringLiteral("CREATE SCHEMA cust10011a"),
+            QStringLiteral("CREATE SCHEMA cust10011imga"),
+            QStringLiteral("CREATE TABLE cust10011imga.DocImage (DocImageId serial PRIMARY KEY, "
+                           "ImageFile bytea)"),
+            QStringLiteral("CREATE TABLE cust10011a.DocText (DocTextId serial PRIMARY KEY, "
+                           "DocImageId integer, PageNumber integer, TiffName citext)"),
+        };
+        for (const QString &statement : ddl) {
+            const auto result = admin.execNonQuery(statement);
+            ASSERT_TRUE(result.ok()) << qPrintable(result.error.message());
+        }
+    }
+
+    static qint64 count(const QString &catalog, const QString &table)
+    {
+        HostSession session(hostServer(), catalog);
+        const auto rows = session.exec(QStringLiteral("SELECT COUNT(*) AS N FROM ") + table);
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error.message());
+        return rows.ok() ? rows.value.value(0, u"n").toLongLong() : -1;
+    }
+};
+
+QByteArray randomBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(20240611);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(HostSessionTest, InsertReadsBackTheNewIdentity)
+{
+    HostSession images(hostServer(), kImages);
+    const QString insert = QStringLiteral("INSERT INTO DocImage (ImageFile) VALUES (?)");
+    const auto first
+        = images.insertReturningId(insert, {QByteArray("one")}, QStringLiteral("DocImageId"));
+    const auto second
+        = images.insertReturningId(insert, {QByteArray("two")}, QStringLiteral("DocImageId"));
+    ASSERT_TRUE(first.ok()) << qPrintable(first.error.message());
+    ASSERT_TRUE(second.ok()) << qPrintable(second.error.message());
+    EXPECT_GT(second.value, first.value);
+
+    const auto rows = images.exec(
+        QStringLiteral("SELECT ImageFile FROM DocImage WHERE DocImageId = ?"), {second.value});
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows.value.size(), 1);
+    EXPECT_EQ(rows.value.value(0, u"IMAGEFILE").toByteArray(), QByteArray("two"));
+}
+
+TEST_F(HostSessionTest, FiveMegabyteBlobRoundTripsByteForByte)
+{
+    const QByteArray page = randomBytes(5 * 1024 * 1024);
+    HostSession images(hostServer(), kImages);
+    const auto id
+        = images.insertReturningId(QStringLiteral("INSERT INTO DocImage (ImageFile) VALUES (?)"),
+            {images.dialect().blobValue(page)}, QStringLiteral("DocImageId"));
+    ASSERT_TRUE(id.ok()) << qPrintable(id.error.message());
+
+    HostSession reader(hostServer(), kImages);
+    const auto rows = reader.exec(
+        QStringLiteral("SELECT ImageFile FROM DocImage WHERE DocImageId = ?"), {id.value});
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error.message());
+    ASSERT_EQ(rows.value.size(), 1);
+    const QByteArray back = rows.value.value(0, u"ImageFile").toByteArray();
+    EXPECT_EQ(back.size(), page.size());
+    EXPECT_TRUE(back == page);
+}
+
+TEST_F(HostSessionTest, CitextColumnsCompareWithoutCase)
+{
+    HostSession data(hostServer(), kData);
+    const QString insert = QStringLiteral("INSERT INTO DocText (TiffName) VALUES (?)");
+    for (const char *name : {"D00001", "d00002", "50%_[a]\\", "50x_[a]\\", "500_[a]\\"}) {
+        const auto result = data.execNonQuery(insert, {QString::fromUtf8(name)});
+        ASSERT_TRUE(result.ok()) << qPrintable(result.error.message());
+        EXPECT_EQ(result.value, 1);
+    }
+
+    const auto equal = data.exec(QStringLiteral("SELECT TiffName FROM DocText WHERE TiffName = ?"),
+        {QStringLiteral("d00001")});
+    ASSERT_TRUE(equal.ok());
+    ASSERT_EQ(equal.value.size(), 1);
+    EXPECT_EQ(equal.value.value(0, u"TiffName").toString(), QStringLiteral("D00001"));
+
+    // The escaped term matches only itself (not 50x or 500), and still without case.
+    const QString like = QStringLiteral("SELECT TiffName FROM DocText WHERE TiffName LIKE ? ")
+        + SqlDialect::likeEscape();
+    const auto literal
+        = data.exec(like, {SqlDialect::escapeLike(QStringLiteral("50%_[A]\\")) + u'%'});
+    ASSERT_TRUE(literal.ok()) << qPrintable(literal.error.message());
+    ASSERT_EQ(literal.value.size(), 1);
+    EXPECT_EQ(literal.value.value(0, u"TiffName").toString(), QStringLiteral("50%_[a]\\"));
+
+    const auto prefix = data.exec(like, {SqlDialect::escapeLike(QStringLiteral("D0000")) + u'%'});
+    ASSERT_TRUE(prefix.ok());
+    EXPECT_EQ(prefix.value.size(), 2);
+}
+
+TEST_F(HostSessionTest, FailedStatementLeavesTheSessionUsable)
+{
+    HostSession data(hostServer(), kData);
+    const auto bad = data.exec(QStringLiteral("SELECT * FROM NoSuchTable"));
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error.kind, HostErrorKind::Statement);
+    EXPECT_TRUE(bad.error.text.contains(QStringLiteral("nosuchtable")))
+        << qPrintable(bad.error.text);
+
+    const auto good = data.exec(QStringLiteral("SELECT ? + 1 AS Answer"), {41});
+    ASSERT_TRUE(good.ok()) << qPrintable(good.error.message());
+    EXPECT_EQ(good.value.value(0, u"answer").toInt(), 42);
+
+    // Inside a transaction the failure dooms the transaction: nothing of it is written, the
+    // commit says so, and the session goes on.
+    {
+        HostTransaction transaction(data);
+        ASSERT_TRUE(transaction.ok());
+        ASSERT_TRUE(
+            data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {1})
+                .ok());
+        EXPECT_FALSE(data.exec(QStringLiteral("SELECT 1/0")).ok());
+        const HostError commit = transaction.commit();
+        EXPECT_EQ(commit.kind, HostErrorKind::Transaction);
+    }
+    EXPECT_FALSE(data.inTransaction());
+    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 0);
+    EXPECT_TRUE(data.exec(QStringLiteral("SELECT 1")).ok());
+}
+
+TEST_F(HostSessionTest, TextWithSeveralStatementsIsRefusedUnrun)
+{
+    // Sent whole, the driver would answer for the text at once and a failing second
+    // statement could pass for success.
+    HostSession data(hostServer(), kData);
+    const auto both = data.execNonQuery(
+        QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (1); SELECT 1/0"));
+    ASSERT_FALSE(both.ok());
+    EXPECT_EQ(both.error.kind, HostErrorKind::Config);
+    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 0);
+}
+
+TEST_F(HostSessionTest, OneTransactionSpansTheDataAndImageCatalogs)
+{
+    HostSession data(hostServer(), kData);
+    const QString imageTable = *data.dialect().qualifiedName(kImages, QStringLiteral("DocImage"));
+    const auto postPage = [&](int page) {
+        const auto id = data.insertReturningId(
+            QStringLiteral("INSERT INTO %1 (ImageFile) VALUES (?)").arg(imageTable),
+            {QByteArray("page")}, QStringLiteral("DocImageId"));
+        EXPECT_TRUE(id.ok()) << qPrintable(id.error.message());
+        const auto text = data.execNonQuery(
+            QStringLiteral(
+                "INSERT INTO DocText (DocImageId, PageNumber, TiffName) VALUES (?, ?, ?)"),
+            {id.value, page, QStringLiteral("D%1").arg(page, 5, 10, QChar(u'0'))});
+        EXPECT_TRUE(text.ok()) << qPrintable(text.error.message());
+    };
+
+    {
+        HostTransaction transaction(data);
+        ASSERT_TRUE(transaction.ok()) << qPrintable(transaction.error().message());
+        postPage(1);
+        postPage(2);
+        // Not visible to another connection before the commit.
+        EXPECT_EQ(count(kImages, QStringLiteral("DocImage")), 0);
+        const HostError commit = transaction.commit();
+        ASSERT_TRUE(commit.ok()) << qPrintable(commit.message());
+    }
+    EXPECT_EQ(count(kImages, QStringLiteral("DocImage")), 2);
+    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 2);
+
+    {
+        HostTransaction transaction(data);
+        ASSERT_TRUE(transaction.ok());
+        postPage(3);
+        // Leaving the scope without a commit rolls back both catalogs.
+    }
+    EXPECT_FALSE(data.inTransaction());
+    EXPECT_EQ(count(kImages, QStringLiteral("DocImage")), 2);
+    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 2);
+}
+
+// A connection that drops inside a transaction must not let the rest of the work run outside
+// it on a fresh connection: the transaction fails as a whole, then the session recovers.
+TEST_F(HostSessionTest, DroppedConnectionFailsTheWholeTransaction)
+{
+    HostSession data(hostServer(), kData);
+    const auto pid = data.exec(QStringLiteral("SELECT pg_backend_pid() AS Pid"));
+    ASSERT_TRUE(pid.ok());
+
+    HostTransaction transaction(data);
+    ASSERT_TRUE(transaction.ok());
+    ASSERT_TRUE(
+        data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {1}).ok());
+
+    HostSession admin(hostServer(), HostSession::serverCatalog());
+    ASSERT_TRUE(
+        admin.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value.value(0, u"pid")})
+            .ok());
+
+    const auto cut
+        = data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {2});
+    EXPECT_EQ(cut.error.kind, HostErrorKind::Connect) << qPrintable(cut.error.message());
+    const auto after
+        = data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {3});
+    EXPECT_EQ(after.error.kind, HostErrorKind::Transaction);
+    EXPECT_EQ(transaction.commit().kind, HostErrorKind::Transaction);
+
+    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 0);
+    EXPECT_TRUE(data.exec(QStringLiteral("SELECT 1")).ok());
+}
+
+TEST_F(HostSessionTest, ProceduresAndServerTimeGoThroughTheDialect)
+{
+    HostSession admin(hostServer(), HostSession::serverCatalog());
+    const auto created = admin.execNonQuery(
+        QStringLiteral("CREATE FUNCTION cust10011a.PageLabel(Prefix text, Page integer) "
+                       "RETURNS TABLE (Label text, Doubled integer) LANGUAGE sql AS "
+                       "$$ SELECT Prefix || '-' || Page::text, Page * 2 $$"));
+    ASSERT_TRUE(created.ok()) << qPrintable(created.error.message());
+
+    HostSession data(hostServer(), kData);
+    const auto rows = data.callProcedure(QStringLiteral("PageLabel"), {QStringLiteral("it's"), 21});
+    ASSERT_TRUE(rows.ok()) << qPrintable(rows.error.message());
+    ASSERT_EQ(rows.value.size(), 1);
+    EXPECT_EQ(rows.value.value(0, u"Label").toString(), QStringLiteral("it's-21"));
+    EXPECT_EQ(rows.value.value(0, u"Doubled").toInt(), 42);
+
+    EXPECT_EQ(data.callProcedure(QStringLiteral("Page;Label")).error.kind, HostErrorKind::Config);
+
+    const auto time = data.exec(data.dialect().serverTimeQuery());
+    ASSERT_TRUE(time.ok()) << qPrintable(time.error.message());
+    EXPECT_TRUE(time.value.value(0, u"ServerDate").toDateTime().isValid());
+}
+
+TEST_F(HostSessionTest, WrongPasswordIsALoginErrorWithoutThePassword)
+{
+    HostServer server = hostServer();
+    server.password = QStringLiteral("Wr0ng;pa}ss=word");
+    const int connectionsBefore = int(QSqlDatabase::connectionNames().size());
+    {
+        HostSession session(server, kData);
+        const HostError error = session.open();
+        EXPECT_EQ(error.kind, HostErrorKind::Login) << qPrintable(error.text);
+        EXPECT_FALSE(error.text.isEmpty());
+        EXPECT_FALSE(error.message().contains(QStringLiteral("Wr0ng")));
+        EXPECT_FALSE(error.message().contains(QStringLiteral("pa}ss")));
+
+        const auto rows = session.exec(QStringLiteral("SELECT 1"));
+        EXPECT_EQ(rows.error.kind, HostErrorKind::Login);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), connectionsBefore);
+
+    HostSession missing(hostServer(), QStringLiteral("Cust99999a"));
+    const HostError error = missing.open();
+    EXPECT_EQ(error.kind, HostErrorKind::Login);
+    EXPECT_TRUE(error.text.contains(QStringLiteral("Cust99999a")));
+}

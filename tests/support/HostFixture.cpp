@@ -1,0 +1,138 @@
+#include "tests/support/HostFixture.h"
+
+#include "platform/sql/HostSession.h"
+#include "platform/sql/SqlDialect.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QThread>
+
+namespace vellix::test {
+
+namespace {
+
+using sql::HostErrorKind;
+using sql::HostSession;
+
+// Sessions on the maintenance database, which is never a template, so they never hold the
+// kit's database open while it is being copied.
+HostSession maintenanceSession(const HostEnvironment &env)
+{
+    return HostSession(env.server(QStringLiteral("postgres")), HostSession::serverCatalog());
+}
+
+QString quoted(const QString &identifier)
+{
+    return u'"' + identifier + u'"';
+}
+
+std::unique_ptr<HostDatabase> g_database;
+QString g_error;
+
+} // namespace
+
+std::optional<HostEnvironment> HostEnvironment::fromEnvironment()
+{
+    HostEnvironment env;
+    env.host = qEnvironmentVariable("VELLIX_PG_HOST");
+    bool portOk = false;
+    env.port = qEnvironmentVariable("VELLIX_PG_PORT").toInt(&portOk);
+    env.user = qEnvironmentVariable("VELLIX_PG_USER");
+    env.password = qEnvironmentVariable("VELLIX_PG_PASSWORD");
+    env.templateDatabase = qEnvironmentVariable("VELLIX_PG_DATABASE");
+    if (env.host.isEmpty() || !portOk || env.port <= 0 || env.user.isEmpty()
+        || !sql::SqlDialect::isValidIdentifier(env.templateDatabase))
+        return std::nullopt;
+    return env;
+}
+
+sql::HostServer HostEnvironment::server(const QString &database) const
+{
+    sql::HostServer server;
+    server.kind = sql::HostKind::PostgreSql;
+    server.host = host;
+    server.port = port;
+    server.database = database;
+    server.login = user;
+    server.password = password;
+    server.loginTimeoutSeconds = 10;
+    return server;
+}
+
+std::unique_ptr<HostDatabase> HostDatabase::create(QString *error)
+{
+    const auto env = HostEnvironment::fromEnvironment();
+    if (!env) {
+        *error = QString::fromLatin1(kNoHostMessage);
+        return nullptr;
+    }
+    const QString name = QStringLiteral("vtest_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    const QString statement = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                  .arg(quoted(name), quoted(env->templateDatabase));
+    HostSession session = maintenanceSession(*env);
+    // Another suite may be copying the same template at this moment; PostgreSQL refuses a
+    // copy while anyone is connected to the source, so wait a little and try again.
+    for (int attempt = 0;; ++attempt) {
+        const auto result = session.execNonQuery(statement);
+        if (result.ok())
+            break;
+        const bool busy
+            = result.error.text.contains(QLatin1String("being accessed by other users"));
+        if (!busy || attempt >= 50) {
+            *error = QStringLiteral("cannot create the test database: ") + result.error.message();
+            return nullptr;
+        }
+        QThread::msleep(200);
+    }
+    return std::unique_ptr<HostDatabase>(new HostDatabase(*env, name));
+}
+
+HostDatabase::HostDatabase(HostEnvironment env, QString name)
+    : m_env(std::move(env))
+    , m_name(std::move(name))
+    , m_server(m_env.server(m_name))
+{
+    // The server setting the client would read, so the parser is exercised on the way.
+    const auto parsed = sql::parseHostServer(
+        QStringLiteral("pg:%1,%2/%3").arg(m_env.host).arg(m_env.port).arg(m_name), m_env.password,
+        10);
+    if (parsed.ok()) {
+        m_server = parsed.value;
+        m_server.login = m_env.user;
+    }
+}
+
+HostDatabase::~HostDatabase()
+{
+    HostSession session = maintenanceSession(m_env);
+    const auto result = session.execNonQuery(
+        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_name)));
+    if (!result.ok())
+        qWarning("could not drop test database %s: %s", qPrintable(m_name),
+            qPrintable(result.error.message()));
+}
+
+void HostTest::SetUpTestSuite()
+{
+    g_error.clear();
+    g_database = HostDatabase::create(&g_error);
+}
+
+void HostTest::TearDownTestSuite()
+{
+    g_database.reset();
+}
+
+void HostTest::SetUp()
+{
+    ASSERT_NE(g_database, nullptr) << qPrintable(g_error);
+}
+
+const HostDatabase &HostTest::hostDatabase()
+{
+    return *g_database;
+}
+
+} // namespace vellix::test

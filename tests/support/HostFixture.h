@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "platform/sql/HostServer.h"
+
+namespace vellix::test {
+
+/// What an integration test shows when the private PostgreSQL host is not running.
+inline constexpr const char *kNoHostMessage = "no host: run scripts/test";
+
+/// The private PostgreSQL host that scripts/test starts (VELLIX_PG_HOST, VELLIX_PG_PORT,
+/// VELLIX_PG_USER, VELLIX_PG_PASSWORD, VELLIX_PG_DATABASE); the database holds the host kit.
+struct HostEnvironment
+{
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString templateDatabase;
+
+    /// Nothing when a variable is missing or unusable.
+    static std::optional<HostEnvironment> fromEnvironment();
+
+    /// The host server for database on this host, as the client would be configured.
+    sql::HostServer server(const QString &database) const;
+};
+
+/// A fresh database copied from the host kit's database, dropped again when destroyed.
+class HostDatabase
+{
+public:
+    /// Creates one; on failure returns nothing and sets error (kNoHostMessage when the
+    /// variables are missing).
+    static std::unique_ptr<HostDatabase> create(QString *error);
+    ~HostDatabase();
+    HostDatabase(const HostDatabase &) = delete;
+    HostDatabase &operator=(const HostDatabase &) = delete;
+
+    const QString &name() const { return m_name; }
+    /// A server setting pointing at this database ("pg:127.0.0.1,PORT/name").
+    const sql::HostServer &server() const { return m_server; }
+
+private:
+    HostDatabase(HostEnvironment env, QString name);
+
+    HostEnvironment m_env;
+    QString m_name;
+    sql::HostServer m_server;
+};
+
+/// Base of integration suites: each suite gets its own HostDatabase; every test of the suite
+/// fails with kNoHostMessage when the host is not there.
+class HostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static const HostDatabase &hostDatabase();
+    static const sql::HostServer &hostServer() { return hostDatabase().server(); }
+};
+
+} // namespace vellix::test
