@@ -1,6 +1,12 @@
+#include "app/LocalEdition.h"
+#include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/ProgramFolder.h"
+#include "data/dm1.h"
+#include "data/dm10a.h"
+#include "data/dm2a.h"
 #include "platform/ui/CrashReporter.h"
+#include "platform/ui/PromptStyle.h"
 #include "platform/ui/ReportingApplication.h"
 
 #include <QApplication>
@@ -8,7 +14,46 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <memory>
+#include <optional>
+
 using namespace vellix;
+
+namespace {
+
+// The settings table could not be used: the start ends before the main window shows.
+constexpr int ExitStartFailed = 2;
+constexpr int ExitScreenshotFailed = 3;
+
+void printMessage(const QString &caption, const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(
+        stderr, "vellix: %s: %s\n", caption.toUtf8().constData(), line.toUtf8().constData());
+}
+
+// For scripted runs, where nobody answers a box: each message goes to stderr and every question
+// gets the answer of its Esc key.
+class ConsolePrompter : public Prompter
+{
+protected:
+    PromptAnswer showMessage(PromptKind kind, const QString &caption, const QString &text) override
+    {
+        printMessage(caption, text);
+        return promptAnswer(promptStyle(kind).escapeButton);
+    }
+    std::optional<QString> showInput(
+        const QString &caption, const QString &prompt, const QString &initial) override
+    {
+        Q_UNUSED(initial);
+        printMessage(caption, prompt);
+        return std::nullopt;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -24,7 +69,8 @@ int main(int argc, char **argv)
         QStringLiteral("Program folder (settings, tables, caches)."), QStringLiteral("DIR"));
     // Lets scripts check a start headless: save the shown main window as PNG, then quit.
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the main window once shown, then exit."),
+        QStringLiteral("Save a picture of the main window once shown, then exit. Messages go to "
+                       "stderr instead of boxes."),
         QStringLiteral("PNG"));
     parser.addOption(homeOption);
     parser.addOption(screenshotOption);
@@ -34,15 +80,73 @@ int main(int argc, char **argv)
         qEnvironmentVariable("VELLIX_HOME"), QApplication::applicationDirPath());
     CrashReporter::install(QDir(programFolder).filePath(QStringLiteral("ExceptionReport.txt")));
 
-    TMainMenu mainMenu(programFolder);
+    const bool scripted = parser.isSet(screenshotOption);
+    ConsolePrompter console;
+    if (scripted)
+        app.setPrompter(&console);
+    Prompter &prompter = app.prompter();
+
+    // The login state, then the data modules, live for the whole run; the main window last.
+    LoginState state;
+    state.ProgramFolder = programFolder;
+    Tdm10 dm10;
+    Tdm dm(state.SelectionUpdating);
+    Tdm2 dm2(state.SelectionUpdating, programFolder);
+    TMainMenu mainMenu({state, dm10, dm, dm2, prompter});
+    installLocalEdition(mainMenu);
+
+    const QString failure = mainMenu.FormCreate();
+    if (!failure.isEmpty()) {
+        if (!scripted)
+            printMessage(QApplication::applicationDisplayName(), failure);
+        prompter.warning(failure);
+        return ExitStartFailed;
+    }
+
+    std::optional<int> terminated;
+    QObject::connect(&mainMenu, &TMainMenu::runTerminated, &app, [&terminated](int code) {
+        terminated = code;
+        QCoreApplication::exit(code);
+    });
     mainMenu.show();
 
-    if (parser.isSet(screenshotOption)) {
+    if (scripted) {
         const QString target = parser.value(screenshotOption);
-        QTimer::singleShot(500, &mainMenu, [&mainMenu, target] {
-            const bool saved = mainMenu.grab().save(target, "PNG");
-            QApplication::exit(saved ? 0 : 3);
+        // A dialog that the first showing holds open (the local login, the first-run setup) is
+        // what a user sees first: picture it instead of the frame behind it.
+        auto *modalPoll = new QTimer(&mainMenu);
+        auto modalSeen = std::make_shared<int>(0);
+        QObject::connect(modalPoll, &QTimer::timeout, &mainMenu, [modalPoll, modalSeen, target] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible()) {
+                *modalSeen = 0;
+                return;
+            }
+            if (++*modalSeen < 5)
+                return; // let it lay itself out and take the focus
+            modalPoll->stop();
+            const bool saved = modal->grab().save(target, "PNG");
+            QCoreApplication::exit(saved ? 0 : ExitScreenshotFailed);
+        });
+        modalPoll->start(100);
+        QObject::connect(&mainMenu, &TMainMenu::firstShowDone, &mainMenu, [&mainMenu, target] {
+            // The picture once the window holds the focus, so the login box and its hint show;
+            // a display that never activates it gets its picture after a second.
+            auto *poll = new QTimer(&mainMenu);
+            auto waited = std::make_shared<int>(0);
+            auto takePicture = [&mainMenu, target, poll, waited] {
+                QCoreApplication::processEvents();
+                if (!mainMenu.isActiveWindow() && ++*waited < 100)
+                    return;
+                poll->stop();
+                const bool saved = mainMenu.grab().save(target, "PNG");
+                QCoreApplication::exit(saved ? 0 : ExitScreenshotFailed);
+            };
+            QObject::connect(poll, &QTimer::timeout, &mainMenu, takePicture);
+            poll->start(10);
+            takePicture();
         });
     }
-    return app.exec();
+    const int rc = app.exec();
+    return terminated.value_or(rc);
 }

@@ -7,14 +7,21 @@ namespace vellix {
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    // Qt 6.4's commit() misses a write error that only shows when its buffer is flushed (a full
-    // disk) and renames the cut file over the old one; flushing first catches it.
-    const bool written
-        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-    if (written && file.commit())
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // On a full disk Qt 6.4 may write short without an error, and commit() misses a failure
+    // that only shows when the buffer is flushed; both would rename a cut file over the old one.
+    const bool complete = file.write(bytes) == bytes.size();
+    if (complete && file.flush() && file.commit())
         return true;
-    if (error)
-        *error = file.errorString();
+    if (error) {
+        *error = complete
+            ? file.errorString()
+            : QStringLiteral("The file could not be written completely (is the disk full?)");
+    }
     file.cancelWriting();
     return false;
 }

@@ -59,6 +59,11 @@ namespace MenuItems {
 // visibility, a read-only folder without the file starts with it.
 inline constexpr IniKey Hide {"MenuItems", "Hide", IniType::Bool, "0", "1"};
 } // namespace MenuItems
+// Installation settings: written by the installer, never given a default by the client.
+namespace Support {
+inline constexpr IniKey Code101 {"Support", "Code101", IniType::Text, nullptr, ""};
+inline constexpr IniKey Code102 {"Support", "Code102", IniType::Text, nullptr, ""};
+} // namespace Support
 namespace Notes {
 inline constexpr IniKey Show {"Notes", "Show", IniType::Bool, nullptr, "0"};
 } // namespace Notes

@@ -1,16 +1,70 @@
+#include "data/SettingsTables.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+using namespace vellix;
 using namespace vellix::test;
+
+namespace {
+
+constexpr int ExitStartFailed = 2;
+
+QString configPath(const TempHome &home)
+{
+    return QDir(home.path()).filePath(QStringLiteral("Config3.DBF"));
+}
+
+// A plain dBase III table with one character field and one record, as any other program writes.
+QByteArray plainDbase()
+{
+    QByteArray header(32, '\0');
+    header[0] = 0x03;
+    header[1] = 124;
+    header[2] = 1;
+    header[3] = 1;
+    qToLittleEndian<quint32>(1, header.data() + 4);
+    qToLittleEndian<quint16>(32 + 32 + 1, header.data() + 8);
+    qToLittleEndian<quint16>(1 + 10, header.data() + 10);
+    QByteArray field(32, '\0');
+    field.replace(0, 7, "CONFIG1");
+    field[11] = 'C';
+    field[16] = 10;
+    return header + field + '\r' + QByteArray(" localhost ") + char(0x1A);
+}
+
+// A table of the settings layout written by this program's table code under a key.
+void writeTable(const QString &folder, const QByteArray &key, bool withRow)
+{
+    dbf::DbfTable t;
+    ASSERT_TRUE(t.setFolder(folder).ok());
+    ASSERT_TRUE(t.setFileName(QString(ConfigTable::FileName)).ok());
+    ASSERT_TRUE(t.setKey(key).ok());
+    ASSERT_TRUE(t.setFields(ConfigTable::schema()).ok());
+    ASSERT_TRUE(t.create().ok());
+    if (withRow) {
+        ASSERT_TRUE(t.open(dbf::OpenMode::Exclusive).ok());
+        ASSERT_TRUE(t.append().ok());
+        ASSERT_TRUE(t.post().ok());
+        t.close();
+    }
+}
+
+} // namespace
 
 // The client starts headless in a given program folder, shows its main window and can
 // picture it: what scripts/demo --check relies on.
 TEST(Start, ShowsMainWindowAndSavesScreenshot)
 {
     TempHome home;
+    ASSERT_TRUE(createSettingsTables(home.path()).ok());
     const QString shot = home.file(QStringLiteral("shot.png"));
     QString err;
     const int rc = runProgram(vellixExe(),
@@ -21,4 +75,66 @@ TEST(Start, ShowsMainWindowAndSavesScreenshot)
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 200);
     EXPECT_GT(image.height(), 200);
+    // The first start wrote the settings file's defaults into the writable folder.
+    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Vellix.ini"))));
+}
+
+// A settings table the program cannot use ends the start with a message saying why, not with a
+// crash report.
+TEST(Start, UnusableSettingsTableEndsTheStartWithAMessage)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const TempHome &)> prepare;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"missing", [](const TempHome &) {}, "is missing"},
+        {"plain dBase",
+            [](const TempHome &home) {
+                QFile f(configPath(home));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(plainDbase());
+            },
+            "was not written for this program"},
+        {"another key",
+            [](const TempHome &home) {
+                writeTable(home.path(), QByteArrayLiteral("0123456789abcdef"), true);
+            },
+            "was not written for this program"},
+        {"no row", [](const TempHome &home) { writeTable(home.path(), tableKey(), false); },
+            "holds no settings"},
+    };
+    for (const Case &c : cases) {
+        TempHome home;
+        c.prepare(home);
+        const QString shot = home.file(QStringLiteral("shot.png"));
+        QString err;
+        const int rc = runProgram(vellixExe(),
+            {QStringLiteral("--home"), home.path(), QStringLiteral("--screenshot"), shot}, nullptr,
+            &err);
+        EXPECT_EQ(rc, ExitStartFailed) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.expected))) << c.what << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("The program cannot start."))) << c.what;
+        EXPECT_FALSE(QFile::exists(shot)) << c.what;
+        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("ExceptionReport.txt")))) << c.what;
+    }
+}
+
+// A second start while the first one holds the settings table.
+TEST(Start, SecondInstanceEndsWithAMessage)
+{
+    TempHome home;
+    ASSERT_TRUE(createSettingsTables(home.path()).ok());
+    ConfigTable first;
+    first.pointAt(home.path());
+    ASSERT_TRUE(first.open().ok());
+    QString err;
+    const int rc = runProgram(vellixExe(),
+        {QStringLiteral("--home"), home.path(), QStringLiteral("--screenshot"),
+            home.file(QStringLiteral("shot.png"))},
+        nullptr, &err);
+    EXPECT_EQ(rc, ExitStartFailed) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("may already be running"))) << err.toStdString();
 }

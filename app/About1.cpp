@@ -1,0 +1,86 @@
+#include "app/About1.h"
+
+#include "app/AboutInfo.h"
+#include "app/AccountTexts.h"
+#include "app/LoginState.h"
+#include "app/WebAddresses.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vellix {
+
+namespace {
+
+QLabel *addRow(QWidget *parent, QGridLayout *grid, const QString &caption, const QString &value)
+{
+    const int row = grid->rowCount();
+    auto *label = new QLabel(caption, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    auto *shown = new QLabel(value, parent);
+    QFont bold = shown->font();
+    bold.setBold(true);
+    shown->setFont(bold);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(shown, row, 1);
+    return shown;
+}
+
+} // namespace
+
+void TAbout::run(QWidget *parent, const LoginState &state)
+{
+    TAbout about(state, parent);
+    about.exec();
+}
+
+TAbout::TAbout(const LoginState &state, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("About"));
+    setWindowTitle(state.AppTitle);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    const ProgramVersionInfo version = programVersionInfo();
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    CompanyName = addRow(this, grid, texts::aboutCompanyName(), version.companyName);
+    ProgramDescription = addRow(this, grid, texts::aboutProgramDescription(), state.AppTitle);
+    FileVersion = addRow(this, grid, texts::aboutFileVersion(), version.fileVersion);
+    LegalCopyright = addRow(this, grid, texts::aboutLegalCopyright(), version.legalCopyright);
+    SystemInfo = addRow(
+        this, grid, texts::aboutSystemInfo(), systemInfoText(state, currentSystemFacts(parent)));
+    grid->setColumnStretch(1, 1);
+
+    const QString site = web::siteAddress(state.ProgramFolder);
+    WebLink = new QLabel(this);
+    WebLink->setObjectName(QStringLiteral("WebLink"));
+    WebLink->setTextFormat(Qt::RichText);
+    WebLink->setText(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(site.toHtmlEscaped(), site.toHtmlEscaped()));
+    WebLink->setOpenExternalLinks(true);
+    WebLink->setAlignment(Qt::AlignCenter);
+
+    OkButton = new QPushButton(texts::okButton(), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OkButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(WebLink);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace vellix

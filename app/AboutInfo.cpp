@@ -1,0 +1,79 @@
+#include "app/AboutInfo.h"
+
+#include "app/LoginState.h"
+#include "common/Utils.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSysInfo>
+#include <QWidget>
+
+namespace vellix {
+
+ProgramVersionInfo programVersionInfo()
+{
+    return ProgramVersionInfo {QStringLiteral("Brackenvale Document Services"),
+        QCoreApplication::applicationVersion(),
+        QStringLiteral("Copyright (C) Brackenvale Document Services. All rights reserved.")};
+}
+
+SystemFacts currentSystemFacts(const QWidget *near)
+{
+    SystemFacts facts;
+    const QString kernel = QSysInfo::kernelVersion();
+    const QStringList parts = kernel.split(QLatin1Char('.'));
+    // "6.1.0-18-amd64": major 6, minor 1; a part that is not a number reads 0.
+    if (!parts.isEmpty())
+        facts.osMajor = parts.at(0).toInt();
+    if (parts.size() > 1) {
+        QString minor = parts.at(1);
+        qsizetype digits = 0;
+        while (digits < minor.size() && minor.at(digits).isDigit())
+            ++digits;
+        facts.osMinor = minor.left(digits).toInt();
+    }
+    facts.osRelease = QSysInfo::prettyProductName();
+    facts.osBuild = kernel;
+    facts.computerName = LocalComputerName();
+    facts.userName = CurrentWindowsUser();
+    const QScreen *screen = near ? near->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        facts.screenWidth = screen->geometry().width();
+        facts.screenHeight = screen->geometry().height();
+    }
+    return facts;
+}
+
+QString trimBlanksAndControls(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20)
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString systemInfoText(const LoginState &state, const SystemFacts &facts)
+{
+    // Only a host login gives a level; the login state's own default is not one the user has.
+    const int level = state.CustomerId > 0 ? state.SecurityLevel : 0;
+    QString text;
+    text += QStringLiteral("OS Version: ") + QString::number(facts.osMajor) + u'.'
+        + QString::number(facts.osMinor) + u' ' + facts.osRelease + QStringLiteral(" (Build ")
+        + facts.osBuild + QStringLiteral(")\n");
+    text += QStringLiteral("Computer Name: ") + facts.computerName + u'\n';
+    text += QStringLiteral("Computer User: ") + trimBlanksAndControls(facts.userName) + u'\n';
+    text += QStringLiteral("Security Level: ") + QString::number(level) + u'\n';
+    text += QStringLiteral("User Login: ") + state.LoginUserName + u'\n';
+    text += QStringLiteral("IP Address: ") + state.ExternalIpAddress + u'\n';
+    text += QStringLiteral("Screen Width: ") + QString::number(facts.screenWidth) + u'\n';
+    text += QStringLiteral("Screen Height: ") + QString::number(facts.screenHeight) + u'\n';
+    return text;
+}
+
+} // namespace vellix

@@ -1,0 +1,82 @@
+#include "app/ExtraUserDialog.h"
+
+#include "app/AccountTexts.h"
+#include "app/ExtraUsersController.h"
+#include "app/LoginState.h"
+#include "data/LoginRecord.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vellix {
+
+TExtraUserDialog::TExtraUserDialog(
+    ExtraUsersController &controller, ExtraUserRecord &copy, QWidget *parent)
+    : QDialog(parent)
+    , m_controller(controller)
+    , m_copy(copy)
+{
+    setObjectName(QStringLiteral("rv1"));
+    setWindowTitle(texts::extraUserDialogCaption());
+
+    Name = new QLineEdit(copy.Name, this);
+    Name->setObjectName(QStringLiteral("Name"));
+    Name->setMaxLength(50);
+    Name->setToolTip(QStringLiteral("User Names Need Six or More Characters"));
+    PWord = new QLineEdit(copy.PWord, this);
+    PWord->setObjectName(QStringLiteral("PWord"));
+    PWord->setMaxLength(12);
+    PWord->setToolTip(QStringLiteral("Passwords Require Six or More Characters"));
+    SecurityLevel = new QComboBox(this);
+    SecurityLevel->setObjectName(QStringLiteral("SecurityLevel"));
+    SecurityLevel->addItems(ExtraUsersController::levelTexts());
+    SecurityLevel->setCurrentIndex(normalizedSecurityLevel(copy.SecurityLevel) - 1);
+    Note = new QPlainTextEdit(copy.Note, this);
+    Note->setObjectName(QStringLiteral("Note"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("User Name"), Name);
+    form->addRow(QStringLiteral("Pass Word"), PWord);
+    form->addRow(QStringLiteral("Security Level"), SecurityLevel);
+    form->addRow(QStringLiteral("User Note"), Note);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    OkButton = buttons->button(QDialogButtonBox::Ok);
+    CancelButton = buttons->button(QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TExtraUserDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TExtraUserDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    resize(460, 320);
+}
+
+void TExtraUserDialog::accept()
+{
+    m_copy.Name = Name->text();
+    m_copy.PWord = PWord->text();
+    m_copy.SecurityLevel = quint16(SecurityLevel->currentIndex() + 1);
+    m_copy.Note = Note->toPlainText();
+    const ExtraUserSaveOutcome outcome = m_controller.saveEdit();
+    switch (outcome.result) {
+    case ExtraUserSave::Saved:
+        QDialog::accept();
+        return;
+    case ExtraUserSave::Refused:
+        if (outcome.focus == ExtraUserField::Name)
+            Name->setFocus();
+        else if (outcome.focus == ExtraUserField::PWord)
+            PWord->setFocus();
+        return;
+    case ExtraUserSave::Failed:
+        return;
+    }
+}
+
+} // namespace vellix

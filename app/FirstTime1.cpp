@@ -1,0 +1,254 @@
+#include "app/FirstTime1.h"
+
+#include "app/LocalTexts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vellix {
+
+namespace {
+
+// The hourglass and a disabled dialog while the setup writes; undone on every way out.
+class BusyDialog
+{
+public:
+    explicit BusyDialog(QWidget *dialog)
+        : m_dialog(dialog)
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_dialog->setEnabled(false);
+        QApplication::processEvents();
+    }
+    ~BusyDialog()
+    {
+        m_dialog->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    BusyDialog(const BusyDialog &) = delete;
+    BusyDialog &operator=(const BusyDialog &) = delete;
+
+private:
+    QWidget *m_dialog;
+};
+
+QLineEdit *makeBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prompter,
+    HostDateSource hostDate, QWidget *mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_controller(state, tables, prompter, std::move(hostDate))
+    , m_mainWindow(mainWindow)
+{
+    setObjectName(QStringLiteral("FirstTime"));
+    setWindowTitle(texts::firstTimeCaption());
+    setModal(true);
+    setProperty("helpContext", 12);
+
+    dbMasterUser = makeBox(this, "dbMasterUser");
+    dbMasterUser->setMaxLength(masterUserMaxLength());
+    dbMasterPassword = makeBox(this, "dbMasterPassword");
+    dbMasterPassword->setMaxLength(masterPasswordMaxLength());
+    dbBusinessName = makeBox(this, "dbBusinessName");
+    dbFirstName = makeBox(this, "dbFirstName");
+    dbLastName = makeBox(this, "dbLastName");
+    dbEMail = makeBox(this, "dbEMail");
+    dbPhone = makeBox(this, "dbPhone");
+    // Typing is held to what can still become a number of the pattern.
+    dbPhone->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("(\\(\\d{3}\\) |\\d{3}-| )?\\d{3}-\\d{4}( x\\d{1,4})?")),
+        dbPhone));
+    dbPhone->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
+    dbPhone->installEventFilter(this);
+
+    wwDBRichEdit1 = new QTextEdit(this);
+    wwDBRichEdit1->setObjectName(QStringLiteral("wwDBRichEdit1"));
+    wwDBRichEdit1->setReadOnly(true);
+    wwDBRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    wwDBRichEdit1->setFocusPolicy(Qt::NoFocus);
+    wwDBRichEdit1->setPlainText(texts::firstTimeWelcome());
+
+    bSave = new QPushButton(QStringLiteral("&Save"), this);
+    bSave->setObjectName(QStringLiteral("bSave"));
+    bAbort = new QPushButton(QStringLiteral("&Abort"), this);
+    bAbort->setObjectName(QStringLiteral("bAbort"));
+    bSave->setAutoDefault(false);
+    bAbort->setAutoDefault(false);
+    connect(bSave, &QPushButton::clicked, this, &TFirstTime::bSaveClick);
+    connect(bAbort, &QPushButton::clicked, this, &TFirstTime::bAbortClick);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Master User Name"), dbMasterUser);
+    form->addRow(QStringLiteral("Master User Password"), dbMasterPassword);
+    form->addRow(QStringLiteral("Business Name"), dbBusinessName);
+    form->addRow(QStringLiteral("First Name"), dbFirstName);
+    form->addRow(QStringLiteral("Last Name"), dbLastName);
+    form->addRow(QStringLiteral("EMail Address"), dbEMail);
+    form->addRow(QStringLiteral("Phone #"), dbPhone);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bSave);
+    buttons->addWidget(bAbort);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(wwDBRichEdit1, 1);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(560, 470);
+
+    setTabOrder(dbMasterUser, dbMasterPassword);
+    setTabOrder(dbMasterPassword, dbBusinessName);
+    setTabOrder(dbBusinessName, dbFirstName);
+    setTabOrder(dbFirstName, dbLastName);
+    setTabOrder(dbLastName, dbEMail);
+    setTabOrder(dbEMail, dbPhone);
+    setTabOrder(dbPhone, bSave);
+    setTabOrder(bSave, bAbort);
+
+    m_controller.FormCreate();
+}
+
+QPoint TFirstTime::placement(const QSize &mainWindow, const QSize &dialog)
+{
+    return {(mainWindow.width() - dialog.width()) / 2,
+        (mainWindow.height() - dialog.height()) / 2 - 10};
+}
+
+FirstTimeForm TFirstTime::form() const
+{
+    return {dbMasterUser->text(), dbMasterPassword->text(), dbBusinessName->text(),
+        dbFirstName->text(), dbLastName->text(), dbEMail->text(), dbPhone->text()};
+}
+
+QLineEdit *TFirstTime::box(FirstTimeField field) const
+{
+    switch (field) {
+    case FirstTimeField::MasterUser:
+        return dbMasterUser;
+    case FirstTimeField::MasterPassword:
+        return dbMasterPassword;
+    case FirstTimeField::BusinessName:
+        return dbBusinessName;
+    case FirstTimeField::FirstName:
+        return dbFirstName;
+    case FirstTimeField::LastName:
+        return dbLastName;
+    case FirstTimeField::EMail:
+        return dbEMail;
+    case FirstTimeField::Phone:
+        return dbPhone;
+    case FirstTimeField::None:
+        break;
+    }
+    return nullptr;
+}
+
+void TFirstTime::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        FormShow();
+    }
+}
+
+void TFirstTime::FormShow()
+{
+    if (m_mainWindow) {
+        const QRect main = m_mainWindow->frameGeometry();
+        move(main.topLeft() + placement(main.size(), frameGeometry().size()));
+    } else if (const QScreen *s = screen()) {
+        move(s->availableGeometry().topLeft()
+            + placement(s->availableGeometry().size(), frameGeometry().size()));
+    }
+    dbMasterUser->setFocus(Qt::OtherFocusReason);
+}
+
+void TFirstTime::bSaveClick()
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    FirstTimeOutcome outcome;
+    {
+        BusyDialog busy(this);
+        outcome = m_controller.bSaveClick(form());
+    }
+    m_saving = false;
+    switch (outcome.result) {
+    case FirstTimeResult::Refused:
+        if (QLineEdit *b = box(outcome.focus))
+            b->setFocus(Qt::OtherFocusReason);
+        return;
+    case FirstTimeResult::Cancelled:
+        done(QDialog::Rejected);
+        return;
+    case FirstTimeResult::Completed:
+        done(QDialog::Accepted);
+        return;
+    case FirstTimeResult::DeleteFailed:
+    case FirstTimeResult::Failed:
+        return;
+    }
+}
+
+void TFirstTime::bAbortClick()
+{
+    if (m_saving)
+        return;
+    m_controller.bAbortClick();
+    done(QDialog::Rejected);
+}
+
+void TFirstTime::reject()
+{
+    // Esc and the window manager's close both count as Abort.
+    bAbortClick();
+}
+
+void TFirstTime::closeEvent(QCloseEvent *event)
+{
+    if (m_saving) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool TFirstTime::eventFilter(QObject *watched, QEvent *event)
+{
+    // A telephone number that does not fit its pattern cannot be left, except for Abort.
+    if (watched == dbPhone && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        const bool fits = dbPhone->text().isEmpty() || phoneFitsMask(dbPhone->text());
+        if (moved && !fits && !bAbort->hasFocus()) {
+            QTimer::singleShot(0, dbPhone, [this] {
+                if (!bAbort->hasFocus() && isVisible())
+                    dbPhone->setFocus(Qt::OtherFocusReason);
+            });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace vellix

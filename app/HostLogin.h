@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/sql/HostError.h"
+
+#include <QString>
+
+namespace vellix {
+
+class Prompter;
+class Tdm;
+class Tdm10;
+struct LoginState;
+
+/// The main window's entries that the host login enables, disables, shows or hides, named after
+/// their menu components.
+enum class LoginMenuEntry {
+    mScanAndUpload1, ///< Scan And Post
+    ShippingManifests1,
+    OnLineQuery1, ///< Document Viewer (online)
+    OffLineQuery1, ///< Document Viewer (local)
+    LocalUsers1,
+    UserNames1, ///< Additional Users
+    UpdateCustomerInfo,
+    Login,
+    Logoff,
+};
+
+/// The login panel's two boxes.
+enum class LoginPanelBox { UserName, Password };
+
+/// How the sign-up window ended.
+enum class SignUpEnd {
+    SignedUp, ///< the account row was written; the run must end
+    Cancelled, ///< the person went back to the login
+};
+
+/// Everything the host login does to the main window. Implemented by TMainMenu.
+class HostLoginView
+{
+public:
+    virtual ~HostLoginView() = default;
+
+    virtual void setEntryEnabled(LoginMenuEntry entry, bool enabled) = 0;
+    virtual void setEntryVisible(LoginMenuEntry entry, bool visible) = 0;
+    virtual void setCaption(const QString &caption) = 0;
+    /// Status bar panel 0-3 (2 holds the login, 3 hints and progress).
+    virtual void setStatusText(int panel, const QString &text) = 0;
+    /// The login panel's title strip, shown at once (pending events processed); an empty text
+    /// restores the panel's own title.
+    virtual void setLoginPanelTitle(const QString &text) = 0;
+    virtual void setLoginPanelVisible(bool visible) = 0;
+    /// Empties both boxes of the login panel.
+    virtual void clearLoginBoxes() = 0;
+    virtual void focusLoginBox(LoginPanelBox box) = 0;
+    /// Closes the main window under its close rules (with no task window open the run ends).
+    virtual void closeMainWindow() = 0;
+    /// Opens the sign-up window with the typed user name and password and returns when it ends.
+    virtual SignUpEnd runSignUp(const QString &userName, const QString &password) = 0;
+    /// The update notice, modal.
+    virtual void showUpdateNotice() = 0;
+    /// The wait cursor while the host answers; false returns the normal cursor. Pending events
+    /// are processed so the change shows.
+    virtual void setWaitCursor(bool waiting) = 0;
+};
+
+/// How a login attempt ended.
+enum class LoginOutcome {
+    LoggedIn,
+    ShortInput, ///< the password or the user name is too short; nothing changed
+    TryAgain, ///< no account matched and the user chose to try again (boxes emptied)
+    NotAnEmail, ///< the new account's user name is not an e-mail address (boxes kept)
+    Declined, ///< no account matched and the user did not try again
+    SignUpCancelled, ///< the sign-up window was opened and cancelled
+    SignedUp, ///< an account was signed up; the main window was closed
+    ProgramClosed, ///< an inactive account or a wrong support code closed the main window
+    Deleted, ///< a deleted account: logged off
+    Failed, ///< the host failed; its error was shown and the window is logged off
+};
+
+/// Values of the installation that the login needs besides the login state.
+struct HostLoginSettings
+{
+    /// The support access codes of the known e-mail (101) and known address (102) roads: four
+    /// characters, a capital letter and three digits. An unset or malformed code matches nothing.
+    QString supportCode101;
+    QString supportCode102;
+    /// This program's version as the host compares it ("2.9.4.0").
+    QString programVersion;
+};
+
+/// Reads the support codes from the settings file of the program folder (section [Support],
+/// keys Code101 and Code102) and takes the program version from the application.
+HostLoginSettings readHostLoginSettings(const QString &programFolder);
+
+/// The host login of the central edition: the Login button's handler and the steps it drives.
+/// Texts of its messages live in HostLoginTexts.h.
+class HostLogin
+{
+public:
+    HostLogin(LoginState &state, Tdm10 &dm10, Tdm &dm, Prompter &prompter, HostLoginView &view,
+        HostLoginSettings settings);
+
+    /// The Login button. userName and password are the boxes' texts as typed.
+    LoginOutcome bLoginClick(const QString &userName, const QString &password);
+
+    /// The last host error that ended a login (for tests and logs; never holds the password).
+    const sql::HostError &lastError() const { return m_lastError; }
+
+private:
+    struct Attempt;
+
+    LoginOutcome refuse(Attempt &attempt);
+    LoginOutcome supportCodeRoad(Attempt &attempt, int code);
+    LoginOutcome openSignUp(Attempt &attempt);
+    LoginOutcome deletedAccount();
+    LoginOutcome failed(Attempt &attempt, const sql::HostError &error);
+    sql::HostError connectCustomer(Attempt &attempt);
+    void applyLoggedIn(const Attempt &attempt);
+    void createCacheFolder();
+
+    LoginState &m_state;
+    Tdm10 &m_dm10;
+    Tdm &m_dm;
+    Prompter &m_prompter;
+    HostLoginView &m_view;
+    HostLoginSettings m_settings;
+    sql::HostError m_lastError;
+};
+
+} // namespace vellix

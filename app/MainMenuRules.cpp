@@ -1,0 +1,266 @@
+#include "app/MainMenuRules.h"
+
+#include <QDir>
+
+namespace vellix::mainmenu {
+
+QColor windowColour()
+{
+    // 14280423 is 0x00D9E6E7 in the blue-green-red order of a Windows colour value.
+    constexpr int value = 14280423;
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+int scalePercentForScreenWidth(int screenWidth)
+{
+    if (screenWidth > 1024)
+        return 100;
+    return int(qint64(screenWidth) * 100 / 1024);
+}
+
+int scaleBy(int value, int percent)
+{
+    const qint64 product = qint64(value) * percent;
+    return int(product >= 0 ? (product + 50) / 100 : (product - 50) / 100);
+}
+
+int centredOffset(int outer, int inner)
+{
+    return (outer - inner) / 2;
+}
+
+MenuStates designMenuStates()
+{
+    MenuStates s;
+    for (int i = 0; i < MenuEntryCount; ++i)
+        s[MenuEntry(i)] = EntryState {false, true};
+    s[MenuEntry::CreateNewLocalDatabase].visible = false;
+    s[MenuEntry::Login].visible = false;
+    s[MenuEntry::Logoff].visible = false;
+    return s;
+}
+
+MenuStates creationMenuStates(bool localEdition, bool hideMenuItems, const FeatureSwitches &sw)
+{
+    MenuStates s = designMenuStates();
+    s[MenuEntry::Login].enabled = true;
+    if (localEdition) {
+        s[MenuEntry::ScanAndPost].enabled = true;
+        s[MenuEntry::LocalViewer].enabled = true;
+        if (hideMenuItems) {
+            s[MenuEntry::ScanAndPost].visible = true;
+            s[MenuEntry::LocalViewer].visible = true;
+            s[MenuEntry::ShippingManifests].visible = false;
+            s[MenuEntry::OnlineViewer].visible = false;
+            s[MenuEntry::AdditionalUsers].visible = false;
+        }
+        return s;
+    }
+    if (hideMenuItems) {
+        s[MenuEntry::ScanAndPost].visible = sw.upload;
+        s[MenuEntry::ShippingManifests].visible = sw.manifests;
+        s[MenuEntry::OnlineViewer].visible = sw.remoteDb;
+        s[MenuEntry::LocalViewer].visible = sw.localDb;
+        s[MenuEntry::AdditionalUsers].visible = sw.userNames;
+        s[MenuEntry::LocalUsers].visible = false;
+    }
+    // The login panel is up at start; the entry comes back when Cancel hides it.
+    s[MenuEntry::Login].enabled = false;
+    return s;
+}
+
+void applyFirstShowing(MenuStates &states, bool localEdition)
+{
+    states[MenuEntry::CreateNewLocalDatabase].visible = true;
+    if (!localEdition) {
+        states[MenuEntry::Login].visible = true;
+        states[MenuEntry::Logoff].visible = true;
+    }
+}
+
+void applyLoginCancel(MenuStates &states)
+{
+    states[MenuEntry::Login].enabled = true;
+    for (MenuEntry e : {MenuEntry::Logoff, MenuEntry::ScanAndPost, MenuEntry::ShippingManifests,
+             MenuEntry::OnlineViewer, MenuEntry::AdditionalUsers, MenuEntry::UpdateCustomerInfo})
+        states[e].enabled = false;
+}
+
+MenuEntry menuEntryOf(TaskKind kind)
+{
+    switch (kind) {
+    case TaskKind::ScanAndPost:
+        return MenuEntry::ScanAndPost;
+    case TaskKind::ShippingManifests:
+        return MenuEntry::ShippingManifests;
+    case TaskKind::OnlineViewer:
+        return MenuEntry::OnlineViewer;
+    case TaskKind::LocalViewer:
+        return MenuEntry::LocalViewer;
+    case TaskKind::LocalUsers:
+        return MenuEntry::LocalUsers;
+    case TaskKind::AdditionalUsers:
+        return MenuEntry::AdditionalUsers;
+    }
+    return MenuEntry::ScanAndPost;
+}
+
+namespace {
+
+QString taskName(TaskKind kind)
+{
+    switch (kind) {
+    case TaskKind::ScanAndPost:
+        return QStringLiteral("Scan And Post");
+    case TaskKind::ShippingManifests:
+        return QStringLiteral("Shipping Manifests");
+    case TaskKind::OnlineViewer:
+        return QStringLiteral("Document Viewer (online)");
+    case TaskKind::LocalViewer:
+        return QStringLiteral("Document Viewer (local)");
+    case TaskKind::LocalUsers:
+        return QStringLiteral("Local Users");
+    case TaskKind::AdditionalUsers:
+        return QStringLiteral("Additional Users");
+    }
+    return QStringLiteral("This task");
+}
+
+} // namespace
+
+QString taskCaption(TaskKind kind)
+{
+    switch (kind) {
+    case TaskKind::ShippingManifests:
+        return {};
+    case TaskKind::OnlineViewer:
+    case TaskKind::LocalViewer:
+        return QStringLiteral("Document Viewer");
+    default:
+        return taskName(kind);
+    }
+}
+
+QString taskNotAvailableText(TaskKind kind)
+{
+    return taskName(kind) + QStringLiteral(" is not available yet.");
+}
+
+QString windowMenuEntry(int number, const QString &caption)
+{
+    return QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + caption;
+}
+
+QString closeRefusalText(const QString &firstWindowMenuEntry)
+{
+    return firstWindowMenuEntry.mid(2) + QStringLiteral(" window must be closed before")
+        + QLatin1Char('\n') + QStringLiteral("exiting application.");
+}
+
+QString appTitle(bool localEdition)
+{
+    return localEdition ? QStringLiteral("Vellix! Local") : QStringLiteral("Vellix! Central");
+}
+
+QString ocrStatus(bool ocrAvailable)
+{
+    return ocrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed");
+}
+
+QString loginRequiredText()
+{
+    return QStringLiteral("Login required.") + QLatin1Char('\n')
+        + QStringLiteral("Please Enter Your User Name and Password.");
+}
+
+QString logoffQuestion()
+{
+    return QStringLiteral("Program will terminate.");
+}
+
+QString updateCustomerInfoText(const QString &supportPhone)
+{
+    return QStringLiteral("Please call Brackenvale at ") + supportPhone + QLatin1Char('\n')
+        + QStringLiteral("for assistance.");
+}
+
+bool agreementDue(bool showLic, qint64 openCnt)
+{
+    return showLic && openCnt % 50 == 0;
+}
+
+qint64 nextOpenCount(qint64 openCnt, qint64 maxOpenCnt)
+{
+    return openCnt >= maxOpenCnt ? 1 : openCnt + 1;
+}
+
+QString loginBoxHint(LoginBox box)
+{
+    if (box == LoginBox::UserName)
+        return QStringLiteral("If this is your first login you must use a valid eMail Address.");
+    const QString paragraphBreak = QStringLiteral("\n\n");
+    return QStringLiteral("Passwords need to be at least 6 Alpha-Numeric Characters and are case "
+                          "sensitive.")
+        + paragraphBreak
+        + QStringLiteral("If this is your first time logging into a new account you can create "
+                         "your password yourself following the above parameters.")
+        + paragraphBreak
+        + QStringLiteral("Your email and the original password you create will always be the "
+                         "master user name and password however, you can create other user names "
+                         "and passwords for the account once you are logged into the program.");
+}
+
+LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight)
+{
+    if (!hintVisible)
+        return {true, fullHeight};
+    return {box == LoginBox::UserName, fullHeight - hintHeight};
+}
+
+LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight)
+{
+    return {false, fullHeight - hintHeight};
+}
+
+QString settingsTableFailureText(const QString &path, dbf::OpenResult result, const QString &detail)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    QString why;
+    switch (result) {
+    case dbf::OpenResult::Opened:
+        return {};
+    case dbf::OpenResult::Missing:
+        why = QStringLiteral("The settings table %1 is missing.").arg(file);
+        break;
+    case dbf::OpenResult::InUse:
+        why = QStringLiteral("The settings table %1 is in use. Vellix! may already be running on "
+                             "this computer.")
+                  .arg(file);
+        break;
+    case dbf::OpenResult::NotEnciphered:
+    case dbf::OpenResult::WrongKey:
+        why = QStringLiteral("The settings table %1 was not written for this program.").arg(file);
+        break;
+    case dbf::OpenResult::Truncated:
+    case dbf::OpenResult::Damaged:
+    case dbf::OpenResult::WrongLayout:
+        why = QStringLiteral("The settings table %1 is damaged.").arg(file);
+        break;
+    case dbf::OpenResult::NoKey:
+    case dbf::OpenResult::IoError:
+        why = QStringLiteral("The settings table %1 cannot be read.").arg(file);
+        break;
+    }
+    if (!detail.isEmpty())
+        why += QLatin1Char('\n') + detail;
+    return why + QLatin1Char('\n') + QStringLiteral("The program cannot start.");
+}
+
+QString settingsTableEmptyText(const QString &path)
+{
+    return QStringLiteral("The settings table %1 holds no settings.")
+               .arg(QDir::toNativeSeparators(path))
+        + QLatin1Char('\n') + QStringLiteral("The program cannot start.");
+}
+
+} // namespace vellix::mainmenu

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/dbf/DbfTypes.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+
+namespace vellix::mainmenu {
+
+/// The colour of the main window and of every task window (14280423 as a Windows colour value).
+QColor windowColour();
+
+/// Percent every window is scaled by: 100 on screens wider than 1,024 pixels, else the screen's
+/// share of 1,024 pixels, cut to a whole percent.
+int scalePercentForScreenWidth(int screenWidth);
+/// A design size in pixels scaled by a percent, rounded to the nearest pixel.
+int scaleBy(int value, int percent);
+/// Offset that centres an inner extent in an outer one (the half difference, cut toward zero).
+int centredOffset(int outer, int inner);
+
+// The entries of the Tasks menu whose state the rules decide.
+enum class MenuEntry {
+    CreateNewLocalDatabase,
+    ScanAndPost,
+    ShippingManifests,
+    OnlineViewer,
+    LocalViewer,
+    LocalUsers,
+    AdditionalUsers,
+    UpdateCustomerInfo,
+    Login,
+    Logoff,
+};
+inline constexpr int MenuEntryCount = int(MenuEntry::Logoff) + 1;
+
+struct EntryState
+{
+    bool enabled = false;
+    bool visible = true;
+    bool operator==(const EntryState &) const = default;
+};
+
+/// The enabled and visible state of every Tasks entry.
+class MenuStates
+{
+public:
+    EntryState &operator[](MenuEntry e) { return m_states[std::size_t(e)]; }
+    const EntryState &operator[](MenuEntry e) const { return m_states[std::size_t(e)]; }
+    bool operator==(const MenuStates &) const = default;
+
+private:
+    std::array<EntryState, MenuEntryCount> m_states {};
+};
+
+/// Which optional entries the central edition shows (settings table switches).
+struct FeatureSwitches
+{
+    bool upload = false; ///< Scan And Post
+    bool manifests = false; ///< Shipping Manifests
+    bool localDb = false; ///< Document Viewer (local)
+    bool remoteDb = false; ///< Document Viewer (online)
+    bool userNames = false; ///< Additional Users
+};
+
+/// The entries as the window is built: every entry disabled; Create New Local Database, Login
+/// and Logoff hidden until the first showing, the others visible.
+MenuStates designMenuStates();
+/// The entries at the end of the window's creation, by edition and, when hideMenuItems, by
+/// the edition's visibility rules.
+MenuStates creationMenuStates(bool localEdition, bool hideMenuItems, const FeatureSwitches &sw);
+/// The first showing makes Create New Local Database visible, and in the central edition Login
+/// and Logoff.
+void applyFirstShowing(MenuStates &states, bool localEdition);
+/// The login panel's Cancel: Login back, Logoff and the login-gated entries off.
+void applyLoginCancel(MenuStates &states);
+
+/// The task windows the Tasks menu opens, one of each kind at a time.
+enum class TaskKind {
+    ScanAndPost,
+    ShippingManifests,
+    OnlineViewer,
+    LocalViewer,
+    LocalUsers,
+    AdditionalUsers,
+};
+inline constexpr int TaskKindCount = int(TaskKind::AdditionalUsers) + 1;
+
+MenuEntry menuEntryOf(TaskKind kind);
+/// The caption a task window gets from its menu entry; empty for the manifest window, which keeps
+/// its own.
+QString taskCaption(TaskKind kind);
+/// Status text while a task's window is not part of the program yet.
+QString taskNotAvailableText(TaskKind kind);
+
+/// A Window menu entry: an ampersand, the window's number, a space and its caption.
+QString windowMenuEntry(int number, const QString &caption);
+/// Text of the refused close for the first Window menu entry: the entry without its first two
+/// characters (so a space and the caption), then the request to close it.
+QString closeRefusalText(const QString &firstWindowMenuEntry);
+
+QString appTitle(bool localEdition);
+QString ocrStatus(bool ocrAvailable);
+QString loginRequiredText();
+QString logoffQuestion();
+QString updateCustomerInfoText(const QString &supportPhone);
+
+// The agreement rule: while SHOWLIC is set the agreement is due whenever OPENCNT is a multiple
+// of 50; otherwise the count goes up by one, back to 1 when the field would overflow.
+bool agreementDue(bool showLic, qint64 openCnt);
+qint64 nextOpenCount(qint64 openCnt, qint64 maxOpenCnt);
+
+// The login panel's hint label, docked at the panel's bottom.
+enum class LoginBox { UserName, Password };
+struct LoginPanelLayout
+{
+    bool hintVisible = false;
+    int height = 0;
+    bool operator==(const LoginPanelLayout &) const = default;
+};
+QString loginBoxHint(LoginBox box);
+/// Entering a box: a hidden hint shows at full height; a showing one stays for the user name
+/// box and hides for the password box, in both cases with the panel at full height less the
+/// hint's height.
+LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight);
+LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight);
+
+/// Why the start ends when the settings table cannot be used; the one place of these texts.
+QString settingsTableFailureText(
+    const QString &path, dbf::OpenResult result, const QString &detail);
+QString settingsTableEmptyText(const QString &path);
+
+} // namespace vellix::mainmenu

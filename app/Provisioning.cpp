@@ -1,0 +1,221 @@
+#include "app/Provisioning.h"
+
+#include "data/HostSessions.h"
+#include "platform/sql/HostSession.h"
+
+#include <QSet>
+
+namespace vellix {
+
+namespace {
+
+using sql::HostError;
+using sql::HostErrorKind;
+using sql::HostResult;
+using sql::HostRows;
+
+HostError configError(const QString &text)
+{
+    return HostError {HostErrorKind::Config, text, {}};
+}
+
+const QString &docImage()
+{
+    static const QString name = QStringLiteral("DocImage");
+    return name;
+}
+
+} // namespace
+
+Provisioning::Provisioning(HostSessions &sessions)
+    : m_sessions(sessions)
+{ }
+
+const ProvisioningSql *Provisioning::statements(HostError &error) const
+{
+    if (!m_sessions.server()) {
+        error = configError(QStringLiteral("No host server is set."));
+        return nullptr;
+    }
+    return &ProvisioningSql::forKind(m_sessions.server()->kind);
+}
+
+HostResult<HostRows> Provisioning::run(const HostStatement &statement)
+{
+    HostError error;
+    const ProvisioningSql *sql = statements(error);
+    if (!sql)
+        return HostResult<HostRows>::failure(error);
+    const HostStatement sent = statement.spliced ? sql->spliceOnServer(statement) : statement;
+    return m_sessions.session(sent.catalog).exec(sent.text, sent.params);
+}
+
+HostError Provisioning::ensure(
+    const std::optional<HostStatement> &exists, const std::optional<HostStatement> &create)
+{
+    if (!create)
+        return configError(QStringLiteral("A database or login name is not valid."));
+    if (exists) {
+        const auto found = run(*exists);
+        if (!found.ok())
+            return found.error;
+        if (!found.value.isEmpty())
+            return {};
+    }
+    return run(*create).error;
+}
+
+HostError Provisioning::runRows(const HostRows &rows, const QString &database,
+    const std::function<bool(const QString &, bool)> &wanted)
+{
+    HostError error;
+    const ProvisioningSql *sql = statements(error);
+    if (!sql)
+        return error;
+
+    // Where the host's statements cannot run twice, objects that were there before this
+    // set-up began are left alone; several rows of one object made now all run.
+    QSet<QString> existing;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString table = rows.value(i, u"TableName").toString();
+        if (!wanted(table, rows.value(i, u"IsProcedure").toBool()) || existing.contains(table))
+            continue;
+        const auto probe = sql->objectExists(database, table);
+        if (!probe)
+            break;
+        const auto found = run(*probe);
+        if (!found.ok())
+            return found.error;
+        if (!found.value.isEmpty() && !found.value.rows.first().value(0).isNull())
+            existing.insert(table);
+    }
+
+    sql::HostSession &session = m_sessions.session(database);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString table = rows.value(i, u"TableName").toString();
+        if (!wanted(table, rows.value(i, u"IsProcedure").toBool()) || existing.contains(table))
+            continue;
+        const QString text = rows.value(i, u"TableCreateSql").toString();
+        if (text.trimmed().isEmpty())
+            continue;
+        if (auto result = session.execNonQuery(text); !result.ok())
+            return result.error;
+    }
+    return {};
+}
+
+HostError Provisioning::runStructures(const CustomerDbNames &names)
+{
+    HostError error;
+    const ProvisioningSql *sql = statements(error);
+    if (!sql)
+        return error;
+    const auto rows = run(sql->structureRows());
+    if (!rows.ok())
+        return rows.error;
+    for (const char *column : {"TableName", "TableCreateSql", "IsProcedure"}) {
+        if (!rows.value.hasColumn(QString::fromLatin1(column)))
+            return HostError {HostErrorKind::Statement,
+                QStringLiteral("The host's table structures lack the column %1.")
+                    .arg(QLatin1String(column)),
+                {}};
+    }
+
+    // Tables of the data database, then every procedure there, then its user with owner
+    // rights; the image database takes the DocImage rows, whatever kind they are.
+    if (HostError e = runRows(rows.value, names.data,
+            [](const QString &table, bool isProcedure) {
+                return !isProcedure && table != docImage();
+            });
+        !e.ok())
+        return e;
+    if (HostError e = runRows(
+            rows.value, names.data, [](const QString &, bool isProcedure) { return isProcedure; });
+        !e.ok())
+        return e;
+    if (HostError e = ensure(
+            sql->userExists(names.data, names.login), sql->createUser(names.data, names.login));
+        !e.ok())
+        return e;
+    if (HostError e
+        = ensure(sql->isOwner(names.data, names.login), sql->addOwner(names.data, names.login));
+        !e.ok())
+        return e;
+    if (HostError e = runRows(rows.value, names.image,
+            [](const QString &table, bool) { return table == docImage(); });
+        !e.ok())
+        return e;
+    if (HostError e = ensure(
+            sql->userExists(names.image, names.login), sql->createUser(names.image, names.login));
+        !e.ok())
+        return e;
+    return ensure(sql->isOwner(names.image, names.login), sql->addOwner(names.image, names.login));
+}
+
+HostResult<CustomerDbNames> Provisioning::provision(const ProvisioningRequest &request)
+{
+    using Result = HostResult<CustomerDbNames>;
+    HostError error;
+    const ProvisioningSql *sql = statements(error);
+    if (!sql)
+        return Result::failure(error);
+    const auto names = CustomerDbNames::forCustomer(request.customerIdText, request.databaseCount);
+    if (!names)
+        return Result::failure(
+            configError(QStringLiteral("The host's customer id cannot name a database.")));
+
+    if (HostError e = ensure(sql->databaseExists(names->data),
+            sql->createDatabase(names->data, request.fileLocation));
+        !e.ok())
+        return Result::failure(e);
+    if (HostError e = ensure(sql->databaseExists(names->image),
+            sql->createDatabase(names->image, request.fileLocation));
+        !e.ok())
+        return Result::failure(e);
+    if (HostError e = ensure(
+            sql->loginExists(names->login), sql->createLogin(names->login, request.loginPassword));
+        !e.ok())
+        return Result::failure(e);
+    if (HostError e = runStructures(*names); !e.ok())
+        return Result::failure(e);
+
+    // Written last: while it is missing the next login sets up again what is not there yet.
+    const auto recorded = run(sql->insertCustomerDb(
+        request.customerId, names->data, request.fileLocation, request.serverAddress));
+    if (!recorded.ok())
+        return Result::failure(recorded.error);
+    return Result::success(*names);
+}
+
+HostResult<QStringList> Provisioning::upgradeManifestHeader(const QString &dataDb)
+{
+    using Result = HostResult<QStringList>;
+    HostError error;
+    const ProvisioningSql *sql = statements(error);
+    if (!sql)
+        return Result::failure(error);
+    const auto probe = sql->manifestHeaderProbe(dataDb);
+    if (!probe)
+        return Result::failure(
+            configError(QStringLiteral("The customer database name is not valid.")));
+    const auto header = run(*probe);
+    if (!header.ok())
+        return Result::failure(header.error);
+
+    QStringList missing;
+    for (const QString &column : manifestHeaderUpgradeColumns()) {
+        if (!header.value.hasColumn(column))
+            missing << column;
+    }
+    if (missing.isEmpty())
+        return Result::success({});
+    const auto upgrade = sql->upgradeManifestHeader(dataDb, missing);
+    if (!upgrade)
+        return Result::failure(
+            configError(QStringLiteral("The customer database name is not valid.")));
+    if (auto done = run(*upgrade); !done.ok())
+        return Result::failure(done.error);
+    return Result::success(missing);
+}
+
+} // namespace vellix

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/ProvisioningSql.h"
+#include "platform/sql/HostError.h"
+#include "platform/sql/HostRows.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vellix {
+
+class HostSessions;
+
+/// What the database check told of a customer that has no databases yet.
+struct ProvisioningRequest
+{
+    int customerId = 0; ///< the login row's id, recorded with the databases
+    QString customerIdText; ///< the check row's id, which the names are made of
+    int databaseCount = 0;
+    QString loginPassword; ///< password of the customer's own server login
+    QString fileLocation; ///< server folder of the database files, ending with a separator
+    QString serverAddress; ///< recorded with the databases
+};
+
+/// Sets up a customer's data and image databases on the host, and upgrades an older manifest
+/// table. Each object is made only when it is missing and the databases' row in the master
+/// catalog is written last, so a set-up that broke half way is completed by the next one.
+class Provisioning
+{
+public:
+    /// sessions: the host sessions to use, one per catalog, on the server they point at.
+    explicit Provisioning(HostSessions &sessions);
+
+    /// Makes the databases, the login, the tables and procedures of the structure rows, the
+    /// database users with owner rights, and then the CustomerDB row. Returns the names made.
+    sql::HostResult<CustomerDbNames> provision(const ProvisioningRequest &request);
+
+    /// Adds whichever of the five batch columns the data database's manifest table lacks
+    /// (names compared without case). Returns the columns it added.
+    sql::HostResult<QStringList> upgradeManifestHeader(const QString &dataDb);
+
+    /// Runs one statement on the session of its catalog.
+    sql::HostResult<sql::HostRows> run(const HostStatement &statement);
+
+private:
+    const ProvisioningSql *statements(sql::HostError &error) const;
+    sql::HostError ensure(
+        const std::optional<HostStatement> &exists, const std::optional<HostStatement> &create);
+    sql::HostError runStructures(const CustomerDbNames &names);
+    sql::HostError runRows(const sql::HostRows &rows, const QString &database,
+        const std::function<bool(const QString &table, bool isProcedure)> &wanted);
+
+    HostSessions &m_sessions;
+};
+
+} // namespace vellix

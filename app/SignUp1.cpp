@@ -1,0 +1,185 @@
+#include "app/SignUp1.h"
+
+#include "app/AccountTexts.h"
+#include "app/LoginState.h"
+#include "app/MdiChild.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vellix {
+
+namespace {
+
+// The colour that marks required boxes and the legend.
+const QColor kRequiredColour(255, 131, 130);
+
+struct BoxSpec
+{
+    QLineEdit *TSignUp::*member;
+    SignUpField field;
+    const char *name;
+    const char *label;
+    bool required;
+    int maxLength; // the host column's width
+    const char *hint;
+};
+
+constexpr BoxSpec kBoxes[] = {
+    {&TSignUp::dbBusinessName, SignUpField::BusinessName, "dbBusinessName", "Business Name", true,
+        80, "Enter n/a if none"},
+    {&TSignUp::dbFirstName, SignUpField::FirstName, "dbFirstName", "First Name", true, 30, nullptr},
+    {&TSignUp::dbLastName, SignUpField::LastName, "dbLastName", "Last Name", true, 30, nullptr},
+    {&TSignUp::dbAddress, SignUpField::Address, "dbAddress", "Address", false, 50, nullptr},
+    {&TSignUp::dbCity, SignUpField::City, "dbCity", "City", false, 30, nullptr},
+    {&TSignUp::dbState, SignUpField::State, "dbState", "State", false, 2, nullptr},
+    {&TSignUp::dbZipCode, SignUpField::ZipCode, "dbZipCode", "Zip", false, 13, nullptr},
+    {&TSignUp::dbPhone, SignUpField::Phone, "dbPhone", "Phone", true, 25, nullptr},
+    {&TSignUp::dbEMail, SignUpField::EMail, "dbEMail", "EMail Address", true, 100,
+        "Must be a valid EMail Address"},
+    {&TSignUp::dbPassword, SignUpField::Password, "dbPassword", "Password", true, 100,
+        "Passwords Require Six or More Characters and is case sensitive"},
+};
+
+} // namespace
+
+TSignUp::TSignUp(
+    sql::HostSession &master, const LoginState &state, Prompter &prompter, QWidget *parent)
+    : QWidget(parent)
+    , m_master(master)
+    , m_state(state)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("SignUp"));
+    setWindowTitle(texts::signUpCaption());
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(Panel1);
+    for (const BoxSpec &spec : kBoxes) {
+        auto *edit = new QLineEdit(Panel1);
+        edit->setObjectName(QString::fromLatin1(spec.name));
+        edit->setMaxLength(spec.maxLength);
+        if (spec.hint)
+            edit->setToolTip(QString::fromLatin1(spec.hint));
+        if (spec.required) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, kRequiredColour);
+            palette.setColor(QPalette::Text, Qt::black);
+            edit->setPalette(palette);
+        }
+        auto *label = new QLabel(QString::fromLatin1(spec.label), Panel1);
+        label->setBuddy(edit);
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(edit, row, 1);
+        this->*spec.member = edit;
+    }
+    dbPhone->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
+
+    Label10 = new QLabel(texts::requiredLegend(), Panel1);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    QFont bold = Label10->font();
+    bold.setBold(true);
+    Label10->setFont(bold);
+    QPalette legend = Label10->palette();
+    legend.setColor(QPalette::WindowText, kRequiredColour);
+    Label10->setPalette(legend);
+    grid->addWidget(Label10, grid->rowCount(), 1);
+
+    bSubmit = new QPushButton(QStringLiteral("&Submit"), Panel1);
+    bSubmit->setObjectName(QStringLiteral("bSubmit"));
+    bCancel = new QPushButton(QStringLiteral("&Cancel"), Panel1);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bSubmit);
+    buttons->addWidget(bCancel);
+    grid->addLayout(buttons, grid->rowCount(), 0, 1, 2);
+    grid->setColumnMinimumWidth(1, 320);
+
+    // The panel stays centred at the top whatever the window's size.
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(Panel1);
+    centre->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addSpacing(20);
+    layout->addLayout(centre);
+    layout->addStretch(1);
+
+    connect(bSubmit, &QPushButton::clicked, this, &TSignUp::bSubmitClick);
+    connect(bCancel, &QPushButton::clicked, this, &TSignUp::bCancelClick);
+}
+
+void TSignUp::setLogin(const QString &userName, const QString &password)
+{
+    dbEMail->setText(userName);
+    dbPassword->setText(password);
+}
+
+SignUpForm TSignUp::form() const
+{
+    return SignUpForm {dbBusinessName->text(), dbFirstName->text(), dbLastName->text(),
+        dbAddress->text(), dbCity->text(), dbState->text(), dbZipCode->text(), dbPhone->text(),
+        dbEMail->text(), dbPassword->text()};
+}
+
+QLineEdit *TSignUp::box(SignUpField field) const
+{
+    for (const BoxSpec &spec : kBoxes) {
+        if (spec.field == field)
+            return this->*spec.member;
+    }
+    return nullptr;
+}
+
+void TSignUp::bSubmitClick()
+{
+    if (!bSubmit->isEnabled() || m_signedUp)
+        return;
+    bSubmit->setEnabled(false);
+    const SignUpOutcome outcome
+        = submitSignUp(form(), m_state.ExternalIpAddress, m_master, m_prompter);
+    bSubmit->setEnabled(true);
+    switch (outcome.result) {
+    case SignUpResult::Refused:
+        if (QLineEdit *edit = box(outcome.focus))
+            edit->setFocus();
+        break;
+    case SignUpResult::HostFailed:
+        break;
+    case SignUpResult::SignedUp:
+        m_signedUp = true;
+        m_cancelled = false;
+        emit signedUp();
+        break;
+    }
+}
+
+void TSignUp::bCancelClick()
+{
+    m_cancelled = true;
+    closeMdiChild(this);
+}
+
+void TSignUp::closeEvent(QCloseEvent *event)
+{
+    // Leaving without an account brings the login back, whichever way the window was closed.
+    if (!m_signedUp)
+        m_cancelled = true;
+    event->accept();
+    if (!m_closeSignalled) {
+        m_closeSignalled = true;
+        emit closed(m_cancelled);
+    }
+}
+
+} // namespace vellix

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace vellix {
+
+class Prompter;
+namespace sql {
+class HostSession;
+class SqlDialect;
+} // namespace sql
+
+// The boxes of the sign-up window.
+enum class SignUpField {
+    None,
+    BusinessName,
+    FirstName,
+    LastName,
+    Address,
+    City,
+    State,
+    ZipCode,
+    Phone,
+    EMail,
+    Password,
+};
+
+// What the person typed, as typed.
+struct SignUpForm
+{
+    QString businessName;
+    QString firstName;
+    QString lastName;
+    QString address;
+    QString city;
+    QString state;
+    QString zipCode;
+    QString phone;
+    QString email;
+    QString password;
+};
+
+// A check that failed: its message and the box that gets the focus.
+struct SignUpRefusal
+{
+    SignUpField field;
+    QString message;
+};
+
+// The checks in the order the window shows them; nothing when the form may be written. A box
+// holding only blanks counts as empty.
+std::optional<SignUpRefusal> checkSignUp(const SignUpForm &form);
+
+// The insert of the new account into the master catalog's Customer table, with placeholders
+// and the server's time in the dialect's words.
+QString signUpInsertSql(const sql::SqlDialect &dialect);
+
+enum class SignUpResult {
+    Refused, // a check failed; its message was shown
+    SignedUp, // the account row was written and the restart notice shown
+    HostFailed, // the host refused or could not be reached; its error was shown
+};
+
+struct SignUpOutcome
+{
+    SignUpResult result;
+    SignUpField focus = SignUpField::None; // the box to focus after a refusal
+};
+
+// Checks the form and writes the account on the master catalog's session. The shipping address
+// is the billing address, both address columns hold externalIpAddress, and the account starts
+// active. Every message goes through prompter.
+SignUpOutcome submitSignUp(const SignUpForm &form, const QString &externalIpAddress,
+    sql::HostSession &master, Prompter &prompter);
+
+} // namespace vellix

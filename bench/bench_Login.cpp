@@ -1,0 +1,321 @@
+// A host login of the demo customer through the login controller (its sessions, the checks, the
+// history lists, the database check and the manifest-table check) against the same statements sent
+// as plain QSqlQuery calls on one connection. "Warm" keeps the data modules and their connections
+// from one login to the next; "cold" starts each login with new modules, as a fresh run does, and
+// the plain side with a new connection.
+//
+// Needs the private PostgreSQL host with the kit loaded (source scripts/lib/pg.sh; pg_start DIR;
+// host/postgresql/load vellixhost); skips otherwise.
+
+#include <benchmark/benchmark.h>
+
+#include "app/HostLogin.h"
+#include "app/LoginState.h"
+#include "data/dm1.h"
+#include "data/dm10a.h"
+#include "platform/sql/HostSession.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace vellix;
+
+namespace {
+
+const QString kUser = QStringLiteral("legacy@example.com");
+const QString kPassword = QStringLiteral("legacy12");
+
+class NoView final : public HostLoginView
+{
+public:
+    void setEntryEnabled(LoginMenuEntry, bool) override { }
+    void setEntryVisible(LoginMenuEntry, bool) override { }
+    void setCaption(const QString &) override { }
+    void setStatusText(int, const QString &) override { }
+    void setLoginPanelTitle(const QString &) override { }
+    void setLoginPanelVisible(bool) override { }
+    void clearLoginBoxes() override { }
+    void focusLoginBox(LoginPanelBox) override { }
+    void closeMainWindow() override { }
+    SignUpEnd runSignUp(const QString &, const QString &) override { return SignUpEnd::Cancelled; }
+    void showUpdateNotice() override { }
+    void setWaitCursor(bool) override { }
+};
+
+class AnsweringPrompter final : public Prompter
+{
+protected:
+    PromptAnswer showMessage(PromptKind kind, const QString &, const QString &) override
+    {
+        return kind == PromptKind::YesNo ? PromptAnswer::Yes : PromptAnswer::Ok;
+    }
+    std::optional<QString> showInput(const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+};
+
+// A copy of the kit's database with the demo accounts, made once and dropped at exit.
+class Scratch
+{
+public:
+    static std::unique_ptr<Scratch> &holder()
+    {
+        static std::unique_ptr<Scratch> scratch;
+        return scratch;
+    }
+
+    static Scratch *instance(QString *why)
+    {
+        static QString error;
+        static bool tried = false;
+        if (!tried) {
+            tried = true;
+            holder() = make(&error);
+        }
+        *why = error;
+        return holder().get();
+    }
+
+    ~Scratch()
+    {
+        sql::HostSession admin(adminServer, sql::HostSession::serverCatalog());
+        (void)admin.execNonQuery(
+            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(server.database));
+    }
+
+    sql::HostServer adminServer;
+    sql::HostServer server;
+    QTemporaryDir home;
+
+private:
+    static std::unique_ptr<Scratch> make(QString *error)
+    {
+        const QString host = qEnvironmentVariable("VELLIX_PG_HOST");
+        const int port = qEnvironmentVariableIntValue("VELLIX_PG_PORT");
+        const QString user = qEnvironmentVariable("VELLIX_PG_USER");
+        const QString kit = qEnvironmentVariable("VELLIX_PG_DATABASE");
+        if (host.isEmpty() || port <= 0 || user.isEmpty()
+            || !sql::SqlDialect::isValidIdentifier(kit)) {
+            *error = QStringLiteral("VELLIX_PG_* not set: start a host with scripts/lib/pg.sh");
+            return nullptr;
+        }
+        auto scratch = std::make_unique<Scratch>();
+        sql::HostServer &s = scratch->server;
+        s.kind = sql::HostKind::PostgreSql;
+        s.host = host;
+        s.port = port;
+        s.login = user;
+        s.password = qEnvironmentVariable("VELLIX_PG_PASSWORD");
+        scratch->adminServer = s;
+        scratch->adminServer.database = QStringLiteral("postgres");
+        s.database
+            = QStringLiteral("vellix_bench_login_%1").arg(QCoreApplication::applicationPid());
+
+        sql::HostSession admin(scratch->adminServer, sql::HostSession::serverCatalog());
+        const auto created = admin.execNonQuery(
+            QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(s.database, kit));
+        if (!created.ok()) {
+            *error = QStringLiteral("cannot copy the kit's database: ") + created.error.message();
+            scratch->server.database = QStringLiteral("none"); // nothing to drop
+            return nullptr;
+        }
+        const QDir demo(QStringLiteral(VELLIX_HOST_KIT_DIR "/demo"));
+        for (const QString &name :
+            demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QProcess psql;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PGPASSWORD"), s.password);
+            psql.setProcessEnvironment(env);
+            psql.start(QStringLiteral("psql"),
+                {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-v"),
+                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), s.host,
+                    QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"), s.login,
+                    QStringLiteral("-d"), s.database, QStringLiteral("-f"), demo.filePath(name)});
+            if (!psql.waitForFinished(120000) || psql.exitCode() != 0) {
+                *error = QStringLiteral("cannot load the demo accounts: ") + name;
+                return nullptr;
+            }
+        }
+        return scratch;
+    }
+};
+
+// The data modules and the login state of one run of the program.
+struct Run
+{
+    explicit Run(const Scratch &scratch)
+    {
+        state.AppTitle = QStringLiteral("Vellix! Central");
+        state.ProgramFolder = scratch.home.path();
+        state.ProgramFolderWritable = true;
+        dm10.sessions.setServer(scratch.server);
+        dm.sessions.setServer(scratch.server);
+    }
+
+    bool login()
+    {
+        HostLogin controller(state, dm10, dm, prompter, view,
+            HostLoginSettings {
+                QStringLiteral("K417"), QStringLiteral("M902"), QStringLiteral("2.9.4.0")});
+        return controller.bLoginClick(kUser, kPassword) == LoginOutcome::LoggedIn;
+    }
+
+    LoginState state;
+    Tdm10 dm10;
+    Tdm dm {state.SelectionUpdating};
+    AnsweringPrompter prompter;
+    NoView view;
+};
+
+// The statements of a login, one plain call each.
+bool plainCalls(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const auto call = [&](const QString &sql, const QVariantList &values) {
+        if (!q.prepare(sql))
+            return false;
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        if (!q.exec())
+            return false;
+        while (q.next())
+            benchmark::DoNotOptimize(q.value(0));
+        q.finish();
+        return true;
+    };
+    return call(QStringLiteral("SELECT * FROM bkvmaster.CustomerLogin(?,?,?,?,?)"),
+               {kUser, kPassword, QStringLiteral("5"), QStringLiteral("bench"),
+                   QStringLiteral("bench")})
+        && call(QStringLiteral("SELECT * FROM bkvmaster.ExtIpAddress()"), {})
+        && call(QStringLiteral("SELECT EMail,IpAddress,CURRENT_TIMESTAMP FROM bkvmaster.Customer "
+                               "WHERE EMail=? or IpAddress=? LIMIT 1"),
+            {kUser, QStringLiteral("127.0.0.1")})
+        && call(QStringLiteral("SELECT * FROM bkvmaster.ManifestHistory(?)"), {10012})
+        && call(QStringLiteral("SELECT * FROM bkvmaster.DatabaseCheck(?)"), {10012})
+        && call(QStringLiteral("SELECT * FROM cust10012a.ManifestHeader LIMIT 10"), {});
+}
+
+QSqlDatabase openPlain(const Scratch &scratch, const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(scratch.server.host);
+    db.setPort(scratch.server.port);
+    db.setDatabaseName(scratch.server.database);
+    db.setUserName(scratch.server.login);
+    db.setPassword(scratch.server.password);
+    if (db.open()) {
+        QSqlQuery(db).exec(QStringLiteral("SET search_path TO bkvmaster, public"));
+    }
+    return db;
+}
+
+Scratch *ready(benchmark::State &state)
+{
+    QString why;
+    Scratch *scratch = Scratch::instance(&why);
+    if (!scratch)
+        state.SkipWithError(qPrintable(why));
+    return scratch;
+}
+
+void BM_ControllerLoginWarm(benchmark::State &state)
+{
+    Scratch *scratch = ready(state);
+    if (!scratch)
+        return;
+    Run run(*scratch);
+    if (!run.login()) { // the first login upgrades the manifest table and opens the sessions
+        state.SkipWithError("the demo login failed");
+        return;
+    }
+    for (auto _ : state) {
+        if (!run.login()) {
+            state.SkipWithError("the demo login failed");
+            return;
+        }
+    }
+}
+
+void BM_PlainCallsWarm(benchmark::State &state)
+{
+    Scratch *scratch = ready(state);
+    if (!scratch)
+        return;
+    {
+        QSqlDatabase db = openPlain(*scratch, QStringLiteral("bench.plain.warm"));
+        if (!db.isOpen()) {
+            state.SkipWithError(qPrintable(db.lastError().text()));
+        } else {
+            for (auto _ : state) {
+                if (!plainCalls(db)) {
+                    state.SkipWithError("a plain call failed");
+                    break;
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench.plain.warm"));
+}
+
+void BM_ControllerLoginCold(benchmark::State &state)
+{
+    Scratch *scratch = ready(state);
+    if (!scratch)
+        return;
+    for (auto _ : state) {
+        Run run(*scratch);
+        if (!run.login()) {
+            state.SkipWithError("the demo login failed");
+            return;
+        }
+    }
+}
+
+void BM_PlainCallsCold(benchmark::State &state)
+{
+    Scratch *scratch = ready(state);
+    if (!scratch)
+        return;
+    for (auto _ : state) {
+        bool ok = false;
+        {
+            QSqlDatabase db = openPlain(*scratch, QStringLiteral("bench.plain.cold"));
+            ok = db.isOpen() && plainCalls(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench.plain.cold"));
+        if (!ok) {
+            state.SkipWithError("a plain call failed");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_ControllerLoginWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCallsWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControllerLoginCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCallsCold)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Qt's SQL drivers are plugins, which load only with an application object.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Scratch::holder().reset();
+    return 0;
+}

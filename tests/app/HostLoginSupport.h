@@ -1,0 +1,244 @@
+#pragma once
+
+// A login controller on real data modules and a recording main window, for the host login and
+// provisioning tests.
+
+#include <gtest/gtest.h>
+
+#include "app/HostLogin.h"
+#include "app/LoginState.h"
+#include "data/dm1.h"
+#include "data/dm10a.h"
+#include "platform/sql/HostSession.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/HostFixture.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+#include <map>
+
+namespace vellix::test {
+
+inline QString entryName(LoginMenuEntry entry)
+{
+    switch (entry) {
+    case LoginMenuEntry::mScanAndUpload1:
+        return QStringLiteral("mScanAndUpload1");
+    case LoginMenuEntry::ShippingManifests1:
+        return QStringLiteral("ShippingManifests1");
+    case LoginMenuEntry::OnLineQuery1:
+        return QStringLiteral("OnLineQuery1");
+    case LoginMenuEntry::OffLineQuery1:
+        return QStringLiteral("OffLineQuery1");
+    case LoginMenuEntry::LocalUsers1:
+        return QStringLiteral("LocalUsers1");
+    case LoginMenuEntry::UserNames1:
+        return QStringLiteral("UserNames1");
+    case LoginMenuEntry::UpdateCustomerInfo:
+        return QStringLiteral("UpdateCustomerInfo");
+    case LoginMenuEntry::Login:
+        return QStringLiteral("Login");
+    case LoginMenuEntry::Logoff:
+        return QStringLiteral("Logoff");
+    }
+    return {};
+}
+
+/// The main window as the login sees it: it keeps the state the login leaves behind and a log
+/// of the calls that matter for order.
+class FakeLoginView : public HostLoginView
+{
+public:
+    // Entries start as the central edition's main window has them before a login.
+    FakeLoginView()
+    {
+        for (auto entry : {LoginMenuEntry::mScanAndUpload1, LoginMenuEntry::ShippingManifests1,
+                 LoginMenuEntry::OnLineQuery1, LoginMenuEntry::OffLineQuery1,
+                 LoginMenuEntry::LocalUsers1, LoginMenuEntry::UserNames1,
+                 LoginMenuEntry::UpdateCustomerInfo, LoginMenuEntry::Logoff}) {
+            enabled[entry] = false;
+            visible[entry] = true;
+        }
+        enabled[LoginMenuEntry::Login] = true;
+        visible[LoginMenuEntry::Login] = true;
+    }
+
+    void setEntryEnabled(LoginMenuEntry entry, bool on) override { enabled[entry] = on; }
+    void setEntryVisible(LoginMenuEntry entry, bool on) override { visible[entry] = on; }
+    void setCaption(const QString &text) override { caption = text; }
+    void setStatusText(int panel, const QString &text) override { status[panel] = text; }
+    void setLoginPanelTitle(const QString &text) override
+    {
+        titles << text;
+        log << QStringLiteral("title:") + text;
+    }
+    void setLoginPanelVisible(bool on) override { panelVisible = on; }
+    void clearLoginBoxes() override
+    {
+        ++cleared;
+        log << QStringLiteral("clear");
+    }
+    void focusLoginBox(LoginPanelBox box) override
+    {
+        focus
+            = box == LoginPanelBox::UserName ? QStringLiteral("user") : QStringLiteral("password");
+    }
+    void closeMainWindow() override
+    {
+        ++closed;
+        log << QStringLiteral("close");
+    }
+    SignUpEnd runSignUp(const QString &userName, const QString &password) override
+    {
+        signUps << userName + u'/' + password;
+        log << QStringLiteral("signup");
+        // The sign-up opens over a main window with the gated entries off and no login panel.
+        EXPECT_FALSE(panelVisible);
+        return signUpEnd;
+    }
+    void showUpdateNotice() override
+    {
+        ++updateNotices;
+        log << QStringLiteral("update");
+    }
+    void setWaitCursor(bool on) override
+    {
+        EXPECT_NE(waiting, on) << "wait cursor set twice to the same state";
+        waiting = on;
+    }
+
+    std::map<LoginMenuEntry, bool> enabled;
+    std::map<LoginMenuEntry, bool> visible;
+    QString caption = QStringLiteral("Vellix! Central");
+    std::map<int, QString> status;
+    QStringList titles;
+    bool panelVisible = true;
+    int cleared = 0;
+    QString focus;
+    int closed = 0;
+    QStringList signUps;
+    SignUpEnd signUpEnd = SignUpEnd::Cancelled;
+    int updateNotices = 0;
+    bool waiting = false;
+    QStringList log;
+};
+
+/// The support codes of the test installation.
+inline QString testCode101()
+{
+    return QStringLiteral("K417");
+}
+inline QString testCode102()
+{
+    return QStringLiteral("M902");
+}
+
+/// One main window's worth of login: state, data modules, prompter, view and controller.
+struct LoginHarness
+{
+    explicit LoginHarness(const std::optional<sql::HostServer> &server)
+    {
+        state.AppTitle = QStringLiteral("Vellix! Central");
+        state.ProgramFolder = home.path();
+        state.ProgramFolderWritable = true;
+        state.DbServerAddress = QStringLiteral("pg:127.0.0.1");
+        dm10.sessions.setServer(server);
+        dm.sessions.setServer(server);
+    }
+
+    LoginOutcome login(const QString &user, const QString &password)
+    {
+        return controller.bLoginClick(user, password);
+    }
+
+    TempHome home;
+    LoginState state;
+    Tdm10 dm10;
+    Tdm dm {state.SelectionUpdating};
+    ScriptedPrompter prompter;
+    FakeLoginView view;
+    HostLogin controller {state, dm10, dm, prompter, view,
+        HostLoginSettings {testCode101(), testCode102(), QStringLiteral("2.9.4.0")}};
+};
+
+/// Runs the kit's demo files into the test database with psql, as the kit's loader does.
+/// Returns an error text, empty when it worked.
+inline QString loadHostDemo(const sql::HostServer &server)
+{
+    const QDir folder(QStringLiteral(VELLIX_HOST_KIT_DIR "/demo"));
+    const QStringList files = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return QStringLiteral("no demo files in ") + folder.path();
+    for (const QString &name : files) {
+        QProcess psql;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), server.password);
+        psql.setProcessEnvironment(env);
+        psql.start(QStringLiteral("psql"),
+            {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-v"),
+                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), server.host,
+                QStringLiteral("-p"), QString::number(server.port), QStringLiteral("-U"),
+                server.login, QStringLiteral("-d"), server.database, QStringLiteral("-f"),
+                folder.filePath(name)});
+        if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit
+            || psql.exitCode() != 0)
+            return name + QStringLiteral(": ")
+                + QString::fromUtf8(psql.readAllStandardError()).trimmed();
+    }
+    return {};
+}
+
+/// A suite database holding the kit and its demo accounts.
+class DemoHostTest : public HostTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        HostTest::SetUpTestSuite();
+        demoLoaded = false;
+        demoError.clear();
+    }
+
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!demoLoaded) {
+            demoLoaded = true;
+            demoError = loadHostDemo(hostServer());
+        }
+        ASSERT_TRUE(demoError.isEmpty()) << qPrintable(demoError);
+        master
+            = std::make_unique<sql::HostSession>(hostServer(), sql::HostSession::masterCatalog());
+        server
+            = std::make_unique<sql::HostSession>(hostServer(), sql::HostSession::serverCatalog());
+    }
+
+    /// Runs a statement that must work.
+    static void must(
+        sql::HostSession &session, const QString &text, const QVariantList &params = {})
+    {
+        const auto result = session.exec(text, params);
+        ASSERT_TRUE(result.ok()) << qPrintable(result.error.message()) << "\n" << qPrintable(text);
+    }
+
+    /// The rows of a query that must work.
+    static sql::HostRows rows(
+        sql::HostSession &session, const QString &text, const QVariantList &params = {})
+    {
+        const auto result = session.exec(text, params);
+        EXPECT_TRUE(result.ok()) << qPrintable(result.error.message()) << "\n" << qPrintable(text);
+        return result.value;
+    }
+
+    static inline bool demoLoaded = false;
+    static inline QString demoError;
+    std::unique_ptr<sql::HostSession> master;
+    std::unique_ptr<sql::HostSession> server;
+};
+
+} // namespace vellix::test

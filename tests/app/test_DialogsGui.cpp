@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "app/About1.h"
+#include "app/ExtraUsers1.h"
+#include "app/LoginState.h"
+#include "app/ProgramUpdate1.h"
+#include "app/ShowLicense1.h"
+#include "app/SignUp1.h"
+#include "data/SettingsKeys.h"
+#include "data/dm10a.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sql/HostSession.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBrowser>
+
+using namespace vellix;
+
+namespace {
+
+TEST(ShowLicenseGui, OpensDeclinedAndTheBoxesStayOpposite)
+{
+    ScriptedPrompter prompter;
+    TShowLicense dialog(prompter);
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.CheckBox2->isChecked());
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+    EXPECT_FALSE(dialog.AgreementText->toPlainText().isEmpty());
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()); // fixed size
+
+    dialog.CheckBox1->click(); // accept
+    EXPECT_TRUE(dialog.CheckBox1->isChecked());
+    EXPECT_FALSE(dialog.CheckBox2->isChecked());
+    EXPECT_TRUE(dialog.Button1->isEnabled());
+
+    dialog.CheckBox1->click(); // clear accept
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_TRUE(dialog.CheckBox2->isChecked());
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+
+    dialog.CheckBox2->click(); // clear decline
+    EXPECT_TRUE(dialog.CheckBox1->isChecked());
+    EXPECT_FALSE(dialog.CheckBox2->isChecked());
+    EXPECT_TRUE(dialog.Button1->isEnabled());
+
+    dialog.CheckBox2->click(); // decline again
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+    EXPECT_FALSE(dialog.Button1->isEnabled());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST(ShowLicenseGui, ContinueAccepts)
+{
+    ScriptedPrompter prompter;
+    TShowLicense dialog(prompter);
+    dialog.Button1->click(); // disabled: nothing happens
+    EXPECT_EQ(dialog.agreementResult(), TShowLicense::Result::Declined);
+    dialog.CheckBox1->click();
+    dialog.Button1->click();
+    EXPECT_EQ(dialog.agreementResult(), TShowLicense::Result::Accepted);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST(ShowLicenseGui, ExitAndEscapeDeclineWithTheDeclinedBox)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "escape" : "exit");
+        ScriptedPrompter prompter;
+        TShowLicense dialog(prompter);
+        dialog.CheckBox1->click(); // even after ticking accept
+        if (escape)
+            dialog.reject();
+        else
+            dialog.Button2->click();
+        EXPECT_EQ(dialog.agreementResult(), TShowLicense::Result::Declined);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Information);
+        EXPECT_EQ(prompter.shown().at(0).caption, QStringLiteral("License Agreement Declined"));
+    }
+}
+
+TEST(AboutGui, BeforeALoginShowsLevelZeroAndNoLogin)
+{
+    test::TempHome home;
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.AppTitle = QStringLiteral("Vellix! Central");
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.9.4.0"));
+    TAbout about(state);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Vellix! Central"));
+    EXPECT_EQ(about.ProgramDescription->text(), QStringLiteral("Vellix! Central"));
+    EXPECT_EQ(about.FileVersion->text(), QStringLiteral("2.9.4.0"));
+    const QString info = about.SystemInfo->text();
+    EXPECT_TRUE(info.startsWith(QStringLiteral("OS Version: "))) << qPrintable(info);
+    EXPECT_TRUE(info.contains(QStringLiteral("\nSecurity Level: 0\nUser Login: \nIP Address: \n")))
+        << qPrintable(info);
+    EXPECT_TRUE(about.WebLink->text().contains(QStringLiteral("https://brackenvale.example/")));
+    EXPECT_EQ(about.OkButton->text(), QStringLiteral("&Ok"));
+    about.OkButton->click();
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST(ProgramUpdateGui, LinksToTheConfiguredCustomerPage)
+{
+    test::TempHome home;
+    IniFile ini(settings::settingsFilePath(home.path()));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("Web"), QStringLiteral("CustomerPage"),
+        QStringLiteral("https://updates.example.net/get?a=1&b=2")));
+    TProgramUpdate notice(home.path());
+    EXPECT_EQ(notice.Where->text(),
+        QStringLiteral("Please download and install the new version from the Customer Page at:"));
+    EXPECT_TRUE(notice.WebLink->text().contains(
+        QStringLiteral("https://updates.example.net/get?a=1&amp;b=2")));
+    EXPECT_FALSE(notice.WebLink->toolTip().isEmpty());
+    EXPECT_EQ(notice.OkButton->text(), QStringLiteral("&Ok"));
+}
+
+sql::HostServer nowhere()
+{
+    sql::HostServer server;
+    server.kind = sql::HostKind::PostgreSql;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = 1;
+    server.database = QStringLiteral("nowhere");
+    server.loginTimeoutSeconds = 1;
+    return server;
+}
+
+TEST(SignUpGui, RefusalFocusesTheBoxAndSubmitWorksAgain)
+{
+    sql::HostSession master(nowhere(), sql::HostSession::masterCatalog());
+    LoginState state;
+    ScriptedPrompter prompter;
+    TSignUp window(master, state, prompter);
+    window.setLogin(QStringLiteral("pat.lee@example.com"), QStringLiteral("Secret12"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Vellix! Account SignUp"));
+    EXPECT_EQ(window.dbEMail->text(), QStringLiteral("pat.lee@example.com"));
+    EXPECT_EQ(window.dbPassword->echoMode(), QLineEdit::Normal); // shown in clear
+    EXPECT_EQ(window.dbPassword->text(), QStringLiteral("Secret12"));
+    window.dbBusinessName->setText(QStringLiteral("Harbor Freight Co"));
+    window.dbFirstName->setText(QStringLiteral("Pat"));
+    window.dbPhone->setText(QStringLiteral("(503) 555-0100"));
+    window.show();
+    window.activateWindow();
+
+    int signedUp = 0;
+    QObject::connect(&window, &TSignUp::signedUp, [&] { ++signedUp; });
+    window.bSubmit->click();
+    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Invalid Last Name")});
+    EXPECT_TRUE(window.bSubmit->isEnabled());
+    EXPECT_EQ(window.focusWidget(), window.dbLastName);
+    EXPECT_EQ(signedUp, 0);
+    EXPECT_FALSE(master.isOpen());
+}
+
+TEST(SignUpGui, CancelAndClosingBothBringTheLoginBack)
+{
+    sql::HostSession master(nowhere(), sql::HostSession::masterCatalog());
+    LoginState state;
+    for (const bool viaCancel : {true, false}) {
+        SCOPED_TRACE(viaCancel ? "cancel" : "close");
+        ScriptedPrompter prompter;
+        QMdiArea area;
+        auto *window = new TSignUp(master, state, prompter);
+        QMdiSubWindow *frame = area.addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        frame->show();
+        QList<bool> closed;
+        QObject::connect(
+            window, &TSignUp::closed, [&](bool cancelled) { closed.append(cancelled); });
+        if (viaCancel)
+            window->bCancel->click();
+        else
+            frame->close();
+        EXPECT_EQ(closed, QList<bool> {true});
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+    }
+}
+
+ExtraUserRow user(int id, const char *name, bool deleted)
+{
+    ExtraUserRow row;
+    row.ExtraUsersId = id;
+    row.CustomerId = 10012;
+    row.Name = QString::fromLatin1(name);
+    row.PWord = QStringLiteral("pass%1x").arg(id);
+    row.SecurityLevel = 2;
+    row.Note = QStringLiteral("note of %1").arg(row.Name);
+    row.DateAdded = QDateTime(QDate(2024, 3, 5), QTime(14, 7));
+    if (deleted)
+        row.DateDeleted = QDateTime(QDate(2024, 4, 1), QTime(9, 30));
+    return row;
+}
+
+TEST(ExtraUsersGui, EditAndDeleteFollowTheCurrentRow)
+{
+    test::TempHome home;
+    Tdm10 dm10;
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.CustomerId = 10012;
+    ScriptedPrompter prompter;
+    TExtraUsers window(dm10, state, prompter);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Additional Users"));
+    // Nothing listed: nothing to edit.
+    EXPECT_FALSE(window.bEdit->isEnabled());
+    EXPECT_FALSE(window.bDelete->isEnabled());
+    EXPECT_TRUE(window.bAdd->isEnabled());
+
+    window.controller().setRows({user(7, "harborclerk", false), user(8, "formerclerk", true),
+                                    user(9, "harborviewer", false)},
+        0);
+    window.refreshList();
+    QTableView *grid = window.wwDBGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(
+        grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("User\nName"));
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(),
+        QStringLiteral("ScanAndPost/Viewer/Viewer Notes"));
+    EXPECT_EQ(grid->model()->index(1, 5).data().toString(), QStringLiteral("04/01/2024 09:30 am"));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_TRUE(window.bEdit->isEnabled());
+    EXPECT_TRUE(window.bDelete->isEnabled());
+    EXPECT_EQ(window.NoteView->toPlainText(), QStringLiteral("note of harborclerk"));
+
+    grid->setCurrentIndex(grid->model()->index(1, 0)); // the deleted user
+    EXPECT_FALSE(window.bEdit->isEnabled());
+    EXPECT_FALSE(window.bDelete->isEnabled());
+    EXPECT_EQ(window.NoteView->toPlainText(), QStringLiteral("note of formerclerk"));
+
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    EXPECT_TRUE(window.bEdit->isEnabled());
+
+    // Sorting by name moves rows; the buttons follow the row, not its position.
+    grid->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("formerclerk"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_FALSE(window.bDelete->isEnabled());
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(window.controller().current()->Name, QStringLiteral("harborclerk"));
+    EXPECT_TRUE(window.bDelete->isEnabled());
+
+    grid->setCurrentIndex(QModelIndex());
+    EXPECT_FALSE(window.bEdit->isEnabled());
+    EXPECT_FALSE(window.bDelete->isEnabled());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST(ExtraUsersGui, ExitClosesTheFrameSignalsOnceAndKeepsTheGridLayout)
+{
+    test::TempHome home;
+    Tdm10 dm10;
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    state.CustomerId = 10012;
+    ScriptedPrompter prompter;
+    {
+        QMdiArea area;
+        auto *window = new TExtraUsers(dm10, state, prompter);
+        window->wwDBGrid1->horizontalHeader()->resizeSection(0, 217);
+        QMdiSubWindow *frame = area.addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        int closed = 0;
+        QObject::connect(window, &TExtraUsers::closed, [&] { ++closed; });
+        window->bExit->click();
+        EXPECT_EQ(closed, 1);
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+    }
+    const IniFile ini(settings::settingsFilePath(home.path()));
+    EXPECT_FALSE(
+        ini.readString(QStringLiteral("ExtraUsersGrid1"), QStringLiteral("HeaderState")).isEmpty());
+
+    TExtraUsers again(dm10, state, prompter);
+    EXPECT_EQ(again.wwDBGrid1->horizontalHeader()->sectionSize(0), 217);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST(ExtraUsersGui, ActivationHidesThePageNotesWindow)
+{
+    test::TempHome home;
+    Tdm10 dm10;
+    LoginState state;
+    state.ProgramFolder = home.path();
+    QWidget notes;
+    notes.show();
+    state.NotesWindow = &notes;
+    ScriptedPrompter prompter;
+    TExtraUsers window(dm10, state, prompter);
+    window.FormActivate();
+    EXPECT_FALSE(notes.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include "app/AccountTexts.h"
+#include "app/ExtraUsersController.h"
+#include "app/SignUpController.h"
+#include "data/dm10a.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "tests/host/HostKitSupport.h"
+
+using namespace vellix;
+using namespace vellix::test::kit;
+using sql::HostRows;
+using sql::HostSession;
+using vellix::test::HostTest;
+
+namespace {
+
+class DialogsHost : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        master = std::make_unique<HostSession>(hostServer(), HostSession::masterCatalog());
+        dm10.sessions.setServer(hostServer());
+    }
+
+    // A fresh account for this test; its e-mail carries the test's name.
+    qint64 newAccount(const char *tag)
+    {
+        const QString email
+            = QStringLiteral("%1.%2@example.com")
+                  .arg(QString::fromLatin1(tag),
+                      QString::fromLatin1(
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                          .toLower());
+        return addAccount(*master, makeAccount(email, QStringLiteral("Primary12")));
+    }
+
+    HostRows extraUser(const QString &name)
+    {
+        return rowsOf(
+            master->exec(QStringLiteral("SELECT * FROM ExtraUsers WHERE Name=?"), {name}));
+    }
+
+    qint64 count(const QString &table)
+    {
+        const HostRows rows
+            = rowsOf(master->exec(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table)));
+        return rows.value(0, u"n").toLongLong();
+    }
+
+    std::unique_ptr<HostSession> master;
+    Tdm10 dm10;
+};
+
+SignUpForm signUpForm(const QString &email)
+{
+    return SignUpForm {QStringLiteral("O'Brien & Sons"), QStringLiteral("Pat"),
+        QStringLiteral("Lee"), QString(), QString(), QString(), QString(),
+        QStringLiteral("(503) 555-0100"), email, QStringLiteral("Lantern9")};
+}
+
+TEST_F(DialogsHost, SignUpWritesTheAccountAsTypedAndItLogsIn)
+{
+    const QString email = QStringLiteral("first.light@example.com");
+    ScriptedPrompter prompter;
+    const SignUpOutcome outcome = submitSignUp(
+        signUpForm(email), QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter);
+    ASSERT_EQ(outcome.result, SignUpResult::SignedUp);
+    EXPECT_EQ(prompter.texts(),
+        QStringList {QStringLiteral(
+            "Please write your User Name (Email Address) and \nPassword down and store them in a "
+            "safe \nplace.  (Remember both are case-sensitive)\n\nPlease Restart Program and Log "
+            "back in with your\nUser Name and Password")});
+
+    const HostRows rows
+        = rowsOf(master->exec(QStringLiteral("SELECT * FROM Customer WHERE EMail=?"), {email}));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, u"BusinessName").toString(), QStringLiteral("O'Brien & Sons"));
+    EXPECT_EQ(rows.value(0, u"FirstName").toString(), QStringLiteral("Pat"));
+    EXPECT_EQ(rows.value(0, u"LastName").toString(), QStringLiteral("Lee"));
+    EXPECT_EQ(rows.value(0, u"Phone").toString(), QStringLiteral("(503) 555-0100"));
+    // Empty address boxes are written as empty text, not as NULL.
+    for (const char *column : {"BillingAddress", "BillingCity", "BillingState", "BillingZip",
+             "ShippingAddress", "ShippingCity", "ShippingState", "ShippingZip"}) {
+        EXPECT_FALSE(rows.value(0, QString::fromLatin1(column)).isNull()) << column;
+        EXPECT_EQ(rows.value(0, QString::fromLatin1(column)).toString(), QString()) << column;
+    }
+    EXPECT_TRUE(rows.value(0, u"UseBillingAddress").toBool());
+    EXPECT_TRUE(rows.value(0, u"Active").toBool());
+    EXPECT_EQ(rows.value(0, u"SignUpIpAddress").toString(), QStringLiteral("198.51.100.7"));
+    EXPECT_EQ(rows.value(0, u"IpAddress").toString(), QStringLiteral("198.51.100.7"));
+    EXPECT_FALSE(rows.value(0, u"DateCreated").isNull());
+
+    const HostRows login = vellix::test::kit::login(*master, email, QStringLiteral("Lantern9"));
+    ASSERT_EQ(login.size(), 1);
+    EXPECT_EQ(login.value(0, u"CustomerId"), rows.value(0, u"CustomerId"));
+}
+
+TEST_F(DialogsHost, SignUpCopiesTheBillingAddressToShipping)
+{
+    SignUpForm form = signUpForm(QStringLiteral("dock.three@example.com"));
+    form.address = QStringLiteral("412 Harbor Way, Dock 3");
+    form.city = QStringLiteral("Portland");
+    form.state = QStringLiteral("OR");
+    form.zipCode = QStringLiteral("97204-1234");
+    ScriptedPrompter prompter;
+    ASSERT_EQ(submitSignUp(form, QStringLiteral("203.0.113.4"), *master, prompter).result,
+        SignUpResult::SignedUp);
+    const HostRows rows = rowsOf(
+        master->exec(QStringLiteral("SELECT * FROM Customer WHERE EMail=?"), {form.email}));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, u"BillingAddress").toString(), form.address);
+    EXPECT_EQ(rows.value(0, u"ShippingAddress").toString(), form.address);
+    EXPECT_EQ(rows.value(0, u"BillingCity").toString(), form.city);
+    EXPECT_EQ(rows.value(0, u"ShippingCity").toString(), form.city);
+    EXPECT_EQ(rows.value(0, u"ShippingState").toString(), form.state);
+    EXPECT_EQ(rows.value(0, u"ShippingZip").toString(), form.zipCode);
+}
+
+TEST_F(DialogsHost, SignUpRefusedByTheHostShowsItsErrorAndWritesNothing)
+{
+    ASSERT_GT(newAccount("taken"), 0);
+    const qint64 before = count(QStringLiteral("Customer"));
+    // The same e-mail in other letters: the host compares without case.
+    SignUpForm form = signUpForm(
+        QStringLiteral("TAKEN.signuprefusedbythehostshowsitserrorandwritesnothing@example.com"));
+    ScriptedPrompter prompter;
+    const SignUpOutcome outcome
+        = submitSignUp(form, QStringLiteral("198.51.100.7"), *master, prompter);
+    EXPECT_EQ(outcome.result, SignUpResult::HostFailed);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Warning);
+    EXPECT_TRUE(prompter.shown().at(0).text.startsWith(
+        sql::hostErrorKindText(sql::HostErrorKind::Constraint)))
+        << qPrintable(prompter.shown().at(0).text);
+    EXPECT_EQ(count(QStringLiteral("Customer")), before);
+}
+
+TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
+{
+    const qint64 customer = newAccount("owner");
+    const qint64 other = newAccount("neighbour");
+    ASSERT_GT(customer, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(addExtraUser(
+                  *master, other, QStringLiteral("neighbourclerk"), QStringLiteral("nbclerk1"), 2),
+        0);
+    ASSERT_GT(addExtraUser(
+                  *master, customer, QStringLiteral("daytimeclerk"), QStringLiteral("dayclk12"), 2),
+        0);
+
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+    ASSERT_EQ(users.rows().size(), 1); // only this account's users
+    EXPECT_EQ(users.currentRow(), 0);
+
+    users.beginAdd();
+    dm10.mdExtraUsers.Name = QStringLiteral("  nightclerk  ");
+    dm10.mdExtraUsers.PWord = QStringLiteral("night123");
+    dm10.mdExtraUsers.SecurityLevel = 2;
+    dm10.mdExtraUsers.Note = QStringLiteral("weekends only");
+    const ExtraUserSaveOutcome saved = users.saveEdit();
+    ASSERT_EQ(saved.result, ExtraUserSave::Saved) << qPrintable(prompter.texts().join(u'|'));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(dm10.mdExtraUsers.ExtraUsersId, 0); // the edit copy is gone
+
+    ASSERT_EQ(users.rows().size(), 2);
+    const ExtraUserRow *current = users.current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->Name, QStringLiteral("nightclerk"));
+    EXPECT_EQ(current->PWord, QStringLiteral("night123"));
+    EXPECT_EQ(current->SecurityLevel, 2);
+    EXPECT_EQ(current->Note, QStringLiteral("weekends only"));
+    EXPECT_EQ(current->CustomerId, customer);
+    EXPECT_TRUE(current->DateAdded.isValid());
+    EXPECT_FALSE(current->DateEdited.isValid());
+    EXPECT_FALSE(current->DateDeleted.isValid());
+    EXPECT_TRUE(users.editDeleteEnabled());
+
+    // The new user logs in as a further user of the account.
+    expectLogin(*master, "nightclerk", "night123", LoginExpectation {customer, true, 2, true});
+}
+
+TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
+{
+    const qint64 customer = newAccount("owner");
+    const qint64 other = newAccount("neighbour");
+    ASSERT_GT(customer, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(
+        addExtraUser(*master, other, QStringLiteral("elsewhere1"), QStringLiteral("taken123"), 2),
+        0);
+    ASSERT_GT(addExtraUser(*master, customer, QStringLiteral("retired01"),
+                  QStringLiteral("gone1234"), 3, QDateTime(QDate(2024, 1, 2), QTime(8, 0))),
+        0);
+
+    struct Case
+    {
+        const char *name;
+        const char *password;
+        ExtraUserField field;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"short", "fresh123", ExtraUserField::Name, "Name Must Equal or Exceed 6 Characters."},
+        // Another account's user, in other letters.
+        {"ELSEWHERE1", "fresh123", ExtraUserField::Name, "UserName Is Unavailable."},
+        // A deleted user of this account keeps its name.
+        {" retired01 ", "fresh123", ExtraUserField::Name, "UserName Is Unavailable."},
+        {"freshname1", "abc12", ExtraUserField::PWord,
+            "Password Must Equal or Exceed 6 Characters."},
+        {"freshname1", " abc12 ", ExtraUserField::PWord,
+            "Password Must Equal or Exceed 6 Characters."},
+        {"freshname1", "taken123", ExtraUserField::PWord, "Password Is Unavailable."},
+        {"freshname1", "gone1234", ExtraUserField::PWord, "Password Is Unavailable."},
+    };
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+    const qint64 before = count(QStringLiteral("ExtraUsers"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.password);
+        users.beginAdd();
+        dm10.mdExtraUsers.Name = QString::fromLatin1(c.name);
+        dm10.mdExtraUsers.PWord = QString::fromLatin1(c.password);
+        const ExtraUserSaveOutcome outcome = users.saveEdit();
+        EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
+        EXPECT_EQ(outcome.focus, c.field);
+        EXPECT_EQ(prompter.texts(), QStringList {QString::fromLatin1(c.message)});
+        prompter.reset();
+    }
+    EXPECT_EQ(count(QStringLiteral("ExtraUsers")), before);
+}
+
+TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)
+{
+    const qint64 customer = newAccount("owner");
+    ASSERT_GT(customer, 0);
+    const qint64 id = addExtraUser(
+        *master, customer, QStringLiteral("harborclerk"), QStringLiteral("clerk123"), 2);
+    ASSERT_GT(id, 0);
+
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+
+    // Cancel leaves the host row as it was.
+    ASSERT_TRUE(users.beginEdit());
+    dm10.mdExtraUsers.PWord = QStringLiteral("changed1");
+    users.cancelEdit();
+    EXPECT_EQ(extraUser(QStringLiteral("harborclerk")).value(0, u"PWord").toString(),
+        QStringLiteral("clerk123"));
+
+    ASSERT_TRUE(users.beginEdit());
+    dm10.mdExtraUsers.SecurityLevel = 1;
+    dm10.mdExtraUsers.Note = QStringLiteral("now a supervisor");
+    const ExtraUserSaveOutcome saved = users.saveEdit();
+    ASSERT_EQ(saved.result, ExtraUserSave::Saved) << qPrintable(prompter.texts().join(u'|'));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    const HostRows row = extraUser(QStringLiteral("harborclerk"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.value(0, u"ExtraUsersId").toLongLong(), id);
+    EXPECT_EQ(row.value(0, u"SecurityLevel").toInt(), 1);
+    EXPECT_EQ(row.value(0, u"Note").toString(), QStringLiteral("now a supervisor"));
+    EXPECT_FALSE(row.value(0, u"DateEdited").isNull());
+    ASSERT_NE(users.current(), nullptr);
+    EXPECT_EQ(users.current()->ExtraUsersId, id);
+    EXPECT_EQ(users.current()->SecurityLevel, 1);
+    EXPECT_TRUE(users.current()->DateEdited.isValid());
+}
+
+TEST_F(DialogsHost, EditNeverReachesAnotherAccountsUser)
+{
+    const qint64 customer = newAccount("owner");
+    const qint64 other = newAccount("neighbour");
+    ASSERT_GT(customer, 0);
+    ASSERT_GT(other, 0);
+    const qint64 mine = addExtraUser(
+        *master, customer, QStringLiteral("myclerk01"), QStringLiteral("mine1234"), 2);
+    const qint64 theirs
+        = addExtraUser(*master, other, QStringLiteral("theirclerk"), QStringLiteral("their123"), 2);
+    ASSERT_GT(mine, 0);
+    ASSERT_GT(theirs, 0);
+
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(users.beginEdit());
+    dm10.mdExtraUsers.ExtraUsersId = int(theirs); // a stale or forged id
+    dm10.mdExtraUsers.Name = QStringLiteral("theirclerk");
+    dm10.mdExtraUsers.PWord = QStringLiteral("their123");
+    dm10.mdExtraUsers.SecurityLevel = 1;
+    const ExtraUserSaveOutcome outcome = users.saveEdit();
+    EXPECT_EQ(outcome.result, ExtraUserSave::Failed);
+    EXPECT_EQ(prompter.texts(), QStringList {texts::extraUserGone()});
+    const HostRows row = extraUser(QStringLiteral("theirclerk"));
+    EXPECT_EQ(row.value(0, u"SecurityLevel").toInt(), 2);
+    EXPECT_TRUE(row.value(0, u"DateEdited").isNull());
+}
+
+TEST_F(DialogsHost, DeleteAsksThenDatesTheUserAndKeepsTheRow)
+{
+    const qint64 customer = newAccount("owner");
+    ASSERT_GT(customer, 0);
+    const qint64 id = addExtraUser(
+        *master, customer, QStringLiteral("leavingclerk"), QStringLiteral("leave123"), 2);
+    ASSERT_GT(id, 0);
+
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+
+    prompter.answerNo();
+    EXPECT_FALSE(users.deleteCurrent());
+    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Delete User - leavingclerk")});
+    EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::YesNo);
+    EXPECT_TRUE(extraUser(QStringLiteral("leavingclerk")).value(0, u"DateDeleted").isNull());
+    prompter.reset();
+
+    prompter.answerYes();
+    EXPECT_TRUE(users.deleteCurrent());
+    prompter.verifyDone();
+    const HostRows row = extraUser(QStringLiteral("leavingclerk"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_FALSE(row.value(0, u"DateDeleted").isNull());
+    ASSERT_EQ(users.rows().size(), 1);
+    ASSERT_NE(users.current(), nullptr);
+    EXPECT_EQ(users.current()->ExtraUsersId, id);
+    EXPECT_TRUE(users.current()->DateDeleted.isValid());
+    EXPECT_FALSE(users.editDeleteEnabled());
+    // A deleted user no longer logs in.
+    const HostRows login = vellix::test::kit::login(
+        *master, QStringLiteral("leavingclerk"), QStringLiteral("leave123"));
+    ASSERT_EQ(login.size(), 1);
+    EXPECT_FALSE(login.value(0, u"DateDeleted").isNull());
+}
+
+TEST_F(DialogsHost, NameTakenBetweenCheckAndWriteIsUnavailable)
+{
+    const qint64 customer = newAccount("owner");
+    const qint64 other = newAccount("neighbour");
+    ASSERT_GT(customer, 0);
+    ASSERT_GT(other, 0);
+
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+    // Another client takes the name once the checks have passed: the time stamp is read between
+    // the checks and the write.
+    HostSession secondClient(hostServer(), HostSession::masterCatalog());
+    const auto realTime = dm10.serverTime;
+    dm10.serverTime = [&] {
+        EXPECT_GT(addExtraUser(secondClient, other, QStringLiteral("racedname1"),
+                      QStringLiteral("other123"), 3),
+            0);
+        return realTime();
+    };
+    users.beginAdd();
+    dm10.mdExtraUsers.Name = QStringLiteral("racedname1");
+    dm10.mdExtraUsers.PWord = QStringLiteral("raced987");
+    const ExtraUserSaveOutcome outcome = users.saveEdit();
+    dm10.serverTime = realTime;
+    EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
+    EXPECT_EQ(outcome.focus, ExtraUserField::Name);
+    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("UserName Is Unavailable.")});
+    const HostRows row = extraUser(QStringLiteral("racedname1"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.value(0, u"CustomerId").toLongLong(), other);
+}
+
+} // namespace
