@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace vellix {
 
