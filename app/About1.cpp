@@ -2,11 +2,11 @@
 
 #include "app/AboutInfo.h"
 #include "app/AccountTexts.h"
+#include "app/DialogParts.h"
 #include "app/LoginState.h"
 #include "app/WebAddresses.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -58,28 +58,13 @@ TAbout::TAbout(const LoginState &state, QWidget *parent)
         this, grid, texts::aboutSystemInfo(), systemInfoText(state, currentSystemFacts(parent)));
     grid->setColumnStretch(1, 1);
 
-    const QString site = web::siteAddress(state.ProgramFolder);
-    WebLink = new QLabel(this);
-    WebLink->setObjectName(QStringLiteral("WebLink"));
-    WebLink->setTextFormat(Qt::RichText);
-    WebLink->setText(
-        QStringLiteral("<a href=\"%1\">%2</a>").arg(site.toHtmlEscaped(), site.toHtmlEscaped()));
-    WebLink->setOpenExternalLinks(true);
-    WebLink->setAlignment(Qt::AlignCenter);
+    WebLink = makeWebLink(this, web::siteAddress(state.ProgramFolder));
+    OkButton = makeOkButton(this);
 
-    OkButton = new QPushButton(texts::okButton(), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OkButton);
-    buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(WebLink);
-    layout->addLayout(buttons);
+    layout->addLayout(centredRow(OkButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

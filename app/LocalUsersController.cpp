@@ -84,33 +84,24 @@ bool LocalUsers::readEntries()
         }
         m_entries.append({folder, name});
     };
-    {
-        local::TableUse use(m_tables.tLocalDb);
+    // Each table is open only while its rows are read.
+    auto addAll = [&](auto &table, auto read) {
+        local::TableUse use(table);
         if (!use.ok()) {
             showError(use.error());
             return false;
         }
-        const auto dbs = local::readLocalDbs(m_tables.tLocalDb);
-        if (!dbs.ok()) {
-            showError(dbs.error);
+        const auto rows = read(table);
+        if (!rows.ok()) {
+            showError(rows.error);
             return false;
         }
-        for (const local::LocalDbRow &row : dbs.rows)
+        for (const auto &row : rows.rows)
             add(row.dbFolder, row.dbName);
-    }
-    local::TableUse use(m_tables.tDbAccess);
-    if (!use.ok()) {
-        showError(use.error());
-        return false;
-    }
-    const auto access = local::readDbAccess(m_tables.tDbAccess);
-    if (!access.ok()) {
-        showError(access.error);
-        return false;
-    }
-    for (const local::DbAccessRow &row : access.rows)
-        add(row.dbFolder, row.dbName);
-    return true;
+        return true;
+    };
+    return addAll(m_tables.tLocalDb, local::readLocalDbs)
+        && addAll(m_tables.tDbAccess, local::readDbAccess);
 }
 
 void LocalUsers::wwDBGrid2RowChanged(int row)

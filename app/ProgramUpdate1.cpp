@@ -1,9 +1,9 @@
 #include "app/ProgramUpdate1.h"
 
 #include "app/AccountTexts.h"
+#include "app/DialogParts.h"
 #include "app/WebAddresses.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,30 +30,15 @@ TProgramUpdate::TProgramUpdate(const QString &programFolder, QWidget *parent)
     Notice->setFont(bold);
     Where = new QLabel(texts::updateWhere(), this);
 
-    const QString page = web::customerPageAddress(programFolder);
-    WebLink = new QLabel(this);
-    WebLink->setObjectName(QStringLiteral("WebLink"));
-    WebLink->setTextFormat(Qt::RichText);
-    WebLink->setText(
-        QStringLiteral("<a href=\"%1\">%2</a>").arg(page.toHtmlEscaped(), page.toHtmlEscaped()));
-    WebLink->setOpenExternalLinks(true);
+    WebLink = makeWebLink(this, web::customerPageAddress(programFolder));
     WebLink->setToolTip(texts::updateLinkHint());
-    WebLink->setAlignment(Qt::AlignCenter);
+    OkButton = makeOkButton(this);
 
-    OkButton = new QPushButton(texts::okButton(), this);
-    OkButton->setObjectName(QStringLiteral("OkButton"));
-    OkButton->setDefault(true);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OkButton);
-    buttons->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Notice);
     layout->addWidget(Where);
     layout->addWidget(WebLink);
-    layout->addLayout(buttons);
+    layout->addLayout(centredRow(OkButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -4,8 +4,7 @@
 //
 // Needs the private PostgreSQL host (source scripts/lib/pg.sh; pg_start DIR); skips otherwise.
 
-#include <benchmark/benchmark.h>
-
+#include "bench/BenchHost.h"
 #include "platform/sql/HostSession.h"
 
 #include <QCoreApplication>
@@ -18,31 +17,14 @@
 #include <vector>
 
 using namespace vellix::sql;
+using vellix::bench::BenchHost;
 
 namespace {
 
 constexpr int kPages = 1000;
 constexpr qsizetype kPageSize = 50 * 1024;
 
-struct PgEnv
-{
-    QString host;
-    int port = 0;
-    QString user;
-    QString password;
-};
-
-std::optional<PgEnv> pgEnv()
-{
-    PgEnv env {qEnvironmentVariable("VELLIX_PG_HOST"),
-        qEnvironmentVariableIntValue("VELLIX_PG_PORT"), qEnvironmentVariable("VELLIX_PG_USER"),
-        qEnvironmentVariable("VELLIX_PG_PASSWORD")};
-    if (env.host.isEmpty() || env.port <= 0 || env.user.isEmpty())
-        return std::nullopt;
-    return env;
-}
-
-QByteArray conninfo(const PgEnv &env, const QString &database)
+QByteArray conninfo(const BenchHost &env, const QString &database)
 {
     const auto quote = [](QString value) {
         value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
@@ -67,24 +49,8 @@ bool run(PGconn *conn, const char *sql)
 class Scratch
 {
 public:
-    // Made at the first benchmark, dropped by main() before the libraries shut down.
-    static std::unique_ptr<Scratch> &holder()
-    {
-        static std::unique_ptr<Scratch> scratch;
-        return scratch;
-    }
-
-    static Scratch *instance(QString *why)
-    {
-        static QString error;
-        static bool tried = false;
-        if (!tried) {
-            tried = true;
-            holder() = make(&error);
-        }
-        *why = error;
-        return holder().get();
-    }
+    // Made at the first benchmark, dropped before the libraries shut down.
+    static Scratch *instance(QString *why) { return vellix::bench::Once<Scratch>::instance(why); }
 
     ~Scratch()
     {
@@ -94,17 +60,19 @@ public:
         PQfinish(admin);
     }
 
-    PgEnv env;
+    BenchHost env;
     QString database;
     HostServer server;
     std::vector<QByteArray> pages;
 
 private:
+    friend class vellix::bench::Once<Scratch>;
+
     static std::unique_ptr<Scratch> make(QString *error)
     {
-        const auto env = pgEnv();
+        const auto env = BenchHost::fromEnvironment();
         if (!env) {
-            *error = QStringLiteral("VELLIX_PG_* not set: start a host with scripts/lib/pg.sh");
+            *error = vellix::bench::noHostText();
             return nullptr;
         }
         auto scratch = std::make_unique<Scratch>();
@@ -131,12 +99,7 @@ private:
             return scratch; // dropped again by the destructor
         }
 
-        scratch->server.kind = HostKind::PostgreSql;
-        scratch->server.host = env->host;
-        scratch->server.port = env->port;
-        scratch->server.database = scratch->database;
-        scratch->server.login = env->user;
-        scratch->server.password = env->password;
+        scratch->server = env->server(scratch->database);
 
         QRandomGenerator generator(7);
         for (int i = 0; i < kPages; ++i) {
@@ -256,11 +219,5 @@ BENCHMARK(BM_LibpqBinaryCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    // Qt's SQL drivers are plugins, which load only with an application object.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Scratch::holder().reset();
-    return 0;
+    return vellix::bench::runBenchmarks<Scratch>(argc, argv);
 }

@@ -7,18 +7,16 @@
 // Needs the private PostgreSQL host with the kit loaded (source scripts/lib/pg.sh; pg_start DIR;
 // host/postgresql/load vellixhost); skips otherwise.
 
-#include <benchmark/benchmark.h>
-
 #include "app/HostLogin.h"
 #include "app/LoginState.h"
+#include "bench/BenchHost.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
+#include "tests/support/KitDemo.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,23 +65,7 @@ protected:
 class Scratch
 {
 public:
-    static std::unique_ptr<Scratch> &holder()
-    {
-        static std::unique_ptr<Scratch> scratch;
-        return scratch;
-    }
-
-    static Scratch *instance(QString *why)
-    {
-        static QString error;
-        static bool tried = false;
-        if (!tried) {
-            tried = true;
-            holder() = make(&error);
-        }
-        *why = error;
-        return holder().get();
-    }
+    static Scratch *instance(QString *why) { return bench::Once<Scratch>::instance(why); }
 
     ~Scratch()
     {
@@ -97,28 +79,21 @@ public:
     QTemporaryDir home;
 
 private:
+    friend class bench::Once<Scratch>;
+
     static std::unique_ptr<Scratch> make(QString *error)
     {
-        const QString host = qEnvironmentVariable("VELLIX_PG_HOST");
-        const int port = qEnvironmentVariableIntValue("VELLIX_PG_PORT");
-        const QString user = qEnvironmentVariable("VELLIX_PG_USER");
+        const auto host = bench::BenchHost::fromEnvironment();
         const QString kit = qEnvironmentVariable("VELLIX_PG_DATABASE");
-        if (host.isEmpty() || port <= 0 || user.isEmpty()
-            || !sql::SqlDialect::isValidIdentifier(kit)) {
-            *error = QStringLiteral("VELLIX_PG_* not set: start a host with scripts/lib/pg.sh");
+        if (!host || !sql::SqlDialect::isValidIdentifier(kit)) {
+            *error = bench::noHostText();
             return nullptr;
         }
         auto scratch = std::make_unique<Scratch>();
-        sql::HostServer &s = scratch->server;
-        s.kind = sql::HostKind::PostgreSql;
-        s.host = host;
-        s.port = port;
-        s.login = user;
-        s.password = qEnvironmentVariable("VELLIX_PG_PASSWORD");
-        scratch->adminServer = s;
-        scratch->adminServer.database = QStringLiteral("postgres");
-        s.database
-            = QStringLiteral("vellix_bench_login_%1").arg(QCoreApplication::applicationPid());
+        scratch->adminServer = host->server(QStringLiteral("postgres"));
+        scratch->server = host->server(
+            QStringLiteral("vellix_bench_login_%1").arg(QCoreApplication::applicationPid()));
+        const sql::HostServer &s = scratch->server;
 
         sql::HostSession admin(scratch->adminServer, sql::HostSession::serverCatalog());
         const auto created = admin.execNonQuery(
@@ -128,22 +103,9 @@ private:
             scratch->server.database = QStringLiteral("none"); // nothing to drop
             return nullptr;
         }
-        const QDir demo(QStringLiteral(VELLIX_HOST_KIT_DIR "/demo"));
-        for (const QString &name :
-            demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QProcess psql;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PGPASSWORD"), s.password);
-            psql.setProcessEnvironment(env);
-            psql.start(QStringLiteral("psql"),
-                {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-v"),
-                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), s.host,
-                    QStringLiteral("-p"), QString::number(s.port), QStringLiteral("-U"), s.login,
-                    QStringLiteral("-d"), s.database, QStringLiteral("-f"), demo.filePath(name)});
-            if (!psql.waitForFinished(120000) || psql.exitCode() != 0) {
-                *error = QStringLiteral("cannot load the demo accounts: ") + name;
-                return nullptr;
-            }
+        if (const QString failed = test::loadKitDemo(s); !failed.isEmpty()) {
+            *error = QStringLiteral("cannot load the demo accounts: ") + failed;
+            return nullptr;
         }
         return scratch;
     }
@@ -311,11 +273,5 @@ BENCHMARK(BM_PlainCallsCold)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Qt's SQL drivers are plugins, which load only with an application object.
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Scratch::holder().reset();
-    return 0;
+    return bench::runBenchmarks<Scratch>(argc, argv);
 }

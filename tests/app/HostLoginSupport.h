@@ -14,8 +14,6 @@
 #include "tests/support/HostFixture.h"
 #include "tests/support/TempHome.h"
 
-#include <QDir>
-#include <QProcess>
 #include <QStringList>
 
 #include <map>
@@ -164,56 +162,16 @@ struct LoginHarness
         HostLoginSettings {testCode101(), testCode102(), QStringLiteral("2.9.4.0")}};
 };
 
-/// Runs the kit's demo files into the test database with psql, as the kit's loader does.
-/// Returns an error text, empty when it worked.
-inline QString loadHostDemo(const sql::HostServer &server)
-{
-    const QDir folder(QStringLiteral(VELLIX_HOST_KIT_DIR "/demo"));
-    const QStringList files = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return QStringLiteral("no demo files in ") + folder.path();
-    for (const QString &name : files) {
-        QProcess psql;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), server.password);
-        psql.setProcessEnvironment(env);
-        psql.start(QStringLiteral("psql"),
-            {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), server.host,
-                QStringLiteral("-p"), QString::number(server.port), QStringLiteral("-U"),
-                server.login, QStringLiteral("-d"), server.database, QStringLiteral("-f"),
-                folder.filePath(name)});
-        if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit
-            || psql.exitCode() != 0)
-            return name + QStringLiteral(": ")
-                + QString::fromUtf8(psql.readAllStandardError()).trimmed();
-    }
-    return {};
-}
-
-/// A suite database holding the kit and its demo accounts.
-class DemoHostTest : public HostTest
+/// A suite database holding the kit and its demo accounts, with sessions on its master catalog
+/// and on the server's own catalog.
+class DemoHostTest : public KitDemoTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        HostTest::SetUpTestSuite();
-        demoLoaded = false;
-        demoError.clear();
-    }
-
     void SetUp() override
     {
-        HostTest::SetUp();
+        KitDemoTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (!demoLoaded) {
-            demoLoaded = true;
-            demoError = loadHostDemo(hostServer());
-        }
-        ASSERT_TRUE(demoError.isEmpty()) << qPrintable(demoError);
-        master
-            = std::make_unique<sql::HostSession>(hostServer(), sql::HostSession::masterCatalog());
         server
             = std::make_unique<sql::HostSession>(hostServer(), sql::HostSession::serverCatalog());
     }
@@ -235,9 +193,6 @@ protected:
         return result.value;
     }
 
-    static inline bool demoLoaded = false;
-    static inline QString demoError;
-    std::unique_ptr<sql::HostSession> master;
     std::unique_ptr<sql::HostSession> server;
 };
 

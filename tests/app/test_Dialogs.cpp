@@ -13,23 +13,12 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TempHome.h"
 
 using namespace vellix;
 
 namespace {
-
-// A server nobody listens on: a form that wrongly passes its checks fails loudly at the write.
-sql::HostServer nowhere()
-{
-    sql::HostServer server;
-    server.kind = sql::HostKind::PostgreSql;
-    server.host = QStringLiteral("127.0.0.1");
-    server.port = 1;
-    server.database = QStringLiteral("nowhere");
-    server.loginTimeoutSeconds = 1;
-    return server;
-}
 
 SignUpForm completeForm()
 {
@@ -159,7 +148,7 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
             SignUpField::Phone, "Invalid Phone"},
     };
 
-    sql::HostSession master(nowhere(), sql::HostSession::masterCatalog());
+    sql::HostSession master(test::nowhereServer(), sql::HostSession::masterCatalog());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         SignUpForm form = completeForm();
@@ -190,7 +179,7 @@ TEST(SignUpChecksTest, OptionalBoxesMayBeEmptyAndSixCharactersSuffice)
 
 TEST(SignUpChecksTest, HostFailureIsShownNotReportedAsSuccess)
 {
-    sql::HostSession master(nowhere(), sql::HostSession::masterCatalog());
+    sql::HostSession master(test::nowhereServer(), sql::HostSession::masterCatalog());
     ScriptedPrompter prompter;
     const SignUpOutcome outcome
         = submitSignUp(completeForm(), QStringLiteral("198.51.100.7"), master, prompter);

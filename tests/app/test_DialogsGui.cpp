@@ -11,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/HostFixture.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -128,20 +129,9 @@ TEST(ProgramUpdateGui, LinksToTheConfiguredCustomerPage)
     EXPECT_EQ(notice.OkButton->text(), QStringLiteral("&Ok"));
 }
 
-sql::HostServer nowhere()
-{
-    sql::HostServer server;
-    server.kind = sql::HostKind::PostgreSql;
-    server.host = QStringLiteral("127.0.0.1");
-    server.port = 1;
-    server.database = QStringLiteral("nowhere");
-    server.loginTimeoutSeconds = 1;
-    return server;
-}
-
 TEST(SignUpGui, RefusalFocusesTheBoxAndSubmitWorksAgain)
 {
-    sql::HostSession master(nowhere(), sql::HostSession::masterCatalog());
+    sql::HostSession master(test::nowhereServer(), sql::HostSession::masterCatalog());
     LoginState state;
     ScriptedPrompter prompter;
     TSignUp window(master, state, prompter);
@@ -168,7 +158,7 @@ TEST(SignUpGui, RefusalFocusesTheBoxAndSubmitWorksAgain)
 
 TEST(SignUpGui, CancelAndClosingBothBringTheLoginBack)
 {
-    sql::HostSession master(nowhere(), sql::HostSession::masterCatalog());
+    sql::HostSession master(test::nowhereServer(), sql::HostSession::masterCatalog());
     LoginState state;
     for (const bool viaCancel : {true, false}) {
         SCOPED_TRACE(viaCancel ? "cancel" : "close");

@@ -11,19 +11,18 @@ using namespace vellix;
 using namespace vellix::test::kit;
 using sql::HostRows;
 using sql::HostSession;
-using vellix::test::HostTest;
+using vellix::test::HostMasterTest;
 
 namespace {
 
-class DialogsHost : public HostTest
+class DialogsHost : public HostMasterTest
 {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
+        HostMasterTest::SetUp();
         if (HasFatalFailure())
             return;
-        master = std::make_unique<HostSession>(hostServer(), HostSession::masterCatalog());
         dm10.sessions.setServer(hostServer());
     }
 
@@ -39,6 +38,15 @@ protected:
         return addAccount(*master, makeAccount(email, QStringLiteral("Primary12")));
     }
 
+    // A fresh account with one additional user of level 2.
+    void ownerWithUser(const QString &name, const QString &password, qint64 *customer, qint64 *user)
+    {
+        *customer = newAccount("owner");
+        ASSERT_GT(*customer, 0);
+        *user = addExtraUser(*master, *customer, name, password, 2);
+        ASSERT_GT(*user, 0);
+    }
+
     HostRows extraUser(const QString &name)
     {
         return rowsOf(
@@ -52,7 +60,6 @@ protected:
         return rows.value(0, u"n").toLongLong();
     }
 
-    std::unique_ptr<HostSession> master;
     Tdm10 dm10;
 };
 
@@ -239,11 +246,10 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
 
 TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)
 {
-    const qint64 customer = newAccount("owner");
-    ASSERT_GT(customer, 0);
-    const qint64 id = addExtraUser(
-        *master, customer, QStringLiteral("harborclerk"), QStringLiteral("clerk123"), 2);
-    ASSERT_GT(id, 0);
+    qint64 customer = 0;
+    qint64 id = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        ownerWithUser(QStringLiteral("harborclerk"), QStringLiteral("clerk123"), &customer, &id));
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
@@ -306,11 +312,10 @@ TEST_F(DialogsHost, EditNeverReachesAnotherAccountsUser)
 
 TEST_F(DialogsHost, DeleteAsksThenDatesTheUserAndKeepsTheRow)
 {
-    const qint64 customer = newAccount("owner");
-    ASSERT_GT(customer, 0);
-    const qint64 id = addExtraUser(
-        *master, customer, QStringLiteral("leavingclerk"), QStringLiteral("leave123"), 2);
-    ASSERT_GT(id, 0);
+    qint64 customer = 0;
+    qint64 id = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        ownerWithUser(QStringLiteral("leavingclerk"), QStringLiteral("leave123"), &customer, &id));
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);

@@ -1,13 +1,9 @@
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
-#include "data/dm1.h"
-#include "data/dm10a.h"
-#include "data/dm2a.h"
 #include "platform/ini/IniFile.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "tests/app/MainWindowTest.h"
 #include "tests/support/TempHome.h"
 
 #include <QAction>
@@ -30,16 +26,12 @@
 
 using namespace vellix;
 using namespace vellix::mainmenu;
+using vellix::test::MainWindowTest;
 using vellix::test::TempHome;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
-
-class MainMenuGui : public ::testing::Test
+class MainMenuGui : public MainWindowTest<>
 {
 protected:
     // Makes the program folder's tables; edit changes Config3.DBF's row.
@@ -59,39 +51,23 @@ protected:
     // The start up to the first showing, as the program runs it.
     void start()
     {
-        state.ProgramFolder = home.path();
-        dm10 = std::make_unique<Tdm10>();
-        dm = std::make_unique<Tdm>(state.SelectionUpdating);
-        dm2 = std::make_unique<Tdm2>(state.SelectionUpdating, home.path());
-        window = std::make_unique<TMainMenu>(TMainMenu::Deps {state, *dm10, *dm, *dm2, prompter});
+        makeWindow(home.path());
         window->setUrlOpener([this](const QUrl &url) {
             opened << url;
             return true;
         });
         const QString failure = window->FormCreate();
-        ASSERT_TRUE(failure.isEmpty()) << str(failure);
+        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->FormShow();
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        prompter.verifyDone();
-    }
-
     QAction *action(MenuEntry e) const { return window->menuAction(e); }
     LoginPanel &panel() const { return *window->Panel1; }
 
     TempHome home;
-    LoginState state;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Tdm10> dm10;
-    std::unique_ptr<Tdm> dm;
-    std::unique_ptr<Tdm2> dm2;
-    std::unique_ptr<TMainMenu> window;
     QList<QUrl> opened;
 };
 
@@ -115,7 +91,7 @@ TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
     EXPECT_TRUE(panel().ebUserName->isVisible());
     EXPECT_TRUE(panel().mePassword->isVisible());
     EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Not Logged In"));
-    EXPECT_TRUE(window->statusPanelText(3).isEmpty()) << str(window->statusPanelText(3));
+    EXPECT_TRUE(window->statusPanelText(3).isEmpty()) << qPrintable(window->statusPanelText(3));
 
     const MenuStates s = window->menuStates();
     for (MenuEntry e : {MenuEntry::ScanAndPost, MenuEntry::ShippingManifests,
@@ -387,11 +363,7 @@ TEST_F(MainMenuGui, DeclinedAgreementEndsTheRunWithoutCounting)
         ASSERT_TRUE(t.setShowLic(true).ok());
         ASSERT_TRUE(t.setOpenCnt(50).ok());
     });
-    state.ProgramFolder = home.path();
-    dm10 = std::make_unique<Tdm10>();
-    dm = std::make_unique<Tdm>(state.SelectionUpdating);
-    dm2 = std::make_unique<Tdm2>(state.SelectionUpdating, home.path());
-    window = std::make_unique<TMainMenu>(TMainMenu::Deps {state, *dm10, *dm, *dm2, prompter});
+    makeWindow(home.path());
     int asked = 0;
     window->setAgreementDialog([&asked] {
         ++asked;

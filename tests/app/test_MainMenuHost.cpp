@@ -5,10 +5,8 @@
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
 #include "data/SettingsTables.h"
-#include "data/dm1.h"
-#include "data/dm10a.h"
-#include "data/dm2a.h"
 #include "tests/app/HostLoginSupport.h"
+#include "tests/app/MainWindowTest.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,10 +19,11 @@
 using namespace vellix;
 using namespace vellix::mainmenu;
 using vellix::test::DemoHostTest;
+using vellix::test::MainWindowTest;
 
 namespace {
 
-class MainMenuHost : public DemoHostTest
+class MainMenuHost : public MainWindowTest<DemoHostTest>
 {
 protected:
     // A central-edition program folder and the main window started in it, working with the
@@ -36,11 +35,7 @@ protected:
         home = std::make_unique<vellix::test::TempHome>();
         ASSERT_TRUE(createSettingsTables(home->path()).ok());
         state = LoginState {};
-        state.ProgramFolder = home->path();
-        dm10 = std::make_unique<Tdm10>();
-        dm = std::make_unique<Tdm>(state.SelectionUpdating);
-        dm2 = std::make_unique<Tdm2>(state.SelectionUpdating, home->path());
-        window = std::make_unique<TMainMenu>(TMainMenu::Deps {state, *dm10, *dm, *dm2, prompter});
+        makeWindow(home->path());
         ASSERT_TRUE(window->FormCreate().isEmpty());
         // The suite's database has a generated name too long for the settings table's server
         // field, so the sessions are pointed at it directly.
@@ -57,19 +52,7 @@ protected:
         QTest::mouseClick(window->Panel1->bLogin, Qt::LeftButton);
     }
 
-    void TearDown() override
-    {
-        window.reset();
-        prompter.verifyDone();
-    }
-
     std::unique_ptr<vellix::test::TempHome> home;
-    LoginState state;
-    ScriptedPrompter prompter;
-    std::unique_ptr<Tdm10> dm10;
-    std::unique_ptr<Tdm> dm;
-    std::unique_ptr<Tdm2> dm2;
-    std::unique_ptr<TMainMenu> window;
 };
 
 } // namespace

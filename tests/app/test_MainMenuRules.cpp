@@ -16,11 +16,6 @@ using vellix::test::TempHome;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -202,7 +197,7 @@ TEST(MainMenuRules, AgreementRuleOnTheSettingsTable)
             return c.answer.value_or(false);
         });
         EXPECT_EQ(outcome.result, c.result) << c.what;
-        EXPECT_TRUE(outcome.problem.isEmpty()) << c.what << ": " << str(outcome.problem);
+        EXPECT_TRUE(outcome.problem.isEmpty()) << c.what << ": " << qPrintable(outcome.problem);
         EXPECT_EQ(shown, c.answer ? 1 : 0) << c.what;
         EXPECT_FALSE(table.isOpen()) << c.what;
         EXPECT_EQ(openCnt(home.path()), c.after) << c.what;
@@ -224,7 +219,8 @@ TEST(MainMenuRules, AgreementRuleWithTheTableHeldElsewhere)
     table.pointAt(home.path());
     const AgreementOutcome outcome = runAgreementRule(table, [] { return true; });
     EXPECT_EQ(outcome.result, AgreementResult::TableUnavailable);
-    EXPECT_TRUE(outcome.problem.contains(QStringLiteral("is in use"))) << str(outcome.problem);
+    EXPECT_TRUE(outcome.problem.contains(QStringLiteral("is in use")))
+        << qPrintable(outcome.problem);
 }
 
 TEST(MainMenuRules, LoginPanelHint)
@@ -308,7 +304,7 @@ TEST(MainMenuStart, SettingsTableValuesAndFailures)
     }
     SettingsTables tables;
     const ConfigRead read = readSettingsTable(tables, home.path());
-    ASSERT_TRUE(read.ok()) << str(read.failure);
+    ASSERT_TRUE(read.ok()) << qPrintable(read.failure);
     EXPECT_EQ(read.values->config1, QStringLiteral("dbhost\\SQLEXPRESS"));
     EXPECT_EQ(read.values->config2, QStringLiteral("s3cret"));
     EXPECT_TRUE(read.values->switches.upload);
@@ -323,12 +319,13 @@ TEST(MainMenuStart, SettingsTableValuesAndFailures)
     ASSERT_TRUE(holder.open().ok());
     const ConfigRead held = readSettingsTable(tables, home.path());
     EXPECT_FALSE(held.ok());
-    EXPECT_TRUE(held.failure.contains(QStringLiteral("is in use"))) << str(held.failure);
+    EXPECT_TRUE(held.failure.contains(QStringLiteral("is in use"))) << qPrintable(held.failure);
     holder.close();
 
     TempHome empty;
     const ConfigRead missing = readSettingsTable(tables, empty.path());
     EXPECT_FALSE(missing.ok());
-    EXPECT_TRUE(missing.failure.contains(QStringLiteral("is missing"))) << str(missing.failure);
+    EXPECT_TRUE(missing.failure.contains(QStringLiteral("is missing")))
+        << qPrintable(missing.failure);
     EXPECT_TRUE(missing.failure.endsWith(QStringLiteral("The program cannot start.")));
 }

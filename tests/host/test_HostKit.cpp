@@ -6,23 +6,13 @@
 
 using namespace vellix::sql;
 using namespace vellix::test::kit;
-using vellix::test::HostTest;
+using vellix::test::HostMasterTest;
 
 namespace {
 
 // The master catalog's procedures and tables, called with what the client sends.
-class HostKitMaster : public HostTest
+class HostKitMaster : public HostMasterTest
 {
-protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        master = std::make_unique<HostSession>(hostServer(), HostSession::masterCatalog());
-    }
-
-    std::unique_ptr<HostSession> master;
 };
 
 TEST_F(HostKitMaster, SignedUpAccountLogsInWithItsRecord)

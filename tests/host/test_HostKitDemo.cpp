@@ -2,73 +2,15 @@
 
 #include "tests/host/HostKitSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-
 using namespace vellix::sql;
 using namespace vellix::test::kit;
-using vellix::test::HostTest;
+using vellix::test::KitDemoTest;
 
 namespace {
 
 // The demo accounts behave as the kit's README lists them.
-class HostKitDemo : public HostTest
+class HostKitDemo : public KitDemoTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        HostTest::SetUpTestSuite();
-        loaded = false;
-        loadError.clear();
-    }
-
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (!loaded) {
-            loaded = true;
-            loadDemo();
-        }
-        ASSERT_TRUE(loadError.isEmpty()) << qPrintable(loadError);
-        master = std::make_unique<HostSession>(hostServer(), HostSession::masterCatalog());
-    }
-
-    // Runs demo/*.sql in name order, as the loader does with --demo.
-    static void loadDemo()
-    {
-        const QDir folder(QStringLiteral(VELLIX_HOST_KIT_DIR "/demo"));
-        const QStringList files
-            = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-        if (files.isEmpty())
-            loadError = QStringLiteral("no demo files in ") + folder.path();
-        const vellix::sql::HostServer server = hostServer();
-        for (const QString &name : files) {
-            // psql, as the loader runs them: the files hold many statements each.
-            QProcess psql;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("PGPASSWORD"), server.password);
-            psql.setProcessEnvironment(env);
-            psql.start(QStringLiteral("psql"),
-                {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-v"),
-                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), server.host,
-                    QStringLiteral("-p"), QString::number(server.port), QStringLiteral("-U"),
-                    server.login, QStringLiteral("-d"), server.database, QStringLiteral("-f"),
-                    folder.filePath(name)});
-            if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit
-                || psql.exitCode() != 0) {
-                loadError = name + QStringLiteral(": ")
-                    + QString::fromUtf8(psql.readAllStandardError()).trimmed();
-                return;
-            }
-        }
-    }
-
-    static inline bool loaded = false;
-    static inline QString loadError;
-    std::unique_ptr<HostSession> master;
 };
 
 TEST_F(HostKitDemo, AccountsTakeTheirRoads)

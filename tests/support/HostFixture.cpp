@@ -2,6 +2,7 @@
 
 #include "platform/sql/HostSession.h"
 #include "platform/sql/SqlDialect.h"
+#include "tests/support/KitDemo.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -28,6 +29,8 @@ QString quoted(const QString &identifier)
 
 std::unique_ptr<HostDatabase> g_database;
 QString g_error;
+bool g_demoLoaded = false;
+QString g_demoError;
 
 } // namespace
 
@@ -133,6 +136,44 @@ void HostTest::SetUp()
 const HostDatabase &HostTest::hostDatabase()
 {
     return *g_database;
+}
+
+void HostMasterTest::SetUp()
+{
+    HostTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    master = std::make_unique<HostSession>(hostServer(), HostSession::masterCatalog());
+}
+
+void KitDemoTest::SetUpTestSuite()
+{
+    HostMasterTest::SetUpTestSuite();
+    g_demoLoaded = false;
+    g_demoError.clear();
+}
+
+void KitDemoTest::SetUp()
+{
+    HostMasterTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    if (!g_demoLoaded) {
+        g_demoLoaded = true;
+        g_demoError = loadKitDemo(hostServer());
+    }
+    ASSERT_TRUE(g_demoError.isEmpty()) << qPrintable(g_demoError);
+}
+
+sql::HostServer nowhereServer()
+{
+    sql::HostServer server;
+    server.kind = sql::HostKind::PostgreSql;
+    server.host = QStringLiteral("127.0.0.1");
+    server.port = 1;
+    server.database = QStringLiteral("nowhere");
+    server.loginTimeoutSeconds = 1;
+    return server;
 }
 
 } // namespace vellix::test

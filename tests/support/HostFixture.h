@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/sql/HostServer.h"
+#include "platform/sql/HostSession.h"
 
 namespace vellix::test {
 
@@ -66,5 +67,26 @@ protected:
     static const HostDatabase &hostDatabase();
     static const sql::HostServer &hostServer() { return hostDatabase().server(); }
 };
+
+/// A HostTest with a session on the master catalog of the suite's database.
+class HostMasterTest : public HostTest
+{
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<sql::HostSession> master;
+};
+
+/// A HostMasterTest whose suite database also holds the kit's demo accounts, loaded once per
+/// suite; every test of the suite fails with the loader's error when they could not be loaded.
+class KitDemoTest : public HostMasterTest
+{
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+};
+
+/// A server nobody listens on: a form that wrongly passes its checks fails loudly at the write.
+sql::HostServer nowhereServer();
 
 } // namespace vellix::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Pieces the small message boxes (about box, update notice) are built from.
+namespace vellix {
+
+/// A centred label named "WebLink" that shows address as a link opened in the browser.
+QLabel *makeWebLink(QWidget *parent, const QString &address);
+
+/// The box's "&Ok" button, named "OkButton": the default button, it accepts the dialog.
+QPushButton *makeOkButton(QDialog *dialog);
+
+/// A row that holds widget in its middle.
+QHBoxLayout *centredRow(QWidget *widget);
+
+} // namespace vellix

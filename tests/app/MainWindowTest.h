@@ -1,0 +1,56 @@
+#pragma once
+
+// The main window of one run on its own data modules, for the window's tests with and without
+// the host.
+
+#include "app/LoginState.h"
+#include "app/MainMenu1.h"
+#include "data/dm1.h"
+#include "data/dm10a.h"
+#include "data/dm2a.h"
+#include "platform/ui/ScriptedPrompter.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vellix::test {
+
+/// Base extended by a fixture that holds a main window with the state and data modules it works
+/// on; Base is the fixture it builds on.
+template<class Base = ::testing::Test>
+class MainWindowTest : public Base
+{
+protected:
+    /// Makes the data modules and the window for a program folder, the way the program makes
+    /// them at start; the window is neither created (FormCreate) nor shown yet.
+    void makeWindow(const QString &programFolder)
+    {
+        state.ProgramFolder = programFolder;
+        dm10 = std::make_unique<Tdm10>();
+        dm = std::make_unique<Tdm>(state.SelectionUpdating);
+        dm2 = std::make_unique<Tdm2>(state.SelectionUpdating, programFolder);
+        window = std::make_unique<TMainMenu>(TMainMenu::Deps {state, *dm10, *dm, *dm2, prompter});
+    }
+
+    // The modules go here too, while the deriving fixture's program folder is still there.
+    void TearDown() override
+    {
+        window.reset();
+        prompter.verifyDone();
+        dm2.reset();
+        dm.reset();
+        dm10.reset();
+        Base::TearDown();
+    }
+
+    LoginState state;
+    ScriptedPrompter prompter;
+    std::unique_ptr<Tdm10> dm10;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<Tdm2> dm2;
+    std::unique_ptr<TMainMenu> window;
+};
+
+} // namespace vellix::test
