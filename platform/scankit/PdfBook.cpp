@@ -1,0 +1,78 @@
+#include "platform/scankit/PdfBook.h"
+#include "platform/scankit/PdfBook_p.h"
+
+namespace vellix::scankit {
+
+PdfBook::PdfBook(Kind kind)
+    : m_kind(kind)
+{ }
+
+PdfBook::~PdfBook()
+{
+    abandon();
+}
+
+bool PdfBook::isOpen() const
+{
+    return m_backend != nullptr;
+}
+
+ImageResult PdfBook::begin(const QString &path)
+{
+    if (m_backend)
+        return ImageResult::of(ImageStatus::AlreadyOpen);
+    m_pages = 0;
+    std::unique_ptr<PdfBackend> backend
+        = m_kind == Kind::Searchable ? makeSearchablePdfBackend() : makeImagePdfBackend();
+    ImageResult result = backend->begin(path);
+    if (!result.ok()) {
+        backend->abandon();
+        return result;
+    }
+    m_backend = std::move(backend);
+    return result;
+}
+
+ImageResult PdfBook::addPage(const Bitmap &page, OcrPage *recognised)
+{
+    if (recognised)
+        *recognised = OcrPage {};
+    if (!m_backend)
+        return ImageResult::of(ImageStatus::NotOpen);
+    if (page.isNull())
+        return fail(ImageResult::of(ImageStatus::NoImage));
+    ImageResult result = m_backend->addPage(page, recognised);
+    if (!result.ok())
+        return fail(result);
+    ++m_pages;
+    return result;
+}
+
+ImageResult PdfBook::end()
+{
+    if (!m_backend)
+        return ImageResult::of(ImageStatus::NotOpen);
+    if (m_pages == 0)
+        return fail(ImageResult::of(ImageStatus::PdfFailed, QStringLiteral("no pages")));
+    ImageResult result = m_backend->end();
+    if (!result.ok())
+        return fail(result);
+    m_backend.reset();
+    return result;
+}
+
+void PdfBook::abandon()
+{
+    if (m_backend) {
+        m_backend->abandon();
+        m_backend.reset();
+    }
+}
+
+ImageResult PdfBook::fail(ImageResult result)
+{
+    abandon();
+    return result;
+}
+
+} // namespace vellix::scankit

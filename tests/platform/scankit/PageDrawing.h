@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace vellix::test {
+
+// A white 1-bit page (index 0 white, 1 black) of w x h pixels at dpi.
+QImage whiteMonoPage(int w, int h, int dpi);
+
+// Makes a pixel of a 1-bit page black.
+void setBlack(QImage &mono, int x, int y);
+
+// A page of text-like rows of black bars ("words") on white, 8-bit gray at dpi, turned by
+// angleDegrees about its centre (positive turns the rows clockwise on screen).
+QImage barTextPage(int w, int h, int dpi, double angleDegrees);
+
+// Lines of text in Liberation Sans at pointSize on a white 8-bit gray page at dpi. Needs a
+// QGuiApplication for the font.
+QImage textPage(const QStringList &lines, int w, int h, int dpi, int pointSize);
+
+// Pixels whose black-or-white value differs between two images of the same size (gray values
+// below 128 count as black); -1 when the sizes differ.
+qint64 differingPixels(const QImage &a, const QImage &b);
+
+// The black pixels of an image, counted as differingPixels() sees them.
+qint64 blackPixels(const QImage &image);
+
+} // namespace vellix::test

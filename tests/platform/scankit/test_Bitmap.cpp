@@ -1,0 +1,262 @@
+#include "PageDrawing.h"
+#include "platform/scankit/Bitmap.h"
+#include "platform/scankit/TiffWriter.h"
+#include "tests/support/TempHome.h"
+
+#include <allheaders.h>
+#include <tiffio.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vellix::scankit;
+using namespace vellix::test;
+
+namespace {
+
+Bitmap monoPageWithBlackPixels(int w, int h, qint64 blackCount)
+{
+    QImage page = whiteMonoPage(w, h, 200);
+    for (qint64 i = 0; i < blackCount; ++i)
+        setBlack(page, int(i % w), int(i / w));
+    return Bitmap::fromImage(page);
+}
+
+// Skew measured by Leptonica's own search, independently of Bitmap::deskewed().
+double measuredSkew(const Bitmap &page)
+{
+    const QImage image = page.toBlackWhite().toImage();
+    PIX *pix = pixCreate(image.width(), image.height(), 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelIndex(x, y) == 1)
+                pixSetPixel(pix, x, y, 1);
+    l_float32 angle = 0, confidence = 0;
+    pixFindSkew(pix, &angle, &confidence);
+    pixDestroy(&pix);
+    return angle;
+}
+
+} // namespace
+
+// The blank-page rule compares BlackLevel x 0.001 with the darkness, so darkness must be the
+// exact fraction of black pixels, whatever the page width's padding bits hold.
+TEST(BitmapDarkness, IsTheFractionOfBlackPixels)
+{
+    struct Case
+    {
+        int w, h;
+        qint64 black;
+        long double expected;
+    };
+    const Case cases[] = {
+        {1000, 1000, 0, 0.0},
+        {1000, 1000, 1500, 0.0015L}, // rejected with the default level 2
+        {1000, 1000, 2000, 0.002L}, // the limit itself: rejected
+        {1000, 1000, 2500, 0.0025L}, // kept
+        {1001, 999, 1001 * 999 / 2, (1001 * 999 / 2) / (1001.0L * 999)},
+        {33, 7, 33 * 7, 1.0L},
+    };
+    for (const Case &c : cases) {
+        const Bitmap page = monoPageWithBlackPixels(c.w, c.h, c.black);
+        SCOPED_TRACE(c.black);
+        EXPECT_EQ(page.blackPixelCount(), c.black);
+        EXPECT_EQ(page.darkness(), c.expected);
+    }
+    // The rule as the scanner run applies it, with the default level 2, in extended precision:
+    // a page exactly at the limit is blank.
+    const long double limit = 2 * 0.001L;
+    EXPECT_TRUE(limit >= monoPageWithBlackPixels(1000, 1000, 1500).darkness());
+    EXPECT_TRUE(limit >= monoPageWithBlackPixels(1000, 1000, 2000).darkness());
+    EXPECT_FALSE(limit >= monoPageWithBlackPixels(1000, 1000, 2500).darkness());
+    EXPECT_EQ(Bitmap().darkness(), 0.0L);
+}
+
+TEST(BitmapDarkness, AllBlackPageIgnoresRowPadding)
+{
+    // fill() sets the padding bits at the end of each row as well.
+    QImage page(1001, 20, QImage::Format_Mono);
+    page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    page.fill(1);
+    EXPECT_EQ(Bitmap::fromImage(page).darkness(), 1.0L);
+    page.fill(0);
+    EXPECT_EQ(Bitmap::fromImage(page).darkness(), 0.0L);
+}
+
+TEST(BitmapDarkness, GrayPagesCountPixelsBelowTheThreshold)
+{
+    QImage gray(100, 10, QImage::Format_Grayscale8);
+    gray.fill(255);
+    for (int x = 0; x < 100; ++x)
+        gray.setPixel(x, 0, qRgb(127, 127, 127)); // black: below 128
+    for (int x = 0; x < 100; ++x)
+        gray.setPixel(x, 1, qRgb(128, 128, 128)); // white
+    const Bitmap page = Bitmap::fromImage(gray);
+    EXPECT_EQ(page.depth(), 8);
+    EXPECT_EQ(page.blackPixelCount(), 100);
+    const Bitmap mono = page.toBlackWhite();
+    EXPECT_EQ(mono.depth(), 1);
+    EXPECT_EQ(mono.blackPixelCount(), 100);
+}
+
+TEST(Bitmap, QImageRoundTripKeepsPixelsAndResolution)
+{
+    QImage mono = whiteMonoPage(301, 203, 200);
+    auto *random = QRandomGenerator::global();
+    for (int i = 0; i < 5000; ++i)
+        setBlack(mono, random->bounded(301), random->bounded(203));
+    const Bitmap page = Bitmap::fromImage(mono);
+    ASSERT_EQ(page.depth(), 1);
+    EXPECT_EQ(page.width(), 301);
+    EXPECT_EQ(page.height(), 203);
+    EXPECT_EQ(page.resolutionX(), 200);
+    EXPECT_EQ(page.resolutionY(), 200);
+    const QImage back = page.toImage();
+    EXPECT_EQ(back.format(), QImage::Format_Mono);
+    EXPECT_EQ(differingPixels(back, mono), 0);
+    EXPECT_EQ(qRound(back.dotsPerMeterX() * 0.0254), 200);
+
+    // A two-colour image whose index 0 is black still gives black as black.
+    QImage inverted = mono;
+    inverted.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    EXPECT_EQ(differingPixels(Bitmap::fromImage(inverted).toImage(), inverted), 0);
+
+    const QImage gray = barTextPage(257, 131, 300, 0);
+    const Bitmap grayPage = Bitmap::fromImage(gray);
+    ASSERT_EQ(grayPage.depth(), 8);
+    EXPECT_EQ(grayPage.toImage(), gray);
+}
+
+TEST(Bitmap, RotationsMovePixelsAndSwapResolutions)
+{
+    QImage mono = whiteMonoPage(40, 30, 200);
+    setBlack(mono, 3, 5);
+    Bitmap page = Bitmap::fromImage(mono);
+    page.setResolution(200, 300);
+
+    const QImage right = page.rotatedRight().toImage();
+    ASSERT_EQ(right.size(), QSize(30, 40));
+    EXPECT_EQ(right.pixelIndex(30 - 1 - 5, 3), 1);
+    EXPECT_EQ(blackPixels(right), 1);
+    EXPECT_EQ(page.rotatedRight().resolutionX(), 300);
+    EXPECT_EQ(page.rotatedRight().resolutionY(), 200);
+
+    const QImage left = page.rotatedLeft().toImage();
+    ASSERT_EQ(left.size(), QSize(30, 40));
+    EXPECT_EQ(left.pixelIndex(5, 40 - 1 - 3), 1);
+    EXPECT_EQ(blackPixels(left), 1);
+
+    // Right twice then left twice gives the first orientation back.
+    const Bitmap turned = page.rotatedRight().rotatedRight().rotatedLeft().rotatedLeft();
+    EXPECT_EQ(differingPixels(turned.toImage(), mono), 0);
+    EXPECT_EQ(page.toImage().pixelIndex(3, 5), 1) << "the source stays as it was";
+    EXPECT_TRUE(Bitmap().rotatedRight().isNull());
+}
+
+TEST(Bitmap, DeskewStraightensAPageTurnedByAFewDegrees)
+{
+    for (double drawn : {3.0, -2.5}) {
+        SCOPED_TRACE(drawn);
+        const Bitmap page = Bitmap::fromImage(barTextPage(1700, 2200, 200, drawn)).toBlackWhite();
+        const double before = measuredSkew(page);
+        EXPECT_NEAR(std::abs(before), std::abs(drawn), 0.3);
+        double turnedBy = 0;
+        const Bitmap straight = page.deskewed(&turnedBy);
+        EXPECT_EQ(straight.depth(), 1);
+        EXPECT_EQ(straight.resolutionX(), 200);
+        EXPECT_NEAR(std::abs(turnedBy), std::abs(drawn), 0.3);
+        EXPECT_LT(std::abs(measuredSkew(straight)), 0.2);
+    }
+    // A straight page is left as it is.
+    const Bitmap straight = Bitmap::fromImage(barTextPage(850, 1100, 100, 0)).toBlackWhite();
+    double turnedBy = 1;
+    const Bitmap same = straight.deskewed(&turnedBy);
+    EXPECT_EQ(turnedBy, 0.0);
+    EXPECT_EQ(differingPixels(same.toImage(), straight.toImage()), 0);
+}
+
+TEST(Bitmap, SpeckRemovalTakesSmallGroupsAndKeepsStrokes)
+{
+    QImage mono = whiteMonoPage(200, 100, 200);
+    const QList<QPoint> specks = {{10, 10}, {30, 10}, {31, 10}, {50, 10}, {51, 10}, {50, 11},
+        {51, 11}, {70, 10}, {71, 11}}; // 1, 2, 4 pixels and a diagonal pair (8-connected)
+    for (const QPoint &p : specks)
+        setBlack(mono, p.x(), p.y());
+    // Five pixels: more than the limit of 4.
+    for (int x = 90; x < 95; ++x)
+        setBlack(mono, x, 10);
+    // Text strokes 3 pixels wide.
+    for (int y = 40; y < 80; ++y)
+        for (int x = 100; x < 103; ++x)
+            setBlack(mono, x, y);
+    for (int x = 100; x < 160; ++x)
+        for (int y = 60; y < 63; ++y)
+            setBlack(mono, x, y);
+    const Bitmap page = Bitmap::fromImage(mono);
+    const QImage cleaned = page.withoutSpecks(4).toImage();
+    for (const QPoint &p : specks)
+        EXPECT_EQ(cleaned.pixelIndex(p), 0) << p.x() << "," << p.y();
+    for (int x = 90; x < 95; ++x)
+        EXPECT_EQ(cleaned.pixelIndex(x, 10), 1);
+    EXPECT_EQ(blackPixels(cleaned), blackPixels(mono) - specks.size());
+    EXPECT_EQ(differingPixels(page.toImage(), mono), 0) << "the source keeps its specks";
+}
+
+TEST(Bitmap, LoadRefusesWhatIsNotAnImage)
+{
+    TempHome home;
+    Bitmap page = Bitmap::fromImage(whiteMonoPage(10, 10, 200));
+    ImageResult missing = page.load(home.file(QStringLiteral("none.tif")));
+    EXPECT_EQ(missing.status, ImageStatus::ReadFailed);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(missing.text.contains(QStringLiteral("none.tif")));
+    EXPECT_EQ(page.loadFromData(QByteArray("II*\0 not really a tiff", 22)).status,
+        ImageStatus::ReadFailed);
+    EXPECT_EQ(page.loadFromData({}).status, ImageStatus::ReadFailed);
+    EXPECT_TRUE(page.isNull());
+}
+
+TEST(Bitmap, LoadTakesTheFirstImageOfAMultiImageTiff)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("two.tif"));
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_NE(t, nullptr);
+    for (int pageNumber = 0; pageNumber < 2; ++pageNumber) {
+        const uint32_t w = 16, h = 4;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+        // First page: the left byte of each row black; second: the right byte.
+        unsigned char rows[8];
+        for (int y = 0; y < 4; ++y) {
+            rows[2 * y] = pageNumber == 0 ? 0xff : 0x00;
+            rows[2 * y + 1] = pageNumber == 0 ? 0x00 : 0xff;
+        }
+        ASSERT_GE(TIFFWriteEncodedStrip(t, 0, rows, sizeof rows), 0);
+        ASSERT_TRUE(TIFFWriteDirectory(t));
+    }
+    TIFFClose(t);
+
+    Bitmap fromFile;
+    ASSERT_TRUE(fromFile.load(path).ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Bitmap fromMemory;
+    ASSERT_TRUE(fromMemory.loadFromData(file.readAll()).ok());
+    for (const Bitmap *page : {&fromFile, &fromMemory}) {
+        const QImage image = page->toImage();
+        ASSERT_EQ(image.size(), QSize(16, 4));
+        EXPECT_EQ(image.pixelIndex(0, 0), 1);
+        EXPECT_EQ(image.pixelIndex(15, 0), 0);
+        EXPECT_EQ(blackPixels(image), 32);
+    }
+}

@@ -1,0 +1,185 @@
+#include "PageDrawing.h"
+#include "platform/scankit/Bitmap.h"
+#include "platform/scankit/Ocr.h"
+#include "platform/scankit/PdfBook.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace vellix::scankit;
+using namespace vellix::test;
+
+namespace {
+
+const QStringList kLines
+    = {QStringLiteral("Invoice 4721 paid"), QStringLiteral("Brackenvale Storage")};
+
+Bitmap scannedTextPage(const QStringList &lines, int dpi = 300)
+{
+    return Bitmap::fromImage(textPage(lines, 8 * dpi, 2 * dpi, dpi, 36)).toBlackWhite();
+}
+
+void expectBoxesLineUp(const OcrPage &page, const Bitmap &bitmap)
+{
+    ASSERT_EQ(page.boxes.size(), page.text.size());
+    for (qsizetype i = 0; i < page.text.size(); ++i) {
+        const OcrBox &box = page.boxes[i];
+        SCOPED_TRACE(i);
+        if (page.text[i] == QLatin1Char(' ') || page.text[i] == QLatin1Char('\n')) {
+            EXPECT_EQ(box.width, 0);
+            EXPECT_EQ(box.height, 0);
+            ASSERT_GT(i, 0);
+            const OcrBox &before = page.boxes[i - 1];
+            EXPECT_EQ(box.x, before.x + before.width);
+            EXPECT_EQ(box.y, before.y);
+        } else {
+            EXPECT_GT(box.width, 0);
+            EXPECT_GT(box.height, 0);
+            EXPECT_GE(box.x, 0);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.x + box.width, bitmap.width());
+            EXPECT_LE(box.y + box.height, bitmap.height());
+        }
+    }
+}
+
+} // namespace
+
+TEST(Ocr, EngineWithEnglishIsAvailable)
+{
+    EXPECT_TRUE(OcrEngine::isAvailable());
+}
+
+TEST(Ocr, RecognisesTextWithOneBoxPerCharacter)
+{
+    const Bitmap bitmap = scannedTextPage(kLines);
+    OcrEngine engine;
+    OcrPage page;
+    const ImageResult result = engine.recognise(bitmap, page);
+    ASSERT_TRUE(result.ok()) << result.text.toStdString();
+    EXPECT_EQ(page.lines(), kLines) << page.text.toStdString();
+    EXPECT_EQ(page.text, kLines.join(u'\n') + u'\n');
+    EXPECT_EQ(page.textWithCrLf(), kLines.join(QLatin1String("\r\n")));
+    EXPECT_EQ(page.resolutionX, 300.0);
+    EXPECT_EQ(page.resolutionY, 300.0);
+    expectBoxesLineUp(page, bitmap);
+
+    // Characters of a line run left to right; the second line lies below the first.
+    const qsizetype lineEnd = page.text.indexOf(u'\n');
+    for (qsizetype i = 1; i < lineEnd; ++i)
+        EXPECT_GE(page.boxes[i].x, page.boxes[i - 1].x);
+    EXPECT_GT(page.boxes[lineEnd + 1].y, page.boxes[0].y + page.boxes[0].height);
+
+    // A blank page recognises as nothing, and the engine can be used again.
+    OcrPage blank;
+    ASSERT_TRUE(engine.recognise(Bitmap::fromImage(whiteMonoPage(800, 600, 300)), blank).ok());
+    EXPECT_TRUE(blank.text.isEmpty());
+    EXPECT_TRUE(blank.boxes.isEmpty());
+    EXPECT_EQ(engine.recognise(Bitmap(), blank).status, ImageStatus::NoImage);
+}
+
+TEST(Ocr, EnginesRunOnWorkerThreadsSideBySide)
+{
+    const QStringList first = {QStringLiteral("Worker thread one")};
+    const QStringList second = {QStringLiteral("Another page here")};
+    Bitmap a = scannedTextPage(first);
+    Bitmap b = scannedTextPage(second);
+    OcrPage pageA, pageB;
+    bool okA = false, okB = false;
+    std::thread ta([&] {
+        OcrEngine engine;
+        okA = engine.recognise(a, pageA).ok();
+    });
+    std::thread tb([&] {
+        OcrEngine engine;
+        okB = engine.recognise(b, pageB).ok();
+    });
+    ta.join();
+    tb.join();
+    ASSERT_TRUE(okA && okB);
+    EXPECT_EQ(pageA.lines(), first);
+    EXPECT_EQ(pageB.lines(), second);
+}
+
+TEST(Ocr, SearchablePdfCarriesEachPagesText)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("searchable.pdf"));
+    const QList<QStringList> texts = {{QStringLiteral("Manifest alpha")},
+        {QStringLiteral("Document bravo")}, {QStringLiteral("Archive charlie")}};
+    PdfBook book(PdfBook::Kind::Searchable);
+    ASSERT_TRUE(book.begin(path).ok());
+    for (const QStringList &text : texts) {
+        OcrPage recognised;
+        const ImageResult added = book.addPage(scannedTextPage(text, 200), &recognised);
+        ASSERT_TRUE(added.ok()) << added.text.toStdString();
+        EXPECT_EQ(recognised.lines(), text);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    const ImageResult ended = book.end();
+    ASSERT_TRUE(ended.ok()) << ended.text.toStdString();
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList {QStringLiteral("searchable.pdf")});
+
+    QString info;
+    ASSERT_EQ(runProgram(QStringLiteral("pdfinfo"), {path}, &info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    for (int i = 0; i < texts.size(); ++i) {
+        QString text;
+        const QString number = QString::number(i + 1);
+        ASSERT_EQ(runProgram(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path,
+                          QStringLiteral("-")},
+                      &text),
+            0);
+        EXPECT_EQ(text.simplified(), texts[i].join(u' ')) << "page " << i + 1;
+    }
+}
+
+TEST(Ocr, SearchableBookFailuresLeaveNoFile)
+{
+    TempHome home;
+    const QString missing = home.file(QStringLiteral("no-such-folder/out.pdf"));
+    PdfBook noFolder(PdfBook::Kind::Searchable);
+    EXPECT_EQ(noFolder.begin(missing).status, ImageStatus::WriteFailed);
+
+    const QString path = home.file(QStringLiteral("out.pdf"));
+    {
+        PdfBook dropped(PdfBook::Kind::Searchable);
+        ASSERT_TRUE(dropped.begin(path).ok());
+        ASSERT_TRUE(dropped.addPage(scannedTextPage({QStringLiteral("Dropped")}, 200)).ok());
+    }
+    PdfBook empty(PdfBook::Kind::Searchable);
+    ASSERT_TRUE(empty.begin(path).ok());
+    EXPECT_EQ(empty.end().status, ImageStatus::PdfFailed);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Ocr, MissingLanguageDataMeansNoEngine)
+{
+    TempHome home;
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    const bool hadPrefix = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(home.path()));
+    const bool available = OcrEngine::isAvailable();
+    PdfBook book(PdfBook::Kind::Searchable);
+    const ImageResult begun = book.begin(home.file(QStringLiteral("out.pdf")));
+    OcrEngine engine;
+    OcrPage page;
+    const ImageResult recognised = engine.recognise(scannedTextPage({QStringLiteral("x")}), page);
+    if (hadPrefix)
+        qputenv("TESSDATA_PREFIX", saved);
+    else
+        qunsetenv("TESSDATA_PREFIX");
+
+    EXPECT_FALSE(available);
+    EXPECT_EQ(begun.status, ImageStatus::OcrUnavailable);
+    EXPECT_EQ(recognised.status, ImageStatus::OcrUnavailable);
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}

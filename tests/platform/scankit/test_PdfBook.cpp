@@ -1,0 +1,142 @@
+#include "PageDrawing.h"
+#include "platform/scankit/Bitmap.h"
+#include "platform/scankit/PdfBook.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace vellix::scankit;
+using namespace vellix::test;
+
+namespace {
+
+QImage numberedPage(int number)
+{
+    // A letter page at 200 dpi with as many bars as its number, so pages can be told apart.
+    QImage page = whiteMonoPage(1700, 2200, 200);
+    for (int bar = 0; bar < number; ++bar)
+        for (int y = 200 + bar * 100; y < 240 + bar * 100; ++y)
+            for (int x = 200; x < 1500; ++x)
+                setBlack(page, x, y);
+    auto *random = QRandomGenerator::global();
+    for (int i = 0; i < 20000; ++i)
+        setBlack(page, random->bounded(1700), random->bounded(2200));
+    return page;
+}
+
+QStringList folderFiles(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(PdfBook, ImageOnlyBookHasOnePageOfG4ImagePerBitmap)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("batch.pdf"));
+    QList<QImage> pages;
+    PdfBook book(PdfBook::Kind::ImageOnly);
+    ASSERT_TRUE(book.begin(path).ok());
+    for (int i = 1; i <= 3; ++i) {
+        pages.append(numberedPage(i));
+        OcrPage recognised;
+        recognised.text = QStringLiteral("stale");
+        ASSERT_TRUE(book.addPage(Bitmap::fromImage(pages.constLast()), &recognised).ok());
+        EXPECT_TRUE(recognised.text.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(path)) << "the name is given only at the end";
+    const ImageResult ended = book.end();
+    ASSERT_TRUE(ended.ok()) << ended.text.toStdString();
+    EXPECT_FALSE(book.isOpen());
+    EXPECT_EQ(folderFiles(home.path()), QStringList {QStringLiteral("batch.pdf")});
+
+    QString info;
+    ASSERT_EQ(runProgram(QStringLiteral("pdfinfo"), {path}, &info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts (letter)"))) << info.toStdString();
+
+    QString images;
+    ASSERT_EQ(runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &images), 0);
+    EXPECT_EQ(images.count(QStringLiteral(" ccitt ")), 3) << images.toStdString();
+
+    // The stored images are the pages, pixel for pixel.
+    const QString prefix = home.file(QStringLiteral("image"));
+    ASSERT_EQ(runProgram(QStringLiteral("pdfimages"), {path, prefix}), 0);
+    for (int i = 0; i < 3; ++i) {
+        Bitmap stored;
+        ASSERT_TRUE(
+            stored.load(prefix + QStringLiteral("-%1.pbm").arg(i, 3, 10, QLatin1Char('0'))).ok());
+        EXPECT_EQ(differingPixels(stored.toImage(), pages[i]), 0) << "page " << i + 1;
+    }
+    // A reader draws them black on white (a reader's scaling moves a few edge pixels, so the
+    // drawn darkness is compared with a margin; drawn inverted it would be above 0.9).
+    const QString drawn = home.file(QStringLiteral("drawn"));
+    ASSERT_EQ(runProgram(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("200"),
+                      QStringLiteral("-f"), QStringLiteral("3"), path, drawn}),
+        0);
+    Bitmap drawnPage;
+    ASSERT_TRUE(drawnPage.load(drawn + QStringLiteral("-3.pgm")).ok());
+    ASSERT_EQ(drawnPage.width(), 1700);
+    const long double expected = Bitmap::fromImage(pages[2]).darkness();
+    EXPECT_NEAR(double(drawnPage.darkness()), double(expected), double(expected) * 0.15);
+}
+
+TEST(PdfBook, FailuresLeaveNoFile)
+{
+    TempHome home;
+    const Bitmap page = Bitmap::fromImage(numberedPage(1));
+
+    PdfBook noFolder;
+    const QString missing = home.file(QStringLiteral("no-such-folder/out.pdf"));
+    EXPECT_EQ(noFolder.begin(missing).status, ImageStatus::WriteFailed);
+    EXPECT_EQ(noFolder.addPage(page).status, ImageStatus::NotOpen);
+    EXPECT_EQ(noFolder.end().status, ImageStatus::NotOpen);
+
+    const QString path = home.file(QStringLiteral("out.pdf"));
+    {
+        PdfBook empty;
+        ASSERT_TRUE(empty.begin(path).ok());
+        EXPECT_EQ(empty.begin(path).status, ImageStatus::AlreadyOpen);
+        EXPECT_EQ(empty.end().status, ImageStatus::PdfFailed);
+        EXPECT_FALSE(empty.isOpen());
+    }
+    {
+        PdfBook badPage;
+        ASSERT_TRUE(badPage.begin(path).ok());
+        ASSERT_TRUE(badPage.addPage(page).ok());
+        EXPECT_EQ(badPage.addPage(Bitmap()).status, ImageStatus::NoImage);
+        EXPECT_EQ(badPage.addPage(page).status, ImageStatus::NotOpen)
+            << "a failed book stays closed";
+        EXPECT_EQ(badPage.end().status, ImageStatus::NotOpen);
+    }
+    {
+        PdfBook dropped;
+        ASSERT_TRUE(dropped.begin(path).ok());
+        ASSERT_TRUE(dropped.addPage(page).ok());
+    }
+    EXPECT_TRUE(folderFiles(home.path()).isEmpty())
+        << folderFiles(home.path()).join(u' ').toStdString();
+}
+
+TEST(PdfBook, AFailedBookLeavesAnOlderFileAsItWas)
+{
+    TempHome home;
+    const QString path = home.file(QStringLiteral("out.pdf"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("older file");
+    old.close();
+    PdfBook book;
+    ASSERT_TRUE(book.begin(path).ok());
+    EXPECT_FALSE(book.end().ok());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("older file"));
+    EXPECT_EQ(folderFiles(home.path()), QStringList {QStringLiteral("out.pdf")});
+}

@@ -1,0 +1,316 @@
+#include "SaneTestBackend.h"
+
+#include "platform/scankit/ScanSession.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <mutex>
+#include <thread>
+
+using namespace vellix::scankit;
+
+namespace {
+
+const QString kDevice = QStringLiteral("test:0");
+
+ScanSettings feederSettings(const char *picture = "Grid")
+{
+    ScanSettings settings {ScanSource::Feeder, 200, {}};
+    settings.extraOptions.append({QStringLiteral("test-picture"), QLatin1String(picture)});
+    // The backend keeps this from an earlier opening; every run says what it wants.
+    settings.extraOptions.append({QStringLiteral("read-return-value"), QStringLiteral("Default")});
+    return settings;
+}
+
+// What the session told the caller, in the order it arrived on the caller's thread.
+struct RunLog
+{
+    QStringList events;
+    ScanOutcome outcome;
+    AppliedSettings applied;
+    bool finished = false;
+};
+
+RunLog runToEnd(ScanSession &session, const QString &device, const ScanSettings &settings,
+    const std::function<void(int)> &onPage = {})
+{
+    RunLog log;
+    QEventLoop loop;
+    QObject context;
+    QObject::connect(
+        &session, &ScanSession::runStarted, &context, [&](const AppliedSettings &applied) {
+            log.applied = applied;
+            log.events << QStringLiteral("started");
+        });
+    QObject::connect(&session, &ScanSession::pageScanned, &context, [&](int index) {
+        log.events << QStringLiteral("page %1").arg(index);
+        if (onPage)
+            onPage(index);
+    });
+    QObject::connect(
+        &session, &ScanSession::message, &context, [&](ScanSeverity level, const QString &text) {
+            log.events << QStringLiteral("message %1 %2").arg(static_cast<int>(level)).arg(text);
+        });
+    QObject::connect(&session, &ScanSession::finished, &context, [&](const ScanOutcome &o) {
+        log.outcome = o;
+        log.finished = true;
+        loop.quit();
+    });
+    EXPECT_TRUE(session.start(device, settings));
+    // Only a guard against a hung scanner; no test depends on how long a run takes.
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(log.finished) << "the run did not end";
+    EXPECT_FALSE(session.isRunning());
+    return log;
+}
+
+QStringList pageEvents(int from, int to)
+{
+    QStringList events;
+    for (int i = from; i <= to; ++i)
+        events << QStringLiteral("page %1").arg(i);
+    return events;
+}
+
+// Pages as the handler saw them on the scanning thread.
+struct HandledPages
+{
+    std::mutex mutex;
+    QList<int> indexes;
+    QList<QImage> pages;
+    bool onCallerThread = false;
+
+    ScanSession::PageHandler handler()
+    {
+        QThread *caller = QThread::currentThread();
+        return [this, caller](const QImage &page, int index) {
+            std::lock_guard lock(mutex);
+            indexes << index;
+            pages << page;
+            onCallerThread |= QThread::currentThread() == caller;
+            return PageVerdict::next();
+        };
+    }
+};
+
+TEST(ScanSessionTest, FeederDeliversTenPagesThenEndsNormallyAgainAndAgain)
+{
+    ScanSession session;
+    HandledPages handled;
+    ASSERT_TRUE(session.setPageHandler(handled.handler()));
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const RunLog log = runToEnd(session, kDevice, feederSettings());
+        EXPECT_EQ(log.events, QStringList {QStringLiteral("started")} + pageEvents(1, 10));
+        EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
+        EXPECT_EQ(log.outcome.pages, 10);
+        EXPECT_TRUE(log.outcome.text.isEmpty());
+        EXPECT_FALSE(log.outcome.stoppedByHandler);
+        EXPECT_EQ(log.applied.mode, BlackWhiteMode::GrayDepth1);
+        EXPECT_EQ(log.applied.resolution, 200);
+    }
+
+    std::lock_guard lock(handled.mutex);
+    EXPECT_EQ(handled.indexes,
+        QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) + QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_FALSE(handled.onCallerThread);
+    for (const QImage &page : std::as_const(handled.pages)) {
+        EXPECT_EQ(page.format(), QImage::Format_Mono);
+        EXPECT_EQ(page.dotsPerMeterX(), 7874); // 200 dpi
+        EXPECT_EQ(page.size(), handled.pages.first().size());
+    }
+}
+
+TEST(ScanSessionTest, FlatbedGivesOnePage)
+{
+    ScanSession session;
+    ScanSettings settings = feederSettings();
+    settings.source = ScanSource::Flatbed;
+    const RunLog log = runToEnd(session, kDevice, settings);
+    EXPECT_EQ(log.events, (QStringList {QStringLiteral("started"), QStringLiteral("page 1")}));
+    EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
+    EXPECT_EQ(log.outcome.pages, 1);
+}
+
+// The scanner's status from the page after `after` pages decides how the run ends; pages
+// delivered before it stay delivered.
+TEST(ScanSessionTest, ScannerStatusesEndTheRunWithTheScannersText)
+{
+    const struct
+    {
+        const char *status;
+        int after;
+        ScanStatus expected;
+        const char *message; // nullptr: none
+    } cases[] = {
+        {"SANE_STATUS_JAMMED", 3, ScanStatus::Jammed, "message 2 Document feeder jammed"},
+        {"SANE_STATUS_IO_ERROR", 2, ScanStatus::IoError, "message 2 Error during device I/O"},
+        {"SANE_STATUS_COVER_OPEN", 0, ScanStatus::CoverOpen, "message 2 Scanner cover is open"},
+        {"SANE_STATUS_NO_DOCS", 4, ScanStatus::Ok, nullptr},
+        {"SANE_STATUS_NO_DOCS", 0, ScanStatus::NoDocuments,
+            "message 0 Document feeder out of documents"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " after " + std::to_string(c.after));
+        ScanSession session;
+        HandledPages handled;
+        ScanSettings settings = feederSettings();
+        if (c.after == 0) {
+            settings.extraOptions.append(
+                {QStringLiteral("read-return-value"), QLatin1String(c.status)});
+        } else {
+            const QString status = QLatin1String(c.status);
+            ScanSession::PageHandler record = handled.handler();
+            ASSERT_TRUE(session.setPageHandler([&, record, status](const QImage &page, int i) {
+                if (i == c.after)
+                    session.setOptionBeforeNextPage(QStringLiteral("read-return-value"), status);
+                return record(page, i);
+            }));
+        }
+        const RunLog log = runToEnd(session, kDevice, settings);
+        QStringList expected = QStringList {QStringLiteral("started")} + pageEvents(1, c.after);
+        if (c.message)
+            expected << QLatin1String(c.message);
+        EXPECT_EQ(log.events, expected);
+        EXPECT_EQ(log.outcome.status, c.expected);
+        EXPECT_EQ(log.outcome.pages, c.after);
+        EXPECT_TRUE(log.outcome.scannerStarted);
+        std::lock_guard lock(handled.mutex);
+        EXPECT_EQ(handled.indexes.size(), c.after);
+    }
+}
+
+TEST(ScanSessionTest, UnknownDeviceEndsBeforeTheScannerStarts)
+{
+    ScanSession session;
+    const RunLog log = runToEnd(session, QStringLiteral("nosuch:0"), feederSettings());
+    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_EQ(log.outcome.status, ScanStatus::DeviceNotFound);
+    EXPECT_EQ(log.outcome.text, QStringLiteral("Scanner not found: nosuch:0"));
+    EXPECT_FALSE(log.outcome.scannerStarted);
+    EXPECT_EQ(log.outcome.pages, 0);
+
+    // A refused setting ends the run the same way.
+    ScanSettings settings = feederSettings();
+    settings.extraOptions.append({QStringLiteral("test-picture"), QStringLiteral("Photo")});
+    const RunLog refused = runToEnd(session, kDevice, settings);
+    EXPECT_TRUE(refused.events.isEmpty());
+    EXPECT_EQ(refused.outcome.status, ScanStatus::InvalidValue);
+    EXPECT_EQ(refused.outcome.text, QStringLiteral("Invalid argument: test-picture"));
+}
+
+TEST(ScanSessionTest, HandlerCanStopTheRunWithItsMessage)
+{
+    ScanSession session;
+    ASSERT_TRUE(session.setPageHandler([](const QImage &, int index) {
+        if (index == 2)
+            return PageVerdict::next(QStringLiteral("Blank Page 1 Rejected"));
+        if (index == 3)
+            return PageVerdict::stop(ScanSeverity::Error, QStringLiteral("Disk full"));
+        return PageVerdict::next();
+    }));
+    const RunLog log = runToEnd(session, kDevice, feederSettings());
+    EXPECT_EQ(log.events,
+        (QStringList {QStringLiteral("started"), QStringLiteral("page 1"),
+            QStringLiteral("message 0 Blank Page 1 Rejected"), QStringLiteral("page 2"),
+            QStringLiteral("message 2 Disk full"), QStringLiteral("page 3")}));
+    EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
+    EXPECT_TRUE(log.outcome.stoppedByHandler);
+    EXPECT_EQ(log.outcome.pages, 3);
+
+    ASSERT_TRUE(session.setPageHandler([](const QImage &, int) -> PageVerdict {
+        throw std::runtime_error("no space left on device");
+    }));
+    const RunLog thrown = runToEnd(session, kDevice, feederSettings());
+    EXPECT_EQ(thrown.events,
+        (QStringList {QStringLiteral("started"),
+            QStringLiteral("message 2 no space left on device"), QStringLiteral("page 1")}));
+    EXPECT_TRUE(thrown.outcome.stoppedByHandler);
+}
+
+// Slow pages: the backend waits between the pieces it sends.
+ScanSettings slowFeederSettings()
+{
+    ScanSettings settings = feederSettings();
+    settings.resolution = 100;
+    settings.extraOptions.append({QStringLiteral("read-delay"), true});
+    settings.extraOptions.append({QStringLiteral("read-delay-duration"), 50000});
+    return settings;
+}
+
+// With a descriptor to wait on the scanning thread stops the page itself; without one the
+// caller's thread stops it while the scanning thread reads.
+TEST(ScanSessionTest, CancelDuringAPageEndsTheRunAndASecondStartIsRefused)
+{
+    for (const bool selectFd : {true, false}) {
+        SCOPED_TRACE(selectFd ? "select-fd" : "no select-fd");
+        ScanSession session;
+        ScanSettings settings = slowFeederSettings();
+        settings.extraOptions.append({QStringLiteral("select-fd"), selectFd});
+        bool secondStart = true;
+        bool handlerSet = true;
+        const RunLog log = runToEnd(session, kDevice, settings, [&](int index) {
+            if (index != 1)
+                return;
+            secondStart = session.start(kDevice, feederSettings());
+            handlerSet = session.setPageHandler({});
+            // The second page is being scanned now, slowly.
+            session.cancel();
+        });
+        EXPECT_FALSE(secondStart);
+        EXPECT_FALSE(handlerSet);
+        EXPECT_EQ(log.outcome.status, ScanStatus::Cancelled);
+        EXPECT_GE(log.outcome.pages, 1);
+        EXPECT_LT(log.outcome.pages, 10);
+        ASSERT_FALSE(log.events.isEmpty());
+        EXPECT_EQ(log.events.last(), QStringLiteral("message 0 Operation was canceled"));
+
+        // The session is ready for the next run.
+        ScanSettings flatbed = feederSettings();
+        flatbed.source = ScanSource::Flatbed;
+        const RunLog next = runToEnd(session, kDevice, flatbed);
+        EXPECT_EQ(next.outcome.status, ScanStatus::Ok);
+        EXPECT_EQ(next.outcome.pages, 1);
+    }
+}
+
+TEST(ScanSessionTest, CancelBetweenPagesStopsBeforeTheNextPage)
+{
+    ScanSession session;
+    ASSERT_TRUE(session.setPageHandler([&session](const QImage &, int) {
+        // Another thread cancels while this page is being handled.
+        std::thread other([&session] { session.cancel(); });
+        other.join();
+        return PageVerdict::next();
+    }));
+    const RunLog log = runToEnd(session, kDevice, feederSettings());
+    EXPECT_EQ(log.events,
+        (QStringList {QStringLiteral("started"), QStringLiteral("page 1"),
+            QStringLiteral("message 0 Operation was canceled")}));
+    EXPECT_EQ(log.outcome.status, ScanStatus::Cancelled);
+    EXPECT_EQ(log.outcome.pages, 1);
+}
+
+TEST(ScanSessionTest, DestroyingASessionDuringARunStopsItCleanly)
+{
+    auto session = std::make_unique<ScanSession>();
+    QEventLoop loop;
+    QObject::connect(session.get(), &ScanSession::pageScanned, &loop, &QEventLoop::quit);
+    ASSERT_TRUE(session->start(kDevice, slowFeederSettings()));
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(session->isRunning());
+    session.reset(); // cancels the page being read and waits for the scanning thread
+
+    // Nothing of the abandoned run is left holding the scanner.
+    ScanSession next;
+    ScanSettings flatbed = feederSettings();
+    flatbed.source = ScanSource::Flatbed;
+    EXPECT_EQ(runToEnd(next, kDevice, flatbed).outcome.pages, 1);
+}
+
+} // namespace

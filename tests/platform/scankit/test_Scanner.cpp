@@ -1,0 +1,280 @@
+#include "SaneTestBackend.h"
+
+#include "platform/scankit/Scanner.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+
+using namespace vellix::scankit;
+
+namespace {
+
+const QString kDevice = QStringLiteral("test:0");
+
+// Counts the pixels of a page by gray value after Qt's own conversion, which honours the
+// colour table of 1-bit pages.
+struct GrayCount
+{
+    qint64 black = 0;
+    qint64 white = 0;
+    qint64 other = 0;
+};
+
+GrayCount countGray(const QImage &page)
+{
+    const QImage gray = page.convertToFormat(QImage::Format_Grayscale8);
+    GrayCount count;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar *row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            if (row[x] == 0)
+                ++count.black;
+            else if (row[x] == 255)
+                ++count.white;
+            else
+                ++count.other;
+        }
+    }
+    return count;
+}
+
+class ScannerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(scanner.open(kDevice).ok()); }
+
+    Scanner scanner;
+};
+
+TEST(ScannerDevicesTest, ListsTheTestBackendAndPicksTheDefault)
+{
+    ScannerDevices devices;
+    ASSERT_TRUE(devices.refresh().ok());
+    EXPECT_EQ(devices.names(), (QStringList {QStringLiteral("test:0"), QStringLiteral("test:1")}));
+    ASSERT_FALSE(devices.devices().isEmpty());
+    EXPECT_EQ(devices.devices().first(),
+        (ScannerDeviceInfo {QStringLiteral("test:0"), QStringLiteral("Noname"),
+            QStringLiteral("frontend-tester"), QStringLiteral("virtual device")}));
+
+    // Saved choice when listed, else the first device.
+    EXPECT_EQ(devices.defaultDevice(QStringLiteral("test:1")), QStringLiteral("test:1"));
+    EXPECT_EQ(devices.defaultDevice(QStringLiteral("gone:0")), QStringLiteral("test:0"));
+    EXPECT_EQ(devices.defaultDevice(), QStringLiteral("test:0"));
+
+    // The environment comes before the saved choice.
+    qputenv("SANE_DEFAULT_DEVICE", "test:1");
+    EXPECT_EQ(devices.defaultDevice(QStringLiteral("test:0")), QStringLiteral("test:1"));
+    qunsetenv("SANE_DEFAULT_DEVICE");
+
+    EXPECT_EQ(ScannerDevices::pickDefault({}, {}, QStringLiteral("test:0")), QString());
+}
+
+TEST(ScannerOpenTest, UnknownOrEmptyNamesAreRefused)
+{
+    Scanner scanner;
+    for (const QString &name : {QStringLiteral("nosuch:0"), QString(), QStringLiteral("  ")}) {
+        const ScanResult r = scanner.open(name);
+        EXPECT_EQ(r.status, ScanStatus::DeviceNotFound) << name.toStdString();
+        EXPECT_FALSE(scanner.isOpen());
+    }
+    EXPECT_EQ(scanner.open(QStringLiteral("nosuch:0")).text,
+        QStringLiteral("Scanner not found: nosuch:0"));
+
+    QImage page;
+    EXPECT_EQ(scanner.acquirePage(page).status, ScanStatus::NotOpen);
+}
+
+TEST_F(ScannerTest, ReadsCapabilitiesFromOptions)
+{
+    ScannerCapabilities caps;
+    ASSERT_TRUE(scanner.readCapabilities(caps).ok());
+    EXPECT_EQ(caps.sources,
+        (QStringList {QStringLiteral("Flatbed"), QStringLiteral("Automatic Document Feeder")}));
+    EXPECT_TRUE(caps.hasFeeder);
+    EXPECT_FALSE(caps.hasDuplex);
+    EXPECT_EQ(caps.modes, (QStringList {QStringLiteral("Gray"), QStringLiteral("Color")}));
+    // A range of 1 to 1200 in steps of 1 is offered as the common values.
+    EXPECT_EQ(caps.resolutions, (QList<double> {50, 75, 100, 150, 200, 240, 300, 400, 600, 1200}));
+    EXPECT_EQ(caps.defaultResolution, 150);
+    EXPECT_EQ(caps.scanAreaMm, QSizeF(200, 200));
+}
+
+TEST(SourceKindTest, ClassifiesSourceEntries)
+{
+    const std::pair<const char *, SourceKind> cases[] = {
+        {"Flatbed", SourceKind::Flatbed},
+        {"FlatBed", SourceKind::Flatbed},
+        {"Automatic Document Feeder", SourceKind::Feeder},
+        {"ADF", SourceKind::Feeder},
+        {"ADF Front", SourceKind::Feeder},
+        {"ADF Duplex", SourceKind::Duplex},
+        {"Duplex", SourceKind::Duplex},
+        {"Transparency Adapter", SourceKind::Other},
+        {"Roadfire", SourceKind::Other},
+    };
+    for (const auto &[entry, kind] : cases)
+        EXPECT_EQ(classifySource(QLatin1String(entry)), kind) << entry;
+}
+
+TEST_F(ScannerTest, BlackAndWhiteSettingsUseGrayAtDepthOne)
+{
+    AppliedSettings applied;
+    ASSERT_TRUE(scanner.applySettings({ScanSource::Feeder, 200, {}}, &applied).ok());
+    // The test backend has no line-art mode but offers depth 1 in gray.
+    EXPECT_EQ(applied.mode, BlackWhiteMode::GrayDepth1);
+    EXPECT_EQ(applied.resolution, 200);
+    EXPECT_EQ(applied.source, ScanSource::Feeder);
+    QVariant value;
+    ASSERT_TRUE(scanner.option(QStringLiteral("source"), value).ok());
+    EXPECT_EQ(value.toString(), QStringLiteral("Automatic Document Feeder"));
+    ASSERT_TRUE(scanner.option(QStringLiteral("br-x"), value).ok());
+    EXPECT_EQ(value.toDouble(), 200.0);
+
+    // A resolution outside the range becomes the nearest allowed one.
+    ASSERT_TRUE(scanner.applySettings({ScanSource::Flatbed, 5000, {}}, &applied).ok());
+    EXPECT_EQ(applied.resolution, 1200);
+    ASSERT_TRUE(scanner.option(QStringLiteral("source"), value).ok());
+    EXPECT_EQ(value.toString(), QStringLiteral("Flatbed"));
+
+    // The test backend has no duplex feeder.
+    EXPECT_EQ(
+        scanner.applySettings({ScanSource::DuplexFeeder, 200, {}}).status, ScanStatus::Unsupported);
+}
+
+TEST_F(ScannerTest, OptionSettingReportsWhatWentWrong)
+{
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        ScanStatus expected;
+    } cases[] = {
+        {"no-such-option", 1, ScanStatus::OptionNotFound},
+        {"three-pass", true, ScanStatus::OptionInactive}, // only in colour mode
+        {"mode", QStringLiteral("Nonsense"), ScanStatus::InvalidValue},
+        {"resolution", QStringLiteral("high"), ScanStatus::InvalidValue},
+        {"depth", QVariantList {1, 8}, ScanStatus::InvalidValue}, // not an array
+        {"depth", 1, ScanStatus::Ok},
+        {"test-picture", QStringLiteral("Solid black"), ScanStatus::Ok},
+    };
+    for (const auto &c : cases) {
+        const ScanResult r = scanner.setOption(QLatin1String(c.name), c.value);
+        EXPECT_EQ(r.status, c.expected) << c.name;
+        if (!r.ok()) {
+            EXPECT_TRUE(r.text.endsWith(QLatin1String(c.name))) << r.text.toStdString();
+        }
+    }
+    QVariant value;
+    ASSERT_TRUE(scanner.option(QStringLiteral("test-picture"), value).ok());
+    EXPECT_EQ(value.toString(), QStringLiteral("Solid black"));
+
+    // The backend rounds this test option and says so; the value it kept is read back.
+    ASSERT_TRUE(scanner.setOption(QStringLiteral("enable-test-options"), true).ok());
+    ASSERT_TRUE(scanner.setOption(QStringLiteral("int-inexact"), 5).ok());
+    ASSERT_TRUE(scanner.option(QStringLiteral("int-inexact"), value).ok());
+    EXPECT_EQ(value.typeId(), QMetaType::Int);
+}
+
+// Every depth and mode the kit may meet comes out as a page whose pixels match the picture.
+TEST_F(ScannerTest, PagesOfEveryFormatKeepBlackAndWhite)
+{
+    const struct
+    {
+        const char *mode;
+        int depth;
+        const char *picture;
+        QImage::Format format;
+        bool black;
+    } cases[] = {
+        {nullptr, 0, "Solid black", QImage::Format_Mono, true},
+        {nullptr, 0, "Solid white", QImage::Format_Mono, false},
+        {"Gray", 8, "Solid black", QImage::Format_Grayscale8, true},
+        {"Gray", 8, "Solid white", QImage::Format_Grayscale8, false},
+        {"Gray", 16, "Solid black", QImage::Format_Grayscale8, true},
+        {"Gray", 16, "Solid white", QImage::Format_Grayscale8, false},
+        {"Color", 8, "Solid black", QImage::Format_Grayscale8, true},
+        {"Color", 8, "Solid white", QImage::Format_Grayscale8, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.mode ? c.mode : "default") + " " + std::to_string(c.depth) + " "
+            + c.picture);
+        ScanSettings settings {ScanSource::Flatbed, 100, {}};
+        if (c.mode) {
+            settings.extraOptions.append({QStringLiteral("mode"), QLatin1String(c.mode)});
+            settings.extraOptions.append({QStringLiteral("depth"), c.depth});
+        }
+        settings.extraOptions.append({QStringLiteral("test-picture"), QLatin1String(c.picture)});
+        ASSERT_TRUE(scanner.applySettings(settings).ok());
+
+        QImage page;
+        const ScanResult r = scanner.acquirePage(page);
+        scanner.endBatch();
+        ASSERT_TRUE(r.ok()) << r.text.toStdString();
+        EXPECT_EQ(page.format(), c.format);
+        // 200 mm at 100 dpi.
+        EXPECT_NEAR(page.width(), 200 / 25.4 * 100, 1.0);
+        EXPECT_EQ(page.height(), page.width());
+        EXPECT_EQ(page.dotsPerMeterX(), 3937);
+        EXPECT_EQ(page.dotsPerMeterY(), 3937);
+        const GrayCount count = countGray(page);
+        EXPECT_EQ(count.other, 0);
+        EXPECT_EQ(c.black ? count.black : count.white, qint64(page.width()) * page.height());
+        if (c.format == QImage::Format_Mono && page.width() % 8 != 0) {
+            // Bits past the last pixel stay clear, whatever the scanner sent.
+            const uchar padding = static_cast<uchar>(0xFF >> (page.width() % 8));
+            EXPECT_EQ(page.constScanLine(0)[page.width() / 8] & padding, 0);
+        }
+    }
+}
+
+TEST_F(ScannerTest, GridPageHasBothColoursAndHandScannerPagesFindTheirHeight)
+{
+    ScanSettings settings {ScanSource::Flatbed, 200, {}};
+    settings.extraOptions.append({QStringLiteral("test-picture"), QStringLiteral("Grid")});
+    ASSERT_TRUE(scanner.applySettings(settings).ok());
+    QImage page;
+    ASSERT_TRUE(scanner.acquirePage(page).ok());
+    scanner.endBatch();
+    EXPECT_EQ(page.format(), QImage::Format_Mono);
+    EXPECT_EQ(page.dotsPerMeterX(), 7874);
+    const GrayCount grid = countGray(page);
+    EXPECT_GT(grid.black, 0);
+    EXPECT_GT(grid.white, grid.black);
+
+    // A hand scanner does not know the height in advance: the data decide it.
+    settings.extraOptions.append({QStringLiteral("hand-scanner"), true});
+    ASSERT_TRUE(scanner.applySettings(settings).ok());
+    ASSERT_TRUE(scanner.acquirePage(page).ok());
+    scanner.endBatch();
+    EXPECT_GT(page.height(), 0);
+    EXPECT_NEAR(page.width(), 110 / 25.4 * 200, 1.0); // the backend's fixed 11 cm
+}
+
+TEST_F(ScannerTest, DebugDumpListsEveryOptionKind)
+{
+    ASSERT_TRUE(scanner.setOption(QStringLiteral("enable-test-options"), true).ok());
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("vellix.scan.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
+    scanner.dumpOptions(QStringLiteral("test"));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    const QString all = lines.join(QLatin1Char('\n'));
+    for (const char *name : {"resolution", "int-constraint-array", "gamma-table",
+             "string-constraint-long-string-list", "button", "(inactive)"})
+        EXPECT_TRUE(all.contains(QLatin1String(name))) << name;
+
+    // Off by default: nothing is logged.
+    lines.clear();
+    qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
+    scanner.dumpOptions(QStringLiteral("test"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+} // namespace
