@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -72,9 +71,7 @@ TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prom
     dbEMail = makeBox(this, "dbEMail");
     dbPhone = makeBox(this, "dbPhone");
     // Typing is held to what can still become a number of the pattern.
-    dbPhone->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("(\\(\\d{3}\\) |\\d{3}-| )?\\d{3}-\\d{4}( x\\d{1,4})?")),
-        dbPhone));
+    dbPhone->setValidator(new PhoneMaskValidator(dbPhone));
     dbPhone->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
     dbPhone->installEventFilter(this);
 

@@ -1,5 +1,7 @@
 #include "app/FirstTimeController.h"
 
+#include "app/PhoneMask.h"
+
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
 #include "app/LoginState.h"
@@ -38,13 +40,6 @@ int masterPasswordMaxLength()
 {
     return std::min(local::fieldWidth(ConfigTable::schema(), ConfigFields::MstrPwd),
         local::fieldWidth(ExtraUsersTable::schema(), ExtraUsersFields::Password));
-}
-
-bool phoneFitsMask(const QString &phone)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\(\\d{3}\\) |\\d{3}-| )?\\d{3}-\\d{4}( x\\d{1,4})?$"));
-    return pattern.match(phone).hasMatch();
 }
 
 std::optional<FirstTimeRefusal> checkFirstTime(const FirstTimeForm &form)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PhoneMask.h"
+
 #include "platform/sql/HostServer.h"
 
 #include <QDate>
@@ -53,7 +55,6 @@ std::optional<FirstTimeRefusal> checkFirstTime(const FirstTimeForm &form);
 
 // The telephone number's pattern: an optional "(999) " or "999-" area code, "999-9999", and an
 // optional " x" with one to four digits.
-bool phoneFitsMask(const QString &phone);
 
 // The longest master user name and password the settings tables hold.
 int masterUserMaxLength();
