@@ -39,4 +39,13 @@ QHBoxLayout *centredRow(QWidget *widget)
     return row;
 }
 
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const char *hint)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (hint)
+        button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
 } // namespace vellix

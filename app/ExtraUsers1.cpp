@@ -1,4 +1,5 @@
 #include "app/ExtraUsers1.h"
+#include "app/DialogParts.h"
 
 #include "app/AccountTexts.h"
 #include "app/ExtraUserDialog.h"
@@ -29,15 +30,6 @@ constexpr settings::IniKey kGridLayout {
     "ExtraUsersGrid1", "HeaderState", settings::IniType::Text, nullptr, ""};
 
 const QColor kTeal(0, 128, 128);
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const char *hint)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    if (hint)
-        button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
 
 } // namespace
 

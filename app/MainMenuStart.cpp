@@ -7,13 +7,14 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
+#include "platform/scankit/Ocr.h"
 #include "platform/ui/CrashReporter.h"
 
 namespace vellix::mainmenu {
 
 bool ocrEngineAvailable()
 {
-    return false;
+    return scankit::OcrEngine::isAvailable();
 }
 
 StartSettings readStartSettings(

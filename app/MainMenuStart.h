@@ -20,8 +20,7 @@ class Tdm2;
 
 namespace mainmenu {
 
-/// The scanning kit's answer whether an OCR engine is installed. The kit is not part of this
-/// build yet, so there is none.
+/// The scanning kit's answer whether an OCR engine (with its English language data) is installed.
 bool ocrEngineAvailable();
 
 /// Settings-file values the main window keeps for itself.

@@ -8,6 +8,7 @@
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/PromptStyle.h"
 #include "platform/ui/ReportingApplication.h"
+#include "scan/ScanAndPostTask.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -94,6 +95,7 @@ int main(int argc, char **argv)
     Tdm2 dm2(state.SelectionUpdating, programFolder);
     TMainMenu mainMenu({state, dm10, dm, dm2, prompter});
     installLocalEdition(mainMenu);
+    scan::installScanAndPost(mainMenu);
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

@@ -10,6 +10,8 @@ const PromptStyle &promptStyle(PromptKind kind)
     static const PromptStyle warning {QMessageBox::Warning, B::Ok, B::Ok, B::Ok, "warning"};
     static const PromptStyle yesNo {
         QMessageBox::Question, B::Yes | B::No, B::Yes, B::No, "Yes/No question"};
+    static const PromptStyle yesNoDefaultNo {
+        QMessageBox::Question, B::Yes | B::No, B::No, B::No, "Yes/No question, No default"};
     static const PromptStyle okCancel {
         QMessageBox::Question, B::Ok | B::Cancel, B::Ok, B::Cancel, "OK/Cancel question"};
     static const PromptStyle textInput {
@@ -24,6 +26,8 @@ const PromptStyle &promptStyle(PromptKind kind)
         return warning;
     case PromptKind::YesNo:
         return yesNo;
+    case PromptKind::YesNoDefaultNo:
+        return yesNoDefaultNo;
     case PromptKind::OkCancel:
         return okCancel;
     case PromptKind::TextInput:

@@ -28,6 +28,11 @@ bool Prompter::askYesNo(const QString &text, const QString &caption)
     return ask(PromptKind::YesNo, text, caption) == PromptAnswer::Yes;
 }
 
+bool Prompter::askYesNoDefaultNo(const QString &text, const QString &caption)
+{
+    return ask(PromptKind::YesNoDefaultNo, text, caption) == PromptAnswer::Yes;
+}
+
 bool Prompter::askOkCancel(const QString &text, const QString &caption)
 {
     return ask(PromptKind::OkCancel, text, caption) == PromptAnswer::Ok;

@@ -11,6 +11,7 @@ enum class PromptKind {
     Information, // information icon, OK
     Warning, // warning icon, OK
     YesNo, // question, Yes and No
+    YesNoDefaultNo, // question, Yes and No, No the default (destructive questions)
     OkCancel, // question, OK and Cancel
     TextInput, // one line of text, OK and Cancel
 };
@@ -30,6 +31,8 @@ public:
     void warning(const QString &text, const QString &caption = {});
     // True when the user answered Yes.
     [[nodiscard]] bool askYesNo(const QString &text, const QString &caption = {});
+    // The same with No as the default button, so Enter does not confirm a destructive step.
+    [[nodiscard]] bool askYesNoDefaultNo(const QString &text, const QString &caption = {});
     // True when the user answered OK.
     [[nodiscard]] bool askOkCancel(const QString &text, const QString &caption = {});
     // The entered text, or no value when the user cancelled.

@@ -287,7 +287,9 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
     window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     action(MenuEntry::ScanAndPost)->trigger();
     EXPECT_EQ(window->statusPanelText(3), QStringLiteral("Scan And Post is not available yet."));
-    EXPECT_EQ(window->statusPanelText(2), QStringLiteral("OCR not installed"));
+    // Panel 2 tells whether the scanning kit found an OCR engine on this machine.
+    EXPECT_EQ(window->statusPanelText(2),
+        state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
     EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -266,6 +267,17 @@ TEST(QtPrompter, QuestionsAnswerAsBool)
         WhenShown<QMessageBox> cancel(
             [](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
         EXPECT_FALSE(prompter.askOkCancel(QStringLiteral("Log off?")));
+    }
+    {
+        // A destructive question: Enter must not confirm it.
+        bool noIsDefault = false;
+        WhenShown<QMessageBox> enter([&noIsDefault](QMessageBox *box) {
+            QAbstractButton *fallback = box->defaultButton();
+            noIsDefault = fallback == box->button(QMessageBox::No);
+            fallback->click();
+        });
+        EXPECT_FALSE(prompter.askYesNoDefaultNo(QStringLiteral("Delete the batch?")));
+        EXPECT_TRUE(noIsDefault);
     }
 }
 

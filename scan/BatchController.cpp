@@ -1,0 +1,179 @@
+#include "scan/BatchController.h"
+
+#include "platform/ui/Prompter.h"
+#include "scan/ScanTexts.h"
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::scan {
+
+BatchController::BatchController(BatchStore &store, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_prompter(prompter)
+{ }
+
+bool BatchController::showStoreError(const BatchStoreResult &result)
+{
+    if (result.ok())
+        return true;
+    if (result.status == BatchStoreStatus::LockHeld)
+        m_prompter.information(result.errorText());
+    else
+        m_prompter.warning(result.errorText());
+    return false;
+}
+
+bool BatchController::open()
+{
+    if (!showStoreError(m_store.open()))
+        return false;
+    if (!showStoreError(m_store.batches(m_batches)))
+        return false;
+    m_current = startRow(m_batches);
+    if (m_current < 0 && !m_batches.isEmpty())
+        m_current = 0;
+    emit batchesReset();
+    emit currentChanged();
+    return true;
+}
+
+void BatchController::close()
+{
+    // Closing never stops on an error: the window goes away whatever the tables say.
+    (void)m_store.close();
+    m_batches.clear();
+    m_current = -1;
+}
+
+bool BatchController::reloadAt(int batchId)
+{
+    QList<BatchRow> rows;
+    const bool ok = showStoreError(m_store.batches(rows));
+    m_batches = rows;
+    m_current = m_batches.isEmpty() ? -1 : 0;
+    for (qsizetype i = 0; i < m_batches.size(); ++i) {
+        if (m_batches.at(i).BatchId == batchId)
+            m_current = int(i);
+    }
+    emit batchesReset();
+    emit currentChanged();
+    return ok;
+}
+
+bool BatchController::reload()
+{
+    const std::optional<BatchRow> current = currentBatch();
+    return reloadAt(current ? current->BatchId : 0);
+}
+
+void BatchController::setCurrentRow(int row)
+{
+    const int wanted = row >= 0 && row < m_batches.size() ? row : -1;
+    if (wanted == m_current)
+        return;
+    m_current = wanted;
+    emit currentChanged();
+}
+
+std::optional<BatchRow> BatchController::currentBatch() const
+{
+    if (m_current < 0 || m_current >= m_batches.size())
+        return std::nullopt;
+    return m_batches.at(m_current);
+}
+
+QString BatchController::currentFolder() const
+{
+    const std::optional<BatchRow> batch = currentBatch();
+    return batch ? m_store.absoluteFolder(batch->BatchFolder) : QString();
+}
+
+int BatchController::startRow(const QList<BatchRow> &batches)
+{
+    const QString blank = u" "_s;
+    for (qsizetype i = batches.size() - 1; i >= 0; --i) {
+        const BatchRow &row = batches.at(i);
+        if (!row.posted() && row.BatchName > blank && row.BatchFolder > blank)
+            return int(i);
+    }
+    return -1;
+}
+
+BatchEnabling BatchController::enablingFor(
+    const std::optional<BatchRow> &batch, bool loggedIn, int lineCount)
+{
+    BatchEnabling rules;
+    if (!batch || batch->posted())
+        return rules;
+    rules.scan = batch->hasFolder();
+    rules.setFolder = batch->hasName();
+    rules.deleteBatch = true;
+    rules.edit = batch->hasName();
+    rules.upload = loggedIn && batch->hasFolder() && batch->hasName() && lineCount >= 1;
+    rules.scanTabs = batch->hasFolder();
+    return rules;
+}
+
+BatchEnabling BatchController::enabling(bool loggedIn) const
+{
+    const std::optional<BatchRow> batch = currentBatch();
+    int lines = 0;
+    if (batch && !m_store.lineCount(batch->BatchId, lines).ok())
+        lines = 0;
+    return enablingFor(batch, loggedIn, lines);
+}
+
+bool BatchController::createBatch(const QString &name, const QDateTime &dateCreated)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    int batchId = 0;
+    if (!showStoreError(m_store.createBatch(name, dateCreated, batchId)))
+        return false;
+    reloadAt(batchId);
+    m_prompter.information(texts::setFolderReminder());
+    return true;
+}
+
+bool BatchController::renameCurrent(const QString &name)
+{
+    const std::optional<BatchRow> batch = currentBatch();
+    if (!batch || batch->posted())
+        return false;
+    if (name.trimmed().isEmpty()) {
+        m_prompter.information(texts::batchNameMissing());
+        return false;
+    }
+    if (!showStoreError(m_store.renameBatch(batch->BatchId, name)))
+        return false;
+    reloadAt(batch->BatchId);
+    if (!batch->hasFolder())
+        m_prompter.information(texts::setFolderReminder());
+    return true;
+}
+
+bool BatchController::setCurrentFolder(const QString &folder)
+{
+    const std::optional<BatchRow> batch = currentBatch();
+    if (!batch || batch->posted() || !batch->hasName())
+        return false;
+    if (!showStoreError(m_store.setBatchFolder(batch->BatchId, folder)))
+        return false;
+    reloadAt(batch->BatchId);
+    return true;
+}
+
+bool BatchController::deleteCurrent()
+{
+    const std::optional<BatchRow> batch = currentBatch();
+    if (!batch || batch->posted())
+        return false;
+    if (!m_prompter.askYesNoDefaultNo(texts::deleteBatchQuestion()))
+        return false;
+    const bool ok = showStoreError(m_store.deleteBatch(batch->BatchId));
+    reloadAt(0); // the first batch, when any is left
+    return ok;
+}
+
+} // namespace vellix::scan

@@ -1,0 +1,228 @@
+#include "scan/BatchStore.h"
+
+#include "scan/BatchStore_p.h"
+
+#include <QSqlQuery>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::scan {
+
+namespace {
+
+using namespace detail;
+
+const QString kLineColumns = u"Upload2Id, FileDrawer, FileName, DocName, TiffName, Scanner, "
+                             "UpLoad1Id, DateCreated, ManifestDocsId, Pages1, Group1, DocNum"_s;
+
+std::optional<int> readOptionalInt(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toInt();
+}
+
+QVariant optionalValue(const std::optional<int> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
+}
+
+BatchLine lineFrom(const QSqlQuery &query)
+{
+    BatchLine line;
+    line.Upload2Id = query.value(0).toInt();
+    line.FileDrawer = query.value(1).toString();
+    line.FileName = query.value(2).toString();
+    line.DocName = query.value(3).toString();
+    line.TiffName = query.value(4).toString();
+    line.Scanner = query.value(5).toString();
+    line.UpLoad1Id = query.value(6).toInt();
+    line.DateCreated = readDate(query.value(7));
+    line.ManifestDocsId = readOptionalInt(query.value(8));
+    line.Pages1 = readOptionalInt(query.value(9));
+    line.Group1 = readOptionalInt(query.value(10));
+    line.DocNum = readOptionalInt(query.value(11));
+    return line;
+}
+
+BatchStoreResult checkLine(BatchLine &line)
+{
+    line.FileDrawer = rightTrimmed(line.FileDrawer);
+    line.FileName = rightTrimmed(line.FileName);
+    line.DocName = rightTrimmed(line.DocName);
+    line.TiffName = rightTrimmed(line.TiffName);
+    line.Scanner = rightTrimmed(line.Scanner);
+    const std::array<std::tuple<QString, const QString *, int>, 5> widths {{
+        {u"FileDrawer"_s, &line.FileDrawer, BatchStore::kNameWidth},
+        {u"FileName"_s, &line.FileName, BatchStore::kNameWidth},
+        {u"DocName"_s, &line.DocName, BatchStore::kNameWidth},
+        {u"TiffName"_s, &line.TiffName, BatchStore::kTiffNameWidth},
+        {u"Scanner"_s, &line.Scanner, BatchStore::kTiffNameWidth},
+    }};
+    for (const auto &[column, value, limit] : widths) {
+        if (BatchStoreResult r = checkWidth(column, *value, limit); !r.ok())
+            return r;
+    }
+    return {};
+}
+
+// Another line of the batch with the same four values (compared as the unique key compares).
+BatchStoreResult findTwin(QSqlDatabase db, const BatchLine &line, int ownId, bool &found)
+{
+    found = false;
+    QSqlQuery query(db);
+    query.prepare(u"SELECT Upload2Id FROM UpLoadDetail WHERE UpLoad1Id = ? AND FileDrawer = ? "
+                  "AND FileName = ? AND DocName = ? AND TiffName = ? AND Upload2Id <> ?"_s);
+    query.addBindValue(line.UpLoad1Id);
+    query.addBindValue(line.FileDrawer);
+    query.addBindValue(line.FileName);
+    query.addBindValue(line.DocName);
+    query.addBindValue(line.TiffName);
+    query.addBindValue(ownId);
+    if (!query.exec())
+        return failed(query.lastError());
+    found = query.next();
+    return {};
+}
+
+} // namespace
+
+using namespace detail;
+
+BatchStoreResult BatchStore::lines(int batchId, QList<BatchLine> &rows) const
+{
+    rows.clear();
+    if (!d->open)
+        return notOpen();
+    QSqlQuery query(d->db());
+    query.setForwardOnly(true);
+    query.prepare(u"SELECT "_s + kLineColumns
+        + u" FROM UpLoadDetail WHERE UpLoad1Id = ? "
+          "ORDER BY FileDrawer, FileName, DocName, TiffName, Upload2Id"_s);
+    query.addBindValue(batchId);
+    if (!query.exec())
+        return failed(query.lastError());
+    while (query.next())
+        rows.append(lineFrom(query));
+    return {};
+}
+
+BatchStoreResult BatchStore::lineCount(int batchId, int &count) const
+{
+    count = 0;
+    if (!d->open)
+        return notOpen();
+    QSqlQuery query(d->db());
+    query.prepare(u"SELECT COUNT(*) FROM UpLoadDetail WHERE UpLoad1Id = ?"_s);
+    query.addBindValue(batchId);
+    if (!query.exec() || !query.next())
+        return failed(query.lastError());
+    count = query.value(0).toInt();
+    return {};
+}
+
+BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
+{
+    if (!d->open)
+        return notOpen();
+    for (BatchLine &line : newLines) {
+        if (BatchStoreResult r = checkLine(line); !r.ok())
+            return r;
+    }
+    Transaction transaction(d->db());
+    if (!transaction.active())
+        return failed(transaction.error());
+    QList<int> ids;
+    QSqlQuery query(d->db());
+    for (const BatchLine &line : std::as_const(newLines)) {
+        bool twin = false;
+        if (BatchStoreResult r = findTwin(d->db(), line, 0, twin); !r.ok())
+            return r;
+        if (twin)
+            return {BatchStoreStatus::Duplicate, line.TiffName, {}, 0};
+        query.prepare(u"INSERT INTO UpLoadDetail (FileDrawer, FileName, DocName, TiffName, "
+                      "Scanner, UpLoad1Id, DateCreated) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+        query.addBindValue(line.FileDrawer);
+        query.addBindValue(line.FileName);
+        query.addBindValue(line.DocName);
+        query.addBindValue(line.TiffName);
+        query.addBindValue(line.Scanner);
+        query.addBindValue(line.UpLoad1Id);
+        query.addBindValue(dateValue(line.DateCreated));
+        if (!query.exec())
+            return failed(query.lastError());
+        ids.append(query.lastInsertId().toInt());
+    }
+    if (!transaction.commit())
+        return failed(transaction.error());
+    for (qsizetype i = 0; i < newLines.size(); ++i)
+        newLines[i].Upload2Id = ids.at(i);
+    return {};
+}
+
+BatchStoreResult BatchStore::updateLineIndex(
+    int upload2Id, const QString &drawer, const QString &fileName, const QString &docName)
+{
+    if (!d->open)
+        return notOpen();
+    BatchLine line;
+    {
+        QSqlQuery query(d->db());
+        query.prepare(u"SELECT "_s + kLineColumns + u" FROM UpLoadDetail WHERE Upload2Id = ?"_s);
+        query.addBindValue(upload2Id);
+        if (!query.exec())
+            return failed(query.lastError());
+        if (!query.next())
+            return notFound();
+        line = lineFrom(query);
+    }
+    line.FileDrawer = drawer;
+    line.FileName = fileName;
+    line.DocName = docName;
+    if (BatchStoreResult r = checkLine(line); !r.ok())
+        return r;
+    bool twin = false;
+    if (BatchStoreResult r = findTwin(d->db(), line, upload2Id, twin); !r.ok())
+        return r;
+    if (twin)
+        return {BatchStoreStatus::Duplicate, line.TiffName, {}, 0};
+    QSqlQuery query(d->db());
+    query.prepare(u"UPDATE UpLoadDetail SET FileDrawer = ?, FileName = ?, DocName = ? "
+                  "WHERE Upload2Id = ?"_s);
+    query.addBindValue(line.FileDrawer);
+    query.addBindValue(line.FileName);
+    query.addBindValue(line.DocName);
+    query.addBindValue(upload2Id);
+    if (!query.exec())
+        return failed(query.lastError());
+    return {};
+}
+
+BatchStoreResult BatchStore::updateLineWork(const BatchLine &line)
+{
+    if (!d->open)
+        return notOpen();
+    QSqlQuery query(d->db());
+    query.prepare(u"UPDATE UpLoadDetail SET ManifestDocsId = ?, Pages1 = ?, Group1 = ?, "
+                  "DocNum = ? WHERE Upload2Id = ?"_s);
+    query.addBindValue(optionalValue(line.ManifestDocsId));
+    query.addBindValue(optionalValue(line.Pages1));
+    query.addBindValue(optionalValue(line.Group1));
+    query.addBindValue(optionalValue(line.DocNum));
+    query.addBindValue(line.Upload2Id);
+    return execChangingOneRow(query);
+}
+
+BatchStoreResult BatchStore::deleteLine(int upload2Id)
+{
+    if (!d->open)
+        return notOpen();
+    QSqlQuery query(d->db());
+    query.prepare(u"DELETE FROM UpLoadDetail WHERE Upload2Id = ?"_s);
+    query.addBindValue(upload2Id);
+    return execChangingOneRow(query);
+}
+
+} // namespace vellix::scan

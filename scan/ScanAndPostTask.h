@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vellix {
+class TMainMenu;
+}
+
+namespace vellix::scan {
+
+/// Lets the main window's Scan And Post entry open the batch window.
+void installScanAndPost(TMainMenu &mainMenu);
+
+} // namespace vellix::scan

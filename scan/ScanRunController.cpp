@@ -1,0 +1,372 @@
+#include "scan/ScanRunController.h"
+
+#include "common/Utils.h"
+#include "platform/scankit/Bitmap.h"
+#include "platform/scankit/ScanLog.h"
+#include "platform/scankit/ScanSession.h"
+#include "platform/scankit/Scanner.h"
+#include "platform/scankit/TiffWriter.h"
+#include "platform/ui/Prompter.h"
+#include "scan/BlankPage.h"
+#include "scan/PageNumbering.h"
+#include "scan/ScanTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTime>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::scan {
+
+Q_LOGGING_CATEGORY(lcScanRun, "vellix.scan.run", QtWarningMsg)
+
+using scankit::PageVerdict;
+using scankit::ScanSeverity;
+
+const QList<PaperSize> &paperSizes()
+{
+    static const QList<PaperSize> sizes {
+        {1, u"A4 8.3 x 11.7 inch (210 x 297 cm)"_s, 210, 297},
+        {2, u"B5 6.9 x 9.8 inch (176 x 250 cm)"_s, 176, 250},
+        {3, u"US Letter 8.5 x 11.0 inch (216 x 280 cm)"_s, 215.9, 279.4},
+        {4, u"US Legal 8.5 x 14.0 inch (216 x 356 cm)"_s, 215.9, 355.6},
+        {5, u"A5 5.8 x 8.3 inch (148 x 210 cm)"_s, 148, 210},
+        {6, u"B4 9.8 x 13.9 inch (250 x 353 cm)"_s, 250, 353},
+        {7, u"B6 4.9 x 6.9 inch (125 x 176 cm)"_s, 125, 176},
+        {9, u"US Ledger 17.0 x 11.0 inch (432 x 279)"_s, 431.8, 279.4},
+        {10, u"US Executive 7.25 x 10.5 inch (184 x 267)"_s, 184.15, 266.7},
+        {11, u"A3 11.7 x 16.5 inch (297 x 420 cm)"_s, 297, 420},
+        {12, u"B3 13.9 x 19.7 inch (353 x 500 cm)"_s, 353, 500},
+        {13, u"A6 4.1 x 5.8 inch (105 x 148 cm)"_s, 105, 148},
+        {14, u"C4 9.0 x 12.8 inch (229 x 324 cm)"_s, 229, 324},
+        {15, u"C5 6.4 x 9.0 inch (162 x 229 cm)"_s, 162, 229},
+        {16, u"C6 4.5 x 6.4 inch (114 x 162 cm)"_s, 114, 162},
+    };
+    return sizes;
+}
+
+// What the page handler works with on the scanning thread. Set up before the run starts and
+// read after it finished; in between only the scanning thread touches it.
+struct ScanRunController::RunState
+{
+    QString folder; // absolute, without trailing "/"
+    QSet<QString> existingFolded;
+    int nextNumber = 1;
+    int blackLevel = 2;
+    int blankPages = 0;
+    int pagesWritten = 0;
+    bool failed = false; // a page could not be written, or no number was left
+    scankit::ScanLog *log = nullptr;
+    PageObserver observer;
+
+    PageVerdict handle(const QImage &image, int pageIndex, ScanRunController *owner);
+};
+
+PageVerdict ScanRunController::RunState::handle(
+    const QImage &image, int pageIndex, ScanRunController *owner)
+{
+    const scankit::Bitmap page = scankit::Bitmap::fromImage(image);
+    const long double darkness = page.darkness();
+    if (isBlankPage(darkness, blackLevel)) {
+        ++blankPages;
+        (void)log->write(u"Page %1 blank (darkness %2), rejected"_s.arg(pageIndex).arg(
+            static_cast<double>(darkness)));
+        return PageVerdict::next(texts::blankPageLine(blankPages, timeOfDay()));
+    }
+
+    // Never overwrite: a name taken since the run began (without case) is skipped too.
+    int number = firstFreeNumber(nextNumber, existingFolded);
+    while (number <= kLastPageNumber
+        && QFileInfo::exists(QDir(folder).filePath(pageFileName(number)))) {
+        existingFolded.insert(pageFileName(number).toLower());
+        number = firstFreeNumber(number + 1, existingFolded);
+    }
+    if (number > kLastPageNumber) {
+        failed = true;
+        return PageVerdict::stop(ScanSeverity::Error, texts::numbersUsedUp(folder));
+    }
+    const QString name = pageFileName(number);
+    nextNumber = number + 1;
+    const scankit::ImageResult written = scankit::writeG4Tiff(page, QDir(folder).filePath(name));
+    if (!written.ok()) {
+        failed = true;
+        (void)log->write(u"Page %1 not written to %2: %3"_s.arg(pageIndex).arg(name, written.text));
+        return PageVerdict::stop(ScanSeverity::Error, texts::pageNotWritten(name, written.text));
+    }
+    existingFolded.insert(name.toLower());
+    ++pagesWritten;
+    (void)log->write(u"Page %1 written to %2 (darkness %3)"_s.arg(pageIndex).arg(name).arg(
+        static_cast<double>(darkness)));
+    QMetaObject::invokeMethod(
+        owner, [owner, name] { emit owner->pageWritten(name); }, Qt::QueuedConnection);
+    if (observer)
+        observer(pagesWritten);
+    return PageVerdict::next();
+}
+
+ScanRunController::ScanRunController(
+    const QString &programFolder, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_programFolder(programFolder)
+    , m_prompter(prompter)
+    , m_log(std::make_unique<scankit::ScanLog>(programFolder))
+    , m_session(new scankit::ScanSession(this))
+{
+    connect(m_session, &scankit::ScanSession::runStarted, this, &ScanRunController::onRunStarted);
+    connect(m_session, &scankit::ScanSession::message, this, &ScanRunController::onMessage);
+    connect(m_session, &scankit::ScanSession::pageScanned, this, &ScanRunController::pageScanned);
+    connect(m_session, &scankit::ScanSession::finished, this, &ScanRunController::onFinished);
+}
+
+ScanRunController::~ScanRunController()
+{
+    // The page handler uses this object's log and signals: its thread ends first.
+    delete m_session;
+    m_session = nullptr;
+}
+
+void ScanRunController::setLogEnabled(bool enabled)
+{
+    m_log->setEnabled(enabled);
+}
+
+QString ScanRunController::timeOfDay()
+{
+    return QTime::currentTime().toString(u"HH:mm:ss:zzz"_s);
+}
+
+ScannerListing ScanRunController::listScanners(const QString &savedChoice)
+{
+    if (!m_devices)
+        m_devices = std::make_unique<scankit::ScannerDevices>();
+    ScannerListing listing;
+    const scankit::ScanResult result = m_devices->refresh();
+    if (!result.ok()) {
+        (void)m_log->write(u"Scanner list not read: "_s + result.text);
+        return listing;
+    }
+    listing.names = m_devices->names();
+    listing.ok = !listing.names.isEmpty();
+    listing.defaultName = m_devices->defaultDevice(savedChoice);
+    return listing;
+}
+
+const QList<scankit::ScannerDeviceInfo> &ScanRunController::devices() const
+{
+    static const QList<scankit::ScannerDeviceInfo> none;
+    return m_devices ? m_devices->devices() : none;
+}
+
+ScannerPanel ScanRunController::panelFor(const scankit::ScannerCapabilities &capabilities)
+{
+    ScannerPanel panel;
+    panel.opened = true;
+    panel.duplexEnabled = panel.duplexChecked = capabilities.hasDuplex;
+    panel.feederEnabled = panel.feederChecked = capabilities.hasFeeder;
+
+    // Pages are always taken at 200 dpi: that is the only resolution the box offers.
+    const auto whole = [](double value) { return QString::number(qRound64(value)); };
+    for (const double resolution : capabilities.resolutions) {
+        if (whole(resolution) == u"200"_s && !panel.resolutions.contains(u"200"_s))
+            panel.resolutions.append(u"200"_s);
+    }
+    if (panel.resolutions.isEmpty())
+        panel.resolutions.append(u"200"_s);
+    panel.resolutionIndex
+        = std::max<int>(0, int(panel.resolutions.indexOf(whole(capabilities.defaultResolution))));
+
+    // The sizes the scan area can hold, in either orientation.
+    const QSizeF area = capabilities.scanAreaMm;
+    if (area.isValid()) {
+        const double tolerance = 1.0;
+        for (const PaperSize &size : paperSizes()) {
+            const bool upright = size.widthMm <= area.width() + tolerance
+                && size.heightMm <= area.height() + tolerance;
+            const bool turned = size.heightMm <= area.width() + tolerance
+                && size.widthMm <= area.height() + tolerance;
+            if (upright || turned)
+                panel.paperSizes.append(size);
+        }
+    }
+    if (panel.paperSizes.isEmpty())
+        panel.paperSizes = paperSizes();
+    std::stable_sort(panel.paperSizes.begin(), panel.paperSizes.end(),
+        [](const PaperSize &a, const PaperSize &b) {
+            return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+        });
+    for (qsizetype i = 0; i < panel.paperSizes.size(); ++i) {
+        if (panel.paperSizes.at(i).code == kUsLetterCode)
+            panel.paperIndex = int(i);
+    }
+    return panel;
+}
+
+ScannerPanel ScanRunController::readCapabilities(const QString &scannerName)
+{
+    if (m_running)
+        return {};
+    scankit::Scanner scanner;
+    scankit::ScannerCapabilities capabilities;
+    scankit::ScanResult result = scanner.open(scannerName);
+    if (result.ok())
+        result = scanner.readCapabilities(capabilities);
+    scanner.close();
+    if (!result.ok()) {
+        (void)m_log->write(u"Scanner "_s + scannerName + u" not read: "_s + result.text);
+        m_prompter.information(texts::scannerNotAnswering());
+        return {};
+    }
+    return panelFor(capabilities);
+}
+
+void ScanRunController::setExtraOptions(const QList<scankit::OptionValue> &options)
+{
+    m_extraOptions = options;
+}
+
+void ScanRunController::setPageObserver(PageObserver observer)
+{
+    m_pageObserver = std::move(observer);
+}
+
+void ScanRunController::setOptionBeforeNextPage(const QString &name, const QVariant &value)
+{
+    m_session->setOptionBeforeNextPage(name, value);
+}
+
+ScanStart ScanRunController::start(const ScanRequest &request)
+{
+    if (m_running)
+        return ScanStart::Busy;
+
+    const QString folder = request.batchFolder.isEmpty()
+        ? QString()
+        : QDir::cleanPath(QDir::fromNativeSeparators(request.batchFolder));
+    const PageNumbering numbering = numberingForFolder(folder);
+    m_filesBeforeScan = numbering.filesBeforeScan;
+
+    bool whole = false;
+    const int resolution = request.resolutionText.trimmed().toInt(&whole);
+    if (!whole || resolution <= 0) {
+        m_prompter.warning(texts::resolutionNotNumber(request.resolutionText));
+        return ScanStart::Refused;
+    }
+    // Pages go nowhere else: a folder that cannot take them is refused before the scanner
+    // is touched.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || DriveIsReadOnly(folder)) {
+        m_prompter.warning(texts::folderNotWritable(folder));
+        return ScanStart::Refused;
+    }
+    if (numbering.nextPageNumber > kLastPageNumber) {
+        m_prompter.warning(texts::numbersUsedUp(folder));
+        return ScanStart::Refused;
+    }
+    if (!m_prompter.askYesNo(texts::scanQuestion(folder, pageFileName(numbering.nextPageNumber))))
+        return ScanStart::Declined;
+
+    auto run = std::make_shared<RunState>();
+    run->folder = folder;
+    run->existingFolded = existingNamesFolded(folder);
+    run->nextNumber = numbering.nextPageNumber;
+    run->blackLevel = m_blackLevel;
+    run->log = m_log.get();
+    run->observer = m_pageObserver;
+    m_run = run;
+    m_runScanner = request.scannerName;
+    m_runError.clear();
+
+    m_session->setPageHandler([run, this](const QImage &page, int pageIndex) {
+        return run->handle(page, pageIndex, this);
+    });
+
+    scankit::ScanSettings settings;
+    settings.source = !request.feeder ? scankit::ScanSource::Flatbed
+        : request.duplex              ? scankit::ScanSource::DuplexFeeder
+                                      : scankit::ScanSource::Feeder;
+    settings.resolution = resolution;
+    settings.extraOptions = m_extraOptions;
+    (void)m_log->write(u"Scan to "_s + folder + u" from "_s + request.scannerName
+        + u", next page "_s + pageFileName(numbering.nextPageNumber));
+    if (!m_session->start(request.scannerName, settings))
+        return ScanStart::Busy;
+    setRunning(true);
+    return ScanStart::Started;
+}
+
+bool ScanRunController::closeAllowed()
+{
+    if (!m_running)
+        return true;
+    m_prompter.information(texts::scanRunning());
+    return false;
+}
+
+void ScanRunController::cancel()
+{
+    m_session->cancel();
+}
+
+void ScanRunController::setRunning(bool running)
+{
+    if (m_running == running)
+        return;
+    m_running = running;
+    emit runningChanged(running);
+}
+
+void ScanRunController::onRunStarted()
+{
+    emit paneCleared();
+    emit paneLine(texts::startedLine(timeOfDay()));
+}
+
+void ScanRunController::onMessage(scankit::ScanSeverity level, const QString &text)
+{
+    emit paneLine(text);
+    if (level != ScanSeverity::Information && m_runError.isEmpty())
+        m_runError = text;
+    (void)m_log->write(text);
+}
+
+void ScanRunController::onFinished(const scankit::ScanOutcome &outcome)
+{
+    ScanRunSummary summary;
+    summary.filesBeforeScan = m_filesBeforeScan;
+    summary.scannerOpened = outcome.scannerStarted;
+    if (m_run) {
+        summary.pagesWritten = m_run->pagesWritten;
+        summary.blankPages = m_run->blankPages;
+        summary.failed = m_run->failed;
+    }
+    m_run.reset();
+    (void)m_log->write(u"Scan ended: %1 pages written, %2 blank; %3"_s.arg(summary.pagesWritten)
+                           .arg(summary.blankPages)
+                           .arg(outcome.ok() ? u"Ok"_s : outcome.text));
+
+    const bool cancelled = outcome.status == scankit::ScanStatus::Cancelled;
+    if (!outcome.scannerStarted) {
+        setRunning(false);
+        if (!cancelled) {
+            summary.failed = true;
+            QString text = texts::couldNotOpenScanner(m_runScanner);
+            // Only the plain "not found" is said by the name alone.
+            if (outcome.status != scankit::ScanStatus::DeviceNotFound && !outcome.text.isEmpty())
+                text += u"\n\n"_s + outcome.text;
+            m_prompter.information(text);
+        }
+        emit runFinished(summary);
+        return;
+    }
+
+    emit paneLine(texts::endedLine(timeOfDay()));
+    setRunning(false);
+    if (!cancelled && !m_runError.isEmpty()) {
+        summary.failed = true;
+        m_prompter.warning(m_runError);
+    }
+    emit runFinished(summary);
+}
+
+} // namespace vellix::scan

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "platform/scankit/ScanTypes.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace vellix {
+class Prompter;
+}
+
+namespace vellix::scankit {
+class ScanLog;
+class ScanSession;
+class ScannerDevices;
+struct ScanOutcome;
+} // namespace vellix::scankit
+
+namespace vellix::scan {
+
+/// One paper size the paper box can offer.
+struct PaperSize
+{
+    int code; ///< the size code the box item carries
+    QString text;
+    double widthMm;
+    double heightMm;
+};
+
+/// The fifteen sizes, by code.
+const QList<PaperSize> &paperSizes();
+/// The US Letter code, selected by default.
+inline constexpr int kUsLetterCode = 3;
+
+/// What the scanner panel shows after a capability reading.
+struct ScannerPanel
+{
+    bool opened = false; ///< the scanner answered; Scan may be enabled
+    bool duplexEnabled = false;
+    bool duplexChecked = false;
+    bool feederEnabled = false;
+    bool feederChecked = false;
+    QStringList resolutions; ///< the resolution box's items
+    int resolutionIndex = -1;
+    QList<PaperSize> paperSizes; ///< the paper box's items, sorted by text
+    int paperIndex = -1; ///< US Letter when offered
+};
+
+/// The scanner list read at opening.
+struct ScannerListing
+{
+    bool ok = false; ///< false: no list (the window asks "Is the scanner turned on?")
+    QStringList names;
+    QString defaultName; ///< SANE_DEFAULT_DEVICE, then the saved choice, then the first
+};
+
+/// What a run is asked to do.
+struct ScanRequest
+{
+    QString scannerName; ///< the scanner box's text
+    QString batchFolder; ///< absolute; the pages go here
+    bool feeder = false;
+    bool duplex = false;
+    QString resolutionText = QStringLiteral("200");
+};
+
+enum class ScanStart {
+    Started, ///< the run goes on; runFinished follows
+    Declined, ///< the user answered No
+    Refused, ///< a check failed before the scanner opened; its message was shown
+    Busy, ///< a run is going; nothing happened
+};
+
+/// How a run ended, for the window's step after it.
+struct ScanRunSummary
+{
+    int filesBeforeScan = 1; ///< the file-list row (from 1) to go to
+    int pagesWritten = 0;
+    int blankPages = 0;
+    bool scannerOpened = false;
+    bool failed = false; ///< the scanner or a page write failed; the message was shown
+};
+
+/// The scanner side of the batch window: the scanner list, the capability reading behind the
+/// scanner panel, and the scanner run into the batch folder. The run happens on the kit's
+/// scanning thread; its progress and pane lines come back as signals on the window's thread
+/// in the order things happened. A second start while running is refused.
+class ScanRunController : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScanRunController(const QString &programFolder, Prompter &prompter, QObject *parent = nullptr);
+    ~ScanRunController() override;
+
+    /// [Scanner] BlackLevel and LogFile as read at opening.
+    void setBlackLevel(int level) { m_blackLevel = level; }
+    int blackLevel() const { return m_blackLevel; }
+    void setLogEnabled(bool enabled);
+    scankit::ScanLog &log() { return *m_log; }
+
+    /// Reads the scanner list; savedChoice is the [Scanner] Scanner setting.
+    ScannerListing listScanners(const QString &savedChoice = {});
+    const QList<scankit::ScannerDeviceInfo> &devices() const;
+    /// Opens the scanner, reads what it can do and closes it again. A scanner that cannot be
+    /// opened shows "Cannot communicate with scanner." and gives opened = false.
+    ScannerPanel readCapabilities(const QString &scannerName);
+    /// The panel's rules on capabilities already read.
+    static ScannerPanel panelFor(const scankit::ScannerCapabilities &capabilities);
+
+    /// Options set after the run's own (the test backend's picture, say); for tests and demos.
+    void setExtraOptions(const QList<scankit::OptionValue> &options);
+    /// Called on the scanning thread after each page file was written, with the run's count of
+    /// written pages; for tests and diagnostics. Taken over at the next start().
+    using PageObserver = std::function<void(int pagesWritten)>;
+    void setPageObserver(PageObserver observer);
+    /// Sets a scanner option before the next page of the run; safe from any thread.
+    void setOptionBeforeNextPage(const QString &name, const QVariant &value);
+
+    /// The scan: numbering, the checks, the question, then the run on the scanning thread.
+    ScanStart start(const ScanRequest &request);
+    bool isRunning() const { return m_running; }
+    /// The window's close: refused while a run is going, with a message saying so.
+    bool closeAllowed();
+    /// Ends a run as soon as possible.
+    void cancel();
+    /// The file-list row (from 1) to go to after the last scan, also after a declined one.
+    int filesBeforeScan() const { return m_filesBeforeScan; }
+
+    /// The time of day as the pane writes it: "hh:mm:ss:zzz".
+    static QString timeOfDay();
+
+signals:
+    void runningChanged(bool running);
+    /// The pane is emptied; the lines of the run follow.
+    void paneCleared();
+    void paneLine(const QString &text);
+    void pageWritten(const QString &fileName);
+    void pageScanned(int pageIndex);
+    /// The run is over (the scanner closed); the window positions its file list.
+    void runFinished(const vellix::scan::ScanRunSummary &summary);
+
+private:
+    struct RunState;
+    void onRunStarted();
+    void onMessage(scankit::ScanSeverity level, const QString &text);
+    void onFinished(const scankit::ScanOutcome &outcome);
+    void setRunning(bool running);
+
+    QString m_programFolder;
+    Prompter &m_prompter;
+    std::unique_ptr<scankit::ScanLog> m_log;
+    std::unique_ptr<scankit::ScannerDevices> m_devices;
+    scankit::ScanSession *m_session = nullptr;
+    std::shared_ptr<RunState> m_run;
+    QList<scankit::OptionValue> m_extraOptions;
+    PageObserver m_pageObserver;
+    QString m_runScanner;
+    QString m_runError;
+    int m_blackLevel = 2;
+    int m_filesBeforeScan = 1;
+    bool m_running = false;
+};
+
+} // namespace vellix::scan

@@ -1,0 +1,326 @@
+// The batch window offscreen, without a scanner: opening, the enabling rules, batches, filing,
+// the one-user lock and the settings written at closing.
+
+#include "tests/scan/BatchWindowTest.h"
+
+#include "scan/BatchModels.h"
+#include "scan/ProportionalSplitter.h"
+#include "scan/ScanTexts.h"
+#include "scan/ThumbnailModel.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vellix;
+using namespace vellix::scan;
+using vellix::test::BatchWindowTest;
+
+namespace {
+
+// No scanner at all: SANE reads only a private, empty backend list.
+class NoScanners : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QFile conf(m_dir.filePath(QStringLiteral("dll.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
+        qunsetenv("SANE_DEFAULT_DEVICE");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+const auto *const g_noScanners = ::testing::AddGlobalTestEnvironment(new NoScanners);
+
+const QString kLetter = QStringLiteral("US Letter 8.5 x 11.0 inch (216 x 280 cm)");
+
+class BatchWindowGui : public BatchWindowTest
+{
+protected:
+    // Opens and shows the window; without a scanner it asks whether one is turned on.
+    void openAndShow()
+    {
+        prompter.answerNo();
+        ASSERT_TRUE(open());
+        show();
+    }
+
+    struct Buttons
+    {
+        bool scan, setFolder, deleteBatch, edit, upload, scansTab;
+        bool operator==(const Buttons &) const = default;
+    };
+    Buttons buttons() const
+    {
+        return {window->bScan->isEnabled(), window->bSetFolder->isEnabled(),
+            window->bDelete->isEnabled(), window->bEdit->isEnabled(), window->bUpload->isEnabled(),
+            window->PageControl1->isTabVisible(1)};
+    }
+    void selectBatch(int row)
+    {
+        window->wwDBGrid1->setCurrentIndex(window->wwDBGrid1->model()->index(row, 0));
+    }
+};
+
+} // namespace
+
+TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
+{
+    openAndShow();
+
+    EXPECT_EQ(prompter.texts(),
+        (QStringList {texts::scannerTurnedOn(), QStringLiteral("Be sure to select the scanner."),
+            QStringLiteral("Be sure to select the paper size.")}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Scan And Post"));
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(231, 230, 217));
+    EXPECT_EQ(window->Label1->text(), QStringLiteral("Active (UnPosted) Batches"));
+    QTabWidget &tabs = *window->PageControl1;
+    EXPECT_EQ(tabs.currentIndex(), 0);
+    EXPECT_TRUE(tabs.isTabVisible(0));
+    EXPECT_FALSE(tabs.isTabVisible(1)); // "&Scans"
+    EXPECT_FALSE(tabs.isTabVisible(2)); // "Full Page"
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("&Scans"));
+    EXPECT_EQ(tabs.tabToolTip(0), QStringLiteral("Create Batch/Set Folder to enable Scan tab"));
+    EXPECT_TRUE(window->bNew->isEnabled());
+    EXPECT_TRUE(window->bExit->isEnabled());
+    EXPECT_EQ(buttons(), (Buttons {false, false, false, false, false, false}));
+    EXPECT_EQ(window->wwDBGrid1->model()->rowCount(), 0);
+    // The folder tree starts at the program folder.
+    EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
+    // The file grid's PDF entry waits for the PDF writer.
+    EXPECT_FALSE(window->WritetoPdf1->isEnabled());
+}
+
+TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
+{
+    const QString folderA = pageFolder(QStringLiteral("a"), {QStringLiteral("D00001.tif")});
+    const QString folderC = pageFolder(QStringLiteral("c"), {});
+    seed([&](BatchStore &store) {
+        const int a = addBatch(store, QStringLiteral("Ready"), folderA);
+        QList<BatchLine> lines(1);
+        lines[0].UpLoad1Id = a;
+        lines[0].FileDrawer = QStringLiteral("Tax");
+        lines[0].FileName = QStringLiteral("Letters");
+        lines[0].TiffName = QStringLiteral("D00001.tif");
+        lines[0].DateCreated = QDateTime::currentDateTime();
+        ASSERT_TRUE(store.addLines(lines).ok());
+        addBatch(store, QStringLiteral("No folder yet"));
+        const int c = addBatch(store, QStringLiteral("Posted"), folderC);
+        ASSERT_TRUE(store.markPosted(c, QDateTime::currentDateTime()).ok());
+        addBatch(store, QStringLiteral(" "), folderC); // a blank name never starts the window
+    });
+    state.LoggedIn = true;
+    saveScannerChoice(QString(), kLetter);
+    prompter.answerNo();
+    ASSERT_TRUE(open());
+    show();
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Be sure to select the scanner."));
+
+    // The last unposted batch with a name and a folder is current at opening.
+    EXPECT_EQ(window->wwDBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(window->wwDBEdit1->text(), QDir::toNativeSeparators(folderA));
+    EXPECT_EQ(window->treeFolder(), folderA);
+    EXPECT_EQ(window->dbEditFolder->text(), QDir::toNativeSeparators(folderA));
+    EXPECT_EQ(window->PageControl1->tabToolTip(0), QString());
+
+    struct Case
+    {
+        int row;
+        Buttons expected;
+    };
+    // Post to DB stays off until posting is part of the window, even for a logged-in
+    // customer's batch with lines.
+    const Case cases[] = {
+        {0, {true, true, true, true, false, true}}, {1, {false, true, true, true, false, false}},
+        {2, {false, false, false, false, false, false}}, // posted: nothing
+        {3, {true, false, true, false, false, true}}, // a blank name counts as a name of " "
+    };
+    for (const Case &c : cases) {
+        selectBatch(c.row);
+        EXPECT_EQ(buttons(), c.expected) << "row " << c.row;
+        EXPECT_EQ(window->PageControl1->isTabVisible(2), c.expected.scansTab) << "row " << c.row;
+    }
+    // Rows without their own open folder send the tree back to the program folder.
+    selectBatch(1);
+    EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
+}
+
+TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
+{
+    const QString folder = pageFolder(
+        QStringLiteral("pages"), {QStringLiteral("D00001.tif"), QStringLiteral("D00002.tif")});
+    saveScannerChoice(QString(), kLetter);
+    openAndShow();
+    prompter.reset();
+
+    int dialogs = 0;
+    window->setBatchDialog([&dialogs](QWidget *, const BatchDialogValues &values,
+                               bool editing) -> std::optional<BatchDialogValues> {
+        ++dialogs;
+        EXPECT_FALSE(editing);
+        EXPECT_TRUE(values.name.isEmpty());
+        EXPECT_TRUE(values.dateCreated.isValid());
+        return BatchDialogValues {QStringLiteral("Taxes 2024"), values.dateCreated};
+    });
+    window->bNew->click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Be sure to set the folder field.")});
+    EXPECT_EQ(buttons(), (Buttons {false, true, true, true, false, false}));
+
+    window->browseTo(folder);
+    window->bSetFolder->click();
+    EXPECT_EQ(buttons(), (Buttons {true, true, true, true, false, true}));
+    EXPECT_EQ(window->wwDBEdit1->text(), QDir::toNativeSeparators(folder));
+    EXPECT_EQ(window->PageControl1->tabToolTip(0), QString());
+
+    // The folder's pages: in the file grid and as thumbnails, made without holding the window.
+    QAbstractItemModel &files = *window->wwDBGrid3->model();
+    ASSERT_EQ(files.rowCount(), 2);
+    EXPECT_EQ(files.index(1, FileListModel::FileNameColumn).data(), QStringLiteral("D00002.tif"));
+    QAbstractItemModel &thumbs = *window->PTShellList1->model();
+    ASSERT_EQ(thumbs.rowCount(), 2);
+    const QVariant placeholder = thumbs.index(0, 0).data(Qt::DecorationRole);
+    (void)thumbs.index(1, 0).data(Qt::DecorationRole);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->thumbnailModel().idle(); }, 60000));
+    const QPixmap made = thumbs.index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+    EXPECT_EQ(made.size(), ThumbnailModel::kThumbnailSize);
+    EXPECT_NE(made.toImage(), placeholder.value<QPixmap>().toImage());
+    // The page's black bar shows in its thumbnail.
+    EXPECT_LT(qGray(made.toImage().pixel(75, 30)), 128);
+
+    // Editing renames; the date cannot change.
+    window->setBatchDialog([](QWidget *, const BatchDialogValues &values,
+                               bool editing) -> std::optional<BatchDialogValues> {
+        EXPECT_TRUE(editing);
+        EXPECT_EQ(values.name, QStringLiteral("Taxes 2024"));
+        return BatchDialogValues {QStringLiteral("Taxes 2025"), values.dateCreated.addDays(-5)};
+    });
+    window->bEdit->click();
+    EXPECT_EQ(window->batchController().currentBatch()->BatchName, QStringLiteral("Taxes 2025"));
+
+    // Delete asks first; No keeps the batch.
+    prompter.answerNo();
+    window->bDelete->click();
+    EXPECT_EQ(window->wwDBGrid1->model()->rowCount(), 1);
+    prompter.answerYes();
+    window->bDelete->click();
+    EXPECT_EQ(window->wwDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(buttons(), (Buttons {false, false, false, false, false, false}));
+}
+
+TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
+{
+    const QString folder = pageFolder(QStringLiteral("pages"),
+        {QStringLiteral("D00001.tif"), QStringLiteral("D00002.tif"), QStringLiteral("D00003.tif")});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Mail"), folder); });
+    state.LoggedIn = true;
+    dm10.mdLogin.FileDrawer = QStringLiteral("Cabinet");
+    dm10.mdLogin.FileName = QStringLiteral("Client");
+    dm10.history.mdDrawer = {QStringLiteral("Tax"), QStringLiteral("Bank")};
+    dm10.history.mdName = {QStringLiteral("Letters")};
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    openAndShow();
+
+    EXPECT_EQ(window->lFileDrawer->text(), QStringLiteral("Cabinet"));
+    EXPECT_EQ(window->lFileName->text(), QStringLiteral("Client"));
+    EXPECT_EQ(window->lDocName->text(), QStringLiteral("Document Name")); // no caption of its own
+    ASSERT_EQ(window->cBoxDrawer2->count(), 2);
+    EXPECT_EQ(window->cBoxDrawer2->itemText(0), QStringLiteral("Bank")); // sorted
+    window->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(window->Label11->text(), QStringLiteral("Batch Name: Mail"));
+
+    QAbstractItemModel &files = *window->wwDBGrid3->model();
+    ASSERT_EQ(files.rowCount(), 3);
+    ASSERT_TRUE(files.setData(
+        files.index(0, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
+    ASSERT_TRUE(files.setData(
+        files.index(2, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
+    window->cBoxDrawer2->setEditText(QStringLiteral("Tax"));
+    window->cBoxName2->setEditText(QStringLiteral("Letters"));
+    window->cBoxDocName2->setEditText(QStringLiteral("March"));
+    prompter.answerOk();
+    window->bPostSelected->click();
+
+    EXPECT_EQ(prompter.texts().last(),
+        QStringLiteral("This will post the 2 selected images to\n\nDrawer Name: Tax\nFile Name: "
+                       "Letters\nDocument Name: March\n\nIs this what you desire?"));
+    QAbstractItemModel &lines = *window->wwDBGrid2->model();
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.index(1, BatchLineModel::TiffNameColumn).data(), QStringLiteral("D00003.tif"));
+    EXPECT_EQ(files.index(0, FileListModel::PostedColumn).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(files.index(0, FileListModel::SelectColumn).data(Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_EQ(window->filingController().lines().at(0).Scanner, window->scannerName());
+    // The values used are offered from now on.
+    EXPECT_GE(window->cBoxDocName2->findText(QStringLiteral("March")), 0);
+
+    // A filed page cannot be ticked again.
+    EXPECT_FALSE(files.setData(
+        files.index(0, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("This record is already Posted..."));
+
+    // Clicking a line puts its values into the boxes and moves the file list to its page.
+    window->cBoxDrawer2->setEditText(QString());
+    window->wwDBGrid2->setCurrentIndex(lines.index(1, 0));
+    EXPECT_EQ(window->cBoxDrawer2->currentText(), QStringLiteral("Tax"));
+    EXPECT_EQ(window->wwDBGrid3->currentIndex().row(), 2);
+    EXPECT_TRUE(window->bDelete2->isEnabled());
+}
+
+TEST_F(BatchWindowGui, AnotherInstanceHoldingTheBatchTablesKeepsTheWindowShut)
+{
+    BatchStore other(home.path());
+    ASSERT_TRUE(other.open().ok());
+    EXPECT_FALSE(open());
+    EXPECT_EQ(prompter.texts(),
+        QStringList {QStringLiteral("Only One User Can be in the\nScanAndUpload module at a time."
+                                    "\n\nSorry...")});
+    window.reset(); // never shown, never closed
+    other.close();
+}
+
+TEST_F(BatchWindowGui, ClosingWritesItsSettingsAndDropsPostedTables)
+{
+    saveScannerChoice(QString(), QString());
+    openAndShow(); // with the two reminders
+    prompter.reset();
+    window->cbScanner->setEditText(QStringLiteral("test:1"));
+    window->PTSplitter[1]->setProportion(0.5);
+    int closed = 0;
+    QObject::connect(window.get(), &TScanAndUpload::closed, [&closed] { ++closed; });
+
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(frame->cleared, 1);
+    const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
+        QStringLiteral("test:1"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("ImageFolder")),
+        QDir::toNativeSeparators(QDir::cleanPath(home.path())));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Scanner"), QStringLiteral("ImageSize"), 0), 400);
+    EXPECT_NEAR(ini.readFloat(QStringLiteral("Upload"), QStringLiteral("Pane2"), 0), 0.5, 0.01);
+    // The "&Scans" splitters were never laid out: their proportions stay as read (none: 0).
+    EXPECT_TRUE(ini.valueExists(QStringLiteral("Upload"), QStringLiteral("Pane3")));
+    EXPECT_EQ(ini.readFloat(QStringLiteral("Upload"), QStringLiteral("Pane3"), -1), 0.0);
+    // No unposted batch: the batch tables go.
+    EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(BatchStore::fileName())));
+    window.reset();
+
+    // The next opening takes the proportion back.
+    prompter.answerNo();
+    ASSERT_TRUE(open());
+    show();
+    EXPECT_NEAR(window->PTSplitter[1]->proportion(), 0.5, 0.02);
+}

@@ -1,0 +1,369 @@
+#include "scan/ScanRunController.h"
+
+#include "platform/scankit/ScanLog.h"
+#include "platform/ui/ScriptedPrompter.h"
+#include "scan/PageNumbering.h"
+#include "tests/platform/scankit/SaneTestBackend.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace vellix::scan;
+using vellix::ScriptedPrompter;
+using vellix::scankit::OptionValue;
+
+namespace {
+
+const QString kTime = u"\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d"_s;
+
+QList<OptionValue> picture(const char *name, const char *readReturn = "Default")
+{
+    return {{u"test-picture"_s, QLatin1String(name)},
+        {u"read-return-value"_s, QLatin1String(readReturn)}};
+}
+
+struct RunRecord
+{
+    ScanStart start = ScanStart::Busy;
+    QStringList pane;
+    QStringList written;
+    ScanRunSummary summary;
+    bool finished = false;
+};
+
+class ScanRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = QDir(home.path()).filePath(u"batch"_s);
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    void TearDown() override { prompter.verifyDone(); }
+
+    ScanRequest request(bool feeder = true, const QString &scanner = u"test:0"_s) const
+    {
+        ScanRequest r;
+        r.scannerName = scanner;
+        r.batchFolder = folder;
+        r.feeder = feeder;
+        return r;
+    }
+
+    RunRecord run(const ScanRequest &req)
+    {
+        RunRecord record;
+        QEventLoop loop;
+        QObject context;
+        QObject::connect(&controller, &ScanRunController::paneCleared, &context,
+            [&record] { record.pane.clear(); });
+        QObject::connect(&controller, &ScanRunController::paneLine, &context,
+            [&record](const QString &line) { record.pane << line; });
+        QObject::connect(&controller, &ScanRunController::pageWritten, &context,
+            [&record](const QString &name) { record.written << name; });
+        QObject::connect(&controller, &ScanRunController::runFinished, &context,
+            [&](const ScanRunSummary &summary) {
+                record.summary = summary;
+                record.finished = true;
+                loop.quit();
+            });
+        record.start = controller.start(req);
+        if (record.start == ScanStart::Started) {
+            EXPECT_TRUE(controller.isRunning());
+            // Only a guard against a hung scanner; nothing depends on how long a run takes.
+            QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+            loop.exec();
+            EXPECT_TRUE(record.finished) << "the run did not end";
+            EXPECT_FALSE(controller.isRunning());
+        }
+        return record;
+    }
+
+    QStringList tifFiles() const { return listTifFiles(folder); }
+
+    static QStringList pages(int from, int to)
+    {
+        QStringList names;
+        for (int i = from; i <= to; ++i)
+            names << pageFileName(i);
+        return names;
+    }
+
+    QString question(const QString &firstPage) const
+    {
+        return u"Files will be saved in "_s + folder + u"\n\nNext Document will be "_s + firstPage
+            + u"\n\nContinue??"_s;
+    }
+
+    static void expectTimedLines(const QStringList &pane, const QStringList &patterns)
+    {
+        ASSERT_EQ(pane.size(), patterns.size()) << pane.join(u" | "_s).toStdString();
+        for (qsizetype i = 0; i < pane.size(); ++i) {
+            const QRegularExpression re(u"^"_s + patterns.at(i) + u"$"_s);
+            EXPECT_TRUE(re.match(pane.at(i)).hasMatch())
+                << pane.at(i).toStdString() << " !~ " << patterns.at(i).toStdString();
+        }
+    }
+
+    vellix::test::TempHome home;
+    ScriptedPrompter prompter;
+    ScanRunController controller {home.path(), prompter};
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(ScanRunTest, FeederGivesTenG4PagesAndTheNextRunContinues)
+{
+    controller.setExtraOptions(picture("Grid"));
+    prompter.answerYes();
+    const RunRecord first = run(request());
+    ASSERT_EQ(first.start, ScanStart::Started);
+    EXPECT_EQ(prompter.texts(), QStringList({question(u"D00001.tif"_s)}));
+    EXPECT_EQ(tifFiles(), pages(1, 10));
+    EXPECT_EQ(first.written, pages(1, 10));
+    EXPECT_EQ(first.summary.pagesWritten, 10);
+    EXPECT_FALSE(first.summary.failed);
+    expectTimedLines(first.pane, {u"Started: "_s + kTime, u"Ended: "_s + kTime});
+
+    for (const QString &name : pages(1, 10)) {
+        QProcess tiffinfo;
+        tiffinfo.start(u"tiffinfo"_s, {QDir(folder).filePath(name)});
+        ASSERT_TRUE(tiffinfo.waitForFinished(30000));
+        const QString info = QString::fromUtf8(tiffinfo.readAllStandardOutput());
+        EXPECT_TRUE(info.contains(u"Compression Scheme: CCITT Group 4"_s)) << name.toStdString();
+        EXPECT_TRUE(info.contains(u"Bits/Sample: 1"_s)) << name.toStdString();
+        EXPECT_TRUE(info.contains(u"Resolution: 200, 200 pixels/inch"_s)) << name.toStdString();
+        EXPECT_TRUE(info.contains(u"min-is-white"_s)) << name.toStdString();
+    }
+
+    prompter.reset();
+    prompter.answerYes();
+    const RunRecord second = run(request());
+    EXPECT_EQ(prompter.texts(), QStringList({question(u"D00011.tif"_s)}));
+    EXPECT_EQ(second.summary.filesBeforeScan, 10);
+    EXPECT_EQ(tifFiles(), pages(1, 20));
+}
+
+TEST_F(ScanRunTest, BlankPagesAreRejectedAndCounted)
+{
+    controller.setExtraOptions(picture("Solid white"));
+    prompter.answerYes();
+    const RunRecord record = run(request());
+    QStringList expected {u"Started: "_s + kTime};
+    for (int k = 1; k <= 10; ++k)
+        expected << u"Blank Page %1 Rejected "_s.arg(k) + kTime;
+    expected << u"Ended: "_s + kTime;
+    expectTimedLines(record.pane, expected);
+    EXPECT_TRUE(tifFiles().isEmpty());
+    EXPECT_EQ(record.summary.blankPages, 10);
+}
+
+TEST_F(ScanRunTest, FlatbedGivesOnePage)
+{
+    controller.setExtraOptions(picture("Grid"));
+    prompter.answerYes();
+    const RunRecord record = run(request(false));
+    EXPECT_EQ(tifFiles(), pages(1, 1));
+    EXPECT_EQ(record.summary.pagesWritten, 1);
+}
+
+TEST_F(ScanRunTest, ScannerErrorsStopTheRunAndKeepThePages)
+{
+    struct Case
+    {
+        const char *status;
+        int afterPages; // 0: from the first page on
+        QString text;
+    };
+    const QList<Case> cases {
+        {"SANE_STATUS_JAMMED", 3, u"Document feeder jammed"_s},
+        {"SANE_STATUS_IO_ERROR", 0, u"Error during device I/O"_s},
+    };
+    for (const Case &c : cases) {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        prompter.reset();
+        controller.setExtraOptions(picture("Grid", c.afterPages == 0 ? c.status : "Default"));
+        controller.setPageObserver([&](int written) {
+            if (written == c.afterPages)
+                controller.setOptionBeforeNextPage(u"read-return-value"_s, QLatin1String(c.status));
+        });
+        prompter.answerYes();
+        const RunRecord record = run(request());
+        EXPECT_EQ(tifFiles(), c.afterPages ? pages(1, c.afterPages) : QStringList()) << c.status;
+        ASSERT_GE(record.pane.size(), 3) << c.status;
+        EXPECT_TRUE(record.pane.at(record.pane.size() - 2).startsWith(c.text))
+            << record.pane.join(u" | "_s).toStdString();
+        EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
+        EXPECT_TRUE(prompter.texts().last().startsWith(c.text)) << c.status;
+        EXPECT_TRUE(record.summary.failed);
+    }
+    controller.setPageObserver({});
+}
+
+TEST_F(ScanRunTest, UnknownScannerCannotBeOpened)
+{
+    prompter.answerYes();
+    const RunRecord record = run(request(true, u"nosuch:0"_s));
+    EXPECT_EQ(prompter.texts().last(), u"Could Not Open Scanner nosuch:0"_s);
+    EXPECT_TRUE(record.pane.isEmpty());
+    EXPECT_FALSE(record.summary.scannerOpened);
+    EXPECT_TRUE(tifFiles().isEmpty());
+}
+
+TEST_F(ScanRunTest, ExistingPagesAreNeverOverwritten)
+{
+    // scan.tif listed last restarts the numbering at 1; D00001.tif and d00002.tif stay.
+    for (const QString &name : {u"D00001.tif"_s, u"d00002.tif"_s, u"scan.tif"_s}) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("keep"), 4);
+    }
+    controller.setExtraOptions(picture("Grid"));
+    prompter.answerYes();
+    const RunRecord record = run(request(false));
+    EXPECT_EQ(prompter.texts(), QStringList({question(u"D00003.tif"_s)}));
+    EXPECT_EQ(record.written, QStringList({u"D00003.tif"_s}));
+    for (const QString &name : {u"D00001.tif"_s, u"d00002.tif"_s}) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("keep"));
+    }
+}
+
+TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
+{
+    const QString moved = QDir(home.path()).filePath(u"moved"_s);
+    controller.setExtraOptions(picture("Grid"));
+    controller.setPageObserver([&](int written) {
+        if (written == 2)
+            QDir().rename(folder, moved); // the batch folder goes away under the run
+    });
+    prompter.answerYes();
+    const RunRecord record = run(request());
+    controller.setPageObserver({});
+    EXPECT_EQ(listTifFiles(moved), pages(1, 2));
+    EXPECT_EQ(record.summary.pagesWritten, 2);
+    EXPECT_TRUE(record.summary.failed);
+    EXPECT_TRUE(prompter.texts().last().startsWith(u"Page D00003.tif could not be saved: "_s))
+        << prompter.texts().last().toStdString();
+    EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
+}
+
+TEST_F(ScanRunTest, ChecksBeforeTheScannerOpens)
+{
+    controller.setExtraOptions(picture("Grid"));
+    // Declined: nothing happens, the file list goes to FilesBeforeScan.
+    prompter.answerNo();
+    EXPECT_EQ(run(request()).start, ScanStart::Declined);
+    EXPECT_EQ(controller.filesBeforeScan(), 1);
+
+    // A resolution that is not a whole number.
+    ScanRequest badResolution = request();
+    badResolution.resolutionText = u"200 dpi"_s;
+    EXPECT_EQ(run(badResolution).start, ScanStart::Refused);
+
+    // A folder that is not there.
+    ScanRequest missing = request();
+    missing.batchFolder = QDir(home.path()).filePath(u"missing"_s);
+    EXPECT_EQ(run(missing).start, ScanStart::Refused);
+    EXPECT_TRUE(prompter.texts().last().contains(u"cannot be written"_s));
+
+    // No number left.
+    QFile last(QDir(folder).filePath(u"D99999.tif"_s));
+    ASSERT_TRUE(last.open(QIODevice::WriteOnly));
+    last.close();
+    EXPECT_EQ(run(request()).start, ScanStart::Refused);
+    EXPECT_TRUE(prompter.texts().last().startsWith(u"No page number is left"_s));
+    ASSERT_TRUE(QFile::remove(last.fileName()));
+
+    // A second start while running.
+    prompter.answerYes();
+    RunRecord record;
+    QEventLoop loop;
+    QObject::connect(&controller, &ScanRunController::runFinished, &loop, &QEventLoop::quit);
+    ASSERT_EQ(controller.start(request()), ScanStart::Started);
+    EXPECT_EQ(controller.start(request()), ScanStart::Busy);
+    EXPECT_FALSE(controller.closeAllowed());
+    EXPECT_EQ(prompter.texts().last(), u"A scan is running. Please wait until it has ended."_s);
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(controller.isRunning());
+    EXPECT_TRUE(controller.closeAllowed());
+    EXPECT_EQ(tifFiles(), pages(1, 10));
+}
+
+TEST_F(ScanRunTest, LogFileRecordsEachPage)
+{
+    controller.setLogEnabled(true);
+    controller.setExtraOptions(picture("Grid"));
+    prompter.answerYes();
+    run(request(false));
+    QFile log(controller.log().filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(u"Page 1 written to D00001.tif"_s)) << text.toStdString();
+    EXPECT_TRUE(log.fileName().contains(u"ScanLog2"_s));
+}
+
+TEST_F(ScanRunTest, ScannerListAndCapabilities)
+{
+    const ScannerListing listing = controller.listScanners(u"test:1"_s);
+    ASSERT_TRUE(listing.ok);
+    EXPECT_TRUE(listing.names.contains(u"test:0"_s));
+    EXPECT_EQ(listing.defaultName, u"test:1"_s);
+
+    const ScannerPanel panel = controller.readCapabilities(u"test:0"_s);
+    EXPECT_TRUE(panel.opened);
+    EXPECT_TRUE(panel.feederEnabled);
+    EXPECT_TRUE(panel.feederChecked);
+    EXPECT_FALSE(panel.duplexEnabled);
+    EXPECT_EQ(panel.resolutions, QStringList({u"200"_s}));
+    EXPECT_EQ(panel.resolutionIndex, 0);
+    // The backend's area is 200 mm square: only the small sizes fit, US Letter is not there.
+    QStringList sizes;
+    for (const PaperSize &size : panel.paperSizes)
+        sizes << size.text.section(u' ', 0, 0);
+    EXPECT_EQ(sizes, QStringList({u"A6"_s, u"B6"_s, u"C6"_s}));
+    EXPECT_EQ(panel.paperIndex, -1);
+
+    EXPECT_FALSE(controller.readCapabilities(u"nosuch:0"_s).opened);
+    EXPECT_EQ(prompter.texts(), QStringList({u"Cannot communicate with scanner."_s}));
+}
+
+TEST(ScannerPanelTest, RulesOnCapabilities)
+{
+    vellix::scankit::ScannerCapabilities caps;
+    caps.hasFeeder = true;
+    caps.hasDuplex = true;
+    caps.resolutions = {100, 150, 300};
+    caps.defaultResolution = 150;
+    caps.scanAreaMm = QSizeF(216, 297);
+    ScannerPanel panel = ScanRunController::panelFor(caps);
+    EXPECT_TRUE(panel.duplexEnabled && panel.duplexChecked);
+    EXPECT_TRUE(panel.feederEnabled && panel.feederChecked);
+    // A scanner without 200 dpi still gets "200" as its only resolution.
+    EXPECT_EQ(panel.resolutions, QStringList({u"200"_s}));
+    QList<int> codes;
+    for (const PaperSize &size : panel.paperSizes)
+        codes << size.code;
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, QList<int>({1, 2, 3, 5, 7, 10, 13, 15, 16}));
+    EXPECT_EQ(panel.paperSizes.at(panel.paperIndex).code, kUsLetterCode);
+
+    // Without a stated area every size is offered, sorted by text.
+    caps.scanAreaMm = QSizeF();
+    panel = ScanRunController::panelFor(caps);
+    ASSERT_EQ(panel.paperSizes.size(), 15);
+    EXPECT_EQ(panel.paperSizes.first().text, u"A3 11.7 x 16.5 inch (297 x 420 cm)"_s);
+    EXPECT_EQ(panel.paperSizes.at(panel.paperIndex).code, kUsLetterCode);
+}
