@@ -18,7 +18,7 @@ namespace vellix {
 namespace {
 
 // The colour that marks required boxes and the legend.
-const QColor kRequiredColour(255, 131, 130);
+const QColor kRequiredColour(255, 130, 130); // 8553215 as a Windows colour value
 
 struct BoxSpec
 {

@@ -59,8 +59,9 @@ protected:
 int main(int argc, char **argv)
 {
     ReportingApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vellix"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vellix!"));
+    // The title of every message box. A display name would also be appended to each window's
+    // caption by the window system, so the name carries it.
+    QApplication::setApplicationName(QStringLiteral("Vellix!"));
     QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION));
 
     QCommandLineParser parser;

@@ -209,13 +209,14 @@ ScannerPanel ScanRunController::readCapabilities(const QString &scannerName)
         return {};
     scankit::Scanner scanner;
     scankit::ScannerCapabilities capabilities;
-    scankit::ScanResult result = scanner.open(scannerName);
-    if (result.ok())
-        result = scanner.readCapabilities(capabilities);
+    const scankit::ScanResult opened = scanner.open(scannerName);
+    const scankit::ScanResult result
+        = opened.ok() ? scanner.readCapabilities(capabilities) : opened;
     scanner.close();
     if (!result.ok()) {
         (void)m_log->write(u"Scanner "_s + scannerName + u" not read: "_s + result.text);
-        m_prompter.information(texts::scannerNotAnswering());
+        m_prompter.information(
+            opened.ok() ? texts::scannerSettingsUnread() : texts::scannerNotAnswering());
         return {};
     }
     return panelFor(capabilities);

@@ -64,6 +64,12 @@ inline QString scannerNotAnswering()
 {
     return QStringLiteral("Cannot communicate with scanner.");
 }
+
+// The scanner opened but its resolutions or paper sizes could not be read.
+inline QString scannerSettingsUnread()
+{
+    return QStringLiteral("Cannot Open Scanner..");
+}
 inline QString scannerTurnedOn()
 {
     return QStringLiteral("Is the scanner turned on?");
