@@ -6,20 +6,6 @@
 
 #include <dlfcn.h>
 #include <memory>
-#include <pthread.h>
-
-// The test backend's reader thread asks for asynchronous cancellation, and the backend cancels
-// it at the end of every page and on every stop. Cancelled at an arbitrary instruction, the
-// thread can die holding a lock of the C library or of the sanitizer's allocator, and the next
-// user of that lock waits for ever. This program's own definition (exported by the link
-// options of its CMake target) turns the request into deferred cancellation: the thread then
-// stops only in a blocking call such as write() or usleep(), where it holds no lock.
-extern "C" int pthread_setcanceltype(int, int *oldType)
-{
-    using Real = int (*)(int, int *);
-    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
-    return real ? real(PTHREAD_CANCEL_DEFERRED, oldType) : 0;
-}
 
 // The test backend abandons a page by cancelling its reader thread, which then never frees the
 // page buffer it holds. Those leaks are the backend's; its frames are named (and matched here)
