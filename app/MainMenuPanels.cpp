@@ -211,6 +211,12 @@ void MainStatusBar::resetHintPanel(const QColor &colour)
     paintBackground(m_panels[3], colour, Qt::black);
 }
 
+void MainStatusBar::paintPanel(int panel, const QColor &colour)
+{
+    if (panel >= 0 && panel < 4)
+        paintBackground(m_panels[panel], colour, Qt::black);
+}
+
 void MainStatusBar::showProgress(int percent)
 {
     fcProgressBar1->setValue(qBound(0, percent, 100));

@@ -69,6 +69,8 @@ public:
     QString panelText(int panel) const;
     /// Panel 3 back to plain text in the given colour, without the progress bar.
     void resetHintPanel(const QColor &colour);
+    /// Paints one panel's background; the title panels keep their own colours unless asked.
+    void paintPanel(int panel, const QColor &colour);
 
     /// Puts the progress bar into panel 3 at a percentage.
     void showProgress(int percent);

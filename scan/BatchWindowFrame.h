@@ -15,6 +15,8 @@ public:
     virtual QString statusText(int panel) const = 0;
     /// Panels 2 and 3 emptied, panel 3 back in the main window's colour without a progress bar.
     virtual void clearStatus() = 0;
+    /// Paints a status panel in the main window's colour.
+    virtual void paintStatusPanel(int panel) = 0;
 };
 
 } // namespace vellix::scan

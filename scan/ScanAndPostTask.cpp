@@ -38,6 +38,11 @@ public:
         m_mainMenu->fcStatusBar1->resetHintPanel(mainmenu::windowColour());
         m_mainMenu->setStatusText(3, QString());
     }
+    void paintStatusPanel(int panel) override
+    {
+        if (m_mainMenu)
+            m_mainMenu->fcStatusBar1->paintPanel(panel, mainmenu::windowColour());
+    }
 
 private:
     QPointer<TMainMenu> m_mainMenu;

@@ -173,6 +173,7 @@ bool TScanAndUpload::FormCreate()
     // The kit's log is always kept; [Scanner] LogFile only adds lines to it.
     m_scanner.setLogEnabled(true);
     loadGridLayouts();
+    m_frame->paintStatusPanel(2);
 
     // Read before the batch list, whose start batch puts its own folder into the folder box.
     IniFile ini(vellix::settings::settingsFilePath(m_programFolder));

@@ -40,8 +40,10 @@ public:
         panels.clear();
         ++cleared;
     }
+    void paintStatusPanel(int panel) override { painted << panel; }
 
     QMap<int, QString> panels;
+    QList<int> painted;
     QMap<int, QStringList> history;
     int cleared = 0;
 };

@@ -86,6 +86,7 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
             QStringLiteral("Be sure to select the paper size.")}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Scan And Post"));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(231, 230, 217));
+    EXPECT_EQ(frame->painted, QList<int> {2}) << "status panel 2 in the main window's colour";
     EXPECT_EQ(window->Label1->text(), QStringLiteral("Active (UnPosted) Batches"));
     QTabWidget &tabs = *window->PageControl1;
     EXPECT_EQ(tabs.currentIndex(), 0);
