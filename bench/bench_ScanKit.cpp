@@ -6,6 +6,8 @@
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
 
+#include "LetterPage.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -13,9 +15,7 @@
 #include <QTemporaryDir>
 
 #include <allheaders.h>
-#include <tiffio.h>
 
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -23,56 +23,15 @@ using vellix::scankit::Bitmap;
 
 namespace {
 
-constexpr int kWidth = 1700; // letter size at 200 dpi
-constexpr int kHeight = 2200;
-constexpr int kRowBytes = (kWidth + 7) / 8;
-
-// Rows of most-significant-bit-first bytes, 1 = black: a margin frame and lines of
-// word-sized clusters of glyph strokes, about as dark as a typed letter.
-std::vector<unsigned char> letterRows()
-{
-    std::vector<unsigned char> rows(size_t(kRowBytes) * kHeight, 0);
-    auto fill = [&](int x0, int y0, int w, int h) {
-        for (int y = y0; y < y0 + h && y < kHeight; ++y)
-            for (int x = x0; x < x0 + w && x < kWidth; ++x)
-                rows[size_t(y) * kRowBytes + size_t(x / 8)] |= (0x80 >> (x % 8));
-    };
-    fill(120, 120, 1460, 3);
-    fill(120, 2077, 1460, 3);
-    std::mt19937 rng(42);
-    for (int line = 0, y = 220; y < 2000; ++line, y += 36) {
-        if (line % 10 == 9)
-            continue;
-        for (int x = 170; x < 1500;) {
-            const int letters = 1 + int(rng() % 8);
-            for (int i = 0; i < letters; ++i, x += 15) {
-                const unsigned glyph = rng();
-                fill(x, y, 3, 21); // stem
-                if (glyph & 1)
-                    fill(x, y + 18, 11, 3);
-                if (glyph & 2)
-                    fill(x + 8, y + 7, 3, 14);
-                if (glyph & 4)
-                    fill(x, y + 7, 11, 3);
-            }
-            x += 13;
-        }
-    }
-    return rows;
-}
-
-const std::vector<unsigned char> &rows()
-{
-    static const std::vector<unsigned char> bytes = letterRows();
-    return bytes;
-}
-
 Bitmap letterPage()
 {
-    QImage image(kWidth, kHeight, QImage::Format_Mono);
+    using namespace bench;
+    QImage image(kPageWidth, kPageHeight, QImage::Format_Mono);
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    for (int y = 0; y < kHeight; ++y)
-        std::copy_n(rows().begin() + ptrdiff_t(y) * kRowBytes, kRowBytes, image.scanLine(y));
+    for (int y = 0; y < kPageHeight; ++y) {
+        std::copy_n(letterPageRows().begin() + ptrdiff_t(y) * kPageRowBytes, kPageRowBytes,
+            image.scanLine(y));
+    }
     Bitmap page = Bitmap::fromImage(image);
     page.setResolution(200, 200);
     return page;
@@ -99,29 +58,12 @@ void BM_Libtiff_WritePage(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("D00001.tif")));
-    std::vector<unsigned char> strip = rows();
+    const std::vector<unsigned char> &rows = bench::letterPageRows();
     for (auto _ : state) {
-        TIFF *t = TIFFOpen(path.constData(), "w");
-        if (t == nullptr) {
-            state.SkipWithError("TIFFOpen failed");
+        if (!bench::writePlainG4Tiff(path, rows)) {
+            state.SkipWithError("libtiff could not write the page");
             break;
         }
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kHeight);
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, 200.0);
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, 200.0);
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        if (TIFFWriteEncodedStrip(t, 0, strip.data(), tmsize_t(strip.size())) < 0) {
-            TIFFClose(t);
-            state.SkipWithError("TIFFWriteEncodedStrip failed");
-            break;
-        }
-        TIFFClose(t);
     }
 }
 
@@ -134,12 +76,14 @@ void BM_ScanKit_Darkness(benchmark::State &state)
 
 void BM_Leptonica_CountPixels(benchmark::State &state)
 {
-    PIX *pix = pixCreate(kWidth, kHeight, 1);
+    using namespace bench;
+    const std::vector<unsigned char> &rows = letterPageRows();
+    PIX *pix = pixCreate(kPageWidth, kPageHeight, 1);
     l_uint32 *data = pixGetData(pix);
     const int wpl = pixGetWpl(pix);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            if (rows()[size_t(y) * kRowBytes + size_t(x / 8)] & (0x80 >> (x % 8)))
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 0; x < kPageWidth; ++x)
+            if (rows[size_t(y) * kPageRowBytes + size_t(x / 8)] & (0x80 >> (x % 8)))
                 SET_DATA_BIT(data + y * wpl, x);
     l_int32 *table = makePixelSumTab8();
     for (auto _ : state) {
