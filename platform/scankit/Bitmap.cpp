@@ -184,8 +184,15 @@ ImageResult Bitmap::loadFromData(const QByteArray &bytes)
     // For a multi-image TIFF Leptonica reads the first image.
     PixPtr pix(
         pixReadMem(reinterpret_cast<const l_uint8 *>(bytes.constData()), size_t(bytes.size())));
-    if (!pix)
-        return ImageResult::of(ImageStatus::ReadFailed);
+    if (!pix) {
+        // Leptonica's reader of some formats (PNM) now and then refuses good bytes when many
+        // processes read at once; Qt's reader serves for those.
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            return ImageResult::of(ImageStatus::ReadFailed);
+        *this = fromImage(image);
+        return isNull() ? ImageResult::of(ImageStatus::ReadFailed) : ImageResult::success();
+    }
     *this = BitmapAccess::adopt(std::move(pix));
     if (isNull())
         return ImageResult::of(ImageStatus::ReadFailed);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -70,8 +71,9 @@ TEST(PdfBook, ImageOnlyBookHasOnePageOfG4ImagePerBitmap)
     ASSERT_EQ(runProgram(QStringLiteral("pdfimages"), {path, prefix}), 0);
     for (int i = 0; i < 3; ++i) {
         Bitmap stored;
-        ASSERT_TRUE(
-            stored.load(prefix + QStringLiteral("-%1.pbm").arg(i, 3, 10, QLatin1Char('0'))).ok());
+        const QString file = prefix + QStringLiteral("-%1.pbm").arg(i, 3, 10, QLatin1Char('0'));
+        const ImageResult loaded = stored.load(file);
+        ASSERT_TRUE(loaded.ok()) << loaded.text.toStdString() << " size " << QFileInfo(file).size();
         EXPECT_EQ(differingPixels(stored.toImage(), pages[i]), 0) << "page " << i + 1;
     }
     // A reader draws them black on white (a reader's scaling moves a few edge pixels, so the
