@@ -73,6 +73,15 @@ VELLIX_POPCOUNT_CLONES qint64 countSetBits(PIX *mono)
     return count;
 }
 
+// Leptonica (1.82) reads the header of a binary PNM file with fscanf("%d %d\n"), and the
+// "\n" skips every whitespace byte that follows: a raster whose first byte is 9-13 or 32 (a
+// PBM row starting with one black pixel at the third place, say) loses it and the read
+// fails. Qt's reader takes such files as they are.
+bool isBinaryPnm(const QByteArray &bytes)
+{
+    return bytes.size() >= 2 && bytes.at(0) == 'P' && bytes.at(1) >= '4' && bytes.at(1) <= '6';
+}
+
 } // namespace
 
 void quietLeptonica()
@@ -180,19 +189,19 @@ ImageResult Bitmap::loadFromData(const QByteArray &bytes)
     d.reset();
     if (bytes.isEmpty())
         return ImageResult::of(ImageStatus::ReadFailed, QStringLiteral("no bytes"));
+    if (isBinaryPnm(bytes)) {
+        *this = fromImage(QImage::fromData(bytes));
+        if (!isNull()) {
+            // PNM states no resolution, and Qt's reader makes one up.
+            pixSetXRes(d->pix.get(), 0);
+            pixSetYRes(d->pix.get(), 0);
+        }
+        return isNull() ? ImageResult::of(ImageStatus::ReadFailed) : ImageResult::success();
+    }
     quietLeptonica();
     // For a multi-image TIFF Leptonica reads the first image.
     PixPtr pix(
         pixReadMem(reinterpret_cast<const l_uint8 *>(bytes.constData()), size_t(bytes.size())));
-    if (!pix) {
-        // Leptonica's reader of some formats (PNM) now and then refuses good bytes when many
-        // processes read at once; Qt's reader serves for those.
-        const QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            return ImageResult::of(ImageStatus::ReadFailed);
-        *this = fromImage(image);
-        return isNull() ? ImageResult::of(ImageStatus::ReadFailed) : ImageResult::success();
-    }
     *this = BitmapAccess::adopt(std::move(pix));
     if (isNull())
         return ImageResult::of(ImageStatus::ReadFailed);

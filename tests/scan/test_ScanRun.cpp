@@ -302,6 +302,13 @@ TEST_F(ScanRunTest, ChecksBeforeTheScannerOpens)
     EXPECT_EQ(tifFiles(), pages(1, 10));
 }
 
+TEST_F(ScanRunTest, RunsAskForDeskewedPages)
+{
+    EXPECT_TRUE(controller.settingsFor(request(), 200).autoDeskew);
+    EXPECT_EQ(
+        controller.settingsFor(request(false), 200).source, vellix::scankit::ScanSource::Flatbed);
+}
+
 TEST_F(ScanRunTest, LogFileRecordsEachPage)
 {
     controller.setLogEnabled(true);
@@ -329,12 +336,13 @@ TEST_F(ScanRunTest, ScannerListAndCapabilities)
     EXPECT_FALSE(panel.duplexEnabled);
     EXPECT_EQ(panel.resolutions, QStringList({u"200"_s}));
     EXPECT_EQ(panel.resolutionIndex, 0);
-    // The backend's area is 200 mm square: only the small sizes fit, US Letter is not there.
+    // The backend's area is 200 mm square: only the small sizes fit, US Letter is not there,
+    // so the largest that fits is shown.
     QStringList sizes;
     for (const PaperSize &size : panel.paperSizes)
         sizes << size.text.section(u' ', 0, 0);
     EXPECT_EQ(sizes, QStringList({u"A6"_s, u"B6"_s, u"C6"_s}));
-    EXPECT_EQ(panel.paperIndex, -1);
+    ASSERT_EQ(panel.paperIndex, 1);
 
     EXPECT_FALSE(controller.readCapabilities(u"nosuch:0"_s).opened);
     EXPECT_EQ(prompter.texts(), QStringList({u"Cannot communicate with scanner."_s}));
