@@ -47,6 +47,19 @@ const QList<PaperSize> &paperSizes()
     return sizes;
 }
 
+namespace {
+
+// Whether the folder holds an entry of that name in any case. Name filters compare without
+// case; the exact name is the cheap first look.
+bool nameTaken(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    return QFileInfo::exists(dir.filePath(name))
+        || !dir.entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
+}
+
+} // namespace
+
 // What the page handler works with on the scanning thread. Set up before the run starts and
 // read after it finished; in between only the scanning thread touches it.
 struct ScanRunController::RunState
@@ -102,8 +115,7 @@ PageVerdict ScanRunController::RunState::write(
 {
     // Never overwrite: a name taken since the run began (without case) is skipped too.
     int number = firstFreeNumber(nextNumber, existingFolded);
-    while (number <= kLastPageNumber
-        && QFileInfo::exists(QDir(folder).filePath(pageFileName(number)))) {
+    while (number <= kLastPageNumber && nameTaken(folder, pageFileName(number))) {
         existingFolded.insert(pageFileName(number).toLower());
         number = firstFreeNumber(number + 1, existingFolded);
     }

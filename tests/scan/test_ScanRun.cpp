@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -238,6 +239,35 @@ TEST_F(ScanRunTest, ExistingPagesAreNeverOverwritten)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("keep"));
     }
+}
+
+// A page file that appears under the next name while the run goes on (another program, a
+// second window) is skipped too, without case, and never overwritten.
+TEST_F(ScanRunTest, NamesTakenDuringTheRunAreSkipped)
+{
+    const auto keep = [this](const QString &name) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("keep"), 4);
+    };
+    controller.setExtraOptions(picture("Grid"));
+    controller.setPageObserver([&](int written) {
+        if (written == 2)
+            keep(u"D00003.tif"_s);
+        if (written == 4)
+            keep(u"d00006.TIF"_s);
+    });
+    prompter.answerYes();
+    const RunRecord record = run(request());
+    controller.setPageObserver({});
+    EXPECT_EQ(
+        record.written, pages(1, 2) + pages(4, 5) + QStringList {u"D00007.tif"_s} + pages(8, 12));
+    for (const QString &name : {u"D00003.tif"_s, u"d00006.TIF"_s}) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("keep")) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"D00006.tif"_s)));
 }
 
 TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
