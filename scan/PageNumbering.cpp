@@ -4,6 +4,9 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
@@ -40,8 +43,19 @@ QStringList listTifFiles(const QString &folder)
     if (folder.isEmpty() || !dir.exists())
         return {};
     // Name filters match without case unless told otherwise; hidden and system files count.
-    QStringList names = dir.entryList(
-        {u"*.tif"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const QStringList listed
+        = dir.entryList({u"*.tif"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // By name without case (names differing only in case by the exact name): each name is
+    // folded once, not at every comparison as QDir's own sorting does.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(size_t(listed.size()));
+    for (const QString &name : listed)
+        keyed.emplace_back(name.toCaseFolded(), name);
+    std::sort(keyed.begin(), keyed.end());
+    QStringList names;
+    names.reserve(listed.size());
+    for (auto &entry : keyed)
+        names.append(std::move(entry.second));
     return names;
 }
 
