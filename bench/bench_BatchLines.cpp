@@ -3,6 +3,7 @@
 // refilling the file list, and opening the batch window on it. Each prints the 10,000-line
 // time over the 1,000-line time; work that grows with the lines alone gives about 10x.
 
+#include "BenchPrompter.h"
 #include "BenchRatio.h"
 
 #include "app/LoginState.h"
@@ -10,7 +11,6 @@
 #include "platform/ini/IniFile.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
-#include "platform/ui/Prompter.h"
 #include "scan/BatchStore.h"
 #include "scan/BatchWindowFrame.h"
 #include "scan/FilingController.h"
@@ -37,20 +37,6 @@ using namespace vellix::scan;
 namespace {
 
 constexpr double kGoal = 12;
-
-// Says No to every question (the scanner list: "Is the scanner turned on?").
-class QuietPrompter : public Prompter
-{
-protected:
-    PromptAnswer showMessage(PromptKind, const QString &, const QString &) override
-    {
-        return PromptAnswer::No;
-    }
-    std::optional<QString> showInput(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-};
 
 class NoFrame : public BatchWindowFrame
 {
@@ -113,42 +99,49 @@ Fixture &fixture(int n)
     return *f;
 }
 
+// The batch's store and filing controller, open; the store closes with it.
+struct Filing
+{
+    explicit Filing(const Fixture &f)
+        : store(f.home.path())
+    {
+        opened = store.open().ok();
+    }
+    ~Filing() { store.close(); }
+
+    BatchStore store;
+    bench::FixedPrompter prompter {PromptAnswer::No};
+    FilingController controller {store, prompter};
+    bool opened = false;
+};
+
+// Reopening: the batch's lines read again and matched with the listed files.
 void BM_ReopenBatch(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
-    BatchStore store(f.home.path());
-    if (!store.open().ok()) {
-        state.SkipWithError("the batch store did not open");
-        return;
-    }
-    QuietPrompter prompter;
-    FilingController filing(store, prompter);
-    filing.fill(f.folder);
+    Filing filing(f);
+    if (!filing.opened)
+        return state.SkipWithError("the batch store did not open");
+    filing.controller.fill(f.folder);
     for (auto _ : state) {
-        filing.setBatch(std::nullopt);
-        filing.setBatch(f.batch);
-        benchmark::DoNotOptimize(filing.lines().size());
+        filing.controller.setBatch(std::nullopt);
+        filing.controller.setBatch(f.batch);
+        benchmark::DoNotOptimize(filing.controller.lines().size());
     }
-    store.close();
 }
 
 void BM_RefillFileList(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
-    BatchStore store(f.home.path());
-    if (!store.open().ok()) {
-        state.SkipWithError("the batch store did not open");
-        return;
-    }
-    QuietPrompter prompter;
-    FilingController filing(store, prompter);
-    filing.setBatch(f.batch);
+    Filing filing(f);
+    if (!filing.opened)
+        return state.SkipWithError("the batch store did not open");
+    filing.controller.setBatch(f.batch);
     for (auto _ : state) {
-        filing.requestRefill();
-        filing.fill(f.folder);
-        benchmark::DoNotOptimize(filing.files().size());
+        filing.controller.requestRefill();
+        filing.controller.fill(f.folder);
+        benchmark::DoNotOptimize(filing.controller.files().size());
     }
-    store.close();
 }
 
 void BM_OpenBatchWindow(benchmark::State &state)
@@ -159,7 +152,8 @@ void BM_OpenBatchWindow(benchmark::State &state)
     login.ProgramFolderWritable = true;
     login.LoggedIn = true;
     Tdm10 dm10;
-    QuietPrompter prompter;
+    // No to every question (the scanner list: "Is the scanner turned on?").
+    bench::FixedPrompter prompter(PromptAnswer::No);
     for (auto _ : state) {
         TScanAndUpload window({login, dm10, prompter, std::make_shared<NoFrame>()});
         if (!window.FormCreate()) {

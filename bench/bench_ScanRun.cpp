@@ -3,9 +3,9 @@
 // scanimage taking the same pages from the same device with the same options and writing them
 // as it does. Five feeder batches of ten pages each, on both sides.
 
+#include "BenchPrompter.h"
 #include "BenchRatio.h"
 
-#include "platform/ui/Prompter.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanRunController.h"
 
@@ -27,19 +27,6 @@ namespace {
 
 constexpr int kBatches = 5; // the test feeder holds ten pages
 
-class YesPrompter : public Prompter
-{
-protected:
-    PromptAnswer showMessage(PromptKind, const QString &, const QString &) override
-    {
-        return PromptAnswer::Yes;
-    }
-    std::optional<QString> showInput(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-};
-
 void emptyFolder(const QString &folder)
 {
     QDir(folder).removeRecursively();
@@ -50,7 +37,7 @@ void BM_BatchWindowScannerRun(benchmark::State &state)
 {
     QTemporaryDir home;
     const QString folder = QDir(home.path()).filePath(u"Scans"_s);
-    YesPrompter prompter;
+    bench::FixedPrompter prompter(PromptAnswer::Yes);
     ScanRunController controller(home.path(), prompter);
     controller.setExtraOptions({{u"test-picture"_s, u"Grid"_s}});
     ScanRequest request;
