@@ -22,20 +22,36 @@ std::vector<Ratio> &ratios()
     return all;
 }
 
-// Keeps each run's mean real time in seconds beside the console's own output.
+// Keeps each benchmark's real time per iteration in seconds, averaged over its repetitions
+// (--benchmark_repetitions steadies the ratios on a busy machine), beside the console output.
 class RecordingReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            Sum &sum = sums[run.benchmark_name()];
+            sum.seconds += run.real_accumulated_time / double(run.iterations);
+            ++sum.runs;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> seconds;
+    double seconds(const std::string &name) const
+    {
+        const auto found = sums.find(name);
+        return found == sums.end() ? 0 : found->second.seconds / found->second.runs;
+    }
+
+private:
+    struct Sum
+    {
+        double seconds = 0;
+        int runs = 0;
+    };
+    std::map<std::string, Sum> sums;
 };
 
 } // namespace
@@ -55,13 +71,13 @@ int runWithRatios(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Ratio &r : ratios()) {
-        const auto num = reporter.seconds.find(r.numerator);
-        const auto den = reporter.seconds.find(r.denominator);
-        if (num == reporter.seconds.end() || den == reporter.seconds.end() || den->second <= 0) {
+        const double num = reporter.seconds(r.numerator);
+        const double den = reporter.seconds(r.denominator);
+        if (num <= 0 || den <= 0) {
             std::printf("ratio %s: not measured in this run\n", r.label.c_str());
             continue;
         }
-        const double ratio = num->second / den->second;
+        const double ratio = num / den;
         if (r.goal > 0)
             std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", r.label.c_str(), ratio, r.goal);
         else
