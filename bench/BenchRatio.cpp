@@ -62,6 +62,14 @@ void addRatio(const std::string &label, const std::string &numerator,
     ratios().push_back({label, numerator, denominator, goal});
 }
 
+void printRatio(const std::string &label, double ratio, double goal)
+{
+    if (goal > 0)
+        std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", label.c_str(), ratio, goal);
+    else
+        std::printf("ratio %s: %.2fx\n", label.c_str(), ratio);
+}
+
 int runWithRatios(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
@@ -77,11 +85,7 @@ int runWithRatios(int argc, char **argv)
             std::printf("ratio %s: not measured in this run\n", r.label.c_str());
             continue;
         }
-        const double ratio = num / den;
-        if (r.goal > 0)
-            std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", r.label.c_str(), ratio, r.goal);
-        else
-            std::printf("ratio %s: %.2fx\n", r.label.c_str(), ratio);
+        printRatio(r.label, num / den, r.goal);
     }
     return 0;
 }

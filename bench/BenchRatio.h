@@ -13,6 +13,9 @@ namespace bench {
 void addRatio(const std::string &label, const std::string &numerator,
     const std::string &denominator, double goal = 0);
 
+// Prints one ratio measured by the program itself, in the same form.
+void printRatio(const std::string &label, double ratio, double goal = 0);
+
 // Runs the benchmarks selected on the command line, then prints the ratios. Returns the
 // process exit code.
 int runWithRatios(int argc, char **argv);
