@@ -4,9 +4,9 @@
 
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
-#include "app/LoginState.h"
 #include "common/Utils.h"
 #include "data/LocalStore.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
