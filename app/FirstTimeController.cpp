@@ -4,6 +4,7 @@
 
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
+#include "common/Logging.h"
 #include "common/Utils.h"
 #include "data/LocalStore.h"
 #include "data/LoginState.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,8 +20,6 @@
 namespace vellix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSetup, "vellix.local.setup", QtWarningMsg)
 
 bool blank(const QString &text)
 {

@@ -3,6 +3,7 @@
 #include "app/HostLoginRules.h"
 #include "app/HostLoginTexts.h"
 #include "app/Provisioning.h"
+#include "common/Logging.h"
 #include "common/Utils.h"
 #include "data/LoginSecrets.h"
 #include "data/LoginState.h"
@@ -16,11 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLoggingCategory>
 
 namespace vellix {
-
-Q_LOGGING_CATEGORY(lcVellixLogin, "vellix.login", QtWarningMsg)
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QString>
 #include <gtest/gtest.h>

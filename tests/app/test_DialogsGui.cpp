@@ -11,8 +11,8 @@
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>

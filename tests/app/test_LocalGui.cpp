@@ -9,8 +9,8 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>

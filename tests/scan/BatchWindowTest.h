@@ -9,9 +9,9 @@
 #include "platform/ini/IniFile.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/BatchStore.h"
 #include "scan/ScanAndUpload1.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "ui/StatusBar.h"
 
