@@ -57,17 +57,18 @@ inline statements::ExtraUserValues caseUser(const char *name)
         QStringLiteral("{\\rtf1 Night shift.}"), 2};
 }
 
-inline std::vector<StatementCase> loginStatementCases()
+namespace st = statements;
+using D = sql::SqlDialect;
+
+inline QString masterCatalog()
 {
-    namespace st = statements;
-    using D = sql::SqlDialect;
-    const QString master = QStringLiteral("bkvMaster");
-    const QString server = QStringLiteral("master");
-    const QString folder = QStringLiteral("/var/lib/vellix/data/");
-    const QVariant date = caseDate();
-    const QVariant yes = true;
-    const QString empty = QLatin1String("");
-    // customer 10011 has no databases in the demo; 10012 has, with an old manifest table
+    return QStringLiteral("bkvMaster");
+}
+
+// The host login and the host's time; customer 10012 has databases and history.
+inline std::vector<StatementCase> hostLoginCases()
+{
+    const QString master = masterCatalog();
     return {
         {"login",
             [](const D &d) {
@@ -99,6 +100,17 @@ inline std::vector<StatementCase> loginStatementCases()
             {QStringLiteral("EXEC CustomerExtIP")}, {}, false, KitRun::Rows, 1},
         {"time stamp", [](const D &d) { return st::serverTime(d); }, master,
             {QStringLiteral("SELECT GetDate() ServerDate")}, {}, false, KitRun::Rows, 1},
+    };
+}
+
+// Sign-up and additional users.
+inline std::vector<StatementCase> accountCases()
+{
+    const QString master = masterCatalog();
+    const QVariant date = caseDate();
+    const QVariant yes = true;
+    const QString empty = QLatin1String("");
+    return {
         {"sign-up", [](const D &d) { return st::signUpInsert(d, caseAccount()); }, master,
             {QStringLiteral(
                 "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,"
@@ -155,6 +167,17 @@ inline std::vector<StatementCase> loginStatementCases()
             {QStringLiteral(
                 "UPDATE ExtraUsers SET DateDeleted=? WHERE ExtraUsersId=? AND CustomerId=?")},
             {date, 1, 10012}, false, KitRun::Change, 1},
+    };
+}
+
+// Provisioning of customer 10011, which has no databases in the demo, and the upgrade of
+// 10012's old manifest table.
+inline std::vector<StatementCase> provisioningCases()
+{
+    const QString master = masterCatalog();
+    const QString server = QStringLiteral("master");
+    const QString folder = QStringLiteral("/var/lib/vellix/data/");
+    return {
         {"database exists",
             [](const D &d) { return st::databaseExists(d, QStringLiteral("Cust10011a")); }, server,
             {QStringLiteral("SELECT name FROM sys.databases WHERE name = ?")},
@@ -174,7 +197,7 @@ inline std::vector<StatementCase> loginStatementCases()
         {"login exists", [](const D &d) { return st::loginExists(d, QStringLiteral("Cust10011")); },
             server, {QStringLiteral("SELECT name FROM sys.server_principals WHERE name = ?")},
             {QStringLiteral("Cust10011")}, false, KitRun::Rows},
-        {"login",
+        {"SQL login",
             [](const D &d) {
                 return st::createLogin(d, QStringLiteral("Cust10011"), QStringLiteral("it's?pw"));
             },
@@ -260,6 +283,14 @@ inline std::vector<StatementCase> loginStatementCases()
                 QStringLiteral("COMMIT")},
             {}, false, KitRun::Rows, 0},
     };
+}
+
+inline std::vector<StatementCase> loginStatementCases()
+{
+    std::vector<StatementCase> cases = hostLoginCases();
+    for (auto &&more : {accountCases(), provisioningCases()})
+        cases.insert(cases.end(), more.begin(), more.end());
+    return cases;
 }
 
 } // namespace vellix::test
