@@ -89,10 +89,8 @@ SignUpOutcome submitSignUp(const SignUpForm &form, const QString &externalIpAddr
         return SignUpOutcome {SignUpResult::Refused, refusal->field};
     }
 
-    const statements::NewAccount account {form.businessName, form.password, form.firstName,
-        form.lastName, form.address, form.city, form.state, form.zipCode, form.phone, form.email,
-        externalIpAddress};
-    const auto written = master.execNonQuery(statements::signUpInsert(master.dialect(), account));
+    const auto written
+        = master.execNonQuery(statements::signUpInsert(master.dialect(), form, externalIpAddress));
     if (!written.ok()) {
         prompter.warning(refusalText(written.error, form.email, master));
         return SignUpOutcome {SignUpResult::HostFailed};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LoginStatements.h"
+
 #include <QString>
 
 #include <optional>
@@ -27,19 +29,7 @@ enum class SignUpField {
 };
 
 // What the person typed, as typed.
-struct SignUpForm
-{
-    QString businessName;
-    QString firstName;
-    QString lastName;
-    QString address;
-    QString city;
-    QString state;
-    QString zipCode;
-    QString phone;
-    QString email;
-    QString password;
-};
+using SignUpForm = statements::NewAccount;
 
 // A check that failed: its message and the box that gets the focus.
 struct SignUpRefusal

@@ -92,7 +92,7 @@ HostStatement serverTime(const SqlDialect &dialect)
         master(), u"SELECT "_s + dialect.serverTime() + u" ServerDate"_s, {}, {u"ServerDate"_s}};
 }
 
-HostStatement signUpInsert(const SqlDialect &dialect, const NewAccount &a)
+HostStatement signUpInsert(const SqlDialect &dialect, const NewAccount &a, const QString &ipAddress)
 {
     return HostStatement {master(),
         u"INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,"
@@ -103,7 +103,7 @@ HostStatement signUpInsert(const SqlDialect &dialect, const NewAccount &a)
         {text(a.businessName), text(a.password), text(a.firstName), text(a.lastName),
             text(a.address), text(a.city), text(a.state), text(a.zipCode), dialect.boolValue(true),
             text(a.address), text(a.city), text(a.state), text(a.zipCode), text(a.phone),
-            text(a.email), text(a.ipAddress), text(a.ipAddress), dialect.boolValue(true)},
+            text(a.email), text(ipAddress), text(ipAddress), dialect.boolValue(true)},
         {}};
 }
 

@@ -61,11 +61,10 @@ HostStatement serverTime(const SqlDialect &dialect);
 
 // ---- Sign-up (master catalog)
 
-/// A new account as typed in the sign-up window, and the client's address as the host sees it.
+/// A new account as typed in the sign-up window.
 struct NewAccount
 {
     QString businessName;
-    QString password;
     QString firstName;
     QString lastName;
     QString address;
@@ -74,13 +73,14 @@ struct NewAccount
     QString zipCode;
     QString phone;
     QString email;
-    QString ipAddress;
+    QString password;
 };
 
 /// The new account's Customer row: the shipping address is the billing address, both address
-/// columns hold the client's address, the account starts active; empty boxes are written as
-/// empty text, never NULL.
-HostStatement signUpInsert(const SqlDialect &dialect, const NewAccount &account);
+/// columns hold ipAddress (the client's address as the host sees it), the account starts
+/// active; empty boxes are written as empty text, never NULL.
+HostStatement signUpInsert(
+    const SqlDialect &dialect, const NewAccount &account, const QString &ipAddress);
 /// The account whose e-mail is email (compared as the host compares it), to tell a refused
 /// sign-up's reason.
 HostStatement customerByEmail(const SqlDialect &dialect, const QString &email);

@@ -45,10 +45,10 @@ inline QDateTime caseDate()
 
 inline statements::NewAccount caseAccount()
 {
-    return statements::NewAccount {QStringLiteral("O'Brien & Sons"), QStringLiteral("Lantern9"),
-        QStringLiteral("Pat"), QStringLiteral("Lee"), QString(), QString(), QString(), QString(),
+    return statements::NewAccount {QStringLiteral("O'Brien & Sons"), QStringLiteral("Pat"),
+        QStringLiteral("Lee"), QString(), QString(), QString(), QString(),
         QStringLiteral("(503) 555-0100"), QStringLiteral("statement.case@example.com"),
-        QStringLiteral("198.51.100.7")};
+        QStringLiteral("Lantern9")};
 }
 
 inline statements::ExtraUserValues caseUser(const char *name)
@@ -111,7 +111,11 @@ inline std::vector<StatementCase> accountCases()
     const QVariant yes = true;
     const QString empty = QLatin1String("");
     return {
-        {"sign-up", [](const D &d) { return st::signUpInsert(d, caseAccount()); }, master,
+        {"sign-up",
+            [](const D &d) {
+                return st::signUpInsert(d, caseAccount(), QStringLiteral("198.51.100.7"));
+            },
+            master,
             {QStringLiteral(
                 "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,"
                 "BillingCity,BillingState,BillingZip,UseBillingAddress,ShippingAddress,"

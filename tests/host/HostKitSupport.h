@@ -49,10 +49,11 @@ inline sql::HostRows call(
 /// The sign-up window's row of an account, read back for its id.
 inline sql::HostResult<qint64> signUp(sql::HostSession &master, const Account &account)
 {
-    const statements::NewAccount row {account.business, account.password, QStringLiteral("Pat"),
+    const statements::NewAccount row {account.business, QStringLiteral("Pat"),
         QStringLiteral("Lee"), account.address, QString(), QString(), QString(),
-        QStringLiteral("(503) 555-0100"), account.email, account.ipAddress};
-    const sql::HostStatement insert = statements::signUpInsert(master.dialect(), row);
+        QStringLiteral("(503) 555-0100"), account.email, account.password};
+    const sql::HostStatement insert
+        = statements::signUpInsert(master.dialect(), row, account.ipAddress);
     return master.insertReturningId(insert.text, insert.params, QStringLiteral("CustomerId"));
 }
 
