@@ -132,17 +132,22 @@ std::optional<HostStatement> databaseExists(const SqlDialect &dialect, const QSt
 /// The database with its data and log files in fileLocation (ends with a separator).
 std::optional<HostStatement> createDatabase(
     const SqlDialect &dialect, const QString &database, const QString &fileLocation);
+/// A query (server catalog) that returns a row when the server login exists.
 std::optional<HostStatement> loginExists(const SqlDialect &dialect, const QString &login);
+/// The customer's server login with its password (quoted on the server, never in the client).
 std::optional<HostStatement> createLogin(
     const SqlDialect &dialect, const QString &login, const QString &password);
+/// A query (the database's catalog) that returns a row when the login has a user there.
 std::optional<HostStatement> userExists(
     const SqlDialect &dialect, const QString &database, const QString &login);
+/// The login's user in the database.
 std::optional<HostStatement> createUser(
     const SqlDialect &dialect, const QString &database, const QString &login);
 /// A query that returns a row when the login owns the database; nothing (with a valid name)
 /// where the grant may simply run again.
 std::optional<HostStatement> isOwner(
     const SqlDialect &dialect, const QString &database, const QString &login);
+/// Owner rights in the database for the login's user.
 std::optional<HostStatement> addOwner(
     const SqlDialect &dialect, const QString &database, const QString &login);
 /// A query that returns one row with a non-null first value when the object exists; nothing
