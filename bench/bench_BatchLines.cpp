@@ -6,13 +6,13 @@
 #include "BenchPrompter.h"
 #include "BenchRatio.h"
 
-#include "app/LoginState.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
 #include "scan/BatchStore.h"
-#include "scan/BatchWindowFrame.h"
 #include "scan/FilingController.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanAndUpload1.h"
@@ -37,15 +37,6 @@ using namespace vellix::scan;
 namespace {
 
 constexpr double kGoal = 12;
-
-class NoFrame : public BatchWindowFrame
-{
-public:
-    void setStatusText(int, const QString &) override { }
-    QString statusText(int) const override { return {}; }
-    void clearStatus() override { }
-    void paintStatusPanel(int) override { }
-};
 
 // A program folder holding one batch of n lines and its folder of n page files.
 struct Fixture
@@ -151,11 +142,12 @@ void BM_OpenBatchWindow(benchmark::State &state)
     login.ProgramFolder = f.home.path();
     login.ProgramFolderWritable = true;
     login.LoggedIn = true;
+    TaskWindows windows;
     Tdm10 dm10;
     // No to every question (the scanner list: "Is the scanner turned on?").
     bench::FixedPrompter prompter(PromptAnswer::No);
     for (auto _ : state) {
-        TScanAndUpload window({login, dm10, prompter, std::make_shared<NoFrame>()});
+        TScanAndUpload window({login, windows, dm10, prompter});
         if (!window.FormCreate()) {
             state.SkipWithError("the batch window did not open");
             break;

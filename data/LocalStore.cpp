@@ -1,5 +1,6 @@
 #include "data/LocalStore.h"
 
+#include "data/LoginStatements.h"
 #include "platform/sql/SqliteConnection.h"
 
 #include <QDir>
@@ -205,7 +206,7 @@ Result<qint64> countLocalRecords(const QString &folder)
         return Result<qint64>::failure(
             u"The local database %1 cannot be opened: %2"_s.arg(shown, opened.text));
     QSqlQuery query = connection.query();
-    if (!query.exec(u"SELECT COUNT(*) AS RecCount FROM DocText"_s) || !query.next())
+    if (!query.exec(statements::localDocumentCount()) || !query.next())
         return Result<qint64>::failure(
             u"The local database %1 cannot be read: %2"_s.arg(shown, query.lastError().text()));
     return Result<qint64>::success(query.value(0).toLongLong());

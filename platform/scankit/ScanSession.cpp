@@ -19,7 +19,7 @@ QImage preparePage(const QImage &page, const ScanSettings &settings)
     const Bitmap straight = Bitmap::fromImage(page).deskewed(&angle);
     if (angle == 0.0 || straight.isNull())
         return page;
-    qCDebug(detail::lcScanner) << "page deskewed by" << angle << "degrees";
+    qCDebug(lcScanner) << "page deskewed by" << angle << "degrees";
     return straight.toImage();
 }
 
