@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -68,6 +69,29 @@ void printRatio(const std::string &label, double ratio, double goal)
         std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", label.c_str(), ratio, goal);
     else
         std::printf("ratio %s: %.2fx\n", label.c_str(), ratio);
+}
+
+void PairedTimes::add(double ours, double anchor)
+{
+    m_ours.push_back(ours);
+    m_anchor.push_back(anchor);
+}
+
+double PairedTimes::ratio() const
+{
+    const double anchor = anchorMedian();
+    return anchor > 0 ? oursMedian() / anchor : 0;
+}
+
+double PairedTimes::median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1)
+        return *middle;
+    return (*middle + *std::max_element(values.begin(), middle)) / 2;
 }
 
 int runWithRatios(int argc, char **argv)

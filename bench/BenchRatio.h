@@ -4,6 +4,7 @@
 // names its pairs and runs through runWithRatios() instead of benchmark_main.
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -15,6 +16,26 @@ void addRatio(const std::string &label, const std::string &numerator,
 
 // Prints one ratio measured by the program itself, in the same form.
 void printRatio(const std::string &label, double ratio, double goal = 0);
+
+// Times of our path and of its anchor taken in turn within one benchmark, so that the
+// machine's load falls on both alike. Their ratio is one of medians, which the few turns a
+// busy machine disturbs do not move.
+class PairedTimes
+{
+public:
+    void add(double ours, double anchor);
+    std::size_t size() const { return m_ours.size(); }
+    double oursMedian() const { return median(m_ours); }
+    double anchorMedian() const { return median(m_anchor); }
+    // 0 while nothing was measured.
+    double ratio() const;
+
+private:
+    static double median(std::vector<double> values);
+
+    std::vector<double> m_ours;
+    std::vector<double> m_anchor;
+};
 
 // Runs the benchmarks selected on the command line, then prints the ratios. Returns the
 // process exit code.

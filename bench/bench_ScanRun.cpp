@@ -1,7 +1,8 @@
 // Fifty pages from SANE's test device through the batch window's scanner run (the kit's
-// scanning thread, auto-deskew, the blank check, numbering and the safe Group 4 write), against
-// scanimage taking the same pages from the same device with the same options and writing them
-// as it does. Five feeder batches of ten pages each, on both sides.
+// threads, auto-deskew, the blank check, numbering and the safe Group 4 write: each page on disk
+// before it takes its name, its name on disk before it is told), against scanimage taking the
+// same pages from the same device with the same options and writing them as it does. Five
+// feeder batches of ten pages each, on both sides.
 
 #include "BenchPrompter.h"
 #include "BenchRatio.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -103,16 +105,27 @@ struct ScanimageRun
     }
 };
 
-double g_ours = 0;
-double g_anchor = 0;
+// Processor time in milliseconds: this process's threads, or its ended children's.
+double processorMs(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
-// Both sides in turn, each iteration, so that the machine's load falls on both alike. The
-// benchmark's time is ours; the anchor's is a counter.
+bench::PairedTimes g_times;
+
+// Both sides in turn, each iteration, the first side changing from one to the next, so that
+// the machine's load falls on both alike. The benchmark's time is ours; the anchor's is a
+// counter; the ratio is of the medians.
 void BM_ScannerRunAgainstScanimage(benchmark::State &state)
 {
     OurRun ours;
     ScanimageRun anchor;
     int turn = 0;
+    double oursProcessor = 0;
+    const double anchorProcessorBefore = processorMs(RUSAGE_CHILDREN);
     for (auto _ : state) {
         // Each side starts with nothing of the other's waiting to be written back: a sync of
         // ours must not pay for the anchor's pages, nor the anchor for ours.
@@ -122,23 +135,30 @@ void BM_ScannerRunAgainstScanimage(benchmark::State &state)
         };
         const bool anchorFirst = turn++ % 2 == 1;
         const double a = anchorFirst ? settled(anchor.run()) : 0;
+        const double before = processorMs(RUSAGE_SELF);
         const double o = settled(ours.run());
+        oursProcessor += processorMs(RUSAGE_SELF) - before;
         const double b = anchorFirst ? a : settled(anchor.run());
         if (o < 0 || b < 0) {
             state.SkipWithError(o < 0 ? "the batch window's run failed" : "scanimage failed");
             return;
         }
         state.SetIterationTime(o);
-        g_ours += o;
-        g_anchor += b;
+        g_times.add(o, b);
     }
-    state.counters["scanimage_ms"] = 1000 * g_anchor / double(state.iterations());
+    // The processor time each side takes, beside the wall-clock times the ratio is of: on a
+    // busy machine there is less room for our threads.
+    state.counters["ours_cpu_ms"] = oursProcessor / double(state.iterations());
+    state.counters["scanimage_cpu_ms"]
+        = (processorMs(RUSAGE_CHILDREN) - anchorProcessorBefore) / double(state.iterations());
+    state.counters["ours_median_ms"] = 1000 * g_times.oursMedian();
+    state.counters["scanimage_median_ms"] = 1000 * g_times.anchorMedian();
 }
 
 BENCHMARK(BM_ScannerRunAgainstScanimage)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(10);
+    ->Iterations(21);
 
 } // namespace
 
@@ -154,8 +174,8 @@ int main(int argc, char **argv)
     qunsetenv("SANE_DEFAULT_DEVICE");
     QCoreApplication app(argc, argv);
     const int status = bench::runWithRatios(argc, argv);
-    if (g_anchor > 0)
+    if (g_times.size() > 0)
         bench::printRatio(
-            "50 pages: batch window's scanner run / scanimage", g_ours / g_anchor, 1.3);
+            "50 pages: batch window's scanner run / scanimage (medians)", g_times.ratio(), 1.3);
     return status;
 }

@@ -1,14 +1,12 @@
 #include "scan/ScanRunController.h"
+#include "scan/ScanRunPages_p.h"
 
 #include "common/Logging.h"
 #include "common/Utils.h"
-#include "platform/scankit/Bitmap.h"
 #include "platform/scankit/ScanLog.h"
 #include "platform/scankit/ScanSession.h"
 #include "platform/scankit/Scanner.h"
-#include "platform/scankit/TiffWriter.h"
 #include "platform/ui/Prompter.h"
-#include "scan/BlankPage.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanTexts.h"
 
@@ -43,101 +41,6 @@ const QList<PaperSize> &paperSizes()
         {16, u"C6 4.5 x 6.4 inch (114 x 162 cm)"_s, 114, 162},
     };
     return sizes;
-}
-
-namespace {
-
-// Whether the folder holds an entry of that name in any case. Name filters compare without
-// case; the exact name is the cheap first look.
-bool nameTaken(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    return QFileInfo::exists(dir.filePath(name))
-        || !dir.entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
-}
-
-} // namespace
-
-// What the page handler works with on the scanning thread. Set up before the run starts and
-// read after it finished; in between only the scanning thread touches it.
-struct ScanRunController::RunState
-{
-    QString folder; // absolute, without trailing "/"
-    QSet<QString> existingFolded;
-    int nextNumber = 1;
-    int blackLevel = 2;
-    int blankPages = 0;
-    int pagesWritten = 0;
-    bool failed = false; // a page could not be written, or no number was left
-    bool logFile = false;
-    bool feeder = false;
-    scankit::ScanLog *log = nullptr;
-    PageObserver observer;
-
-    PageVerdict handle(const QImage &image, int pageIndex, ScanRunController *owner);
-    PageVerdict write(
-        const scankit::Bitmap &page, int pageIndex, long double darkness, ScanRunController *owner);
-    void logPageState();
-};
-
-// [Scanner] LogFile's lines, in the words log readers know: the last error code (0: the page
-// came without one) and the source's state (6: more pages may follow, 5: the run ends).
-void ScanRunController::RunState::logPageState()
-{
-    if (!logFile)
-        return;
-    (void)log->write(u"EZTwain Last ErrorCode: 0"_s);
-    (void)log->write(u"Twain State: %1"_s.arg(feeder ? 6 : 5));
-}
-
-PageVerdict ScanRunController::RunState::handle(
-    const QImage &image, int pageIndex, ScanRunController *owner)
-{
-    const scankit::Bitmap page = scankit::Bitmap::fromImage(image);
-    const long double darkness = page.darkness();
-    if (isBlankPage(darkness, blackLevel)) {
-        ++blankPages;
-        (void)log->write(u"Page %1 blank (darkness %2), rejected"_s.arg(pageIndex).arg(
-            static_cast<double>(darkness)));
-        logPageState();
-        return PageVerdict::next(texts::blankPageLine(blankPages, timeOfDay()));
-    }
-    PageVerdict verdict = write(page, pageIndex, darkness, owner);
-    if (verdict.action == PageVerdict::Action::Continue)
-        logPageState();
-    return verdict;
-}
-
-PageVerdict ScanRunController::RunState::write(
-    const scankit::Bitmap &page, int pageIndex, long double darkness, ScanRunController *owner)
-{
-    // Never overwrite: a name taken since the run began (without case) is skipped too.
-    int number = firstFreeNumber(nextNumber, existingFolded);
-    while (number <= kLastPageNumber && nameTaken(folder, pageFileName(number))) {
-        existingFolded.insert(pageFileName(number).toLower());
-        number = firstFreeNumber(number + 1, existingFolded);
-    }
-    if (number > kLastPageNumber) {
-        failed = true;
-        return PageVerdict::stop(ScanSeverity::Error, texts::numbersUsedUp(folder));
-    }
-    const QString name = pageFileName(number);
-    nextNumber = number + 1;
-    const scankit::ImageResult written = scankit::writeG4Tiff(page, QDir(folder).filePath(name));
-    if (!written.ok()) {
-        failed = true;
-        (void)log->write(u"Page %1 not written to %2: %3"_s.arg(pageIndex).arg(name, written.text));
-        return PageVerdict::stop(ScanSeverity::Error, texts::pageNotWritten(name, written.text));
-    }
-    existingFolded.insert(name.toLower());
-    ++pagesWritten;
-    (void)log->write(u"Page %1 written to %2 (darkness %3)"_s.arg(pageIndex).arg(name).arg(
-        static_cast<double>(darkness)));
-    QMetaObject::invokeMethod(
-        owner, [owner, name] { emit owner->pageWritten(name); }, Qt::QueuedConnection);
-    if (observer)
-        observer(pagesWritten);
-    return PageVerdict::next();
 }
 
 ScanRunController::ScanRunController(
@@ -276,6 +179,11 @@ void ScanRunController::setPageObserver(PageObserver observer)
     m_pageObserver = std::move(observer);
 }
 
+void ScanRunController::setScanObserver(ScanObserver observer)
+{
+    m_scanObserver = std::move(observer);
+}
+
 void ScanRunController::setOptionBeforeNextPage(const QString &name, const QVariant &value)
 {
     m_session->setOptionBeforeNextPage(name, value);
@@ -299,8 +207,11 @@ ScanStart ScanRunController::start(const ScanRequest &request)
         return ScanStart::Refused;
     }
     // Pages go nowhere else: a folder that cannot take them is refused before the scanner
-    // is touched.
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || DriveIsReadOnly(folder)) {
+    // is touched. The run holds it open to sync the names of its pages.
+    auto folderSync = Result<FolderSync>::failure(QString());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !DriveIsReadOnly(folder))
+        folderSync = FolderSync::open(folder);
+    if (!folderSync.ok()) {
         m_prompter.warning(texts::folderNotWritable(folder));
         return ScanStart::Refused;
     }
@@ -313,6 +224,7 @@ ScanStart ScanRunController::start(const ScanRequest &request)
 
     auto run = std::make_shared<RunState>();
     run->folder = folder;
+    run->folderSync = std::move(folderSync.value);
     run->existingFolded = existingNamesFolded(folder);
     run->nextNumber = numbering.nextPageNumber;
     run->blackLevel = m_blackLevel;
@@ -320,13 +232,13 @@ ScanStart ScanRunController::start(const ScanRequest &request)
     run->feeder = request.feeder;
     run->log = m_log.get();
     run->observer = m_pageObserver;
+    run->owner = this;
     m_run = run;
     m_runScanner = request.scannerName;
     m_runError.clear();
 
-    m_session->setPageHandler([run, this](const QImage &page, int pageIndex) {
-        return run->handle(page, pageIndex, this);
-    });
+    m_session->setPageStages(run->stages());
+    m_session->setScannedHook(m_scanObserver);
 
     const scankit::ScanSettings settings = settingsFor(request, resolution);
     (void)m_log->write(u"Scan to "_s + folder + u" from "_s + request.scannerName

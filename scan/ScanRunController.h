@@ -85,8 +85,9 @@ struct ScanRunSummary
 
 /// The scanner side of the batch window: the scanner list, the capability reading behind the
 /// scanner panel, and the scanner run into the batch folder. The run happens on the kit's
-/// scanning thread; its progress and pane lines come back as signals on the window's thread
-/// in the order things happened. A second start while running is refused.
+/// threads, each page written while the scanner reads the next; its progress and pane lines
+/// come back as signals on the window's thread in page order. A second start while running
+/// is refused.
 class ScanRunController : public QObject
 {
     Q_OBJECT
@@ -114,10 +115,16 @@ public:
 
     /// Options set after the run's own (the test backend's picture, say); for tests and demos.
     void setExtraOptions(const QList<scankit::OptionValue> &options);
-    /// Called on the scanning thread after each page file was written, with the run's count of
-    /// written pages; for tests and diagnostics. Taken over at the next start().
+    /// Called after each page file was written, before the next page is named, with the run's
+    /// count of written pages; on the run's page-writer thread, while the scanner may be
+    /// reading later pages. For tests and diagnostics. Taken over at the next start().
     using PageObserver = std::function<void(int pagesWritten)>;
     void setPageObserver(PageObserver observer);
+    /// Called on the scanning thread as each page comes from the scanner (counted from 1),
+    /// before the next one is started; for tests and diagnostics. Taken over at the next
+    /// start().
+    using ScanObserver = std::function<void(int pageIndex)>;
+    void setScanObserver(ScanObserver observer);
     /// Sets a scanner option before the next page of the run; safe from any thread.
     void setOptionBeforeNextPage(const QString &name, const QVariant &value);
 
@@ -161,6 +168,7 @@ private:
     std::shared_ptr<RunState> m_run;
     QList<scankit::OptionValue> m_extraOptions;
     PageObserver m_pageObserver;
+    ScanObserver m_scanObserver;
     QString m_runScanner;
     QString m_runError;
     int m_blackLevel = 2;

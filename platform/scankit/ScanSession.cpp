@@ -1,6 +1,7 @@
 #include "platform/scankit/ScanSession.h"
 
 #include "platform/scankit/Bitmap.h"
+#include "platform/scankit/PagePipeline_p.h"
 #include "platform/scankit/SaneRuntime_p.h"
 #include "platform/scankit/ScanWorker_p.h"
 #include "platform/scankit/Scanner.h"
@@ -27,11 +28,6 @@ namespace detail {
 
 void ScanWorker::run(const QString &deviceName, const ScanSettings &settings)
 {
-    ScanSession::PageHandler handler;
-    {
-        std::lock_guard lock(m_shared->mutex);
-        handler = m_shared->handler;
-    }
     ScanOutcome outcome;
     try {
         Scanner scanner;
@@ -44,7 +40,7 @@ void ScanWorker::run(const QString &deviceName, const ScanSettings &settings)
             std::lock_guard lock(m_shared->mutex);
             m_shared->scanner = nullptr;
         });
-        scan(outcome, scanner, deviceName, settings, handler);
+        scan(outcome, scanner, deviceName, settings);
     } catch (const std::exception &e) {
         // Out of memory, most likely; the caller must still hear that the run ended.
         const ScanResult failed
@@ -60,8 +56,8 @@ void ScanWorker::run(const QString &deviceName, const ScanSettings &settings)
     emit finished(outcome);
 }
 
-void ScanWorker::scan(ScanOutcome &outcome, Scanner &scanner, const QString &deviceName,
-    const ScanSettings &settings, const ScanSession::PageHandler &handler)
+void ScanWorker::scan(
+    ScanOutcome &outcome, Scanner &scanner, const QString &deviceName, const ScanSettings &settings)
 {
     auto end = [&outcome](const ScanResult &result) {
         outcome.status = result.status;
@@ -86,9 +82,32 @@ void ScanWorker::scan(ScanOutcome &outcome, Scanner &scanner, const QString &dev
     outcome.scannerStarted = true;
     emit runStarted(applied);
 
+    ScanSession::PageHandler handler;
+    ScanSession::ScannedHook scannedHook;
+    std::unique_ptr<PagePipeline> pipeline;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        handler = m_shared->handler;
+        scannedHook = m_shared->scannedHook;
+        if (m_shared->stages.prepare) {
+            pipeline = std::make_unique<PagePipeline>(m_shared->stages, settings,
+                m_shared->cancelRequested, [this](const PageVerdict &verdict, int pageIndex) {
+                    if (!verdict.message.isEmpty())
+                        emit message(verdict.level, verdict.message);
+                    if (pageIndex > 0)
+                        emit pageScanned(pageIndex);
+                });
+        }
+    }
+    const auto stoppedByHandler = [&] {
+        if (pipeline && pipeline->stopped())
+            outcome.stoppedByHandler = true;
+        return outcome.stoppedByHandler;
+    };
+
     const bool feeder = settings.source != ScanSource::Flatbed;
     ScanResult result {ScanStatus::Ok, {}};
-    for (;;) {
+    while (!stoppedByHandler()) {
         if (m_shared->cancelRequested) {
             result = cancelled;
             break;
@@ -98,6 +117,12 @@ void ScanWorker::scan(ScanOutcome &outcome, Scanner &scanner, const QString &dev
             break;
         QImage page;
         result = scanner.acquirePage(page);
+        // A page that came while the stages stopped the run is dropped, whatever the scanner
+        // said about it, as the run had ended before it.
+        if (stoppedByHandler()) {
+            result = {ScanStatus::Ok, {}};
+            break;
+        }
         if (result.status == ScanStatus::NoDocuments) {
             // An empty feeder ends every feeder batch; only an empty start is worth telling.
             if (outcome.pages > 0)
@@ -108,29 +133,36 @@ void ScanWorker::scan(ScanOutcome &outcome, Scanner &scanner, const QString &dev
             break;
 
         const int pageIndex = ++outcome.pages;
-        PageVerdict verdict;
-        if (handler) {
-            try {
-                verdict = handler(preparePage(page, settings), pageIndex);
-            } catch (const std::exception &e) {
-                verdict = PageVerdict::stop(ScanSeverity::Error, QString::fromLocal8Bit(e.what()));
-            } catch (...) {
-                verdict = PageVerdict::stop(
-                    ScanSeverity::Error, QStringLiteral("The scanned page could not be handled"));
-            }
-        }
-        if (!verdict.message.isEmpty())
-            emit message(verdict.level, verdict.message);
-        emit pageScanned(pageIndex);
-        if (verdict.action == PageVerdict::Action::Stop) {
+        if (scannedHook)
+            scannedHook(pageIndex);
+        if (pipeline)
+            pipeline->submit(page, pageIndex);
+        else if (!handle(page, pageIndex, settings, handler))
             outcome.stoppedByHandler = true;
-            break;
-        }
         if (!feeder)
             break;
     }
     scanner.endBatch();
+    // The pages still in hand are finished (or dropped, after a cancel) before the run's end
+    // is told. A run its stages stopped ends as one its handler stopped: what the scanner said
+    // after the stopping page is about pages that were dropped.
+    if (pipeline)
+        pipeline->finish();
+    if (stoppedByHandler() && !m_shared->cancelRequested)
+        result = {ScanStatus::Ok, {}};
     end(result);
+}
+
+bool ScanWorker::handle(const QImage &page, int pageIndex, const ScanSettings &settings,
+    const ScanSession::PageHandler &handler)
+{
+    PageVerdict verdict;
+    if (handler)
+        verdict = guardedVerdict([&] { return handler(preparePage(page, settings), pageIndex); });
+    if (!verdict.message.isEmpty())
+        emit message(verdict.level, verdict.message);
+    emit pageScanned(pageIndex);
+    return verdict.action != PageVerdict::Action::Stop;
 }
 
 ScanResult ScanWorker::applyPendingOptions(Scanner &scanner)
@@ -181,6 +213,26 @@ bool ScanSession::setPageHandler(PageHandler handler)
         return false;
     std::lock_guard lock(m_shared->mutex);
     m_shared->handler = std::move(handler);
+    m_shared->stages = {};
+    return true;
+}
+
+bool ScanSession::setPageStages(PageStages stages)
+{
+    if (m_running)
+        return false;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->stages = std::move(stages);
+    m_shared->handler = {};
+    return true;
+}
+
+bool ScanSession::setScannedHook(ScannedHook hook)
+{
+    if (m_running)
+        return false;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->scannedHook = std::move(hook);
     return true;
 }
 

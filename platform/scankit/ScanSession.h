@@ -46,7 +46,7 @@ struct ScanOutcome
     // could not be opened or set up.
     ScanStatus status = ScanStatus::Ok;
     QString text; // the status's text; empty for Ok
-    int pages = 0; // pages the scanner delivered (each went to the page handler)
+    int pages = 0; // pages the scanner delivered (each went to the page handler or stages)
     bool stoppedByHandler = false;
     bool scannerStarted = false; // the scanner was opened and set up (runStarted was sent)
 
@@ -57,13 +57,35 @@ struct ScanOutcome
 // settings ask for it (an unchanged page is the same image, not a copy).
 QImage preparePage(const QImage &page, const ScanSettings &settings);
 
+// A page handler in two halves, so that the scanner goes on to the next pages while earlier
+// ones are still being handled.
+struct PageStages
+{
+    using Finish = std::function<PageVerdict()>;
+
+    // Runs on one of the session's page threads, for several pages at once, with the page
+    // from preparePage(): the work that needs no other page (a blank check, encoding, a write
+    // under no name yet). Returns the half that must run in page order, on the session's
+    // page-writer thread; a run that stops before it drops it unrun, which must leave nothing
+    // behind. An empty function counts as one that lets the run go on.
+    std::function<Finish(const QImage &page, int pageIndex)> prepare;
+    // Runs on the page-writer thread after the finishing halves of one or more pages and
+    // before their verdicts are told; pages finished together share one call (to sync a
+    // folder once for all of them, say). Its Stop verdict ends the run; its message is told
+    // after those of the pages. May be empty.
+    Finish settle;
+};
+
 // Runs a scanner page by page on a thread of its own, so the window's thread never waits for
 // the scanner. Lives on the caller's thread; its signals arrive there, queued, in the order
 // things happened: runStarted, then per page any handler message and pageScanned, then an
 // error message when the scanner failed, then finished.
 //
 // Per-page work (blank check, numbering, writing the page file) belongs in the page handler,
-// which runs on the scanning thread.
+// which runs on the scanning thread before the next page is scanned, or in page stages, which
+// run beside the scanner. With stages, a cancel() or a Stop verdict drops the pages that were
+// scanned but not finished yet, like the page being scanned; finished() follows only once
+// every stage has returned.
 class ScanSession : public QObject
 {
     Q_OBJECT
@@ -76,8 +98,14 @@ public:
     explicit ScanSession(QObject *parent = nullptr);
     ~ScanSession() override; // cancels a run and waits for its thread
 
-    // Takes effect from the next start(); refused (false) while a run is going.
+    // Takes effect from the next start(); refused (false) while a run is going. Each replaces
+    // the other.
     bool setPageHandler(PageHandler handler);
+    bool setPageStages(PageStages stages);
+    // Called on the scanning thread as each page comes from the scanner, before the next one
+    // is started; for tests and diagnostics. Refused (false) while a run is going.
+    using ScannedHook = std::function<void(int pageIndex)>;
+    bool setScannedHook(ScannedHook hook);
 
     // Opens deviceName, applies settings and scans until the feeder is empty (one page from
     // the flatbed). Returns at once; false (and nothing happens) while a run is going.

@@ -18,6 +18,8 @@ struct SessionShared
 {
     std::mutex mutex;
     ScanSession::PageHandler handler; // guarded by mutex
+    PageStages stages; // guarded by mutex; used when its prepare is set
+    ScanSession::ScannedHook scannedHook; // guarded by mutex
     Scanner *scanner = nullptr; // the run's scanner while it exists; guarded by mutex
     QList<OptionValue> pendingOptions; // guarded by mutex
     std::atomic<bool> cancelRequested {false};
@@ -44,7 +46,10 @@ signals:
 private:
     // Fills outcome as the run goes, so that it is right however the run ends.
     void scan(ScanOutcome &outcome, Scanner &scanner, const QString &deviceName,
-        const ScanSettings &settings, const ScanSession::PageHandler &handler);
+        const ScanSettings &settings);
+    // Hands the page to the page handler on this thread; false when its verdict stops the run.
+    bool handle(const QImage &page, int pageIndex, const ScanSettings &settings,
+        const ScanSession::PageHandler &handler);
     ScanResult applyPendingOptions(Scanner &scanner);
 
     std::shared_ptr<SessionShared> m_shared;

@@ -94,4 +94,20 @@ ImageResult writeG4Tiff(const Bitmap &page, const QString &path)
     return ImageResult::success();
 }
 
+Result<PendingFile, ImageStatus> writePendingG4Tiff(const Bitmap &page, const QString &folder)
+{
+    using Pending = Result<PendingFile, ImageStatus>;
+    QByteArray tiff;
+    const ImageResult encoded = encodeG4Tiff(page, tiff);
+    if (!encoded.ok())
+        return Pending::failure(encoded.status, encoded.text);
+    Result<PendingFile> written = PendingFile::write(folder, tiff);
+    if (!written.ok()) {
+        return Pending::failure(ImageStatus::WriteFailed,
+            ImageResult::of(ImageStatus::WriteFailed, folder + QLatin1String(": ") + written.text)
+                .text);
+    }
+    return Pending::success(std::move(written.value));
+}
+
 } // namespace vellix::scankit

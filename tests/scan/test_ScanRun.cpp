@@ -1,5 +1,6 @@
 #include "scan/ScanRunController.h"
 
+#include "platform/scankit/Bitmap.h"
 #include "platform/scankit/ScanLog.h"
 #include "scan/PageNumbering.h"
 #include "tests/platform/scankit/SaneTestBackend.h"
@@ -8,13 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace vellix::scan;
@@ -24,6 +31,34 @@ using vellix::scankit::OptionValue;
 namespace {
 
 const QString kTime = u"\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d"_s;
+
+// Waits on a run's own thread for something another thread does; false after a minute.
+bool waitUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Every entry of a folder, hidden ones included, so that a temporary left behind shows.
+QStringList allEntries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void expectWholePages(const QString &folder, const QStringList &names)
+{
+    for (const QString &name : names) {
+        vellix::scankit::Bitmap page;
+        EXPECT_TRUE(page.load(QDir(folder).filePath(name)).ok()) << name.toStdString();
+        EXPECT_EQ(page.depth(), 1) << name.toStdString();
+    }
+}
 
 QList<OptionValue> picture(const char *name, const char *readReturn = "Default")
 {
@@ -194,8 +229,8 @@ TEST_F(ScanRunTest, ScannerErrorsStopTheRunAndKeepThePages)
         ASSERT_TRUE(QDir().mkpath(folder));
         prompter.reset();
         controller.setExtraOptions(picture("Grid", c.afterPages == 0 ? c.status : "Default"));
-        controller.setPageObserver([&](int written) {
-            if (written == c.afterPages)
+        controller.setScanObserver([&](int scanned) {
+            if (scanned == c.afterPages)
                 controller.setOptionBeforeNextPage(u"read-return-value"_s, QLatin1String(c.status));
         });
         prompter.answerYes();
@@ -208,7 +243,7 @@ TEST_F(ScanRunTest, ScannerErrorsStopTheRunAndKeepThePages)
         EXPECT_TRUE(prompter.texts().last().startsWith(c.text)) << c.status;
         EXPECT_TRUE(record.summary.failed);
     }
-    controller.setPageObserver({});
+    controller.setScanObserver({});
 }
 
 TEST_F(ScanRunTest, UnknownScannerCannotBeOpened)
@@ -270,23 +305,116 @@ TEST_F(ScanRunTest, NamesTakenDuringTheRunAreSkipped)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"D00006.tif"_s)));
 }
 
+// The folder goes away while the second page is being written and later pages are already
+// scanned and written under no name: the run stops at the next page with its message, the
+// pages before it stay whole, and nothing of the pages in hand is left anywhere.
 TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
 {
     const QString moved = QDir(home.path()).filePath(u"moved"_s);
+    std::atomic<int> scanned {0};
     controller.setExtraOptions(picture("Grid"));
+    controller.setScanObserver([&](int page) { scanned = page; });
     controller.setPageObserver([&](int written) {
-        if (written == 2)
-            QDir().rename(folder, moved); // the batch folder goes away under the run
+        if (written != 2)
+            return;
+        EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
+        QDir().rename(folder, moved); // the batch folder goes away under the run
     });
     prompter.answerYes();
     const RunRecord record = run(request());
     controller.setPageObserver({});
-    EXPECT_EQ(listTifFiles(moved), pages(1, 2));
+    controller.setScanObserver({});
+    EXPECT_EQ(allEntries(moved), pages(1, 2));
+    expectWholePages(moved, pages(1, 2));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(record.written, pages(1, 2));
     EXPECT_EQ(record.summary.pagesWritten, 2);
     EXPECT_TRUE(record.summary.failed);
     EXPECT_TRUE(prompter.texts().last().startsWith(u"Page D00003.tif could not be saved: "_s))
         << prompter.texts().last().toStdString();
+    ASSERT_EQ(record.pane.size(), 3) << record.pane.join(u" | "_s).toStdString();
+    EXPECT_EQ(record.pane.at(1), prompter.texts().last());
     EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
+}
+
+// Stop while the third page is being written and later pages are scanned: the third page is
+// finished and told before the run ends; the pages in hand after it are dropped, as the page
+// being scanned is, and leave nothing.
+TEST_F(ScanRunTest, StopWaitsForThePageBeingWrittenAndDropsThoseAfterIt)
+{
+    std::atomic<int> scanned {0};
+    QSemaphore reached;
+    QSemaphore go;
+    controller.setExtraOptions(picture("Grid"));
+    controller.setScanObserver([&](int page) { scanned = page; });
+    controller.setPageObserver([&](int written) {
+        if (written != 3)
+            return;
+        EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
+        reached.release();
+        EXPECT_TRUE(go.tryAcquire(1, 60000));
+    });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!reached.tryAcquire())
+            return;
+        controller.cancel();
+        go.release();
+    });
+    stopper.start(1);
+    prompter.answerYes();
+    const RunRecord record = run(request());
+    controller.setPageObserver({});
+    controller.setScanObserver({});
+    EXPECT_EQ(record.written, pages(1, 3));
+    EXPECT_EQ(allEntries(folder), pages(1, 3));
+    expectWholePages(folder, pages(1, 3));
+    EXPECT_EQ(record.summary.pagesWritten, 3);
+    EXPECT_FALSE(record.summary.failed);
+    EXPECT_EQ(prompter.texts(), QStringList({question(u"D00001.tif"_s)}));
+    ASSERT_FALSE(record.pane.isEmpty());
+    EXPECT_TRUE(record.pane.first().startsWith(u"Started: "_s));
+    EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
+}
+
+// Pages are written, named, told and logged in the order they were scanned, blank pages
+// among them, however the page threads happen to finish.
+TEST_F(ScanRunTest, PagesKeepTheirOrderAroundBlankPages)
+{
+    controller.setLogEnabled(true);
+    controller.setExtraOptions(picture("Grid"));
+    controller.setScanObserver([&](int page) {
+        if (page == 3 || page == 5) {
+            controller.setOptionBeforeNextPage(
+                u"test-picture"_s, page == 3 ? u"Solid white"_s : u"Grid"_s);
+        }
+    });
+    prompter.answerYes();
+    const RunRecord record = run(request());
+    controller.setScanObserver({});
+    EXPECT_EQ(record.written, pages(1, 8));
+    EXPECT_EQ(tifFiles(), pages(1, 8));
+    expectTimedLines(record.pane,
+        {u"Started: "_s + kTime, u"Blank Page 1 Rejected "_s + kTime,
+            u"Blank Page 2 Rejected "_s + kTime, u"Ended: "_s + kTime});
+
+    QFile log(controller.log().filePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QStringList expected;
+    for (int page = 1; page <= 10; ++page) {
+        if (page == 4 || page == 5)
+            expected << u"Page %1 blank"_s.arg(page);
+        else
+            expected << u"Page %1 written to %2"_s.arg(page).arg(
+                pageFileName(page < 4 ? page : page - 2));
+    }
+    qsizetype at = 0;
+    for (const QString &line : std::as_const(expected)) {
+        const qsizetype found = text.indexOf(line, at);
+        EXPECT_GE(found, at) << line.toStdString() << " in\n" << text.toStdString();
+        at = std::max(at, found);
+    }
 }
 
 TEST_F(ScanRunTest, ChecksBeforeTheScannerOpens)

@@ -1,15 +1,24 @@
 #include "SaneTestBackend.h"
 
+#include "platform/scankit/PagePipeline_p.h"
 #include "platform/scankit/ScanSession.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QSemaphore>
+#include <QSet>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 using namespace vellix::scankit;
+using vellix::scankit::detail::PagePipeline;
 
 namespace {
 
@@ -230,6 +239,209 @@ TEST(ScanSessionTest, HandlerCanStopTheRunWithItsMessage)
         (QStringList {QStringLiteral("started"),
             QStringLiteral("message 2 no space left on device"), QStringLiteral("page 1")}));
     EXPECT_TRUE(thrown.outcome.stoppedByHandler);
+}
+
+// What page stages did, seen from the stages themselves.
+struct StagedPages
+{
+    std::mutex mutex;
+    QSet<QThread *> prepareThreads;
+    QSet<QThread *> finishThreads;
+    QList<int> finished; // page indexes, in the order their finishing halves ran
+    QList<int> settledAfter; // the last page finished before each settling
+    std::atomic<int> prepared {0};
+    std::atomic<int> live {0}; // finishing halves not yet destroyed, run or not
+
+    // Counts a finishing half as long as it exists.
+    struct Alive
+    {
+        explicit Alive(StagedPages *pages)
+            : pages(pages)
+        {
+            ++pages->live;
+        }
+        ~Alive() { --pages->live; }
+        StagedPages *pages;
+    };
+
+    // Stages whose finishing halves tell "p<index>"; finish(index) may stop the run instead.
+    PageStages stages(std::function<PageVerdict(int)> finish = {},
+        std::function<void(int)> prepare = {}, std::function<PageVerdict()> settle = {})
+    {
+        PageStages stages;
+        stages.prepare = [this, finish, prepare](const QImage &page, int index) {
+            EXPECT_FALSE(page.isNull());
+            if (prepare)
+                prepare(index);
+            {
+                std::lock_guard lock(mutex);
+                prepareThreads << QThread::currentThread();
+            }
+            ++prepared;
+            auto alive = std::make_shared<Alive>(this);
+            return PageStages::Finish([this, finish, index, alive] {
+                {
+                    std::lock_guard lock(mutex);
+                    finishThreads << QThread::currentThread();
+                    finished << index;
+                }
+                return finish ? finish(index) : PageVerdict::next(QStringLiteral("p%1").arg(index));
+            });
+        };
+        stages.settle = [this, settle] {
+            {
+                std::lock_guard lock(mutex);
+                settledAfter << (finished.isEmpty() ? 0 : finished.last());
+            }
+            return settle ? settle() : PageVerdict::next();
+        };
+        return stages;
+    }
+};
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(60000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QStringList toldPages(int from, int to)
+{
+    QStringList events;
+    for (int i = from; i <= to; ++i)
+        events << QStringLiteral("message 0 p%1").arg(i) << QStringLiteral("page %1").arg(i);
+    return events;
+}
+
+// The first halves run on page threads while the scanner goes on, and may end in any order;
+// the second halves run on one other thread in page order, and each page is told only after
+// a settling that came after its second half.
+TEST(ScanSessionStagesTest, PagesAreFinishedAndToldInPageOrder)
+{
+    ScanSession session;
+    StagedPages staged;
+    // The first page's first half waits for the second's, where there are threads for both.
+    std::atomic<bool> secondPrepared {false};
+    ASSERT_TRUE(session.setPageStages(staged.stages({}, [&](int index) {
+        if (index == 2)
+            secondPrepared = true;
+        if (index == 1 && PagePipeline::pageThreads() > 1)
+            EXPECT_TRUE(waitUntil([&] { return secondPrepared.load(); }));
+    })));
+    const RunLog log = runToEnd(session, kDevice, feederSettings());
+    EXPECT_EQ(log.events, QStringList {QStringLiteral("started")} + toldPages(1, 10));
+    EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
+    EXPECT_EQ(log.outcome.pages, 10);
+
+    std::lock_guard lock(staged.mutex);
+    EXPECT_EQ(staged.finished, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_FALSE(staged.prepareThreads.contains(QThread::currentThread()));
+    ASSERT_EQ(staged.finishThreads.size(), 1);
+    EXPECT_FALSE(staged.finishThreads.contains(QThread::currentThread()));
+    EXPECT_FALSE(staged.prepareThreads.contains(*staged.finishThreads.begin()));
+    ASSERT_FALSE(staged.settledAfter.isEmpty());
+    EXPECT_EQ(staged.settledAfter.last(), 10);
+    EXPECT_TRUE(std::is_sorted(staged.settledAfter.begin(), staged.settledAfter.end()));
+    EXPECT_EQ(staged.live, 0);
+}
+
+// A stop at the third page, from its second half, from the settling after it, or thrown by its
+// first half, while later pages are already in hand: the run ends as a handler's stop does,
+// the later pages are dropped unfinished, and nothing of them is left when the run ends.
+TEST(ScanSessionStagesTest, AStopDropsThePagesInHand)
+{
+    const PageVerdict diskFull
+        = PageVerdict::stop(ScanSeverity::Error, QStringLiteral("Disk full"));
+    enum class From { Finish, Settle, Prepare };
+    for (const From from : {From::Finish, From::Settle, From::Prepare}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        ScanSession session;
+        StagedPages staged;
+        std::atomic<int> scanned {0};
+        ASSERT_TRUE(session.setScannedHook([&](int index) { scanned = index; }));
+        ASSERT_TRUE(session.setPageStages(staged.stages(
+            [&](int index) {
+                if (index == 2)
+                    EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
+                if (index == 3 && from == From::Finish)
+                    return diskFull;
+                return PageVerdict::next(QStringLiteral("p%1").arg(index));
+            },
+            [&](int index) {
+                if (index == 3 && from == From::Prepare)
+                    throw std::runtime_error("Disk full");
+            },
+            [&] {
+                std::lock_guard lock(staged.mutex);
+                return from == From::Settle && staged.finished.contains(3) ? diskFull
+                                                                           : PageVerdict::next();
+            })));
+        int liveAtTheEnd = -1;
+        QObject context;
+        QObject::connect(
+            &session, &ScanSession::finished, &context, [&] { liveAtTheEnd = staged.live; });
+        const RunLog log = runToEnd(session, kDevice, feederSettings());
+
+        std::lock_guard lock(staged.mutex);
+        // A settling serves every page finished with the third; they are told before it.
+        const int lastFinished = staged.finished.last();
+        QStringList expected = QStringList {QStringLiteral("started")} + toldPages(1, 2);
+        if (from == From::Settle)
+            expected << toldPages(3, lastFinished) << QStringLiteral("message 2 Disk full");
+        else
+            expected << QStringLiteral("message 2 Disk full") << QStringLiteral("page 3");
+        EXPECT_EQ(log.events, expected);
+        EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
+        EXPECT_TRUE(log.outcome.stoppedByHandler);
+        EXPECT_GE(log.outcome.pages, 5);
+        EXPECT_EQ(liveAtTheEnd, 0);
+        if (from == From::Settle)
+            EXPECT_GE(lastFinished, 3);
+        else
+            EXPECT_EQ(lastFinished, from == From::Prepare ? 2 : 3);
+    }
+}
+
+// A cancel while a page's second half runs: that page is finished and told, the pages after
+// it are dropped, and the run ends cancelled only after that.
+TEST(ScanSessionStagesTest, CancelLetsThePageBeingFinishedEnd)
+{
+    ScanSession session;
+    StagedPages staged;
+    std::atomic<int> scanned {0};
+    QSemaphore entered;
+    QSemaphore go;
+    ASSERT_TRUE(session.setScannedHook([&](int index) { scanned = index; }));
+    ASSERT_TRUE(session.setPageStages(staged.stages([&](int index) {
+        if (index == 2) {
+            EXPECT_TRUE(waitUntil([&] { return scanned >= 4; }));
+            entered.release();
+            EXPECT_TRUE(go.tryAcquire(1, 60000));
+        }
+        return PageVerdict::next(QStringLiteral("p%1").arg(index));
+    })));
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (!entered.tryAcquire())
+            return;
+        session.cancel();
+        go.release();
+    });
+    canceller.start(1);
+    const RunLog log = runToEnd(session, kDevice, feederSettings());
+    EXPECT_EQ(log.events,
+        QStringList {QStringLiteral("started")} + toldPages(1, 2)
+            + QStringList {QStringLiteral("message 0 Operation was canceled")});
+    EXPECT_EQ(log.outcome.status, ScanStatus::Cancelled);
+    EXPECT_FALSE(log.outcome.stoppedByHandler);
+    std::lock_guard lock(staged.mutex);
+    EXPECT_EQ(staged.finished, QList<int>({1, 2}));
+    EXPECT_EQ(staged.live, 0);
 }
 
 // Slow pages: the backend waits between the pieces it sends.

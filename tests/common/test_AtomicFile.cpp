@@ -1,0 +1,131 @@
+#include "common/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <functional>
+
+using namespace vellix;
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+using Writer = std::function<Result<PendingFile>(const QString &, const QByteArray &)>;
+
+// Both ways of writing: unnamed where the file system has them, a hidden temporary elsewhere.
+const QList<std::pair<const char *, Writer>> &writers()
+{
+    static const QList<std::pair<const char *, Writer>> all {
+        {"unnamed", &PendingFile::write},
+        {"named", &PendingFile::writeNamed},
+    };
+    return all;
+}
+
+} // namespace
+
+TEST(PendingFile, TakesItsNameOnlyWhenFreeAndLeavesNothingWhenDropped)
+{
+    for (const auto &[kind, write] : writers()) {
+        SCOPED_TRACE(kind);
+        QTemporaryDir dir;
+        const QString taken = dir.filePath(QStringLiteral("D00001.tif"));
+        QFile older(taken);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("older") == 5);
+        older.close();
+        QFile plain(dir.filePath(QStringLiteral("plain")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        Result<PendingFile> page = write(dir.path(), QByteArray("page bytes"));
+        ASSERT_TRUE(page.ok()) << page.text.toStdString();
+        EXPECT_TRUE(page.value.isPending());
+
+        // An existing name is never replaced; the file stays pending for the next name.
+        const PendingFile::Published refused = page.value.publish(taken);
+        EXPECT_EQ(refused.status, PendingFile::Status::NameTaken);
+        EXPECT_FALSE(refused.text.isEmpty());
+        EXPECT_EQ(contents(taken), QByteArray("older"));
+        EXPECT_TRUE(page.value.isPending());
+
+        const QString next = dir.filePath(QStringLiteral("D00002.tif"));
+        ASSERT_TRUE(page.value.publish(next).ok());
+        EXPECT_FALSE(page.value.isPending());
+        EXPECT_EQ(contents(next), QByteArray("page bytes"));
+        // A new file gets the mode any new file in the folder gets.
+        EXPECT_EQ(QFile::permissions(next), QFile::permissions(plain.fileName()));
+        EXPECT_EQ(page.value.publish(dir.filePath(QStringLiteral("again"))).status,
+            PendingFile::Status::Failed);
+
+        // Written and never named: nothing is left, hidden or not.
+        {
+            Result<PendingFile> dropped = write(dir.path(), QByteArray(100000, 'x'));
+            ASSERT_TRUE(dropped.ok());
+            Result<PendingFile> moved = std::move(dropped);
+            EXPECT_TRUE(moved.value.isPending());
+        }
+        EXPECT_EQ(entries(dir.path()),
+            QStringList({QStringLiteral("D00001.tif"), QStringLiteral("D00002.tif"),
+                QStringLiteral("plain")}));
+    }
+}
+
+TEST(PendingFile, FailuresCarryTheSystemsText)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing"));
+    for (const auto &[kind, write] : writers()) {
+        SCOPED_TRACE(kind);
+        const Result<PendingFile> nowhere = write(missing, QByteArray("x"));
+        EXPECT_FALSE(nowhere.ok());
+        EXPECT_EQ(nowhere.text, qt_error_string(ENOENT));
+
+        // The folder to publish in went away after the write.
+        const QString gone = dir.filePath(QStringLiteral("gone"));
+        ASSERT_TRUE(QDir().mkpath(gone));
+        Result<PendingFile> page = write(gone, QByteArray("x"));
+        ASSERT_TRUE(page.ok());
+        ASSERT_TRUE(QDir().rename(gone, dir.filePath(QStringLiteral("elsewhere"))));
+        const PendingFile::Published published
+            = page.value.publish(QDir(gone).filePath(QStringLiteral("D00001.tif")));
+        EXPECT_EQ(published.status, PendingFile::Status::Failed);
+        EXPECT_EQ(published.text, qt_error_string(ENOENT));
+        page = Result<PendingFile>::failure(QString()); // dropped here
+        EXPECT_TRUE(entries(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+        ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("elsewhere"))).removeRecursively());
+    }
+}
+
+TEST(FolderSync, SyncsTheFolderItOpenedEvenAfterARename)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(FolderSync::open(dir.filePath(QStringLiteral("missing"))).ok());
+    QFile file(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(FolderSync::open(file.fileName()).ok()); // not a folder
+    EXPECT_FALSE(FolderSync().sync().ok());
+
+    const QString folder = dir.filePath(QStringLiteral("batch"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Result<FolderSync> sync = FolderSync::open(folder);
+    ASSERT_TRUE(sync.ok()) << sync.text.toStdString();
+    EXPECT_TRUE(sync.value.sync().ok());
+    ASSERT_TRUE(QDir().rename(folder, dir.filePath(QStringLiteral("moved"))));
+    EXPECT_TRUE(sync.value.sync().ok());
+}
