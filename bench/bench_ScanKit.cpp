@@ -1,5 +1,5 @@
 // The per-page work of a scanner run once the scanner has delivered a page (the blank-page
-// darkness check and the atomic Group 4 TIFF write), against libtiff writing the same page on
+// darkness check and the safe Group 4 TIFF write), against libtiff writing the same page on
 // its own; and the darkness measure of a letter page against Leptonica's plain count of its
 // black pixels. The ratios are the costs of the kit's checks and safe writing.
 
@@ -11,15 +11,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 #include <allheaders.h>
 
 #include <stdexcept>
 #include <vector>
 
+using vellix::FolderSync;
+using vellix::PendingFile;
+using vellix::Result;
 using vellix::scankit::Bitmap;
 
 namespace {
@@ -38,34 +44,84 @@ Bitmap letterPage()
     return page;
 }
 
-void BM_ScanKit_PageAfterScan(benchmark::State &state)
+// Where each side writes its pages: a new name every time, as a scanner run writes them, and
+// the folder emptied now and then outside the timed parts.
+class PageFolder
 {
-    const Bitmap page = letterPage();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("D00001.tif"));
-    for (auto _ : state) {
-        const long double limit = 2 * 0.001L;
-        const bool blank = limit >= page.darkness();
-        benchmark::DoNotOptimize(blank);
-        if (!writeG4Tiff(page, path).ok()) {
-            state.SkipWithError("the page could not be written");
-            break;
-        }
+public:
+    QString nextPath()
+    {
+        if (++m_count % 200 == 0)
+            empty();
+        return m_dir.filePath(QStringLiteral("D%1.tif").arg(m_count, 5, 10, QLatin1Char('0')));
     }
-    state.counters["darkness"] = double(page.darkness());
+    QString path() const { return m_dir.path(); }
+
+private:
+    void empty()
+    {
+        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.filePath(name));
+    }
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+double secondsSince(const std::chrono::steady_clock::time_point &start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Libtiff_WritePage(benchmark::State &state)
+bench::PairedTimes g_page;
+
+// A scanner run's work on a page once the scanner has delivered it, for one page alone: the
+// darkness for the blank check, then the safe write (encoded, written and synced under no name,
+// named without replacing anything, the folder synced). Against libtiff writing the same page
+// to a new file. Both in turn, the first changing from one iteration to the next.
+void BM_PageAfterScanAgainstLibtiff(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("D00001.tif")));
+    const Bitmap page = letterPage();
     const std::vector<unsigned char> &rows = bench::letterPageRows();
-    for (auto _ : state) {
-        if (!bench::writePlainG4Tiff(path, rows)) {
-            state.SkipWithError("libtiff could not write the page");
-            break;
-        }
+    PageFolder ours;
+    PageFolder anchor;
+    Result<FolderSync> folder = FolderSync::open(ours.path());
+    if (!folder.ok()) {
+        state.SkipWithError("the folder could not be opened");
+        return;
     }
+    int turn = 0;
+    for (auto _ : state) {
+        const auto oursOnce = [&] {
+            const QString path = ours.nextPath();
+            const auto start = std::chrono::steady_clock::now();
+            const long double limit = 2 * 0.001L;
+            const bool blank = limit >= page.darkness();
+            benchmark::DoNotOptimize(blank);
+            Result<PendingFile, vellix::scankit::ImageStatus> written
+                = vellix::scankit::writePendingG4Tiff(page, ours.path());
+            const bool ok
+                = written.ok() && written.value.publish(path).ok() && folder.value.sync().ok();
+            return ok ? secondsSince(start) : -1.0;
+        };
+        const auto anchorOnce = [&] {
+            const QByteArray path = QFile::encodeName(anchor.nextPath());
+            const auto start = std::chrono::steady_clock::now();
+            return bench::writePlainG4Tiff(path, rows) ? secondsSince(start) : -1.0;
+        };
+        const bool anchorFirst = turn++ % 2 == 1;
+        const double a = anchorFirst ? anchorOnce() : 0;
+        const double o = oursOnce();
+        const double b = anchorFirst ? a : anchorOnce();
+        if (o < 0 || b < 0) {
+            state.SkipWithError(o < 0 ? "the page could not be written" : "libtiff failed");
+            return;
+        }
+        state.SetIterationTime(o);
+        g_page.add(o, b);
+    }
+    state.counters["ours_median_ms"] = 1000 * g_page.oursMedian();
+    state.counters["libtiff_median_ms"] = 1000 * g_page.anchorMedian();
 }
 
 void BM_ScanKit_Darkness(benchmark::State &state)
@@ -98,16 +154,19 @@ void BM_Leptonica_CountPixels(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ScanKit_PageAfterScan);
-BENCHMARK(BM_Libtiff_WritePage);
+BENCHMARK(BM_PageAfterScanAgainstLibtiff)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(401);
 BENCHMARK(BM_ScanKit_Darkness);
 BENCHMARK(BM_Leptonica_CountPixels);
 
 int main(int argc, char **argv)
 {
-    bench::addRatio("page after the scanner / libtiff alone", "BM_ScanKit_PageAfterScan",
-        "BM_Libtiff_WritePage", 1.2);
     bench::addRatio(
         "darkness / Leptonica's count", "BM_ScanKit_Darkness", "BM_Leptonica_CountPixels");
-    return bench::runWithRatios(argc, argv);
+    const int status = bench::runWithRatios(argc, argv);
+    if (g_page.size() > 0)
+        bench::printRatio("page after the scanner / libtiff alone (medians)", g_page.ratio(), 1.2);
+    return status;
 }

@@ -36,14 +36,15 @@ bool nameTaken(const QString &folder, const QString &name)
 PageStages ScanRunController::RunState::stages()
 {
     std::shared_ptr<RunState> self = shared_from_this();
-    return {[self](const QImage &image, int pageIndex) { return self->prepare(image, pageIndex); },
+    return {[self](const scankit::Bitmap &page, int pageIndex) {
+                return self->prepare(page, pageIndex);
+            },
         [self] { return self->settle(); }};
 }
 
 // On a page thread: only what was set up before the run is read here.
-PageStages::Finish ScanRunController::RunState::prepare(const QImage &image, int pageIndex)
+PageStages::Finish ScanRunController::RunState::prepare(const scankit::Bitmap &page, int pageIndex)
 {
-    const scankit::Bitmap page = scankit::Bitmap::fromImage(image);
     const long double darkness = page.darkness();
     std::shared_ptr<RunState> self = shared_from_this();
     if (isBlankPage(darkness, blackLevel))

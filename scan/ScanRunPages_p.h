@@ -48,7 +48,7 @@ private:
         QString name;
     };
 
-    scankit::PageStages::Finish prepare(const QImage &image, int pageIndex);
+    scankit::PageStages::Finish prepare(const scankit::Bitmap &page, int pageIndex);
     scankit::PageVerdict blank(int pageIndex, long double darkness);
     scankit::PageVerdict name(PendingPage &page, int pageIndex, long double darkness);
     scankit::PageVerdict settle();

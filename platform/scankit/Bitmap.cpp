@@ -339,18 +339,18 @@ Bitmap Bitmap::rotatedLeft() const
     return result;
 }
 
-Bitmap Bitmap::deskewed(double *angleDegrees) const
+namespace {
+
+// The page turned straight by the skew of its text lines, or a null bitmap when it stays as it
+// is; the angle turned by goes to angleDegrees.
+Bitmap straightened(PIX *source, double &angleDegrees)
 {
-    if (angleDegrees)
-        *angleDegrees = 0.0;
-    if (isNull())
-        return {};
+    angleDegrees = 0.0;
     quietLeptonica();
-    PIX *source = d->pix.get();
     // The skew is searched on black and white, as Leptonica's own deskew does (threshold 130).
     PixPtr mono(pixGetDepth(source) == 1 ? pixClone(source) : pixConvertTo1(source, 130));
     if (!mono)
-        return clone();
+        return {};
     // Leptonica's deskew settings (a sweep of 7 degrees either way in steps of 1 at 4x
     // reduction, then a search at 2x) but a search step of 0.05 degree, not 0.01: a page is
     // turned only from 0.1 degree on, and the finer steps made the search most of a page's
@@ -361,15 +361,33 @@ Bitmap Bitmap::deskewed(double *angleDegrees) const
     l_float32 confidence = 0.0f;
     if (pixFindSkewSweepAndSearch(mono.get(), &angle, &confidence, 4, 2, 7.0f, 1.0f, 0.05f) != 0
         || std::abs(angle) < kMinAngle || confidence < kMinConfidence)
-        return clone();
+        return {};
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
     Bitmap turned = BitmapAccess::adopt(PixPtr(pixRotate(
         source, l_float32(kRadiansPerDegree * angle), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0)));
-    if (turned.isNull())
-        return clone();
+    if (!turned.isNull())
+        angleDegrees = angle;
+    return turned;
+}
+
+} // namespace
+
+Bitmap Bitmap::deskewed(double *angleDegrees) const &
+{
+    double angle = 0.0;
+    Bitmap turned = isNull() ? Bitmap() : straightened(d->pix.get(), angle);
     if (angleDegrees)
         *angleDegrees = angle;
-    return turned;
+    return turned.isNull() ? clone() : std::move(turned);
+}
+
+Bitmap Bitmap::deskewed(double *angleDegrees) &&
+{
+    double angle = 0.0;
+    Bitmap turned = isNull() ? Bitmap() : straightened(d->pix.get(), angle);
+    if (angleDegrees)
+        *angleDegrees = angle;
+    return turned.isNull() ? std::move(*this) : std::move(turned);
 }
 
 Bitmap Bitmap::withoutSpecks(int maxPixels) const

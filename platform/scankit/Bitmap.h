@@ -72,7 +72,9 @@ public:
     /// Straightened by the skew of its text lines, searched up to 7 degrees either way. When no
     /// skew is found with confidence the result is an unchanged copy. The depth is kept; the
     /// angle turned by (degrees, anticlockwise positive) goes to angleDegrees when given.
-    Bitmap deskewed(double *angleDegrees = nullptr) const;
+    Bitmap deskewed(double *angleDegrees = nullptr) const &;
+    /// The same of a bitmap that is going: unchanged, it is handed back itself, not copied.
+    Bitmap deskewed(double *angleDegrees = nullptr) &&;
     /// Without the isolated groups of black pixels (8-connected) of at most maxPixels pixels;
     /// the result is 1 bit per pixel.
     Bitmap withoutSpecks(int maxPixels = 4) const;

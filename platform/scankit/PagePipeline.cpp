@@ -85,7 +85,7 @@ void PagePipeline::submit(const QImage &page, int pageIndex)
         // A page of a run that is stopping is not worth the work.
         if (!dropping()) {
             const PageVerdict failed = guardedVerdict([&] {
-                finish = m_stages.prepare(preparePage(page, m_settings), slot->pageIndex);
+                finish = m_stages.prepare(preparePageBitmap(page, m_settings), slot->pageIndex);
                 return PageVerdict::next();
             });
             if (failed.action == PageVerdict::Action::Stop)

@@ -24,6 +24,18 @@ QImage preparePage(const QImage &page, const ScanSettings &settings)
     return straight.toImage();
 }
 
+Bitmap preparePageBitmap(const QImage &page, const ScanSettings &settings)
+{
+    Bitmap bitmap = Bitmap::fromImage(page);
+    if (!settings.autoDeskew)
+        return bitmap;
+    double angle = 0.0;
+    Bitmap straight = std::move(bitmap).deskewed(&angle);
+    if (angle != 0.0)
+        qCDebug(lcScanner) << "page deskewed by" << angle << "degrees";
+    return straight;
+}
+
 namespace detail {
 
 void ScanWorker::run(const QString &deviceName, const ScanSettings &settings)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/scankit/Bitmap.h"
 #include "platform/scankit/ScanTypes.h"
 
 #include <QImage>
@@ -56,6 +57,8 @@ struct ScanOutcome
 // The page as the run hands it to the page handler: the scanner's page, deskewed when the
 // settings ask for it (an unchanged page is the same image, not a copy).
 QImage preparePage(const QImage &page, const ScanSettings &settings);
+// The same page as page stages get it, as a bitmap.
+Bitmap preparePageBitmap(const QImage &page, const ScanSettings &settings);
 
 // A page handler in two halves, so that the scanner goes on to the next pages while earlier
 // ones are still being handled.
@@ -64,11 +67,11 @@ struct PageStages
     using Finish = std::function<PageVerdict()>;
 
     // Runs on one of the session's page threads, for several pages at once, with the page
-    // from preparePage(): the work that needs no other page (a blank check, encoding, a write
+    // from preparePageBitmap(): the work that needs no other page (a blank check, encoding, a write
     // under no name yet). Returns the half that must run in page order, on the session's
     // page-writer thread; a run that stops before it drops it unrun, which must leave nothing
     // behind. An empty function counts as one that lets the run go on.
-    std::function<Finish(const QImage &page, int pageIndex)> prepare;
+    std::function<Finish(const Bitmap &page, int pageIndex)> prepare;
     // Runs on the page-writer thread after the finishing halves of one or more pages and
     // before their verdicts are told; pages finished together share one call (to sync a
     // folder once for all of them, say). Its Stop verdict ends the run; its message is told

@@ -4,6 +4,8 @@
 
 #include "common/AtomicFile.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <vector>
 
@@ -34,18 +36,23 @@ ImageResult encodeG4Tiff(const Bitmap &page, QByteArray &tiff)
             return ImageResult::of(ImageStatus::EncodeFailed, QStringLiteral("thresholding"));
         mono = &converted;
     }
-    // TIFF rows are bytes, most significant bit first; Leptonica keeps native 32-bit words.
-    PixPtr bytes(pixEndianByteSwapNew(BitmapAccess::pix(*mono)));
-    if (!bytes)
-        return ImageResult::of(ImageStatus::EncodeFailed, QStringLiteral("byte order"));
+    // TIFF rows are bytes, most significant bit first; Leptonica keeps native 32-bit words,
+    // which are turned into bytes as they are copied.
+    PIX *pix = BitmapAccess::pix(*mono);
     const uint32_t width = uint32_t(mono->width());
     const uint32_t height = uint32_t(mono->height());
     const size_t rowBytes = (width + 7) / 8;
-    const size_t pixRowBytes = 4 * size_t(pixGetWpl(bytes.get()));
+    const size_t wpl = size_t(pixGetWpl(pix));
     std::vector<unsigned char> strip(rowBytes * height);
-    const auto *source = reinterpret_cast<const unsigned char *>(pixGetData(bytes.get()));
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(strip.data() + y * rowBytes, source + y * pixRowBytes, rowBytes);
+    for (uint32_t y = 0; y < height; ++y) {
+        const l_uint32 *words = pixGetData(pix) + y * wpl;
+        unsigned char *row = strip.data() + y * rowBytes;
+        size_t at = 0;
+        for (; at + 4 <= rowBytes; at += 4)
+            qToBigEndian(words[at / 4], row + at);
+        for (; at < rowBytes; ++at)
+            row[at] = static_cast<unsigned char>(words[at / 4] >> (24 - 8 * (at % 4)));
+    }
 
     QByteArray encoded;
     TiffMemory file(encoded, "w");

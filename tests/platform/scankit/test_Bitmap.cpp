@@ -1,5 +1,6 @@
 #include "PageDrawing.h"
 #include "platform/scankit/Bitmap.h"
+#include "platform/scankit/Bitmap_p.h"
 #include "platform/scankit/ScanSession.h"
 #include "platform/scankit/TiffWriter.h"
 #include "tests/support/TempHome.h"
@@ -237,6 +238,20 @@ TEST(Bitmap, ScanRunsDeskewPagesWhenTheSettingsAsk)
     const QImage straight
         = Bitmap::fromImage(barTextPage(850, 1100, 100, 0)).toBlackWhite().toImage();
     EXPECT_EQ(preparePage(straight, settings).constBits(), straight.constBits());
+
+    // Page stages get the same as a bitmap; a straight one is not copied on its way.
+    const Bitmap preparedBitmap = preparePageBitmap(turned, settings);
+    EXPECT_EQ(preparedBitmap.depth(), 1);
+    EXPECT_EQ(preparedBitmap.resolutionX(), 200);
+    EXPECT_LT(std::abs(measuredSkew(preparedBitmap)), 0.2);
+    Bitmap straightBitmap = Bitmap::fromImage(straight);
+    PIX *const before = BitmapAccess::pix(straightBitmap);
+    double angle = -1;
+    const Bitmap same = std::move(straightBitmap).deskewed(&angle);
+    EXPECT_EQ(angle, 0.0);
+    EXPECT_EQ(BitmapAccess::pix(same), before);
+    settings.autoDeskew = false;
+    EXPECT_GT(std::abs(measuredSkew(preparePageBitmap(turned, settings))), 2.0);
 }
 
 TEST(Bitmap, SpeckRemovalTakesSmallGroupsAndKeepsStrokes)

@@ -269,7 +269,7 @@ struct StagedPages
         std::function<void(int)> prepare = {}, std::function<PageVerdict()> settle = {})
     {
         PageStages stages;
-        stages.prepare = [this, finish, prepare](const QImage &page, int index) {
+        stages.prepare = [this, finish, prepare](const Bitmap &page, int index) {
             EXPECT_FALSE(page.isNull());
             if (prepare)
                 prepare(index);
