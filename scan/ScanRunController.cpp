@@ -309,6 +309,8 @@ void ScanRunController::onFinished(const scankit::ScanOutcome &outcome)
         summary.failed = m_run->failed;
     }
     m_run.reset();
+    // Its stages would keep the run and its folder open until the next start.
+    m_session->setPageStages({});
     (void)m_log->write(u"Scan ended: %1 pages written, %2 blank; %3"_s.arg(summary.pagesWritten)
                            .arg(summary.blankPages)
                            .arg(outcome.ok() ? u"Ok"_s : outcome.text));

@@ -95,21 +95,23 @@ void ScanWorker::scan(
     emit runStarted(applied);
 
     ScanSession::PageHandler handler;
+    PageStages stages;
     ScanSession::ScannedHook scannedHook;
-    std::unique_ptr<PagePipeline> pipeline;
     {
         std::lock_guard lock(m_shared->mutex);
         handler = m_shared->handler;
+        stages = m_shared->stages;
         scannedHook = m_shared->scannedHook;
-        if (m_shared->stages.prepare) {
-            pipeline = std::make_unique<PagePipeline>(m_shared->stages, settings,
-                m_shared->cancelRequested, [this](const PageVerdict &verdict, int pageIndex) {
-                    if (!verdict.message.isEmpty())
-                        emit message(verdict.level, verdict.message);
-                    if (pageIndex > 0)
-                        emit pageScanned(pageIndex);
-                });
-        }
+    }
+    std::unique_ptr<PagePipeline> pipeline;
+    if (stages.prepare) {
+        pipeline = std::make_unique<PagePipeline>(std::move(stages), settings,
+            m_shared->cancelRequested, [this](const PageVerdict &verdict, int pageIndex) {
+                if (!verdict.message.isEmpty())
+                    emit message(verdict.level, verdict.message);
+                if (pageIndex > 0)
+                    emit pageScanned(pageIndex);
+            });
     }
     const auto stoppedByHandler = [&] {
         if (pipeline && pipeline->stopped())
