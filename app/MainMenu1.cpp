@@ -1,7 +1,11 @@
 #include "app/MainMenu1.h"
 
+#include "app/HelpPages.h"
 #include "app/HostLoginTexts.h"
+#include "app/LoginPanel.h"
 #include "app/LoginState.h"
+#include "app/Logo.h"
+#include "app/MainClientArea.h"
 #include "app/MainMenuPanels.h"
 #include "app/MainMenuStart.h"
 #include "app/ShowLicense1.h"
@@ -12,12 +16,8 @@
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -33,9 +33,7 @@ namespace {
 
 constexpr int DesignWidth = 1000;
 constexpr int DesignHeight = 700;
-constexpr int LogoTop = 16;
 constexpr int FontPoints = 8;
-constexpr int SloganPoints = 13;
 // Exit code when the settings table is lost between the start and the first showing.
 constexpr int ExitStartFailed = 2;
 
@@ -53,19 +51,6 @@ public:
     }
 };
 
-QFont partialFont(int pointSize, bool bold, bool italic = false)
-{
-    // Only the attributes set here override the parent's font.
-    QFont f;
-    if (pointSize > 0)
-        f.setPointSize(pointSize);
-    if (bold)
-        f.setBold(true);
-    if (italic)
-        f.setItalic(true);
-    return f;
-}
-
 } // namespace
 
 TMainMenu::TMainMenu(Deps deps, QWidget *parent)
@@ -77,18 +62,14 @@ TMainMenu::TMainMenu(Deps deps, QWidget *parent)
     , m_prompter(deps.prompter)
 {
     setObjectName(QStringLiteral("MainMenu"));
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(FontPoints);
-    setFont(font);
+    setWindowIcon(logoIcon());
+    help::setContext(this, help::Context::MainWindow);
+    connect(new help::HelpKey(this), &help::HelpKey::helpRequested, this, &TMainMenu::openHelp);
+    setFont(windowFont(FontPoints));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, windowColour());
     setPalette(palette);
 
-    m_mdiArea = new QMdiArea(this);
-    m_mdiArea->setObjectName(QStringLiteral("MdiClient"));
-    m_mdiArea->setBackground(windowColour());
-    setCentralWidget(m_mdiArea);
     buildClientArea();
     buildMenus();
     fcStatusBar1 = new MainStatusBar(this);
@@ -115,34 +96,20 @@ TMainMenu::~TMainMenu()
 
 void TMainMenu::buildClientArea()
 {
-    QWidget *client = m_mdiArea->viewport();
+    m_mdiArea = new MainClientArea(this);
+    m_mdiArea->setBackground(windowColour());
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &MainClientArea::logoDoubleClicked, this,
+        [this] { openUrl(web::siteAddress(m_state.ProgramFolder)); });
+    Panel1 = m_mdiArea->loginPanel();
+    connect(Panel1, &LoginPanel::loginClicked, this, &TMainMenu::bLoginClick);
+    connect(Panel1, &LoginPanel::cancelClicked, this, &TMainMenu::bCancelClick);
+    connect(Panel1, &LoginPanel::saveUserNameClicked, this, &TMainMenu::cbSaveUserNameClick);
+}
 
-    Image1 = new QLabel(client);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setToolTip(QStringLiteral("Double click to visit our web site"));
-    Image1->setStatusTip(Image1->toolTip());
-    Image1->installEventFilter(this);
-
-    fcLabel1
-        = new QLabel(QStringLiteral("Your paper, scanned, hosted and found in seconds."), client);
-    fcLabel1->setObjectName(QStringLiteral("fcLabel1"));
-    QPalette sloganPalette = fcLabel1->palette();
-    sloganPalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    fcLabel1->setPalette(sloganPalette);
-
-    Panel1 = new LoginPanel(client);
-    Panel1->hide();
-    Panel1->ebUserName->installEventFilter(this);
-    Panel1->mePassword->installEventFilter(this);
-    connect(Panel1->bLogin, &QPushButton::clicked, this, &TMainMenu::bLoginClick);
-    connect(Panel1->bCancel, &QPushButton::clicked, this, &TMainMenu::bCancelClick);
-    // A user's click only: ticking the box in code must not write the settings file.
-    connect(Panel1->cbSaveUserName, &QCheckBox::clicked, this, &TMainMenu::cbSaveUserNameClick);
-    // Login is the panel's default button.
-    connect(Panel1->ebUserName, &QLineEdit::returnPressed, Panel1->bLogin, &QPushButton::click);
-    connect(Panel1->mePassword, &QLineEdit::returnPressed, Panel1->bLogin, &QPushButton::click);
-    // Last: the filter reads the controls made above.
-    client->installEventFilter(this);
+QMdiArea *TMainMenu::mdiArea() const
+{
+    return m_mdiArea;
 }
 
 void TMainMenu::buildMenus()
@@ -185,8 +152,10 @@ void TMainMenu::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    QAction *helpEntry = help->addAction(QStringLiteral("&Help"));
-    helpEntry->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 is no shortcut of the entry: it asks for the page of the window in use (HelpKey), the
+    // entry for the main window's.
+    QAction *helpEntry = help->addAction(QStringLiteral("&Help") + QLatin1Char('\t')
+        + QKeySequence(Qt::Key_F1).toString(QKeySequence::NativeText));
     connect(helpEntry, &QAction::triggered, this, &TMainMenu::Help1Click);
     help->addSeparator();
     connect(help->addAction(QStringLiteral("&View License Agreement")), &QAction::triggered, this,
@@ -201,11 +170,11 @@ void TMainMenu::buildMenus()
 
 QString TMainMenu::FormCreate()
 {
-    const StartSettings settings = readStartSettings(
-        m_state, [this](const QString &message) { m_pendingNotices << message; });
+    const StartSettings settings
+        = readStartSettings(m_state, [this](const QString &) { m_settingsUnsaved = true; });
     fcStatusBar1->resetHintPanel(windowColour());
     m_state.OcrAvailable = ocrEngineAvailable();
-    Panel1->ebUserName->setText(settings.UserName);
+    Panel1->setUserName(settings.UserName);
     m_formMaximized = settings.FormMaximized;
     m_hideMenuItems = settings.HideMenuItems;
 
@@ -215,9 +184,7 @@ QString TMainMenu::FormCreate()
     scaleAndCentre();
 
     m_state.LoggedIn = false;
-    placeLogo();
-    Panel1->move(centredOffset(m_mdiArea->viewport()->width(), Panel1->width()),
-        centredOffset(m_mdiArea->viewport()->height(), Panel1->height()));
+    m_mdiArea->placeLoginPanel(0);
     Panel1->show();
     m_firstShow = true;
 
@@ -245,43 +212,14 @@ void TMainMenu::scaleAndCentre()
     scaled.setPointSizeF(FontPoints * p / 100.0);
     setFont(scaled);
     resize(scaleBy(DesignWidth, p), scaleBy(DesignHeight, p));
-    Panel1->applyScale(p);
+    m_mdiArea->applyScale(p);
     fcStatusBar1->applyScale(p);
-    Image1->setPixmap(drawLogo(p));
-    Image1->adjustSize();
-    QFont slogan = partialFont(0, true, true);
-    slogan.setPointSizeF(SloganPoints * p / 100.0);
-    fcLabel1->setFont(slogan);
-    fcLabel1->adjustSize();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->availableGeometry();
         move(desk.x() + centredOffset(desk.width(), width()),
             desk.y() + centredOffset(desk.height(), height()));
     }
-}
-
-void TMainMenu::placeLogo()
-{
-    const int clientWidth = m_mdiArea->viewport()->width();
-    Image1->move(centredOffset(clientWidth, Image1->width()), scaleBy(LogoTop, m_scalePercent));
-    fcLabel1->move(
-        centredOffset(clientWidth, fcLabel1->width()), Image1->y() + Image1->height() - 5);
-}
-
-void TMainMenu::placeLoginPanel(int raise)
-{
-    const QWidget *client = m_mdiArea->viewport();
-    Panel1->move(centredOffset(client->width(), Panel1->width()),
-        centredOffset(client->height(), Panel1->height()) - raise);
-}
-
-void TMainMenu::showLoginPanel(int raise)
-{
-    placeLoginPanel(raise);
-    Panel1->show();
-    Panel1->raise();
-    Panel1->ebUserName->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainMenu::showEvent(QShowEvent *event)
@@ -310,12 +248,14 @@ void TMainMenu::FormShow()
         return;
     }
     if (!agreement.problem.isEmpty())
-        m_pendingNotices << agreement.problem;
+        m_settingsUnsaved = true; // the start count could not be written
 
     m_firstShow = false;
     QCoreApplication::processEvents();
     fcStatusBar1->resetHintPanel(windowColour());
-    // One line in the panel.
+    // One line in the panel; every failed settings write of the start told once.
+    if (m_settingsUnsaved)
+        m_pendingNotices.prepend(settingsNotSavedText(m_state.ProgramFolder));
     setHintText(
         m_pendingNotices.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     m_pendingNotices.clear();
@@ -356,13 +296,12 @@ void TMainMenu::FormShow()
         activateWindow();
         Panel1->show();
         Panel1->raise();
-        Panel1->ebUserName->show();
-        Panel1->mePassword->show();
-        if (!Panel1->ebUserName->text().isEmpty()) {
-            Panel1->mePassword->setFocus(Qt::OtherFocusReason);
-            Panel1->cbSaveUserName->setChecked(true);
+        Panel1->showBoxes();
+        if (!Panel1->userName().isEmpty()) {
+            Panel1->focusBox(LoginBox::Password);
+            Panel1->tickSaveUserName();
         } else {
-            Panel1->ebUserName->setFocus(Qt::OtherFocusReason);
+            Panel1->focusBox(LoginBox::UserName);
         }
     }
     emit firstShowDone();
@@ -429,46 +368,6 @@ bool TMainMenu::event(QEvent *event)
         return true;
     }
     return QMainWindow::event(event);
-}
-
-bool TMainMenu::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize) {
-        placeLogo();
-        placeLoginPanel(20);
-    } else if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
-        openUrl(web::siteAddress(m_state.ProgramFolder));
-        return true;
-    } else if (watched == Panel1->ebUserName || watched == Panel1->mePassword) {
-        const LoginBox box
-            = watched == Panel1->ebUserName ? LoginBox::UserName : LoginBox::Password;
-        if (event->type() == QEvent::FocusIn && m_enteredBox != box) {
-            m_enteredBox = box;
-            loginBoxEntered(box);
-        } else if (event->type() == QEvent::FocusOut && m_enteredBox == box) {
-            // Switching to another window or opening a menu is not leaving the box.
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                m_enteredBox.reset();
-                loginBoxLeft();
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainMenu::loginBoxEntered(LoginBox box)
-{
-    const LoginPanelLayout layout = enterLoginBox(
-        box, !Panel1->Label3->isHidden(), Panel1->fullHeight(), Panel1->hintHeight());
-    Panel1->setLayoutState(layout.hintVisible, layout.height);
-    Panel1->Label3->setText(loginBoxHint(box));
-}
-
-void TMainMenu::loginBoxLeft()
-{
-    const LoginPanelLayout layout = leaveLoginBox(Panel1->fullHeight(), Panel1->hintHeight());
-    Panel1->setLayoutState(layout.hintVisible, layout.height);
 }
 
 QAction *TMainMenu::menuAction(MenuEntry entry) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HelpPages.h"
 #include "app/HostLogin.h"
 #include "app/LocalEditionSteps.h"
 #include "app/MainMenuRules.h"
@@ -13,7 +14,6 @@
 #include <optional>
 
 class QAction;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -21,6 +21,7 @@ class QMenu;
 namespace vellix {
 
 class LoginPanel;
+class MainClientArea;
 class MainStatusBar;
 class Prompter;
 class Tdm;
@@ -60,7 +61,7 @@ public:
     Tdm &dm() const { return m_dm; }
     Tdm2 &dm2() const { return m_dm2; }
     Prompter &prompter() const { return m_prompter; }
-    QMdiArea *mdiArea() const { return m_mdiArea; }
+    QMdiArea *mdiArea() const;
     QAction *menuAction(mainmenu::MenuEntry entry) const;
     mainmenu::MenuStates menuStates() const;
     void applyMenuStates(const mainmenu::MenuStates &states);
@@ -98,10 +99,8 @@ public:
     bool runEnded() const { return m_runEnded; }
     int exitCode() const { return m_exitCode; }
 
-    // Login panel (owned by the MDI area's viewport)
+    // Login panel (on the client area, behind the task windows)
     LoginPanel *Panel1 = nullptr;
-    QLabel *Image1 = nullptr; // logo
-    QLabel *fcLabel1 = nullptr; // slogan
     MainStatusBar *fcStatusBar1 = nullptr;
 
     // HostLoginView
@@ -130,6 +129,8 @@ public slots:
     void Login1Click();
     void Logoff1Click();
     void Help1Click();
+    /// Opens a help context's page, or says in the status bar that it is not installed.
+    void openHelp(vellix::help::Context context);
     void ViewLicenseAgreement1Click();
     void UpdateCustomerInfo1Click();
     void About1Click();
@@ -148,23 +149,17 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
     void buildClientArea();
     void scaleAndCentre();
-    void placeLogo();
-    void placeLoginPanel(int raise);
-    void showLoginPanel(int raise);
     void openTask(mainmenu::TaskKind kind);
     void rebuildWindowMenu();
     void openUrl(const QString &address);
     void terminateRun(int exitCode);
     bool runLocalLogin();
     void registerBuiltTasks();
-    void loginBoxEntered(mainmenu::LoginBox box);
-    void loginBoxLeft();
 
     LoginState &m_state;
     Tdm10 &m_dm10;
@@ -172,7 +167,7 @@ private:
     Tdm2 &m_dm2;
     Prompter &m_prompter;
 
-    QMdiArea *m_mdiArea = nullptr;
+    MainClientArea *m_mdiArea = nullptr;
     QMenu *m_windowMenu = nullptr;
     std::array<QAction *, mainmenu::MenuEntryCount> m_actions {};
     mainmenu::MenuStates m_menuStates;
@@ -195,8 +190,8 @@ private:
     bool m_loginRunning = false;
     int m_waitCursors = 0;
     int m_scalePercent = 100;
-    std::optional<mainmenu::LoginBox> m_enteredBox; // the login box that has the focus
     QStringList m_pendingNotices; // shown in the hint panel once the first showing cleared it
+    bool m_settingsUnsaved = false; // a settings write of the start failed
 };
 
 } // namespace vellix

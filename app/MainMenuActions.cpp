@@ -6,7 +6,9 @@
 #include "app/About1.h"
 #include "app/ExtraUsers1.h"
 #include "app/HelpPages.h"
+#include "app/LoginPanel.h"
 #include "app/LoginState.h"
+#include "app/MainClientArea.h"
 #include "app/MainMenuPanels.h"
 #include "app/ProgramUpdate1.h"
 #include "app/SignUp1.h"
@@ -17,10 +19,7 @@
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QEventLoop>
-#include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QUrl>
@@ -56,6 +55,24 @@ MenuEntry toMenuEntry(LoginMenuEntry entry)
     return MenuEntry::Login;
 }
 
+// The help pages of the task windows that do not name their own.
+std::optional<help::Context> taskHelpContext(TaskKind kind)
+{
+    switch (kind) {
+    case TaskKind::ScanAndPost:
+        return help::Context::BatchWindow;
+    case TaskKind::ShippingManifests:
+        return help::Context::ShippingManifests;
+    case TaskKind::OnlineViewer:
+        return help::Context::OnlineViewer;
+    case TaskKind::LocalViewer:
+    case TaskKind::LocalUsers:
+    case TaskKind::AdditionalUsers:
+        break;
+    }
+    return std::nullopt;
+}
+
 void paintWindowColour(QWidget *w)
 {
     w->setAutoFillBackground(true);
@@ -75,25 +92,34 @@ void TMainMenu::Exit1Click()
 
 void TMainMenu::Login1Click()
 {
-    showLoginPanel(30);
+    m_mdiArea->showLoginPanel(30);
 }
 
 void TMainMenu::Logoff1Click()
 {
     m_scanMenuState = isEntryEnabled(MenuEntry::ScanAndPost);
     setMenuEntryEnabled(MenuEntry::ScanAndPost, false);
-    if (!Panel1->cbSaveUserName->isChecked())
-        Panel1->ebUserName->clear();
-    Panel1->mePassword->clear();
-    if (m_prompter.askOkCancel(logoffQuestion()))
+    if (!Panel1->saveUserNameTicked())
+        Panel1->setUserName({});
+    Panel1->clearPassword();
+    if (m_prompter.askOkCancel(logoffQuestion())) {
         close();
+        return;
+    }
+    // The run goes on: Scan And Post must not stay disabled for the rest of it.
+    setMenuEntryEnabled(MenuEntry::ScanAndPost, m_scanMenuState);
 }
 
 void TMainMenu::Help1Click()
 {
-    const QString page = help::pagePath(help::MainWindowContext, m_state.ProgramFolder);
+    openHelp(help::Context::MainWindow);
+}
+
+void TMainMenu::openHelp(help::Context context)
+{
+    const QString page = help::pagePath(context, m_state.ProgramFolder);
     if (page.isEmpty()) {
-        setHintText(help::missingPageText(help::MainWindowContext));
+        setHintText(help::missingPageText(context));
         return;
     }
     if (!m_urlOpener || !m_urlOpener(QUrl::fromLocalFile(page)))
@@ -141,6 +167,8 @@ QMdiSubWindow *TMainMenu::openTaskWindow(TaskKind kind, QWidget *window)
     if (!caption.isEmpty())
         window->setWindowTitle(caption);
     paintWindowColour(window);
+    if (const auto context = taskHelpContext(kind); context && !help::hasContext(window))
+        help::setContext(window, *context);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     const MenuEntry entry = menuEntryOf(kind);
@@ -213,7 +241,7 @@ void TMainMenu::OnLineQuery1Click()
 {
     if (!m_state.LoggedIn) {
         m_prompter.information(loginRequiredText());
-        showLoginPanel(30);
+        m_mdiArea->showLoginPanel(30);
         return;
     }
     setWaitCursor(true);
@@ -250,7 +278,7 @@ void TMainMenu::bLoginClick()
     } done {m_loginRunning};
     HostLogin login(
         m_state, m_dm10, m_dm, m_prompter, *this, readHostLoginSettings(m_state.ProgramFolder));
-    (void)login.bLoginClick(Panel1->ebUserName->text(), Panel1->mePassword->text());
+    (void)login.bLoginClick(Panel1->userName(), Panel1->password());
 }
 
 void TMainMenu::bCancelClick()
@@ -266,8 +294,7 @@ void TMainMenu::cbSaveUserNameClick()
 {
     IniFile ini(settings::settingsFilePath(m_state.ProgramFolder));
     ini.setWriteFailureHandler([this](const QString &message) { setHintText(message); });
-    const QString name
-        = Panel1->cbSaveUserName->isChecked() ? Panel1->ebUserName->text() : QString();
+    const QString name = Panel1->saveUserNameTicked() ? Panel1->userName() : QString();
     (void)settings::writeText(ini, settings::Defaults::UserName, name);
 }
 
@@ -312,14 +339,12 @@ void TMainMenu::setLoginPanelVisible(bool visible)
 
 void TMainMenu::clearLoginBoxes()
 {
-    Panel1->ebUserName->clear();
-    Panel1->mePassword->clear();
+    Panel1->clearBoxes();
 }
 
 void TMainMenu::focusLoginBox(LoginPanelBox box)
 {
-    QLineEdit *target = box == LoginPanelBox::UserName ? Panel1->ebUserName : Panel1->mePassword;
-    target->setFocus(Qt::OtherFocusReason);
+    Panel1->focusBox(box == LoginPanelBox::UserName ? LoginBox::UserName : LoginBox::Password);
 }
 
 void TMainMenu::closeMainWindow()
@@ -337,6 +362,8 @@ SignUpEnd TMainMenu::runSignUp(const QString &userName, const QString &password)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     Panel1->hide();
+    // Logging in again while the sign-up is open would run a second login over it.
+    setMenuEntryEnabled(MenuEntry::Login, false);
 
     SignUpEnd end = SignUpEnd::Cancelled;
     QEventLoop loop;

@@ -4,6 +4,19 @@
 
 namespace vellix::mainmenu {
 
+QFont windowFont(int points)
+{
+    QFont font;
+    // Liberation Sans is installed for the reports; the generic name and the style hint make
+    // font matching pick a sans-serif face on a machine that has neither.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    if (points > 0)
+        font.setPointSize(points);
+    return font;
+}
+
 QColor windowColour()
 {
     // 14280423 is 0x00D9E6E7 in the blue-green-red order of a Windows colour value.
@@ -212,9 +225,10 @@ QString loginBoxHint(LoginBox box)
 
 LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight)
 {
-    if (!hintVisible)
+    // A hint that stays up keeps the full height: a shorter panel would put it over the boxes.
+    if (!hintVisible || box == LoginBox::UserName)
         return {true, fullHeight};
-    return {box == LoginBox::UserName, fullHeight - hintHeight};
+    return {false, fullHeight - hintHeight};
 }
 
 LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight)
@@ -261,6 +275,13 @@ QString settingsTableEmptyText(const QString &path)
     return QStringLiteral("The settings table %1 holds no settings.")
                .arg(QDir::toNativeSeparators(path))
         + QLatin1Char('\n') + QStringLiteral("The program cannot start.");
+}
+
+QString settingsNotSavedText(const QString &programFolder)
+{
+    return QStringLiteral("Settings cannot be saved in %1. Free space on its disk or allow "
+                          "writing to the folder.")
+        .arg(QDir::toNativeSeparators(programFolder));
 }
 
 } // namespace vellix::mainmenu

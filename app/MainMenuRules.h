@@ -3,6 +3,7 @@
 #include "platform/dbf/DbfTypes.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <array>
@@ -11,6 +12,10 @@ namespace vellix::mainmenu {
 
 /// The colour of the main window and of every task window (14280423 as a Windows colour value).
 QColor windowColour();
+
+/// The windows' font: Tahoma where installed, else a sans-serif face (never the system's
+/// fallback, which may be a monospace one). A points value of 0 leaves the size unset.
+QFont windowFont(int points = 0);
 
 /// Percent every window is scaled by: 100 on screens wider than 1,024 pixels, else the screen's
 /// share of 1,024 pixels, cut to a whole percent.
@@ -121,8 +126,8 @@ struct LoginPanelLayout
 };
 QString loginBoxHint(LoginBox box);
 /// Entering a box: a hidden hint shows at full height; a showing one stays for the user name
-/// box and hides for the password box, in both cases with the panel at full height less the
-/// hint's height.
+/// box, still at full height, and hides for the password box, leaving the panel at full height
+/// less the hint's height.
 LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight);
 LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight);
 
@@ -130,5 +135,7 @@ LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight);
 QString settingsTableFailureText(
     const QString &path, dbf::OpenResult result, const QString &detail);
 QString settingsTableEmptyText(const QString &path);
+/// Status text when settings of the start could not be written into the program folder.
+QString settingsNotSavedText(const QString &programFolder);
 
 } // namespace vellix::mainmenu

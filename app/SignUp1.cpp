@@ -3,6 +3,7 @@
 #include "app/AccountTexts.h"
 #include "app/LoginState.h"
 #include "app/MdiChild.h"
+#include "app/PhoneMask.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -82,7 +83,8 @@ TSignUp::TSignUp(
         grid->addWidget(edit, row, 1);
         this->*spec.member = edit;
     }
-    dbPhone->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
+    // The first-run setup's mask; a number that does not fit may still be left.
+    applyPhoneMask(dbPhone);
 
     Label10 = new QLabel(texts::requiredLegend(), Panel1);
     Label10->setObjectName(QStringLiteral("Label10"));

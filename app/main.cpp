@@ -1,6 +1,8 @@
 #include "app/LocalEdition.h"
 #include "app/LoginState.h"
+#include "app/Logo.h"
 #include "app/MainMenu1.h"
+#include "app/MainMenuRules.h"
 #include "app/ProgramFolder.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
@@ -63,6 +65,10 @@ int main(int argc, char **argv)
     // caption by the window system, so the name carries it.
     QApplication::setApplicationName(QStringLiteral("Vellix!"));
     QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION));
+    // Every window and message box: the product's logo, and a sans-serif face even on a machine
+    // whose fallback font is a monospace one.
+    QApplication::setWindowIcon(logoIcon());
+    QApplication::setFont(mainmenu::windowFont());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vellix! document client"));

@@ -1,9 +1,14 @@
+#include "app/FirstTime1.h"
+#include "app/HelpPages.h"
+#include "app/LocalLogin1.h"
+#include "app/LocalUsers1.h"
+#include "app/Logo.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
 #include "platform/ini/IniFile.h"
-#include "tests/app/MainWindowTest.h"
+#include "tests/app/MainMenuGuiTest.h"
 #include "tests/support/TempHome.h"
 
 #include <QAction>
@@ -15,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -26,52 +32,8 @@
 
 using namespace vellix;
 using namespace vellix::mainmenu;
-using vellix::test::MainWindowTest;
+using vellix::test::MainMenuGui;
 using vellix::test::TempHome;
-
-namespace {
-
-class MainMenuGui : public MainWindowTest<>
-{
-protected:
-    // Makes the program folder's tables; edit changes Config3.DBF's row.
-    void prepare(const std::function<void(ConfigTable &)> &edit = {})
-    {
-        ASSERT_TRUE(createSettingsTables(home.path()).ok());
-        if (!edit)
-            return;
-        ConfigTable t;
-        t.pointAt(home.path());
-        ASSERT_TRUE(t.open().ok());
-        ASSERT_TRUE(t.edit().ok());
-        edit(t);
-        ASSERT_TRUE(t.post().ok());
-    }
-
-    // The start up to the first showing, as the program runs it.
-    void start()
-    {
-        makeWindow(home.path());
-        window->setUrlOpener([this](const QUrl &url) {
-            opened << url;
-            return true;
-        });
-        const QString failure = window->FormCreate();
-        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->FormShow();
-    }
-
-    QAction *action(MenuEntry e) const { return window->menuAction(e); }
-    LoginPanel &panel() const { return *window->Panel1; }
-
-    TempHome home;
-    QList<QUrl> opened;
-};
-
-} // namespace
 
 TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
 {
@@ -258,24 +220,43 @@ TEST_F(MainMenuGui, ViewerOnlyUserCannotExitWithAViewerOpen)
                                     "application.")});
 }
 
-TEST_F(MainMenuGui, LogoffCancelledLeavesScanAndPostDisabled)
+TEST_F(MainMenuGui, LogoffCancelledLeavesTheTaskEntriesAsTheyWere)
+{
+    prepare();
+    start();
+    for (bool scanEnabled : {true, false}) {
+        SCOPED_TRACE(scanEnabled);
+        window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, scanEnabled);
+        window->setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+        const MenuStates before = window->menuStates();
+        panel().ebUserName->setText(QStringLiteral("ann@example.com"));
+        panel().mePassword->setText(QStringLiteral("secret1"));
+        prompter.answerCancel();
+        window->Logoff1Click();
+        EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Program will terminate.")});
+        EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::OkCancel);
+        prompter.reset();
+        EXPECT_TRUE(window->menuStates() == before);
+        EXPECT_EQ(action(MenuEntry::ScanAndPost)->isEnabled(), scanEnabled);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(panel().ebUserName->text().isEmpty()); // "Save User Name" was not ticked
+        EXPECT_TRUE(panel().mePassword->text().isEmpty());
+    }
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainMenuGui, LogoffConfirmedClosesTheWindow)
 {
     prepare();
     start();
     window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+    panel().cbSaveUserName->setChecked(true);
     panel().ebUserName->setText(QStringLiteral("ann@example.com"));
-    panel().mePassword->setText(QStringLiteral("secret1"));
-    prompter.answerCancel();
+    prompter.answerOk();
     window->Logoff1Click();
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Program will terminate.")});
-    EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::OkCancel);
-    EXPECT_FALSE(action(MenuEntry::ScanAndPost)->isEnabled());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(panel().ebUserName->text().isEmpty()); // "Save User Name" was not ticked
-    EXPECT_TRUE(panel().mePassword->text().isEmpty());
-
-    // A close later gives Scan And Post back the state log-off found (no task window open).
-    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(panel().ebUserName->text(), QStringLiteral("ann@example.com"));
+    // The close gave Scan And Post back the state log-off found.
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 }
 
@@ -357,6 +338,139 @@ TEST_F(MainMenuGui, HelpOpensTheContextPage)
     window->ViewLicenseAgreement1Click();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.at(1), QUrl(QStringLiteral("https://example.net/terms")));
+}
+
+TEST_F(MainMenuGui, EveryHelpContextHasItsPage)
+{
+    const QDir pages(QStringLiteral(VELLIX_HELP_DIR));
+    for (help::Context context : help::AllContexts) {
+        QFile page(pages.filePath(help::pageFileName(context)));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << qPrintable(page.fileName());
+        EXPECT_TRUE(page.readAll().contains("<title>")) << qPrintable(page.fileName());
+    }
+}
+
+TEST_F(MainMenuGui, F1OpensThePageOfTheWindowInUse)
+{
+    prepare();
+    start();
+    // The pages as the installation has them.
+    const QDir source(QStringLiteral(VELLIX_HELP_DIR));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("help")));
+    for (const QString &name : source.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), home.file(QStringLiteral("help/") + name)));
+    const auto pageOf = [this](int context) {
+        return home.file(QStringLiteral("help/%1.html").arg(context)).toStdString();
+    };
+    const auto pressF1 = [this](QWidget *focused) {
+        opened.clear();
+        QTest::keyClick(focused, Qt::Key_F1);
+        return opened.size() == 1 ? opened.constFirst().toLocalFile().toStdString() : "";
+    };
+
+    EXPECT_EQ(pressF1(panel().ebUserName), pageOf(10));
+
+    // Task windows: the batch window, the viewer and the manifests by the task, Local Users by
+    // its own; Additional Users has none and gets the main window's.
+    const struct
+    {
+        TaskKind kind;
+        int context;
+    } tasks[] = {{TaskKind::ScanAndPost, 40}, {TaskKind::OnlineViewer, 90},
+        {TaskKind::ShippingManifests, 60}, {TaskKind::AdditionalUsers, 10}};
+    for (const auto &task : tasks) {
+        auto *box = new QLineEdit;
+        auto *taskWindow = new QWidget;
+        box->setParent(taskWindow);
+        window->openTaskWindow(task.kind, taskWindow);
+        EXPECT_EQ(pressF1(box), pageOf(task.context)) << int(task.kind);
+    }
+    auto *users = new TLocalUsers(state, dm10->settingsTables, prompter);
+    window->openTaskWindow(TaskKind::LocalUsers, users);
+    EXPECT_EQ(pressF1(users), pageOf(28));
+
+    // Dialogs over the main window, where its menu is out of reach.
+    TFirstTime setup(state, dm10->settingsTables, prompter, {}, window.get());
+    setup.show();
+    EXPECT_EQ(pressF1(setup.dbMasterUser), pageOf(12));
+    setup.hide();
+    TLocalLogin login(state, dm10->settingsTables, prompter, dm2.get(), window.get());
+    login.show();
+    EXPECT_EQ(pressF1(login.dbUser), pageOf(25));
+    login.hide();
+
+    // The Help entry itself is the main window's page.
+    opened.clear();
+    window->Help1Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.constFirst().toLocalFile().toStdString(), pageOf(10));
+}
+
+TEST_F(MainMenuGui, WindowCarriesTheLogoAndASansSerifFont)
+{
+    prepare();
+    start();
+    const QIcon icon = window->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(32).toImage(), logoIcon().pixmap(32).toImage());
+
+    const QFont font = window->font();
+    EXPECT_EQ(font.families().constLast(), QStringLiteral("sans-serif"));
+    EXPECT_EQ(font.styleHint(), QFont::SansSerif);
+    EXPECT_FALSE(QFontInfo(font).fixedPitch()) << qPrintable(QFontInfo(font).family());
+}
+
+// Child half of the full-disk start; runs only inside the private mount namespace below.
+TEST_F(MainMenuGui, DISABLED_FullDiskChild)
+{
+    const QString full = qEnvironmentVariable("VELLIX_FULL_DIR");
+    ASSERT_FALSE(full.isEmpty());
+    ASSERT_TRUE(createSettingsTables(full).ok());
+    {
+        ConfigTable t;
+        t.pointAt(full);
+        ASSERT_TRUE(t.open().ok());
+        ASSERT_TRUE(t.edit().ok());
+        ASSERT_TRUE(t.setConfig1(QStringLiteral("dbhost")).ok());
+        ASSERT_TRUE(t.post().ok());
+    }
+    QFile filler(QDir(full).filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) { }
+    filler.close();
+
+    makeWindow(full);
+    ASSERT_TRUE(window->FormCreate().isEmpty());
+    window->show();
+    window->FormShow();
+    // Both the defaults of Vellix.ini and the start count of Config3.DBF failed: one text.
+    EXPECT_EQ(window->statusPanelText(3), settingsNotSavedText(full));
+}
+
+TEST_F(MainMenuGui, FullDiskAtTheStartIsToldOnceInTheStatusBar)
+{
+    const QString dir = home.file(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELLIX_FULL_DIR"), dir);
+    p.setProcessEnvironment(env);
+    const QString script
+        = QStringLiteral("mount -t tmpfs -o size=128k none \"$1\" || exit 77; "
+                         "echo MOUNTED; exec \"$2\" --gtest_also_run_disabled_tests "
+                         "--gtest_filter=MainMenuGui.DISABLED_FullDiskChild");
+    p.start(QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+            QStringLiteral("sh"), dir, QCoreApplication::applicationFilePath()});
+    if (!p.waitForFinished(120000))
+        GTEST_SKIP() << "unshare did not finish";
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (p.exitStatus() != QProcess::NormalExit || !out.contains(QStringLiteral("MOUNTED")))
+        GTEST_SKIP() << "no private mount namespace here: "
+                     << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
 TEST_F(MainMenuGui, DeclinedAgreementEndsTheRunWithoutCounting)

@@ -1,20 +1,25 @@
 // The main window's login panel against the host kit's demo accounts: the real widgets, the
 // real login, the menu the login leaves behind.
 
+#include "app/LoginPanel.h"
 #include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
+#include "app/SignUp1.h"
 #include "data/SettingsTables.h"
 #include "tests/app/HostLoginSupport.h"
 #include "tests/app/MainWindowTest.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace vellix;
 using namespace vellix::mainmenu;
@@ -126,4 +131,40 @@ TEST_F(MainMenuHost, AdditionalUsersOpensOnceAsATaskWindow)
     EXPECT_TRUE(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window->taskWindow(TaskKind::AdditionalUsers), nullptr);
+}
+
+TEST_F(MainMenuHost, CancelledSignUpBringsThePanelBackWithTheHintClearOfItsControls)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    LoginPanel &p = *window->Panel1;
+    p.mePassword->setFocus(Qt::TabFocusReason); // the password's long hint showing
+    prompter.answerYes(); // create a new account
+    bool loginWhileOpen = true;
+    // The login keeps the window turning while the host answers: wait for the sign-up window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
+        auto *signUp = window->findChild<TSignUp *>();
+        if (!signUp || !signUp->isVisible())
+            return;
+        poll.stop();
+        loginWhileOpen = window->menuStates()[MenuEntry::Login].enabled;
+        signUp->bCancel->click();
+    });
+    poll.start(10);
+    login(QStringLiteral("newcomer@example.org"), QStringLiteral("secret12"));
+    prompter.reset();
+    EXPECT_FALSE(loginWhileOpen);
+    EXPECT_TRUE(window->menuStates()[MenuEntry::Login].enabled);
+    ASSERT_TRUE(p.isVisible());
+
+    p.ebUserName->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(p.Label3->isVisible());
+    const QRect hint = p.Label3->geometry();
+    const QWidget *controls[] = {p.ebUserName, p.mePassword, p.cbSaveUserName, p.bLogin, p.bCancel};
+    for (const QWidget *control : controls)
+        EXPECT_FALSE(hint.intersects(control->geometry())) << qPrintable(control->objectName());
+    EXPECT_TRUE(p.rect().contains(hint));
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace vellix {
+
+/// The service's logo (the page stack, the name and the tag line), drawn for a scale percent.
+QPixmap drawLogo(int percent);
+/// The logo's page stack alone, square, as the windows' icon.
+QIcon logoIcon();
+
+} // namespace vellix
