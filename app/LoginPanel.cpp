@@ -1,6 +1,7 @@
 #include "app/LoginPanel.h"
 
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
+#include "ui/WindowLook.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -11,7 +12,10 @@
 namespace vellix {
 
 using mainmenu::LoginBox;
-using mainmenu::scaleBy;
+using ui::makeBold;
+using ui::paintBackground;
+using ui::scaleBy;
+using ui::titleRed;
 
 namespace {
 

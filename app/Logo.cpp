@@ -1,7 +1,8 @@
 #include "app/Logo.h"
 
-#include "app/DialogParts.h"
 #include "app/MainMenuRules.h"
+#include "ui/DialogParts.h"
+#include "ui/WindowLook.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -72,7 +73,7 @@ QPixmap drawMark(int side)
 
 QPixmap drawLogo(int percent)
 {
-    using mainmenu::scaleBy;
+    using ui::scaleBy;
     const QSize size(scaleBy(440, percent), scaleBy(110, percent));
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -88,7 +89,7 @@ QPixmap drawLogo(int percent)
     p.setPen(Navy);
     p.drawText(QRectF(118, 4, 300, 72), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vellix"));
     const qreal nameWidth = QFontMetricsF(name).horizontalAdvance(QStringLiteral("Vellix"));
-    p.setPen(titleRed());
+    p.setPen(ui::titleRed());
     p.drawText(QRectF(118 + nameWidth + 2, 4, 60, 72), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("!"));
 

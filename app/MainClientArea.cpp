@@ -3,6 +3,7 @@
 #include "app/LoginPanel.h"
 #include "app/Logo.h"
 #include "app/MainMenuRules.h"
+#include "ui/WindowLook.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,8 +13,8 @@
 
 namespace vellix {
 
-using mainmenu::centredOffset;
-using mainmenu::scaleBy;
+using ui::centredOffset;
+using ui::scaleBy;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/MainMenuPanels.h"
 
-#include "app/DialogParts.h"
-#include "app/MainMenuRules.h"
+#include "ui/DialogParts.h"
+#include "ui/WindowLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +15,9 @@ namespace {
 const QColor Navy(0, 0, 128);
 
 } // namespace
+
+using ui::makeBold;
+using ui::paintBackground;
 
 MainStatusBar::MainStatusBar(QWidget *parent)
     : QStatusBar(parent)
@@ -58,8 +61,8 @@ MainStatusBar::MainStatusBar(QWidget *parent)
 
 void MainStatusBar::applyScale(int percent)
 {
-    m_panels[0]->setFixedWidth(mainmenu::scaleBy(160, percent));
-    m_panels[1]->setFixedWidth(mainmenu::scaleBy(200, percent));
+    m_panels[0]->setFixedWidth(ui::scaleBy(160, percent));
+    m_panels[1]->setFixedWidth(ui::scaleBy(200, percent));
 }
 
 void MainStatusBar::setPanelText(int panel, const QString &text)

@@ -2,10 +2,10 @@
 // real login, the menu the login leaves behind.
 
 #include "app/LoginPanel.h"
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
 #include "app/SignUp1.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "tests/app/HostLoginSupport.h"
 #include "tests/app/MainWindowTest.h"
@@ -25,6 +25,7 @@ using namespace vellix;
 using namespace vellix::mainmenu;
 using vellix::test::DemoHostTest;
 using vellix::test::MainWindowTest;
+using vellix::ui::TaskKind;
 
 namespace {
 
