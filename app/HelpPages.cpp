@@ -14,6 +14,23 @@ const char *const ContextProperty = "helpContext";
 
 } // namespace
 
+std::optional<Context> taskContext(ui::TaskKind kind)
+{
+    switch (kind) {
+    case ui::TaskKind::ScanAndPost:
+        return Context::BatchWindow;
+    case ui::TaskKind::ShippingManifests:
+        return Context::ShippingManifests;
+    case ui::TaskKind::OnlineViewer:
+        return Context::OnlineViewer;
+    case ui::TaskKind::LocalViewer:
+    case ui::TaskKind::LocalUsers:
+    case ui::TaskKind::AdditionalUsers:
+        break;
+    }
+    return std::nullopt;
+}
+
 void setContext(QWidget *widget, Context context)
 {
     widget->setProperty(ContextProperty, int(context));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ui/TaskCaptions.h"
+
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +24,9 @@ enum class Context : int {
 inline constexpr Context AllContexts[]
     = {Context::MainWindow, Context::FirstRunSetup, Context::LocalLogin, Context::LocalUsers,
         Context::BatchWindow, Context::ShippingManifests, Context::OnlineViewer};
+
+/// The context the main window gives a task's window when the window names none itself.
+std::optional<Context> taskContext(ui::TaskKind kind);
 
 /// Gives a window (or a part of one) its help context.
 void setContext(QWidget *widget, Context context);

@@ -194,6 +194,30 @@ void LoginPanel::tickSaveUserName()
     cbSaveUserName->setChecked(true);
 }
 
+QWidget *LoginPanel::control(MainControl which) const
+{
+    switch (which) {
+    case MainControl::Panel1:
+        return const_cast<LoginPanel *>(this);
+    case MainControl::Label4:
+        return Label4;
+    case MainControl::ebUserName:
+        return ebUserName;
+    case MainControl::mePassword:
+        return mePassword;
+    case MainControl::cbSaveUserName:
+        return cbSaveUserName;
+    case MainControl::bLogin:
+        return bLogin;
+    case MainControl::bCancel:
+        return bCancel;
+    case MainControl::Label3:
+        return Label3;
+    default:
+        return nullptr;
+    }
+}
+
 void LoginPanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainControls.h"
 #include "app/MainMenuRules.h"
 
 #include <QFrame>
@@ -49,16 +50,8 @@ public:
     bool saveUserNameTicked() const;
     /// Ticks "Save User Name" without counting as the user's click.
     void tickSaveUserName();
-
-    QLabel *Label4 = nullptr; // title strip
-    QLabel *UserNameLabel = nullptr;
-    QLabel *PasswordLabel = nullptr;
-    QLineEdit *ebUserName = nullptr;
-    QLineEdit *mePassword = nullptr;
-    QCheckBox *cbSaveUserName = nullptr;
-    QPushButton *bLogin = nullptr;
-    QPushButton *bCancel = nullptr;
-    QLabel *Label3 = nullptr; // hint
+    /// One of the panel's controls by its design name; null for a control of another part.
+    QWidget *control(MainControl which) const;
 
 signals:
     void loginClicked();
@@ -76,6 +69,15 @@ private:
     void setLayoutState(bool hintVisible, int height);
     void placeHint();
 
+    QLabel *Label4 = nullptr; // title strip
+    QLabel *UserNameLabel = nullptr;
+    QLabel *PasswordLabel = nullptr;
+    QLineEdit *ebUserName = nullptr;
+    QLineEdit *mePassword = nullptr;
+    QCheckBox *cbSaveUserName = nullptr;
+    QPushButton *bLogin = nullptr;
+    QPushButton *bCancel = nullptr;
+    QLabel *Label3 = nullptr; // hint
     int m_percent = 100;
     std::optional<mainmenu::LoginBox> m_enteredBox; // the box that has the focus
 };

@@ -140,6 +140,20 @@ QWidgetList MainClientArea::accessibleChildren() const
     return list;
 }
 
+QWidget *MainClientArea::control(MainControl which) const
+{
+    switch (which) {
+    case MainControl::MdiClient:
+        return const_cast<MainClientArea *>(this);
+    case MainControl::Image1:
+        return m_logo;
+    case MainControl::fcLabel1:
+        return m_slogan;
+    default:
+        return m_panel->control(which);
+    }
+}
+
 bool MainClientArea::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == viewport() && event->type() == QEvent::Resize) {

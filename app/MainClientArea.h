@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MainControls.h"
+
 #include <QMdiArea>
 
 class QLabel;
@@ -26,6 +28,8 @@ public:
     void showLoginPanel(int raise);
     /// The controls on the area itself, then the task windows: what assistive technology lists.
     QWidgetList accessibleChildren() const;
+    /// The area, its logo and slogan, and the login panel's controls by their design names.
+    QWidget *control(MainControl which) const;
 
 signals:
     void logoDoubleClicked();

@@ -1,3 +1,5 @@
+// The main window's frame: its parts, the creation steps, the first showing and the close rules.
+
 #include "app/MainMenu1.h"
 
 #include "app/HelpPages.h"
@@ -7,7 +9,9 @@
 #include "app/MainClientArea.h"
 #include "app/MainMenuPanels.h"
 #include "app/MainMenuStart.h"
+#include "app/MainWindowLogin.h"
 #include "app/ShowLicense1.h"
+#include "app/TaskMenu.h"
 #include "app/WebAddresses.h"
 #include "data/LoginState.h"
 #include "data/SettingsKeys.h"
@@ -19,9 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -62,9 +64,13 @@ TMainMenu::TMainMenu(Deps deps, QWidget *parent)
 
     buildClientArea();
     buildMenus();
-    fcStatusBar1 = new MainStatusBar(this);
-    setStatusBar(fcStatusBar1);
-    applyMenuStates(designMenuStates());
+    m_statusBar = new MainStatusBar(this);
+    setStatusBar(m_statusBar);
+    m_login = new MainWindowLogin({m_state, m_secrets, m_dm10, m_dm, m_prompter, *this,
+                                      *m_clientArea, *m_taskMenu, *m_statusBar},
+        this);
+    // A new account is used by a fresh start: the run ends here, whatever else is open.
+    connect(m_login, &MainWindowLogin::signedUp, this, [this] { terminateRun(0); });
 
     m_agreementDialog
         = [this] { return TShowLicense::run(this, m_prompter) == TShowLicense::Result::Accepted; };
@@ -75,69 +81,38 @@ TMainMenu::TMainMenu(Deps deps, QWidget *parent)
 
 TMainMenu::~TMainMenu()
 {
-    // Task windows outlive this part of the window (also closed ones awaiting deletion): they must
-    // not give their entries back to it any more.
-    for (QMdiSubWindow *sub : m_mdiArea->findChildren<QMdiSubWindow *>())
-        disconnect(sub, nullptr, this, nullptr);
-    while (m_waitCursors > 0)
-        setWaitCursor(false);
+    // Task windows outlive this part of the window: they must not give their entries back to a
+    // menu that is going.
+    delete m_taskMenu;
+    m_taskMenu = nullptr;
 }
 
 void TMainMenu::buildClientArea()
 {
-    m_mdiArea = new MainClientArea(this);
-    m_mdiArea->setBackground(windowColour());
-    setCentralWidget(m_mdiArea);
-    connect(m_mdiArea, &MainClientArea::logoDoubleClicked, this,
+    m_clientArea = new MainClientArea(this);
+    m_clientArea->setBackground(windowColour());
+    setCentralWidget(m_clientArea);
+    connect(m_clientArea, &MainClientArea::logoDoubleClicked, this,
         [this] { openUrl(web::siteAddress(m_state.ProgramFolder)); });
-    Panel1 = m_mdiArea->loginPanel();
-    connect(Panel1, &LoginPanel::loginClicked, this, &TMainMenu::bLoginClick);
-    connect(Panel1, &LoginPanel::cancelClicked, this, &TMainMenu::bCancelClick);
-    connect(Panel1, &LoginPanel::saveUserNameClicked, this, &TMainMenu::cbSaveUserNameClick);
-}
-
-QMdiArea *TMainMenu::mdiArea() const
-{
-    return m_mdiArea;
+    m_loginPanel = m_clientArea->loginPanel();
 }
 
 void TMainMenu::buildMenus()
 {
-    QMenu *tasks = menuBar()->addMenu(QStringLiteral("&Tasks"));
-    tasks->setObjectName(QStringLiteral("Tasks1"));
-    auto add = [this, tasks](MenuEntry entry, const QString &text, const char *name,
-                   const QKeySequence &key, void (TMainMenu::*handler)()) {
-        QAction *action = tasks->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        if (!key.isEmpty())
-            action->setShortcut(key);
-        if (handler)
-            connect(action, &QAction::triggered, this, handler);
-        m_actions[std::size_t(entry)] = action;
+    m_taskMenu = new TaskMenu(menuBar(), m_clientArea, m_windows, this);
+    const std::pair<MenuEntry, void (TMainMenu::*)()> handlers[] = {
+        {MenuEntry::ScanAndPost, &TMainMenu::mScanAndUpload1Click},
+        {MenuEntry::ShippingManifests, &TMainMenu::ShippingManifests1Click},
+        {MenuEntry::OnlineViewer, &TMainMenu::OnLineQuery1Click},
+        {MenuEntry::LocalViewer, &TMainMenu::OffLineQuery1Click},
+        {MenuEntry::LocalUsers, &TMainMenu::LocalUsers1Click},
+        {MenuEntry::AdditionalUsers, &TMainMenu::UserNames1Click},
+        {MenuEntry::UpdateCustomerInfo, &TMainMenu::UpdateCustomerInfo1Click},
+        {MenuEntry::Login, &TMainMenu::Login1Click},
+        {MenuEntry::Logoff, &TMainMenu::Logoff1Click},
     };
-    add(MenuEntry::CreateNewLocalDatabase, QStringLiteral("Create New Local Database"),
-        "CreateNewLocalDatabase1", {}, nullptr);
-    add(MenuEntry::ScanAndPost, QStringLiteral("&Scan And Post"), "mScanAndUpload1",
-        QKeySequence(Qt::Key_F2), &TMainMenu::mScanAndUpload1Click);
-    add(MenuEntry::ShippingManifests, QStringLiteral("Shipping &Manifests"), "ShippingManifests1",
-        QKeySequence(Qt::Key_F3), &TMainMenu::ShippingManifests1Click);
-    add(MenuEntry::OnlineViewer, QStringLiteral("Document Viewer (&online)"), "OnLineQuery1",
-        QKeySequence(Qt::Key_F4), &TMainMenu::OnLineQuery1Click);
-    add(MenuEntry::LocalViewer, QStringLiteral("Document Viewer (lo&cal)"), "OffLineQuery1",
-        QKeySequence(Qt::Key_F5), &TMainMenu::OffLineQuery1Click);
-    add(MenuEntry::LocalUsers, QStringLiteral("Local &Users"), "LocalUsers1", {},
-        &TMainMenu::LocalUsers1Click);
-    add(MenuEntry::AdditionalUsers, QStringLiteral("&Additional Users"), "UserNames1", {},
-        &TMainMenu::UserNames1Click);
-    add(MenuEntry::UpdateCustomerInfo, QStringLiteral("Update Customer &Info"),
-        "UpdateCustomerInfo1", {}, &TMainMenu::UpdateCustomerInfo1Click);
-    tasks->addSeparator();
-    add(MenuEntry::Login, QStringLiteral("&Login"), "Login1", {}, &TMainMenu::Login1Click);
-    add(MenuEntry::Logoff, QStringLiteral("Log&off"), "Logoff1", {}, &TMainMenu::Logoff1Click);
-
-    m_windowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-    m_windowMenu->setObjectName(QStringLiteral("Window1"));
-    connect(m_windowMenu, &QMenu::aboutToShow, this, &TMainMenu::rebuildWindowMenu);
+    for (const auto &[entry, handler] : handlers)
+        connect(m_taskMenu->action(entry), &QAction::triggered, this, handler);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
@@ -161,9 +136,9 @@ QString TMainMenu::FormCreate()
 {
     const StartSettings settings
         = readStartSettings(m_state, [this](const QString &) { m_settingsUnsaved = true; });
-    fcStatusBar1->resetHintPanel(windowColour());
+    m_statusBar->resetHintPanel(windowColour());
     m_state.OcrAvailable = ocrEngineAvailable();
-    Panel1->setUserName(settings.UserName);
+    m_loginPanel->setUserName(settings.UserName);
     m_formMaximized = settings.FormMaximized;
     m_hideMenuItems = settings.HideMenuItems;
 
@@ -173,8 +148,8 @@ QString TMainMenu::FormCreate()
     scaleAndCentre();
 
     m_state.LoggedIn = false;
-    m_mdiArea->placeLoginPanel(0);
-    Panel1->show();
+    m_clientArea->placeLoginPanel(0);
+    m_loginPanel->show();
     m_firstShow = true;
 
     const ConfigRead read = readSettingsTable(m_dm10.settingsTables, m_state.ProgramFolder);
@@ -188,7 +163,7 @@ QString TMainMenu::FormCreate()
 
     applyMenuStates(creationMenuStates(values.local, m_hideMenuItems, values.switches));
     if (!values.local)
-        fcStatusBar1->setPanelText(2, texts::notLoggedInStatus());
+        m_statusBar->setPanelText(2, texts::notLoggedInStatus());
     setWindowTitle(m_state.AppTitle);
     setHintText(m_state.AppTitle);
     return {};
@@ -201,8 +176,8 @@ void TMainMenu::scaleAndCentre()
     scaled.setPointSizeF(FontPoints * p / 100.0);
     setFont(scaled);
     resize(scaleBy(DesignWidth, p), scaleBy(DesignHeight, p));
-    m_mdiArea->applyScale(p);
-    fcStatusBar1->applyScale(p);
+    m_clientArea->applyScale(p);
+    m_statusBar->applyScale(p);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect desk = screen->availableGeometry();
@@ -241,37 +216,11 @@ void TMainMenu::FormShow()
 
     m_firstShow = false;
     QCoreApplication::processEvents();
-    fcStatusBar1->resetHintPanel(windowColour());
-    // One line in the panel; every failed settings write of the start told once.
-    if (m_settingsUnsaved)
-        m_pendingNotices.prepend(settingsNotSavedText(m_state.ProgramFolder));
-    setHintText(
-        m_pendingNotices.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    m_pendingNotices.clear();
+    showPendingNotices();
 
     m_state.LocalLoginOk = true;
-    // Without the local edition's dialogs installed (a window under test), its start goes on
-    // without them.
-    if (m_state.LocalEdition && m_localSteps) {
-        if (!m_setUp) {
-            m_localSteps->runFirstRunSetup(*this);
-            if (m_state.SetupAborted) {
-                m_prompter.information(QStringLiteral("First Time Info not completed.")
-                    + QLatin1Char('\n') + QStringLiteral("Aborting program."));
-                close();
-                return;
-            }
-            if (m_state.SetupCancelled) {
-                close();
-                return;
-            }
-            if (!runLocalLogin())
-                return;
-        } else if (m_state.LocalLoginRequired) {
-            if (!runLocalLogin())
-                return;
-        }
-    }
+    if (!runLocalEditionStart())
+        return;
     // The master session reconnects on its next statement; the host login stays the server's
     // own login, never a local user's name.
     m_dm10.ADOConnection1().close();
@@ -280,27 +229,52 @@ void TMainMenu::FormShow()
     applyFirstShowing(states, m_state.LocalEdition);
     applyMenuStates(states);
     if (m_state.LocalLoginRequired)
-        Panel1->hide();
+        m_loginPanel->hide();
     if (m_formMaximized)
         showMaximized();
     if (!m_state.LocalEdition) {
         activateWindow();
-        Panel1->show();
-        Panel1->raise();
-        Panel1->showBoxes();
-        if (!Panel1->userName().isEmpty()) {
-            Panel1->focusBox(LoginBox::Password);
-            Panel1->tickSaveUserName();
-        } else {
-            Panel1->focusBox(LoginBox::UserName);
-        }
+        m_login->showWithBoxes();
     }
     emit firstShowDone();
 }
 
+void TMainMenu::showPendingNotices()
+{
+    m_statusBar->resetHintPanel(windowColour());
+    if (m_settingsUnsaved)
+        m_pendingNotices.prepend(settingsNotSavedText(m_state.ProgramFolder));
+    // One line in the panel.
+    setHintText(
+        m_pendingNotices.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_pendingNotices.clear();
+}
+
+bool TMainMenu::runLocalEditionStart()
+{
+    // Without the local edition's dialogs installed (a window under test), its start goes on
+    // without them.
+    if (!m_state.LocalEdition || !m_localSteps)
+        return true;
+    if (m_setUp)
+        return !m_state.LocalLoginRequired || runLocalLogin();
+    m_localSteps->runFirstRunSetup(*this);
+    if (m_state.SetupAborted) {
+        m_prompter.information(QStringLiteral("First Time Info not completed.") + QLatin1Char('\n')
+            + QStringLiteral("Aborting program."));
+        close();
+        return false;
+    }
+    if (m_state.SetupCancelled) {
+        close();
+        return false;
+    }
+    return runLocalLogin();
+}
+
 bool TMainMenu::runLocalLogin()
 {
-    Panel1->hide();
+    m_loginPanel->hide();
     m_localSteps->runLocalLogin(*this);
     if (m_state.LocalLoginOk)
         return true;
@@ -322,25 +296,20 @@ void TMainMenu::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (!isEntryEnabled(MenuEntry::ScanAndPost)) {
-        setMenuEntryEnabled(MenuEntry::ScanAndPost, m_scanMenuState);
+    if (!m_taskMenu->isEnabled(MenuEntry::ScanAndPost)) {
+        m_taskMenu->setEnabled(MenuEntry::ScanAndPost, m_scanMenuState);
         const QStringList entries = windowMenuEntries();
         if (!entries.isEmpty()) {
-            QMdiSubWindow *first = m_mdiArea->subWindowList(QMdiArea::CreationOrder).constFirst();
-            m_mdiArea->setActiveSubWindow(first);
-            first->raise();
+            m_taskMenu->activateFirst();
             m_prompter.information(closeRefusalText(entries.constFirst()));
             event->ignore();
             return;
         }
     }
     // A task window may refuse to close (work in progress); then the main window stays too.
-    m_mdiArea->closeAllSubWindows();
-    for (const QMdiSubWindow *sub : m_mdiArea->subWindowList()) {
-        if (sub->isVisible()) {
-            event->ignore();
-            return;
-        }
+    if (!m_taskMenu->closeAll()) {
+        event->ignore();
+        return;
     }
     if (isMaximized() != m_formMaximized) {
         IniFile ini(settings::settingsFilePath(m_state.ProgramFolder));
@@ -354,7 +323,7 @@ bool TMainMenu::event(QEvent *event)
 {
     // Every hint of the application goes to the hint panel, in the window's colour.
     if (event->type() == QEvent::StatusTip) {
-        fcStatusBar1->resetHintPanel(windowColour());
+        m_statusBar->resetHintPanel(windowColour());
         setHintText(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
@@ -363,56 +332,48 @@ bool TMainMenu::event(QEvent *event)
 
 QAction *TMainMenu::menuAction(MenuEntry entry) const
 {
-    return m_actions[std::size_t(entry)];
+    return m_taskMenu->action(entry);
 }
 
 MenuStates TMainMenu::menuStates() const
 {
-    return m_menuStates;
+    return m_taskMenu->states();
 }
 
 void TMainMenu::applyMenuStates(const MenuStates &states)
 {
-    for (int i = 0; i < MenuEntryCount; ++i) {
-        const MenuEntry e = MenuEntry(i);
-        setMenuEntryVisible(e, states[e].visible);
-        setMenuEntryEnabled(e, states[e].enabled);
+    m_taskMenu->apply(states);
+}
+
+QWidget *TMainMenu::control(MainControl which) const
+{
+    switch (which) {
+    case MainControl::fcStatusBar1:
+    case MainControl::fcProgressBar1:
+        return m_statusBar->control(which);
+    default:
+        return m_clientArea->control(which);
     }
-}
-
-bool TMainMenu::isEntryEnabled(MenuEntry entry) const
-{
-    return m_menuStates[entry].enabled;
-}
-
-// An entry keeps its own enabled state while hidden (a hidden QAction always reads disabled).
-void TMainMenu::setMenuEntryEnabled(MenuEntry entry, bool enabled)
-{
-    m_menuStates[entry].enabled = enabled;
-    menuAction(entry)->setEnabled(enabled);
-}
-
-void TMainMenu::setMenuEntryVisible(MenuEntry entry, bool visible)
-{
-    m_menuStates[entry].visible = visible;
-    QAction *action = menuAction(entry);
-    action->setVisible(visible);
-    action->setEnabled(m_menuStates[entry].enabled);
 }
 
 ui::StatusBar &TMainMenu::taskStatusBar() const
 {
-    return *fcStatusBar1;
+    return *m_statusBar;
+}
+
+HostLoginView &TMainMenu::loginView() const
+{
+    return *m_login;
 }
 
 QString TMainMenu::statusPanelText(int panel) const
 {
-    return fcStatusBar1->panelText(panel);
+    return m_statusBar->panelText(panel);
 }
 
 void TMainMenu::setHintText(const QString &text)
 {
-    fcStatusBar1->setPanelText(3, text);
+    m_statusBar->setPanelText(3, text);
 }
 
 void TMainMenu::setLocalEditionSteps(std::unique_ptr<LocalEditionSteps> steps)

@@ -107,4 +107,11 @@ bool MainStatusBar::progressShown() const
     return m_hintStack->currentWidget() == fcProgressBar1;
 }
 
+QWidget *MainStatusBar::control(MainControl which) const
+{
+    if (which == MainControl::fcStatusBar1)
+        return const_cast<MainStatusBar *>(this);
+    return which == MainControl::fcProgressBar1 ? fcProgressBar1 : nullptr;
+}
+
 } // namespace vellix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainControls.h"
 #include "ui/StatusBar.h"
 
 #include <QStatusBar>
@@ -28,9 +29,11 @@ public:
     void showProgress(int percent) override;
     void hideProgress() override;
     bool progressShown() const;
-    QProgressBar *fcProgressBar1 = nullptr;
+    /// The bar itself or its progress bar by design name; null for other controls.
+    QWidget *control(MainControl which) const;
 
 private:
+    QProgressBar *fcProgressBar1 = nullptr;
     QLabel *m_panels[4] = {};
     QStackedWidget *m_hintStack = nullptr;
 };

@@ -2,7 +2,6 @@
 
 // The main window started offscreen in a fresh program folder, as the program starts it.
 
-#include "app/LoginPanel.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
 #include "data/SettingsTables.h"
@@ -53,7 +52,6 @@ protected:
     }
 
     QAction *action(mainmenu::MenuEntry e) const { return window->menuAction(e); }
-    LoginPanel &panel() const { return *window->Panel1; }
 
     TempHome home;
     QList<QUrl> opened;

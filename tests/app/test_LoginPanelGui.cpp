@@ -2,7 +2,6 @@
 // beside the controls, its boxes' limits, and the sign-up window it gives way to.
 
 #include "app/MainMenu1.h"
-#include "app/MainMenuPanels.h"
 #include "app/PhoneMask.h"
 #include "app/SignUp1.h"
 #include "tests/app/MainMenuGuiTest.h"
@@ -43,24 +42,6 @@ QAccessibleInterface *findAccessible(
     return nullptr;
 }
 
-// The hint covers none of the panel's visible controls, stays inside the panel and shows its
-// whole text.
-void expectHintClear(const LoginPanel &p, const char *when)
-{
-    SCOPED_TRACE(when);
-    if (p.Label3->isHidden())
-        return;
-    const QRect hint = p.Label3->geometry();
-    EXPECT_TRUE(p.rect().contains(hint));
-    for (const QWidget *control : std::initializer_list<const QWidget *> {p.Label4, p.UserNameLabel,
-             p.ebUserName, p.PasswordLabel, p.mePassword, p.cbSaveUserName, p.bLogin, p.bCancel}) {
-        if (control->isVisible())
-            EXPECT_FALSE(hint.intersects(control->geometry())) << qPrintable(control->objectName());
-    }
-    EXPECT_LE(p.Label3->heightForWidth(hint.width()), hint.height())
-        << qPrintable(p.Label3->text());
-}
-
 class LoginPanelGui : public MainMenuGui
 {
 };
@@ -92,7 +73,7 @@ TEST_F(LoginPanelGui, ControlsAreReachableThroughTheAccessibilityBus)
         ASSERT_NE(found, nullptr) << w.name;
         auto *widget = qobject_cast<QWidget *>(found->object());
         ASSERT_NE(widget, nullptr) << w.name;
-        EXPECT_TRUE(panel().isAncestorOf(widget)) << w.name;
+        EXPECT_TRUE(loginPanel()->isAncestorOf(widget)) << w.name;
         EXPECT_FALSE(found->state().invisible) << w.name;
     }
     QAccessibleInterface *password
@@ -104,14 +85,13 @@ TEST_F(LoginPanelGui, TheHintNeverCoversAControlAndShowsAllItsText)
 {
     prepare();
     start();
-    LoginPanel &p = panel();
-    ASSERT_EQ(QApplication::focusWidget(), p.ebUserName);
-    ASSERT_TRUE(p.Label3->isVisible());
-    expectHintClear(p, "user name box at the start");
+    ASSERT_EQ(QApplication::focusWidget(), userBox());
+    ASSERT_TRUE(hint()->isVisible());
+    expectHintClear("user name box at the start");
 
-    p.mePassword->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(p.Label3->isVisible());
-    expectHintClear(p, "password box");
+    passwordBox()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(hint()->isVisible());
+    expectHintClear("password box");
 
     // The user-name box takes the focus while the password box's hint still shows: the window
     // lost the focus from the password box and gets it back in the user-name box.
@@ -119,31 +99,31 @@ TEST_F(LoginPanelGui, TheHintNeverCoversAControlAndShowsAllItsText)
     other->setAttribute(Qt::WA_DeleteOnClose);
     other->show();
     QApplication::setActiveWindow(other);
-    p.ebUserName->setFocus(Qt::OtherFocusReason);
+    userBox()->setFocus(Qt::OtherFocusReason);
     other->close();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_EQ(QApplication::focusWidget(), p.ebUserName);
-    EXPECT_TRUE(p.Label3->isVisible());
-    EXPECT_EQ(p.Label3->text(),
+    ASSERT_EQ(QApplication::focusWidget(), userBox());
+    EXPECT_TRUE(hint()->isVisible());
+    EXPECT_EQ(hint()->text(),
         QStringLiteral("If this is your first login you must use a valid eMail Address."));
-    expectHintClear(p, "user name box with the hint showing");
+    expectHintClear("user name box with the hint showing");
 
-    p.bLogin->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(p.Label3->isHidden());
-    p.ebUserName->setFocus(Qt::TabFocusReason);
-    expectHintClear(p, "user name box again");
+    loginButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(hint()->isHidden());
+    userBox()->setFocus(Qt::TabFocusReason);
+    expectHintClear("user name box again");
 }
 
 TEST_F(LoginPanelGui, UserNameTakesAtMostAHundredCharacters)
 {
     prepare();
     start();
-    panel().ebUserName->setText(QString(10000, QLatin1Char('a')));
-    EXPECT_EQ(panel().ebUserName->text(), QString(100, QLatin1Char('a')));
-    panel().ebUserName->clear();
-    QTest::keyClicks(panel().ebUserName, QString(120, QLatin1Char('b')));
-    EXPECT_EQ(panel().ebUserName->text().size(), 100);
+    userBox()->setText(QString(10000, QLatin1Char('a')));
+    EXPECT_EQ(userBox()->text(), QString(100, QLatin1Char('a')));
+    userBox()->clear();
+    QTest::keyClicks(userBox(), QString(120, QLatin1Char('b')));
+    EXPECT_EQ(userBox()->text().size(), 100);
 }
 
 TEST_F(LoginPanelGui, SignUpHoldsTheLoginEntryAndMasksThePhone)
@@ -151,7 +131,7 @@ TEST_F(LoginPanelGui, SignUpHoldsTheLoginEntryAndMasksThePhone)
     prepare();
     start();
     // The panel's Cancel gives the Login entry back; the refused login then opens the sign-up.
-    window->bCancelClick();
+    control<QPushButton>(MainControl::bCancel)->click();
     window->Login1Click();
     ASSERT_TRUE(action(MenuEntry::Login)->isEnabled());
 
@@ -168,7 +148,8 @@ TEST_F(LoginPanelGui, SignUpHoldsTheLoginEntryAndMasksThePhone)
         phone = signUp->dbPhone->text();
         signUp->bCancel->click();
     });
-    EXPECT_EQ(window->runSignUp(QStringLiteral("ann@example.com"), QStringLiteral("secret1")),
+    EXPECT_EQ(
+        window->loginView().runSignUp(QStringLiteral("ann@example.com"), QStringLiteral("secret1")),
         SignUpEnd::Cancelled);
     EXPECT_FALSE(loginWhileOpen);
     EXPECT_TRUE(masked);

@@ -4,7 +4,6 @@
 #include "app/LocalUsers1.h"
 #include "app/Logo.h"
 #include "app/MainMenu1.h"
-#include "app/MainMenuPanels.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
 #include "platform/ini/IniFile.h"
@@ -51,9 +50,9 @@ TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Central"));
     EXPECT_FALSE(state.LoggedIn);
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_TRUE(panel().ebUserName->isVisible());
-    EXPECT_TRUE(panel().mePassword->isVisible());
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_TRUE(userBox()->isVisible());
+    EXPECT_TRUE(passwordBox()->isVisible());
     EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Not Logged In"));
     EXPECT_TRUE(window->statusPanelText(3).isEmpty()) << qPrintable(window->statusPanelText(3));
 
@@ -87,17 +86,17 @@ TEST_F(MainMenuGui, LocalEditionStartsLoggedInWithoutTheBoxes)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Local"));
     EXPECT_TRUE(state.LoggedIn);
     EXPECT_EQ(secrets.ArchivePassword, QStringLiteral("pre10011"));
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_FALSE(panel().ebUserName->isVisible());
-    EXPECT_FALSE(panel().mePassword->isVisible());
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_FALSE(userBox()->isVisible());
+    EXPECT_FALSE(passwordBox()->isVisible());
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
     EXPECT_TRUE(action(MenuEntry::LocalViewer)->isEnabled());
     EXPECT_FALSE(action(MenuEntry::OnlineViewer)->isEnabled());
     EXPECT_FALSE(action(MenuEntry::Login)->isVisible());
 
     // Cancel hides the panel and counts as logged off.
-    window->bCancelClick();
-    EXPECT_FALSE(panel().isVisible());
+    control<QPushButton>(MainControl::bCancel)->click();
+    EXPECT_FALSE(loginPanel()->isVisible());
     EXPECT_FALSE(state.LoggedIn);
     EXPECT_TRUE(window->menuStates()[MenuEntry::Login].enabled);
     EXPECT_FALSE(action(MenuEntry::ScanAndPost)->isEnabled());
@@ -122,12 +121,12 @@ TEST_F(MainMenuGui, SavedUserNamePutsTheFocusIntoThePasswordBox)
     ASSERT_EQ(::stat(ini.toLocal8Bit().constData(), &was), 0);
 
     start();
-    EXPECT_EQ(panel().ebUserName->text(), QStringLiteral("ann@example.com"));
-    EXPECT_EQ(QApplication::focusWidget(), panel().mePassword);
-    EXPECT_TRUE(panel().cbSaveUserName->isChecked());
+    EXPECT_EQ(userBox()->text(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(QApplication::focusWidget(), passwordBox());
+    EXPECT_TRUE(saveBox()->isChecked());
     // The password box's hint shows.
-    EXPECT_FALSE(panel().Label3->isHidden());
-    EXPECT_TRUE(panel().Label3->text().startsWith(QStringLiteral("Passwords need")));
+    EXPECT_FALSE(hint()->isHidden());
+    EXPECT_TRUE(hint()->text().startsWith(QStringLiteral("Passwords need")));
 
     struct stat now
     {
@@ -147,22 +146,25 @@ TEST_F(MainMenuGui, LoginBoxesShowTheirHints)
     EXPECT_EQ(window->statusPanelText(3),
         QStringLiteral("The host database settings cannot be used. The host database server is "
                        "not set."));
-    LoginPanel &p = panel();
-    EXPECT_EQ(QApplication::focusWidget(), p.ebUserName);
-    EXPECT_FALSE(p.cbSaveUserName->isChecked());
-    EXPECT_FALSE(p.Label3->isHidden());
-    EXPECT_EQ(p.height(), p.fullHeight());
-    EXPECT_EQ(p.Label3->text(),
+    QWidget *panel = loginPanel();
+    EXPECT_EQ(QApplication::focusWidget(), userBox());
+    EXPECT_FALSE(saveBox()->isChecked());
+    EXPECT_FALSE(hint()->isHidden());
+    EXPECT_EQ(hint()->text(),
         QStringLiteral("If this is your first login you must use a valid eMail Address."));
+    // The hint is docked at the panel's bottom.
+    const int fullHeight = panel->height();
+    const int hintHeight = hint()->height();
+    EXPECT_EQ(hint()->geometry().bottom() + panel->contentsRect().top(), fullHeight - 1);
 
-    p.mePassword->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(p.Label3->isHidden());
-    EXPECT_EQ(p.height(), p.fullHeight());
-    EXPECT_TRUE(p.Label3->text().startsWith(QStringLiteral("Passwords need")));
+    passwordBox()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(hint()->isHidden());
+    EXPECT_GE(panel->height(), fullHeight); // the longer hint may need more room
+    EXPECT_TRUE(hint()->text().startsWith(QStringLiteral("Passwords need")));
 
-    p.bLogin->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(p.Label3->isHidden());
-    EXPECT_EQ(p.height(), p.fullHeight() - p.hintHeight());
+    loginButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(hint()->isHidden());
+    EXPECT_EQ(panel->height(), fullHeight - hintHeight);
 }
 
 TEST_F(MainMenuGui, SaveUserNameWritesOnlyWhenClicked)
@@ -170,11 +172,11 @@ TEST_F(MainMenuGui, SaveUserNameWritesOnlyWhenClicked)
     prepare();
     start();
     const IniFile ini(settings::settingsFilePath(home.path()));
-    panel().ebUserName->setText(QStringLiteral("bob@example.com"));
-    panel().cbSaveUserName->click();
+    userBox()->setText(QStringLiteral("bob@example.com"));
+    saveBox()->click();
     EXPECT_EQ(ini.readString(QStringLiteral("Defaults"), QStringLiteral("UserName")),
         QStringLiteral("bob@example.com"));
-    panel().cbSaveUserName->click();
+    saveBox()->click();
     EXPECT_EQ(ini.readString(
                   QStringLiteral("Defaults"), QStringLiteral("UserName"), QStringLiteral("unset")),
         QString());
@@ -198,7 +200,7 @@ TEST_F(MainMenuGui, CloseIsRefusedWhileATaskWindowIsOpenAndScanAndPostDisabled)
     EXPECT_EQ(prompter.shown().at(0).text,
         QStringLiteral(" Scan And Post window must be closed before\nexiting application."));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(), batch);
+    EXPECT_EQ(window->activeTaskWindow(), batch);
 
     // Closing the batch window gives its entry back; with it enabled the main window closes
     // together with the viewer.
@@ -214,7 +216,7 @@ TEST_F(MainMenuGui, ViewerOnlyUserCannotExitWithAViewerOpen)
     prepare();
     start();
     // What a level 3 login leaves: the online viewer, no Scan And Post.
-    window->setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+    window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
     window->openTaskWindow(TaskKind::OnlineViewer, new QWidget);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompter.texts(),
@@ -228,11 +230,11 @@ TEST_F(MainMenuGui, LogoffCancelledLeavesTheTaskEntriesAsTheyWere)
     start();
     for (bool scanEnabled : {true, false}) {
         SCOPED_TRACE(scanEnabled);
-        window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, scanEnabled);
-        window->setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+        window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, scanEnabled);
+        window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
         const MenuStates before = window->menuStates();
-        panel().ebUserName->setText(QStringLiteral("ann@example.com"));
-        panel().mePassword->setText(QStringLiteral("secret1"));
+        userBox()->setText(QStringLiteral("ann@example.com"));
+        passwordBox()->setText(QStringLiteral("secret1"));
         prompter.answerCancel();
         window->Logoff1Click();
         EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Program will terminate.")});
@@ -241,8 +243,8 @@ TEST_F(MainMenuGui, LogoffCancelledLeavesTheTaskEntriesAsTheyWere)
         EXPECT_TRUE(window->menuStates() == before);
         EXPECT_EQ(action(MenuEntry::ScanAndPost)->isEnabled(), scanEnabled);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_TRUE(panel().ebUserName->text().isEmpty()); // "Save User Name" was not ticked
-        EXPECT_TRUE(panel().mePassword->text().isEmpty());
+        EXPECT_TRUE(userBox()->text().isEmpty()); // "Save User Name" was not ticked
+        EXPECT_TRUE(passwordBox()->text().isEmpty());
     }
     EXPECT_TRUE(window->close());
 }
@@ -251,13 +253,13 @@ TEST_F(MainMenuGui, LogoffConfirmedClosesTheWindow)
 {
     prepare();
     start();
-    window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
-    panel().cbSaveUserName->setChecked(true);
-    panel().ebUserName->setText(QStringLiteral("ann@example.com"));
+    window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+    saveBox()->setChecked(true);
+    userBox()->setText(QStringLiteral("ann@example.com"));
     prompter.answerOk();
     window->Logoff1Click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(panel().ebUserName->text(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(userBox()->text(), QStringLiteral("ann@example.com"));
     // The close gave Scan And Post back the state log-off found.
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 }
@@ -267,13 +269,13 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
     prepare();
     start();
     // No batch window in this build: the entry says so and opens nothing.
-    window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+    window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     action(MenuEntry::ScanAndPost)->trigger();
     EXPECT_EQ(window->statusPanelText(3), QStringLiteral("Scan And Post is not available yet."));
     // Panel 2 tells whether the scanning kit found an OCR engine on this machine.
     EXPECT_EQ(window->statusPanelText(2),
         state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
-    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(window->windowMenuEntries().isEmpty());
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 
     int made = 0;
@@ -281,7 +283,7 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
         ++made;
         return new QWidget;
     });
-    window->setEntryEnabled(LoginMenuEntry::LocalUsers1, true);
+    window->loginView().setEntryEnabled(LoginMenuEntry::LocalUsers1, true);
     window->LocalUsers1Click();
     window->LocalUsers1Click();
     EXPECT_EQ(made, 1);
@@ -303,15 +305,15 @@ TEST_F(MainMenuGui, OnlineViewerWithoutLoginAsksForIt)
 {
     prepare();
     start();
-    window->bCancelClick();
-    ASSERT_FALSE(panel().isVisible());
-    window->setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+    control<QPushButton>(MainControl::bCancel)->click();
+    ASSERT_FALSE(loginPanel()->isVisible());
+    window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
     window->OnLineQuery1Click();
     EXPECT_EQ(prompter.texts(),
         QStringList {QStringLiteral("Login required.\nPlease Enter Your User Name and Password.")});
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), panel().ebUserName);
-    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), userBox());
+    EXPECT_TRUE(window->windowMenuEntries().isEmpty());
     EXPECT_TRUE(action(MenuEntry::OnlineViewer)->isEnabled());
 }
 
@@ -370,7 +372,7 @@ TEST_F(MainMenuGui, F1OpensThePageOfTheWindowInUse)
         return opened.size() == 1 ? opened.constFirst().toLocalFile().toStdString() : "";
     };
 
-    EXPECT_EQ(pressF1(panel().ebUserName), pageOf(10));
+    EXPECT_EQ(pressF1(userBox()), pageOf(10));
 
     // Task windows: the batch window, the viewer and the manifests by the task, Local Users by
     // its own; Additional Users has none and gets the main window's.

@@ -1,7 +1,6 @@
 // The main window's login panel against the host kit's demo accounts: the real widgets, the
 // real login, the menu the login leaves behind.
 
-#include "app/LoginPanel.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
 #include "app/SignUp1.h"
@@ -53,9 +52,9 @@ protected:
 
     void login(const QString &user, const QString &password)
     {
-        window->Panel1->ebUserName->setText(user);
-        window->Panel1->mePassword->setText(password);
-        QTest::mouseClick(window->Panel1->bLogin, Qt::LeftButton);
+        userBox()->setText(user);
+        passwordBox()->setText(password);
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
     }
 
     std::unique_ptr<vellix::test::TempHome> home;
@@ -98,9 +97,9 @@ TEST_F(MainMenuHost, LoginThroughThePanelSetsCaptionAndRightsByLevel)
         prompter.reset();
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_TRUE(state.LoggedIn);
-        EXPECT_FALSE(window->Panel1->isVisible());
-        EXPECT_TRUE(window->Panel1->ebUserName->text().isEmpty());
-        EXPECT_TRUE(window->Panel1->mePassword->text().isEmpty());
+        EXPECT_FALSE(loginPanel()->isVisible());
+        EXPECT_TRUE(userBox()->text().isEmpty());
+        EXPECT_TRUE(passwordBox()->text().isEmpty());
         EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Logged In: ") + user);
 
         const MenuStates s = window->menuStates();
@@ -139,8 +138,7 @@ TEST_F(MainMenuHost, CancelledSignUpBringsThePanelBackWithTheHintClearOfItsContr
     ASSERT_NO_FATAL_FAILURE(start());
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    LoginPanel &p = *window->Panel1;
-    p.mePassword->setFocus(Qt::TabFocusReason); // the password's long hint showing
+    passwordBox()->setFocus(Qt::TabFocusReason); // the password's long hint showing
     prompter.answerYes(); // create a new account
     bool loginWhileOpen = true;
     // The login keeps the window turning while the host answers: wait for the sign-up window.
@@ -158,14 +156,10 @@ TEST_F(MainMenuHost, CancelledSignUpBringsThePanelBackWithTheHintClearOfItsContr
     prompter.reset();
     EXPECT_FALSE(loginWhileOpen);
     EXPECT_TRUE(window->menuStates()[MenuEntry::Login].enabled);
-    ASSERT_TRUE(p.isVisible());
+    ASSERT_TRUE(loginPanel()->isVisible());
 
-    p.ebUserName->setFocus(Qt::MouseFocusReason);
+    userBox()->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(p.Label3->isVisible());
-    const QRect hint = p.Label3->geometry();
-    const QWidget *controls[] = {p.ebUserName, p.mePassword, p.cbSaveUserName, p.bLogin, p.bCancel};
-    for (const QWidget *control : controls)
-        EXPECT_FALSE(hint.intersects(control->geometry())) << qPrintable(control->objectName());
-    EXPECT_TRUE(p.rect().contains(hint));
+    ASSERT_TRUE(hint()->isVisible());
+    expectHintClear("user name box after the sign-up");
 }
