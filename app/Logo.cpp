@@ -47,14 +47,6 @@ void drawPageStack(QPainter &p)
     p.fillRect(QRectF(6, 50, 100, 12), beam);
 }
 
-QFont logoFont(int pixelSize)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 QPixmap drawMark(int side)
 {
     QPixmap pixmap(side, side);
@@ -70,6 +62,17 @@ QPixmap drawMark(int side)
 }
 
 } // namespace
+
+QFont logoFont(int pixelSize)
+{
+    QFont font;
+    // A machine without these may resolve the generic name to a monospace face, so it comes last.
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+        QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
 
 QPixmap drawLogo(int percent)
 {

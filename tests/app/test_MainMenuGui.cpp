@@ -421,7 +421,43 @@ TEST_F(MainMenuGui, WindowCarriesTheLogoAndASansSerifFont)
     const QFont font = window->font();
     EXPECT_EQ(font.families().constLast(), QStringLiteral("sans-serif"));
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
-    EXPECT_FALSE(QFontInfo(font).fixedPitch()) << qPrintable(QFontInfo(font).family());
+}
+
+// Child half of the fresh-machine fonts; runs only under the font configuration below.
+TEST_F(MainMenuGui, DISABLED_FreshMachineFontsChild)
+{
+    prepare();
+    start();
+    for (const QFont &font : {window->font(), logoFont(58)})
+        EXPECT_FALSE(QFontInfo(font).fixedPitch()) << qPrintable(QFontInfo(font).family());
+}
+
+TEST_F(MainMenuGui, AMachineWithoutDejaVuStillDrawsASansSerifFace)
+{
+    // Only the fonts the setup installs for the reports; asked for "sans-serif", such a machine
+    // answers with Liberation Mono.
+    const QString fonts = QStringLiteral("/usr/share/fonts/truetype/liberation2");
+    if (!QFileInfo::exists(fonts))
+        GTEST_SKIP() << "no " << fonts.toStdString();
+    const QString config = home.file(QStringLiteral("fonts.conf"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
+                              "<cachedir>%2</cachedir></fontconfig>\n")
+                   .arg(fonts, home.file(QStringLiteral("fontcache")))
+                   .toUtf8());
+    file.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=MainMenuGui.DISABLED_FreshMachineFontsChild")});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
 // Child half of the full-disk start; runs only inside the private mount namespace below.
