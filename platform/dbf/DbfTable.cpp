@@ -2,6 +2,7 @@
 #include "platform/dbf/DbfTable_p.h"
 
 #include "common/AtomicFile.h"
+#include "platform/dbf/DbfCipher_p.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -81,14 +82,15 @@ void DbfTablePrivate::adopt(detail::Decoded &&decoded)
 
 Outcome DbfTablePrivate::write(const QByteArray &newRecords, int newCount) const
 {
-    QByteArray bytes;
-    if (!detail::encodeTable(layout, newRecords, newCount, key, &bytes))
+    const Result<QByteArray> bytes = detail::encodeTable(layout, newRecords, newCount, key);
+    if (!bytes)
+        return {Status::IoError, QStringLiteral("Cannot write %1: %2.").arg(fileName, bytes.text)};
+    // The tables hold passwords: readable by their owner only.
+    if (const Result<> written = writeFileAtomically(path(), bytes.value, FileAccess::OwnerOnly);
+        !written) {
         return {Status::IoError,
-            QStringLiteral("Cannot write %1: the cipher library failed.").arg(fileName)};
-    QString reason;
-    if (!writeFileAtomically(path(), bytes, &reason)) {
-        return {Status::IoError,
-            QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path()), reason)};
+            QStringLiteral("Cannot write %1: %2.")
+                .arg(QDir::toNativeSeparators(path()), written.text)};
     }
     return {};
 }
@@ -125,7 +127,10 @@ Outcome DbfTable::setKey(const QByteArray &key)
         return isOpenRefusal();
     if (key.size() != detail::KeySize)
         return {Status::InvalidArgument, QStringLiteral("A table key has exactly 16 bytes.")};
-    d->key = key;
+    const Result<QByteArray> derived = detail::deriveKey(key);
+    if (!derived)
+        return {Status::IoError, QStringLiteral("Cannot use the table key: %1.").arg(derived.text)};
+    d->key = derived.value;
     return {};
 }
 
@@ -410,6 +415,7 @@ Outcome DbfTable::edit()
     d->buffer
         = d->records.mid(qsizetype(d->recNo - 1) * d->layout.recordLength, d->layout.recordLength);
     d->dirty = QList<bool>(d->layout.fields.size(), false);
+    d->deletionDirty = false;
     d->state = State::Edit;
     return {};
 }
@@ -420,6 +426,7 @@ Outcome DbfTable::append()
         return o;
     d->buffer = QByteArray(d->layout.recordLength, ' ');
     d->dirty = QList<bool>(d->layout.fields.size(), true);
+    d->deletionDirty = false;
     d->state = State::Append;
     return {};
 }
@@ -430,6 +437,20 @@ void DbfTable::cancel()
         d->state = State::Browse;
     d->buffer.clear();
     d->dirty.clear();
+    d->deletionDirty = false;
+}
+
+Outcome DbfTable::markDeleted()
+{
+    if (Outcome o = edit(); !o.ok())
+        return o;
+    d->buffer[0] = '*';
+    d->deletionDirty = true;
+    if (Outcome o = post(); !o.ok()) {
+        cancel();
+        return o;
+    }
+    return {};
 }
 
 Outcome DbfTable::post()
@@ -442,74 +463,91 @@ Outcome DbfTable::post()
         return {Status::ReadOnly,
             QStringLiteral("Cannot write %1: the folder cannot be written.")
                 .arg(QDir::toNativeSeparators(d->path()))};
-    const int len = d->layout.recordLength;
     const bool appending = d->state == State::Append;
-
-    if (d->mode == OpenMode::Exclusive) {
-        QByteArray newRecords = d->records;
-        if (appending)
-            newRecords += d->buffer;
-        else
-            newRecords.replace(qsizetype(d->recNo - 1) * len, len, d->buffer);
-        const int newCount = d->count + (appending ? 1 : 0);
-        if (Outcome o = d->write(newRecords, newCount); !o.ok())
-            return o;
-        d->records = newRecords;
-        d->count = newCount;
-    } else {
-        // Another holder may have written since this one read: wait for the post lock, read
-        // what is on disk now, and lay only this change over it.
-        QString error;
-        QDeadlineTimer deadline(PostLockWaitMs);
-        for (;;) {
-            const auto r = d->lock.lock(PostLockByte, true, &error);
-            if (r == detail::SidecarLock::Result::Ok)
-                break;
-            if (r == detail::SidecarLock::Result::Error)
-                return {Status::IoError,
-                    QStringLiteral("Cannot write %1: %2.").arg(d->fileName, error)};
-            if (deadline.hasExpired())
-                return {Status::Busy,
-                    QStringLiteral("Cannot write %1: the table is busy; try again.")
-                        .arg(d->fileName)};
-            QThread::msleep(PostLockRetryMs);
-        }
-        struct Unlock
-        {
-            detail::SidecarLock &lock;
-            ~Unlock() { lock.unlock(PostLockByte); }
-        } unlock {d->lock};
-
-        detail::Decoded fresh = d->load();
-        if (fresh.result != OpenResult::Opened)
-            return {Status::Unreadable, d->loadMessage(fresh)};
-        if (fresh.layout.fields != d->layout.fields)
-            return {Status::Unreadable,
-                QStringLiteral("Cannot write %1: its fields changed on disk.").arg(d->fileName)};
-        if (appending) {
-            fresh.records += d->buffer;
-            ++fresh.count;
-        } else {
-            if (d->recNo > fresh.count)
-                return {Status::NoRecord,
-                    QStringLiteral("%1 no longer has record %2.").arg(d->fileName).arg(d->recNo)};
-            char *rec = fresh.records.data() + qsizetype(d->recNo - 1) * len;
-            for (int i = 0; i < d->layout.fields.size(); ++i) {
-                if (d->dirty[i])
-                    std::copy_n(d->buffer.constData() + d->layout.offsets[i],
-                        d->layout.fields[i].width, rec + d->layout.offsets[i]);
-            }
-        }
-        if (Outcome o = d->write(fresh.records, fresh.count); !o.ok())
-            return o;
-        d->adopt(std::move(fresh));
-    }
+    const Outcome written
+        = d->mode == OpenMode::Exclusive ? d->postExclusive(appending) : d->postShared(appending);
+    if (!written.ok())
+        return written;
     if (appending)
         d->recNo = d->count;
     d->bof = d->eof = false;
     d->state = State::Browse;
     d->buffer.clear();
     d->dirty.clear();
+    d->deletionDirty = false;
+    return {};
+}
+
+Outcome DbfTablePrivate::postExclusive(bool appending)
+{
+    const int len = layout.recordLength;
+    QByteArray newRecords = records;
+    if (appending)
+        newRecords += buffer;
+    else
+        newRecords.replace(qsizetype(recNo - 1) * len, len, buffer);
+    const int newCount = count + (appending ? 1 : 0);
+    if (Outcome o = write(newRecords, newCount); !o.ok())
+        return o;
+    records = newRecords;
+    count = newCount;
+    return {};
+}
+
+Outcome DbfTablePrivate::takePostLock()
+{
+    QString error;
+    QDeadlineTimer deadline(PostLockWaitMs);
+    for (;;) {
+        const auto r = lock.lock(PostLockByte, true, &error);
+        if (r == detail::SidecarLock::Result::Ok)
+            return {};
+        if (r == detail::SidecarLock::Result::Error)
+            return {Status::IoError, QStringLiteral("Cannot write %1: %2.").arg(fileName, error)};
+        if (deadline.hasExpired())
+            return {Status::Busy,
+                QStringLiteral("Cannot write %1: the table is busy; try again.").arg(fileName)};
+        QThread::msleep(PostLockRetryMs);
+    }
+}
+
+// Another holder may have written since this one read: under the post lock, read what is on disk
+// now and lay only this change over it.
+Outcome DbfTablePrivate::postShared(bool appending)
+{
+    if (Outcome o = takePostLock(); !o.ok())
+        return o;
+    struct Unlock
+    {
+        detail::SidecarLock &lock;
+        ~Unlock() { lock.unlock(PostLockByte); }
+    } unlock {lock};
+
+    detail::Decoded fresh = load();
+    if (fresh.result != OpenResult::Opened)
+        return {Status::Unreadable, loadMessage(fresh)};
+    if (fresh.layout.fields != layout.fields)
+        return {Status::Unreadable,
+            QStringLiteral("Cannot write %1: its fields changed on disk.").arg(fileName)};
+    if (appending) {
+        fresh.records += buffer;
+        ++fresh.count;
+    } else {
+        if (recNo > fresh.count)
+            return {Status::NoRecord,
+                QStringLiteral("%1 no longer has record %2.").arg(fileName).arg(recNo)};
+        char *rec = fresh.records.data() + qsizetype(recNo - 1) * layout.recordLength;
+        if (deletionDirty)
+            rec[0] = buffer[0];
+        for (int i = 0; i < layout.fields.size(); ++i) {
+            if (dirty[i])
+                std::copy_n(buffer.constData() + layout.offsets[i], layout.fields[i].width,
+                    rec + layout.offsets[i]);
+        }
+    }
+    if (Outcome o = write(fresh.records, fresh.count); !o.ok())
+        return o;
+    adopt(std::move(fresh));
     return {};
 }
 

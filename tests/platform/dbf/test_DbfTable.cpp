@@ -1,5 +1,6 @@
 #include "platform/dbf/DbfTable.h"
 
+#include "tests/support/Tamper.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
@@ -10,12 +11,15 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <openssl/evp.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
 
 using namespace vellix::dbf;
+using vellix::test::forEachChangedByte;
 using vellix::test::TempHome;
 
 namespace {
@@ -73,6 +77,48 @@ QByteArray plainDbase(const QList<Field> &fields, const QList<QByteArray> &recor
     for (const QByteArray &r : records)
         h += ' ' + r.leftJustified(recordLength - 1, ' ', true);
     return h + '\x1A';
+}
+
+// The layout the tables had before they were authenticated: AES-128-CTR under the key itself with
+// an 8-byte nonce, a 4-byte key check, no tag.
+QByteArray firstLayout(
+    const QList<Field> &fields, const QList<QByteArray> &records, const QByteArray &key)
+{
+    QByteArray f = plainDbase(fields, records);
+    f[15] = 1;
+    const QByteArray nonce = QByteArrayLiteral("\x11\x22\x33\x44\x55\x66\x77\x88");
+    f.replace(16, 8, nonce);
+    const int headerLength = qFromLittleEndian<quint16>(f.constData() + 8);
+    const auto *k = reinterpret_cast<const unsigned char *>(key.constData());
+    const auto cipher = [&](const EVP_CIPHER *c, const QByteArray &iv, const QByteArray &in) {
+        QByteArray out(in.size() + 16, '\0');
+        int len = 0;
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        EVP_EncryptInit_ex(ctx, c, nullptr, k,
+            reinterpret_cast<const unsigned char *>(iv.isEmpty() ? nullptr : iv.constData()));
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &len,
+            reinterpret_cast<const unsigned char *>(in.constData()), int(in.size()));
+        EVP_CIPHER_CTX_free(ctx);
+        return out.left(len);
+    };
+    f.replace(24, 4, cipher(EVP_aes_128_ecb(), {}, nonce + "VXKCHECK").left(4));
+    const QByteArray area = f.mid(headerLength, f.size() - headerLength - 1);
+    f.replace(
+        headerLength, area.size(), cipher(EVP_aes_128_ctr(), nonce + QByteArray(8, '\0'), area));
+    return f;
+}
+
+constexpr int HeaderLength = 32 + 32 * 5 + 1;
+constexpr int RecordLength = 1 + 10 + 6 + 8 + 1 + 8;
+constexpr int TagSize = 16;
+
+int modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 class DbfTableTest : public ::testing::Test
@@ -167,13 +213,12 @@ TEST_F(DbfTableTest, FileIsDbaseThreeWithAnEncipheredRecordArea)
 {
     makeTable({QStringLiteral("PLAINVALUE"), QStringLiteral("second")});
     const QByteArray b = fileBytes(path());
-    const int headerLength = 32 + 32 * 5 + 1;
-    const int recordLength = 1 + 10 + 6 + 8 + 1 + 8;
-    ASSERT_EQ(b.size(), headerLength + 2 * recordLength + 1);
+    ASSERT_EQ(b.size(), HeaderLength + 2 * RecordLength + TagSize + 1);
     EXPECT_EQ(b[0], 0x03);
     EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 4), 2u);
-    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 8), headerLength);
-    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 10), recordLength);
+    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 8), HeaderLength);
+    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 10), RecordLength);
+    EXPECT_EQ(b[12], 2) << "the layout of the file";
     EXPECT_EQ(b[15], 1) << "the dBase encrypted flag";
     const char *types = "CNNLD";
     const int widths[] = {10, 6, 8, 1, 8};
@@ -185,7 +230,7 @@ TEST_F(DbfTableTest, FileIsDbaseThreeWithAnEncipheredRecordArea)
     }
     EXPECT_EQ(b[32 + 32 * 4 + 17], 0) << "WHEN";
     EXPECT_EQ(b[32 + 32 * 2 + 17], 2) << "AMT decimals";
-    EXPECT_EQ(b[headerLength - 1], 0x0D);
+    EXPECT_EQ(b[HeaderLength - 1], 0x0D);
     EXPECT_EQ(b.back(), 0x1A);
     EXPECT_FALSE(b.contains("PLAINVALUE"));
     EXPECT_FALSE(b.contains("second"));
@@ -198,15 +243,14 @@ TEST_F(DbfTableTest, FileIsDbaseThreeWithAnEncipheredRecordArea)
     ASSERT_TRUE(t.post().ok());
     t.close();
     const QByteArray again = fileBytes(path());
-    EXPECT_NE(again.mid(16, 8), b.mid(16, 8));
-    EXPECT_NE(again.mid(headerLength), b.mid(headerLength));
+    EXPECT_NE(again.mid(16, 12), b.mid(16, 12));
+    EXPECT_NE(again.mid(HeaderLength), b.mid(HeaderLength));
 }
 
 TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
 {
     makeTable({QStringLiteral("one"), QStringLiteral("two")});
     const QByteArray good = fileBytes(path());
-    const int headerLength = 32 + 32 * 5 + 1;
 
     struct Case
     {
@@ -223,39 +267,17 @@ TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
                 writeBytes(path(), plainDbase(sampleFields(), {"one", "two"}));
             },
             OpenResult::NotEnciphered},
+        {"first layout, unauthenticated",
+            [&] {
+                writeBytes(path(), firstLayout(sampleFields(), {"one", "two"}, Key));
+            },
+            OpenResult::NotEnciphered},
         {"another key", [] {}, OpenResult::WrongKey, OtherKey},
         {"records cut", [&] { writeBytes(path(), good.left(good.size() - 20)); },
             OpenResult::Truncated},
         {"header cut", [&] { writeBytes(path(), good.left(100)); }, OpenResult::Truncated},
         {"too short", [&] { writeBytes(path(), good.left(10)); }, OpenResult::Damaged},
-        {"version byte",
-            [&] {
-                QByteArray b = good;
-                b[0] = char(0x83);
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"record length",
-            [&] {
-                QByteArray b = good;
-                b[10] = char(b[10] + 1);
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"field type",
-            [&] {
-                QByteArray b = good;
-                b[32 + 11] = 'M';
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"record bytes",
-            [&] {
-                QByteArray b = good;
-                b[headerLength] = char(b[headerLength] ^ 0x01); // the first deletion flag
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
+        {"bytes after the end", [&] { writeBytes(path(), good + ' '); }, OpenResult::Damaged},
         {"other fields", [] {}, OpenResult::WrongLayout, Key,
             {Field::character(QStringLiteral("NAME"), 12)}},
     };
@@ -270,7 +292,9 @@ TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
         ASSERT_TRUE(t.setFields(c.fields).ok());
         const OpenOutcome o = t.open(OpenMode::Shared);
         EXPECT_EQ(o.result, c.expected) << o.message.toStdString();
-        EXPECT_TRUE(o.message.contains(FileName)) << o.message.toStdString();
+        EXPECT_TRUE(
+            o.message.startsWith(QStringLiteral("Cannot open ")) && o.message.contains(FileName))
+            << o.message.toStdString();
         EXPECT_FALSE(t.isOpen());
     }
     DbfTable noKey;
@@ -278,6 +302,77 @@ TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
     ASSERT_TRUE(noKey.setFileName(FileName).ok());
     EXPECT_EQ(noKey.open(OpenMode::Shared).result, OpenResult::NoKey);
     EXPECT_EQ(noKey.setKey("short").status, Status::InvalidArgument);
+}
+
+// Each byte of the file is changed in every bit, in all bits, and to the values a record holds;
+// none of the changed files may open.
+TEST_F(DbfTableTest, EveryChangedByteIsRefused)
+{
+    makeTable({QStringLiteral("one"), QStringLiteral("two")});
+    const QByteArray good = fileBytes(path());
+    DbfTable t;
+    setUp(t);
+    const int tried = forEachChangedByte(path(), [&](qsizetype at, char changed) {
+        const OpenOutcome o = t.open(OpenMode::Shared);
+        EXPECT_FALSE(o.ok()) << "byte " << at << " set to " << int(changed);
+        EXPECT_TRUE(o.message.startsWith(QStringLiteral("Cannot open "))) << at;
+        return !o.ok();
+    });
+    EXPECT_GT(tried, 9 * good.size());
+    EXPECT_EQ(fileBytes(path()), good);
+    EXPECT_TRUE(t.open(OpenMode::Shared).ok()) << "the table itself still opens";
+}
+
+// Whole records moved between tables of the same layout and key, added, dropped or swapped, with
+// the record count in the header made to fit: the tag still refuses them.
+TEST_F(DbfTableTest, RecordsCannotBeMovedAddedOrDropped)
+{
+    makeTable({QStringLiteral("one"), QStringLiteral("two")});
+    const QByteArray a = fileBytes(path());
+    QFile::remove(path());
+    makeTable({QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")});
+    const QByteArray b = fileBytes(path());
+
+    const auto record = [](const QByteArray &file, int n) {
+        return file.mid(HeaderLength + n * RecordLength, RecordLength);
+    };
+    const auto withCount = [](QByteArray file, quint32 count) {
+        qToLittleEndian<quint32>(count, file.data() + 4);
+        return file;
+    };
+    const auto tail = [](const QByteArray &file) { return file.right(TagSize + 1); };
+    const QByteArray header = a.left(HeaderLength);
+    const QList<std::pair<const char *, QByteArray>> forged = {
+        {"record of another table", header + record(b, 0) + record(a, 1) + tail(a)},
+        {"records swapped", header + record(a, 1) + record(a, 0) + tail(a)},
+        {"record added",
+            withCount(header, 3) + record(a, 0) + record(a, 1) + record(b, 2) + tail(a)},
+        {"last record dropped", withCount(header, 1) + record(a, 0) + tail(a)},
+        {"tag of another table", header + record(a, 0) + record(a, 1) + tail(b)},
+    };
+    DbfTable t;
+    setUp(t);
+    for (const auto &[what, bytes] : forged) {
+        SCOPED_TRACE(what);
+        writeBytes(path(), bytes);
+        const OpenOutcome o = t.open(OpenMode::Shared);
+        EXPECT_EQ(o.result, OpenResult::WrongKey) << o.message.toStdString();
+        EXPECT_FALSE(t.isOpen());
+    }
+}
+
+TEST_F(DbfTableTest, FilesAreReadableByTheirOwnerOnly)
+{
+    makeTable();
+    EXPECT_EQ(modeOf(path()), 0600);
+    // A file that was opened up by hand is narrowed again at the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    DbfTable t;
+    setUp(t);
+    ASSERT_TRUE(t.open(OpenMode::Shared).ok());
+    ASSERT_TRUE(t.append().ok());
+    ASSERT_TRUE(t.post().ok());
+    EXPECT_EQ(modeOf(path()), 0600);
 }
 
 TEST_F(DbfTableTest, RefusedValuesChangeNothing)
@@ -301,6 +396,9 @@ TEST_F(DbfTableTest, RefusedValuesChangeNothing)
     EXPECT_EQ(t.setDate(u"WHEN", QDate(10000, 1, 1)).status, Status::OutOfRange);
     EXPECT_EQ(t.setString(u"QTY", QStringLiteral("1")).status, Status::TypeMismatch);
     EXPECT_EQ(t.setBool(u"NAME", true).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"QTY", QStringLiteral("two")).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"WHEN", QStringLiteral("2024-02-30")).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"NAME", QStringLiteral("elevenchars")).status, Status::TooLong);
     EXPECT_EQ(t.asString(u"NAME"), QStringLiteral("keep")) << "the pending record is untouched";
     t.cancel();
     t.close();
@@ -395,6 +493,70 @@ TEST_F(DbfTableTest, MovesAndLocatesLikeADataset)
     EXPECT_EQ(t.recNo(), 2) << "a null date finds a blank one";
     EXPECT_EQ(
         t.locate({{QStringLiteral("QTY"), QStringLiteral("two")}}).status, Status::TypeMismatch);
+}
+
+TEST_F(DbfTableTest, ValuesReadAndSetAsTheirFieldsType)
+{
+    makeTable();
+    DbfTable t;
+    setUp(t);
+    ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
+    ASSERT_TRUE(t.append().ok());
+    const QList<std::pair<const char16_t *, QVariant>> values = {
+        {u"NAME", QStringLiteral("Ann")},
+        {u"QTY", qint64(-12)},
+        {u"AMT", qint64(3)},
+        {u"FLAG", true},
+        {u"WHEN", QDate(2024, 2, 29)},
+    };
+    for (const auto &[field, value] : values)
+        ASSERT_TRUE(t.setValue(field, value).ok()) << QString::fromUtf16(field).toStdString();
+    ASSERT_TRUE(t.post().ok());
+    for (const auto &[field, value] : values)
+        EXPECT_EQ(t.value(field), value) << QString::fromUtf16(field).toStdString();
+
+    ASSERT_TRUE(t.edit().ok());
+    for (const auto &[field, value] : values)
+        ASSERT_TRUE(t.setValue(field, QVariant()).ok()) << "an invalid value blanks the field";
+    ASSERT_TRUE(t.post().ok());
+    for (const auto &[field, value] : values)
+        EXPECT_TRUE(t.isBlank(field)) << QString::fromUtf16(field).toStdString();
+    EXPECT_EQ(t.value(u"WHEN"), QVariant(QDate()));
+    EXPECT_EQ(t.value(u"QTY"), QVariant(qint64(0)));
+}
+
+TEST_F(DbfTableTest, DeletionMarkStaysWhereItIsAndMergesLikeAField)
+{
+    makeTable({QStringLiteral("keep"), QStringLiteral("drop")});
+    DbfTable a, b;
+    setUp(a);
+    setUp(b);
+    ASSERT_TRUE(a.open(OpenMode::Shared).ok());
+    ASSERT_TRUE(b.open(OpenMode::Shared).ok());
+    ASSERT_TRUE(b.goTo(2).ok());
+    ASSERT_TRUE(b.edit().ok());
+    ASSERT_TRUE(b.setInteger(u"QTY", 5).ok());
+
+    ASSERT_TRUE(a.goTo(2).ok());
+    ASSERT_TRUE(a.markDeleted().ok());
+    EXPECT_TRUE(a.isDeleted());
+    EXPECT_EQ(a.state(), DbfTable::State::Browse);
+    ASSERT_TRUE(b.post().ok()) << "an edit of a field made before the mark keeps the mark";
+    EXPECT_EQ(b.markDeleted().status, Status::Ok);
+    ASSERT_TRUE(b.edit().ok());
+    EXPECT_EQ(b.markDeleted().status, Status::Editing);
+    b.cancel();
+
+    DbfTable r;
+    setUp(r);
+    ASSERT_TRUE(r.open(OpenMode::Shared).ok());
+    ASSERT_EQ(r.recordCount(), 2) << "the record stays in its place";
+    ASSERT_TRUE(r.goTo(2).ok());
+    EXPECT_TRUE(r.isDeleted());
+    EXPECT_EQ(r.asInteger(u"QTY"), 5);
+    EXPECT_EQ(r.asString(u"NAME"), QStringLiteral("drop"));
+    ASSERT_TRUE(r.goTo(1).ok());
+    EXPECT_FALSE(r.isDeleted());
 }
 
 TEST_F(DbfTableTest, FailedWriteKeepsTheOldFileAndThePendingEdit)
