@@ -9,6 +9,8 @@
 
 namespace vellix::dbf::detail {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CtxFree
@@ -34,7 +36,7 @@ unsigned char *bytes(QByteArray &b)
     return reinterpret_cast<unsigned char *>(b.data());
 }
 
-const QString LibraryFailed = QStringLiteral("the cipher library failed");
+const QString LibraryFailed = u"the cipher library failed"_s;
 
 // Sets up AES-128-GCM with the key, nonce and header for one direction.
 CipherCtx begin(
@@ -72,7 +74,7 @@ Result<QByteArray> randomNonce()
 {
     QByteArray nonce(NonceSize, '\0');
     if (RAND_bytes(bytes(nonce), NonceSize) != 1)
-        return Result<QByteArray>::failure(QStringLiteral("the random source failed"));
+        return Result<QByteArray>::failure(u"the random source failed"_s);
     return Result<QByteArray>::success(nonce);
 }
 
@@ -110,8 +112,8 @@ Result<QByteArray, OpenStatus> unseal(const QByteArray &key, const QByteArray &n
         return R::failure(OpenStatus::Failed, LibraryFailed);
     if (EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &last) != 1)
         return R::failure(OpenStatus::NotAuthentic,
-            QStringLiteral("the file was changed after it was written, or written under another "
-                           "key"));
+            u"the file was changed after it was written, or written under another "
+            "key"_s);
     return R::success(out);
 }
 

@@ -9,24 +9,25 @@
 
 namespace vellix::dbf {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Outcome typeMismatch(const Field &f, const char *wanted)
 {
-    return {Status::TypeMismatch,
-        QStringLiteral("%1 is not a %2 field.").arg(f.name, QLatin1String(wanted))};
+    return {Status::TypeMismatch, u"%1 is not a %2 field."_s.arg(f.name, QLatin1String(wanted))};
 }
 
 Outcome badValue(const Field &f)
 {
-    return {Status::BadValue, QStringLiteral("The stored value of %1 cannot be read.").arg(f.name)};
+    return {Status::BadValue, u"The stored value of %1 cannot be read."_s.arg(f.name)};
 }
 
 Outcome notOfKind(const Field &f)
 {
     return {Status::TypeMismatch,
-        QStringLiteral("The value given for %1 does not fit its type (%2).")
-            .arg(f.name, QLatin1String(detail::kindOf(f.type).name))};
+        u"The value given for %1 does not fit its type (%2)."_s.arg(
+            f.name, QLatin1String(detail::kindOf(f.type).name))};
 }
 
 void report(Outcome *outcome, Outcome o)
@@ -67,20 +68,18 @@ const char *DbfTablePrivate::fieldBytes(
     QAnyStringView name, const Field **field, Outcome *outcome) const
 {
     if (state == DbfTable::State::Closed) {
-        report(outcome, {Status::NotOpen, QStringLiteral("The table is not open.")});
+        report(outcome, {Status::NotOpen, u"The table is not open."_s});
         return nullptr;
     }
     const int i = fieldIndex(name);
     if (i < 0) {
         report(outcome,
-            {Status::UnknownField,
-                QStringLiteral("%1 has no field %2.").arg(fileName, name.toString())});
+            {Status::UnknownField, u"%1 has no field %2."_s.arg(fileName, name.toString())});
         return nullptr;
     }
     const char *rec = current();
     if (!rec) {
-        report(
-            outcome, {Status::NoRecord, QStringLiteral("%1 has no current record.").arg(fileName)});
+        report(outcome, {Status::NoRecord, u"%1 has no current record."_s.arg(fileName)});
         return nullptr;
     }
     *field = &layout.fields[i];
@@ -91,18 +90,17 @@ const char *DbfTablePrivate::fieldBytes(
 char *DbfTablePrivate::pendingBytes(QAnyStringView name, int *index, Outcome *outcome)
 {
     if (state == DbfTable::State::Closed) {
-        *outcome = {Status::NotOpen, QStringLiteral("The table is not open.")};
+        *outcome = {Status::NotOpen, u"The table is not open."_s};
         return nullptr;
     }
     if (state == DbfTable::State::Browse) {
         *outcome = {Status::NotEditing,
-            QStringLiteral("Call edit() or append() on %1 before setting fields.").arg(fileName)};
+            u"Call edit() or append() on %1 before setting fields."_s.arg(fileName)};
         return nullptr;
     }
     *index = fieldIndex(name);
     if (*index < 0) {
-        *outcome = {Status::UnknownField,
-            QStringLiteral("%1 has no field %2.").arg(fileName, name.toString())};
+        *outcome = {Status::UnknownField, u"%1 has no field %2."_s.arg(fileName, name.toString())};
         return nullptr;
     }
     return buffer.data() + layout.offsets[*index];
@@ -241,8 +239,7 @@ Outcome DbfTable::locate(const QList<Match> &matches, Qt::CaseSensitivity cs)
     for (const Match &m : matches) {
         const int i = d->fieldIndex(m.field);
         if (i < 0)
-            return {Status::UnknownField,
-                QStringLiteral("%1 has no field %2.").arg(d->fileName, m.field)};
+            return {Status::UnknownField, u"%1 has no field %2."_s.arg(d->fileName, m.field)};
         const Field &f = d->layout.fields[i];
         const std::optional<QVariant> value = detail::kindOf(f.type).accept(m.value);
         if (!value)
@@ -265,7 +262,7 @@ Outcome DbfTable::locate(const QList<Match> &matches, Qt::CaseSensitivity cs)
             return {};
         }
     }
-    return {Status::NotFound, QStringLiteral("No record of %1 matches.").arg(d->fileName)};
+    return {Status::NotFound, u"No record of %1 matches."_s.arg(d->fileName)};
 }
 
 } // namespace vellix::dbf

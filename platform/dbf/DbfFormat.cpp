@@ -10,6 +10,8 @@
 
 namespace vellix::dbf::detail {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr char Version = 0x03;
@@ -64,11 +66,9 @@ bool validName(const QString &name)
 QString checkField(const Field &f)
 {
     if (!validName(f.name))
-        return QStringLiteral("the field name \"%1\" is not 1-10 capital letters, digits or _")
-            .arg(f.name);
+        return u"the field name \"%1\" is not 1-10 capital letters, digits or _"_s.arg(f.name);
     if (!kindOf(f.type).fits(f))
-        return QStringLiteral("the field %1 has a width or decimals its type cannot have")
-            .arg(f.name);
+        return u"the field %1 has a width or decimals its type cannot have"_s.arg(f.name);
     return {};
 }
 
@@ -82,7 +82,7 @@ Decoded fail(OpenResult r, const QString &reason)
 
 Decoded damaged()
 {
-    return fail(OpenResult::Damaged, QStringLiteral("the table header is damaged"));
+    return fail(OpenResult::Damaged, u"the table header is damaged"_s);
 }
 
 // The checks that find where the parts of the file lie; nothing here is authenticated yet.
@@ -90,17 +90,17 @@ Decoded checkFrame(const QByteArray &file)
 {
     const char *h = file.constData();
     if (file.size() < HeaderSize)
-        return fail(OpenResult::Damaged, QStringLiteral("the file is too short to be a table"));
+        return fail(OpenResult::Damaged, u"the file is too short to be a table"_s);
     if (h[0] != Version)
-        return fail(OpenResult::Damaged, QStringLiteral("the file is not a dBase III table"));
+        return fail(OpenResult::Damaged, u"the file is not a dBase III table"_s);
     if (h[EncryptedOffset] == 0)
-        return fail(OpenResult::NotEnciphered,
-            QStringLiteral("the file is a plain dBase table, not an enciphered one"));
+        return fail(
+            OpenResult::NotEnciphered, u"the file is a plain dBase table, not an enciphered one"_s);
     if (h[EncryptedOffset] != 1)
         return damaged();
     if (h[LayoutOffset] == 0)
         return fail(OpenResult::NotEnciphered,
-            QStringLiteral("the table is in an older layout that this program no longer reads"));
+            u"the table is in an older layout that this program no longer reads"_s);
     if (h[LayoutOffset] != LayoutVersion)
         return damaged();
 
@@ -111,9 +111,9 @@ Decoded checkFrame(const QByteArray &file)
         return damaged();
     const qint64 size = headerLength + qint64(le32(h + CountOffset)) * recordLength + TagSize + 1;
     if (file.size() < size)
-        return fail(OpenResult::Truncated, QStringLiteral("the file is cut short"));
+        return fail(OpenResult::Truncated, u"the file is cut short"_s);
     if (file.size() > size || file.back() != EndMarker)
-        return fail(OpenResult::Damaged, QStringLiteral("the file does not end where it should"));
+        return fail(OpenResult::Damaged, u"the file does not end where it should"_s);
     return {};
 }
 
@@ -132,15 +132,14 @@ Decoded readLayout(const QByteArray &file)
         const FieldKind *kind = kindOfCode(d[11]);
         if (!kind)
             return fail(OpenResult::Damaged,
-                QStringLiteral("the field %1 has a type this program does not read").arg(f.name));
+                u"the field %1 has a type this program does not read"_s.arg(f.name));
         f.type = kind->type;
         f.width = static_cast<unsigned char>(d[16]);
         f.decimals = static_cast<unsigned char>(d[17]);
         fields.append(f);
     }
     if (const QString reason = checkFields(fields); !reason.isEmpty())
-        return fail(
-            OpenResult::Damaged, QStringLiteral("the table header is damaged (%1)").arg(reason));
+        return fail(OpenResult::Damaged, u"the table header is damaged (%1)"_s.arg(reason));
     Decoded out;
     out.layout = makeLayout(fields);
     if (out.layout.recordLength != le16(h + RecordLengthOffset)
@@ -155,19 +154,19 @@ Decoded readLayout(const QByteArray &file)
 QString checkFields(const QList<Field> &fields)
 {
     if (fields.isEmpty())
-        return QStringLiteral("a table needs at least one field");
+        return u"a table needs at least one field"_s;
     QSet<QString> seen;
     int length = 1;
     for (const Field &f : fields) {
         if (QString reason = checkField(f); !reason.isEmpty())
             return reason;
         if (seen.contains(f.name))
-            return QStringLiteral("the field %1 is listed twice").arg(f.name);
+            return u"the field %1 is listed twice"_s.arg(f.name);
         seen.insert(f.name);
         length += f.width;
     }
     if (length > 0xFFFF || HeaderSize + DescriptorSize * fields.size() + 1 > 0xFFFF)
-        return QStringLiteral("the fields do not fit a dBase record");
+        return u"the fields do not fit a dBase record"_s;
     return {};
 }
 
@@ -203,7 +202,7 @@ Decoded decodeTable(const QByteArray &file, const QByteArray &key)
     for (int r = 0; r < out.count; ++r) {
         const char flag = out.records.at(qsizetype(r) * out.layout.recordLength);
         if (flag != ' ' && flag != '*')
-            return fail(OpenResult::Damaged, QStringLiteral("record %1 is damaged").arg(r + 1));
+            return fail(OpenResult::Damaged, u"record %1 is damaged"_s.arg(r + 1));
     }
     return out;
 }

@@ -12,6 +12,8 @@
 
 namespace vellix::dbf {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int OpenLockByte = 0;
@@ -21,12 +23,12 @@ constexpr int PostLockRetryMs = 20;
 
 Outcome notOpen()
 {
-    return {Status::NotOpen, QStringLiteral("The table is not open.")};
+    return {Status::NotOpen, u"The table is not open."_s};
 }
 
 Outcome isOpenRefusal()
 {
-    return {Status::IsOpen, QStringLiteral("The table must be closed first.")};
+    return {Status::IsOpen, u"The table must be closed first."_s};
 }
 
 } // namespace
@@ -44,7 +46,7 @@ detail::Decoded DbfTablePrivate::load() const
     QFile file(path());
     if (!file.exists()) {
         d.result = OpenResult::Missing;
-        d.reason = QStringLiteral("the file does not exist");
+        d.reason = u"the file does not exist"_s;
         return d;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -62,15 +64,14 @@ detail::Decoded DbfTablePrivate::load() const
     if (d.result == OpenResult::Opened && !expected.isEmpty() && d.layout.fields != expected) {
         d = {};
         d.result = OpenResult::WrongLayout;
-        d.reason = QStringLiteral("its fields are not the ones this table should have");
+        d.reason = u"its fields are not the ones this table should have"_s;
     }
     return d;
 }
 
 QString DbfTablePrivate::loadMessage(const detail::Decoded &decoded) const
 {
-    return QStringLiteral("Cannot open %1: %2.")
-        .arg(QDir::toNativeSeparators(path()), decoded.reason);
+    return u"Cannot open %1: %2."_s.arg(QDir::toNativeSeparators(path()), decoded.reason);
 }
 
 void DbfTablePrivate::adopt(detail::Decoded &&decoded)
@@ -84,13 +85,12 @@ Outcome DbfTablePrivate::write(const QByteArray &newRecords, int newCount) const
 {
     const Result<QByteArray> bytes = detail::encodeTable(layout, newRecords, newCount, key);
     if (!bytes)
-        return {Status::IoError, QStringLiteral("Cannot write %1: %2.").arg(fileName, bytes.text)};
+        return {Status::IoError, u"Cannot write %1: %2."_s.arg(fileName, bytes.text)};
     // The tables hold passwords: readable by their owner only.
     if (const Result<> written = writeFileAtomically(path(), bytes.value, FileAccess::OwnerOnly);
         !written) {
         return {Status::IoError,
-            QStringLiteral("Cannot write %1: %2.")
-                .arg(QDir::toNativeSeparators(path()), written.text)};
+            u"Cannot write %1: %2."_s.arg(QDir::toNativeSeparators(path()), written.text)};
     }
     return {};
 }
@@ -116,7 +116,7 @@ Outcome DbfTable::setFileName(const QString &fileName)
     if (isOpen())
         return isOpenRefusal();
     if (fileName.isEmpty() || fileName.contains(u'/'))
-        return {Status::InvalidArgument, QStringLiteral("A table file name is a plain name.")};
+        return {Status::InvalidArgument, u"A table file name is a plain name."_s};
     d->fileName = fileName;
     return {};
 }
@@ -126,10 +126,10 @@ Outcome DbfTable::setKey(const QByteArray &key)
     if (isOpen())
         return isOpenRefusal();
     if (key.size() != detail::KeySize)
-        return {Status::InvalidArgument, QStringLiteral("A table key has exactly 16 bytes.")};
+        return {Status::InvalidArgument, u"A table key has exactly 16 bytes."_s};
     const Result<QByteArray> derived = detail::deriveKey(key);
     if (!derived)
-        return {Status::IoError, QStringLiteral("Cannot use the table key: %1.").arg(derived.text)};
+        return {Status::IoError, u"Cannot use the table key: %1."_s.arg(derived.text)};
     d->key = derived.value;
     return {};
 }
@@ -139,7 +139,7 @@ Outcome DbfTable::setFields(const QList<Field> &fields)
     if (isOpen())
         return isOpenRefusal();
     if (const QString reason = detail::checkFields(fields); !reason.isEmpty())
-        return {Status::InvalidArgument, QStringLiteral("Bad field list: %1.").arg(reason)};
+        return {Status::InvalidArgument, u"Bad field list: %1."_s.arg(reason)};
     d->expected = fields;
     return {};
 }
@@ -172,24 +172,24 @@ Outcome DbfTable::create()
         return isOpenRefusal();
     if (d->key.size() != detail::KeySize || d->fileName.isEmpty() || d->expected.isEmpty())
         return {Status::InvalidArgument,
-            QStringLiteral("A table needs a file name, a key and fields before it is made.")};
+            u"A table needs a file name, a key and fields before it is made."_s};
     detail::SidecarLock lock;
     QString error;
-    if (lock.open(d->path() + QStringLiteral(".lck"), &error) != detail::SidecarLock::Result::Ok)
-        return {Status::IoError, QStringLiteral("Cannot make %1: %2.").arg(d->fileName, error)};
+    if (lock.open(d->path() + u".lck"_s, &error) != detail::SidecarLock::Result::Ok)
+        return {Status::IoError, u"Cannot make %1: %2."_s.arg(d->fileName, error)};
     if (lock.readOnly())
-        return {Status::ReadOnly,
-            QStringLiteral("Cannot make %1: the folder cannot be written.").arg(d->path())};
+        return {
+            Status::ReadOnly, u"Cannot make %1: the folder cannot be written."_s.arg(d->path())};
     switch (lock.lock(OpenLockByte, true, &error)) {
     case detail::SidecarLock::Result::Ok:
         break;
     case detail::SidecarLock::Result::Conflict:
-        return {Status::InUse, QStringLiteral("%1 is in use.").arg(d->fileName)};
+        return {Status::InUse, u"%1 is in use."_s.arg(d->fileName)};
     case detail::SidecarLock::Result::Error:
-        return {Status::IoError, QStringLiteral("Cannot make %1: %2.").arg(d->fileName, error)};
+        return {Status::IoError, u"Cannot make %1: %2."_s.arg(d->fileName, error)};
     }
     if (QFileInfo::exists(d->path()))
-        return {Status::Exists, QStringLiteral("%1 already exists.").arg(d->path())};
+        return {Status::Exists, u"%1 already exists."_s.arg(d->path())};
     d->layout = detail::makeLayout(d->expected);
     const Outcome written = d->write({}, 0);
     d->layout = {};
@@ -199,32 +199,31 @@ Outcome DbfTable::create()
 OpenOutcome DbfTable::open(OpenMode mode)
 {
     if (isOpen())
-        return {OpenResult::IoError, QStringLiteral("%1 is already open.").arg(d->fileName)};
+        return {OpenResult::IoError, u"%1 is already open."_s.arg(d->fileName)};
     if (d->key.size() != detail::KeySize)
-        return {OpenResult::NoKey,
-            QStringLiteral("Cannot open %1: no table key has been set.").arg(d->fileName)};
+        return {
+            OpenResult::NoKey, u"Cannot open %1: no table key has been set."_s.arg(d->fileName)};
     if (d->fileName.isEmpty())
-        return {OpenResult::IoError, QStringLiteral("No table file name has been set.")};
+        return {OpenResult::IoError, u"No table file name has been set."_s};
     // Checked before the lock so that a missing table leaves no lock file behind.
     if (!QFileInfo::exists(d->path()))
         return {OpenResult::Missing,
-            QStringLiteral("Cannot open %1: the file does not exist.")
-                .arg(QDir::toNativeSeparators(d->path()))};
+            u"Cannot open %1: the file does not exist."_s.arg(QDir::toNativeSeparators(d->path()))};
 
     QString error;
-    if (d->lock.open(d->path() + QStringLiteral(".lck"), &error) != detail::SidecarLock::Result::Ok)
-        return {OpenResult::IoError, QStringLiteral("Cannot open %1: %2.").arg(d->fileName, error)};
+    if (d->lock.open(d->path() + u".lck"_s, &error) != detail::SidecarLock::Result::Ok)
+        return {OpenResult::IoError, u"Cannot open %1: %2."_s.arg(d->fileName, error)};
     switch (d->lock.lock(OpenLockByte, mode == OpenMode::Exclusive, &error)) {
     case detail::SidecarLock::Result::Ok:
         break;
     case detail::SidecarLock::Result::Conflict:
         d->lock.close();
         return {OpenResult::InUse,
-            QStringLiteral("Cannot open %1: the table is in use by another program or window.")
-                .arg(d->fileName)};
+            u"Cannot open %1: the table is in use by another program or window."_s.arg(
+                d->fileName)};
     case detail::SidecarLock::Result::Error:
         d->lock.close();
-        return {OpenResult::IoError, QStringLiteral("Cannot open %1: %2.").arg(d->fileName, error)};
+        return {OpenResult::IoError, u"Cannot open %1: %2."_s.arg(d->fileName, error)};
     }
 
     detail::Decoded decoded = d->load();
@@ -294,7 +293,7 @@ Outcome DbfTablePrivate::checkBrowsing() const
     if (state == DbfTable::State::Closed)
         return notOpen();
     if (state != DbfTable::State::Browse)
-        return {Status::Editing, QStringLiteral("Post or cancel the pending change first.")};
+        return {Status::Editing, u"Post or cancel the pending change first."_s};
     return {};
 }
 
@@ -391,8 +390,7 @@ Outcome DbfTable::goTo(int recNo)
     if (Outcome o = d->checkBrowsing(); !o.ok())
         return o;
     if (recNo < 1 || recNo > d->count)
-        return {
-            Status::NoRecord, QStringLiteral("%1 has no record %2.").arg(d->fileName).arg(recNo)};
+        return {Status::NoRecord, u"%1 has no record %2."_s.arg(d->fileName).arg(recNo)};
     d->recNo = recNo;
     d->bof = d->eof = false;
     return {};
@@ -411,7 +409,7 @@ Outcome DbfTable::edit()
     if (Outcome o = d->checkBrowsing(); !o.ok())
         return o;
     if (d->recNo < 1)
-        return {Status::NoRecord, QStringLiteral("%1 has no current record.").arg(d->fileName)};
+        return {Status::NoRecord, u"%1 has no current record."_s.arg(d->fileName)};
     d->buffer
         = d->records.mid(qsizetype(d->recNo - 1) * d->layout.recordLength, d->layout.recordLength);
     d->dirty = QList<bool>(d->layout.fields.size(), false);
@@ -458,11 +456,11 @@ Outcome DbfTable::post()
     if (d->state == State::Closed)
         return notOpen();
     if (d->state == State::Browse)
-        return {Status::NotEditing, QStringLiteral("There is no pending change to post.")};
+        return {Status::NotEditing, u"There is no pending change to post."_s};
     if (d->lock.readOnly())
         return {Status::ReadOnly,
-            QStringLiteral("Cannot write %1: the folder cannot be written.")
-                .arg(QDir::toNativeSeparators(d->path()))};
+            u"Cannot write %1: the folder cannot be written."_s.arg(
+                QDir::toNativeSeparators(d->path()))};
     const bool appending = d->state == State::Append;
     const Outcome written
         = d->mode == OpenMode::Exclusive ? d->postExclusive(appending) : d->postShared(appending);
@@ -503,10 +501,10 @@ Outcome DbfTablePrivate::takePostLock()
         if (r == detail::SidecarLock::Result::Ok)
             return {};
         if (r == detail::SidecarLock::Result::Error)
-            return {Status::IoError, QStringLiteral("Cannot write %1: %2.").arg(fileName, error)};
+            return {Status::IoError, u"Cannot write %1: %2."_s.arg(fileName, error)};
         if (deadline.hasExpired())
-            return {Status::Busy,
-                QStringLiteral("Cannot write %1: the table is busy; try again.").arg(fileName)};
+            return {
+                Status::Busy, u"Cannot write %1: the table is busy; try again."_s.arg(fileName)};
         QThread::msleep(PostLockRetryMs);
     }
 }
@@ -527,15 +525,14 @@ Outcome DbfTablePrivate::postShared(bool appending)
     if (fresh.result != OpenResult::Opened)
         return {Status::Unreadable, loadMessage(fresh)};
     if (fresh.layout.fields != layout.fields)
-        return {Status::Unreadable,
-            QStringLiteral("Cannot write %1: its fields changed on disk.").arg(fileName)};
+        return {
+            Status::Unreadable, u"Cannot write %1: its fields changed on disk."_s.arg(fileName)};
     if (appending) {
         fresh.records += buffer;
         ++fresh.count;
     } else {
         if (recNo > fresh.count)
-            return {Status::NoRecord,
-                QStringLiteral("%1 no longer has record %2.").arg(fileName).arg(recNo)};
+            return {Status::NoRecord, u"%1 no longer has record %2."_s.arg(fileName).arg(recNo)};
         char *rec = fresh.records.data() + qsizetype(recNo - 1) * layout.recordLength;
         if (deletionDirty)
             rec[0] = buffer[0];

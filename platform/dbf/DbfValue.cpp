@@ -5,6 +5,8 @@
 
 namespace vellix::dbf::detail {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int MaxNumericWidth = 19; // what fits a qint64 with its sign
@@ -34,13 +36,11 @@ Outcome writeText(const Field &field, const QVariant &v, char *p)
     const QString value = v.toString();
     for (QChar c : value) {
         if (c.unicode() > 0xFF)
-            return {Status::NotLatin1,
-                QStringLiteral("%1 cannot hold the character \"%2\"").arg(field.name, c)};
+            return {Status::NotLatin1, u"%1 cannot hold the character \"%2\""_s.arg(field.name, c)};
     }
     if (value.size() > field.width)
         return {Status::TooLong,
-            QStringLiteral("%1 holds at most %2 characters; the value has %3")
-                .arg(field.name)
+            u"%1 holds at most %2 characters; the value has %3"_s.arg(field.name)
                 .arg(field.width)
                 .arg(value.size())};
     const QByteArray bytes = value.toLatin1();
@@ -92,8 +92,7 @@ Outcome writeNumber(const Field &field, const QVariant &v, char *p)
         text += '.' + QByteArray(field.decimals, '0');
     if (text.size() > field.width)
         return {Status::OutOfRange,
-            QStringLiteral("%1 cannot hold the number %2 (%3 digits wide)")
-                .arg(field.name)
+            u"%1 cannot hold the number %2 (%3 digits wide)"_s.arg(field.name)
                 .arg(value)
                 .arg(field.width)};
     std::memset(p, ' ', size_t(field.width));
@@ -149,8 +148,7 @@ std::optional<QVariant> readDateValue(const char *p, int)
 {
     if (isBlankField(p, DateWidth))
         return QDate();
-    const QDate d
-        = QDate::fromString(QString::fromLatin1(p, DateWidth), QStringLiteral("yyyyMMdd"));
+    const QDate d = QDate::fromString(QString::fromLatin1(p, DateWidth), u"yyyyMMdd"_s);
     return d.isValid() ? std::optional<QVariant>(d) : std::nullopt;
 }
 
@@ -163,10 +161,8 @@ Outcome writeDate(const Field &field, const QVariant &v, char *p)
     }
     if (value.year() < 1 || value.year() > 9999)
         return {Status::OutOfRange,
-            QStringLiteral("%1 cannot hold a date in the year %2")
-                .arg(field.name)
-                .arg(value.year())};
-    const QByteArray text = value.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            u"%1 cannot hold a date in the year %2"_s.arg(field.name).arg(value.year())};
+    const QByteArray text = value.toString(u"yyyyMMdd"_s).toLatin1();
     std::memcpy(p, text.constData(), DateWidth);
     return {};
 }
