@@ -2,6 +2,8 @@
 
 #include "tests/host/HostKitSupport.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 
 using namespace vellix::sql;
@@ -330,3 +332,30 @@ TEST_F(HostKitMaster, FurtherUserNamesAreUniqueWithoutCase)
 }
 
 } // namespace
+
+// The private server's log names a failed statement's error but never its bound values: the
+// driver sends them inside the statement text, and a failed login's password would land there.
+TEST(HostServerLog, FailedStatementKeepsItsValuesOutOfTheLog)
+{
+    const QString logPath = qEnvironmentVariable("VELLIX_PG_LOG");
+    if (logPath.isEmpty())
+        FAIL() << vellix::test::kNoHostMessage;
+    QString error;
+    const auto database = vellix::test::HostDatabase::create(&error);
+    ASSERT_TRUE(database) << error.toStdString();
+    HostSession session(database->server(), HostSession::masterCatalog());
+    const HostError opened = session.open();
+    ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
+
+    const QString secret
+        = QStringLiteral("Secret-%1-value").arg(QDateTime::currentMSecsSinceEpoch());
+    const auto failed
+        = session.exec(QStringLiteral("SELECT CAST(? AS text) || CAST(1 / 0 AS text)"), {secret});
+    ASSERT_FALSE(failed.ok());
+
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("division by zero"));
+    EXPECT_FALSE(text.contains(secret.toUtf8()));
+}
