@@ -52,9 +52,8 @@ int usage(const QString &message)
 
 QString unknownTable(const QString &name)
 {
-    return QStringLiteral("unknown table %1 (the tables are Config3.DBF, ExtraUsers.DBF, "
-                          "dbaccess.DBF and LocalDb.DBF)")
-        .arg(name);
+    return u"unknown table %1 (the tables are Config3.DBF, ExtraUsers.DBF, "
+           "dbaccess.DBF and LocalDb.DBF)"_s.arg(name);
 }
 
 // ---- values from the command line ----
@@ -127,20 +126,20 @@ std::optional<QList<Change>> parseChanges(
     for (const QString &pair : pairs) {
         const qsizetype eq = pair.indexOf(u'=');
         if (eq <= 0) {
-            *error = QStringLiteral("\"%1\" is not FIELD=VALUE").arg(pair);
+            *error = u"\"%1\" is not FIELD=VALUE"_s.arg(pair);
             return std::nullopt;
         }
         const QString name = pair.left(eq).trimmed().toUpper();
         const QString text = pair.mid(eq + 1);
         const int index = table.fieldIndex(name);
         if (index < 0) {
-            *error = QStringLiteral("%1 has no field %2 (vellix-tables fields %1 lists them)")
-                         .arg(table.fileName(), name);
+            *error = u"%1 has no field %2 (vellix-tables fields %1 lists them)"_s.arg(
+                table.fileName(), name);
             return std::nullopt;
         }
         for (const Change &c : std::as_const(changes)) {
             if (c.field == name) {
-                *error = QStringLiteral("%1 is given twice").arg(name);
+                *error = u"%1 is given twice"_s.arg(name);
                 return std::nullopt;
             }
         }
@@ -149,8 +148,8 @@ std::optional<QList<Change>> parseChanges(
         if (!text.trimmed().isEmpty() || field.type == dbf::FieldType::Character) {
             const std::optional<QVariant> value = ruleOf(field).parse(text);
             if (!value) {
-                *error = QStringLiteral("%1 takes %2, not \"%3\"")
-                             .arg(name, QLatin1String(ruleOf(field).takes), text);
+                *error = u"%1 takes %2, not \"%3\""_s.arg(
+                    name, QLatin1String(ruleOf(field).takes), text);
                 return std::nullopt;
             }
             change.value = *value;
@@ -187,7 +186,7 @@ struct Args
 int create(const QString &dir)
 {
     if (!QDir(dir).exists())
-        return fail(QStringLiteral("no folder %1").arg(dir));
+        return fail(u"no folder %1"_s.arg(dir));
     const dbf::Outcome o = createSettingsTables(dir);
     return o.ok() ? 0 : fail(o.message);
 }
@@ -200,8 +199,7 @@ int fields(const QString &tableName)
         return fail(unknownTable(tableName));
     QByteArray out;
     for (const dbf::Field &f : table->fields()) {
-        out += QStringLiteral("%1 %2 %3\n")
-                   .arg(f.name, -10)
+        out += u"%1 %2 %3\n"_s.arg(f.name, -10)
                    .arg(QLatin1String(ruleOf(f).type), -9)
                    .arg(f.width)
                    .toUtf8();
@@ -210,13 +208,19 @@ int fields(const QString &tableName)
     return std::fflush(stdout) == 0 ? 0 : Refused;
 }
 
-int dump(const QString &dir, const QString &tableName)
+// The table DIR TABLE names, pointed at DIR; null when there is no such table.
+SettingsTable *namedTable(SettingsTables &tables, const Args &args)
+{
+    tables.pointAt(args.positional[0]);
+    return tables.find(args.positional[1]);
+}
+
+int dump(const Args &args)
 {
     SettingsTables tables;
-    tables.pointAt(dir);
-    SettingsTable *table = tables.find(tableName);
+    SettingsTable *table = namedTable(tables, args);
     if (!table)
-        return fail(unknownTable(tableName));
+        return fail(unknownTable(args.positional[1]));
     if (const dbf::OpenOutcome o = table->open(); !o.ok())
         return fail(o.message);
     QByteArray out;
@@ -239,18 +243,17 @@ dbf::Outcome goToRow(SettingsTable &table, std::optional<int> row)
     const QString name = table.fileName();
     const int count = table.recordCount();
     if (!row && count == 0)
-        return {dbf::Status::NoRecord,
-            QStringLiteral("%1 has no rows; add one with --append").arg(name)};
+        return {dbf::Status::NoRecord, u"%1 has no rows; add one with --append"_s.arg(name)};
     if (!row && count > 1)
         return {dbf::Status::InvalidArgument,
-            QStringLiteral("%1 has %2 rows; say which one with --row N").arg(name).arg(count)};
+            u"%1 has %2 rows; say which one with --row N"_s.arg(name).arg(count)};
     const int n = row.value_or(1);
     if (n > count)
-        return {dbf::Status::NoRecord,
-            QStringLiteral("%1 has no row %2 (it has %3)").arg(name).arg(n).arg(count)};
+        return {
+            dbf::Status::NoRecord, u"%1 has no row %2 (it has %3)"_s.arg(name).arg(n).arg(count)};
     dbf::Outcome o = table.goTo(n);
     if (o.ok() && table.isDeleted())
-        o = {dbf::Status::NoRecord, QStringLiteral("row %1 of %2 is deleted").arg(n).arg(name)};
+        o = {dbf::Status::NoRecord, u"row %1 of %2 is deleted"_s.arg(n).arg(name)};
     return o;
 }
 
@@ -283,15 +286,12 @@ bool keepsOneRow(const SettingsTable &table)
 
 int setRow(const Args &args)
 {
-    const QString &dir = args.positional[0], &tableName = args.positional[1];
     SettingsTables tables;
-    tables.pointAt(dir);
-    SettingsTable *table = tables.find(tableName);
+    SettingsTable *table = namedTable(tables, args);
     if (!table)
-        return fail(unknownTable(tableName));
+        return fail(unknownTable(args.positional[1]));
     if (args.append && keepsOneRow(*table))
-        return fail(
-            QStringLiteral("%1 keeps exactly one row; --append is refused").arg(table->fileName()));
+        return fail(u"%1 keeps exactly one row; --append is refused"_s.arg(table->fileName()));
     QString error;
     const auto changes = parseChanges(*table, args.positional.mid(2), &error);
     if (!changes)
@@ -305,15 +305,12 @@ int setRow(const Args &args)
 
 int deleteRow(const Args &args)
 {
-    const QString &dir = args.positional[0], &tableName = args.positional[1];
     SettingsTables tables;
-    tables.pointAt(dir);
-    SettingsTable *table = tables.find(tableName);
+    SettingsTable *table = namedTable(tables, args);
     if (!table)
-        return fail(unknownTable(tableName));
+        return fail(unknownTable(args.positional[1]));
     if (keepsOneRow(*table))
-        return fail(QStringLiteral("%1 keeps exactly one row; it cannot be deleted")
-                        .arg(table->fileName()));
+        return fail(u"%1 keeps exactly one row; it cannot be deleted"_s.arg(table->fileName()));
     if (const dbf::OpenOutcome o = table->open(); !o.ok())
         return fail(o.message);
     dbf::Outcome o = goToRow(*table, args.row);
@@ -359,7 +356,7 @@ int run(const QString &command, const Args &args)
     if (command == u"fields" && n == 1)
         return fields(args.positional[0]);
     if (command == u"dump" && n == 2)
-        return dump(args.positional[0], args.positional[1]);
+        return dump(args);
     if (set && n >= 3)
         return setRow(args);
     if (del && n == 2)
