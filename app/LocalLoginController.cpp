@@ -4,6 +4,7 @@
 #include "app/LocalTexts.h"
 #include "data/LocalStore.h"
 #include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/SettingsTables.h"
 #include "data/dm2a.h"
 #include "platform/ui/Prompter.h"
@@ -51,7 +52,7 @@ LocalRecordCount countLocalRecords(const QString &folder)
                                .arg(shown, db.lastError().text());
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SELECT COUNT(*) AS RecCount FROM DocText")) || !q.next())
+            if (!q.exec(statements::localDocumentCount()) || !q.next())
                 result.error = QStringLiteral("The local database %1 cannot be read: %2")
                                    .arg(shown, q.lastError().text());
             else

@@ -1,6 +1,7 @@
 #include "scan/BatchStore.h"
 
 #include "data/LocalStore.h"
+#include "data/ScanStatements.h"
 #include "scan/BatchStore_p.h"
 #include "scan/ScanTexts.h"
 
@@ -237,7 +238,7 @@ BatchStoreResult BatchStore::open()
         Transaction transaction(db);
         QSqlQuery query(db);
         const auto exists = [&query](const QString &table) {
-            query.prepare(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
+            query.prepare(statements::batch::tableExists());
             query.addBindValue(table);
             return query.exec() && query.next();
         };
@@ -269,9 +270,7 @@ BatchStoreResult BatchStore::close(bool *droppedFile)
     BatchStoreResult result;
     {
         QSqlQuery query(d->db());
-        if (query.exec(u"SELECT COUNT(*) FROM UpLoadHeader WHERE DatePosted IS NULL "
-                       "OR DatePosted = ''"_s)
-            && query.next())
+        if (query.exec(statements::batch::unpostedCount()) && query.next())
             allPosted = query.value(0).toInt() == 0;
         else
             result = failed(query.lastError());
@@ -318,8 +317,7 @@ BatchStoreResult BatchStore::batches(QList<BatchRow> &rows) const
         return notOpen();
     QSqlQuery query(d->db());
     query.setForwardOnly(true);
-    if (!query.exec(u"SELECT BatchId, BatchName, BatchFolder, DateCreated, DatePosted "
-                    "FROM UpLoadHeader ORDER BY BatchId"_s))
+    if (!query.exec(statements::batch::batches()))
         return failed(query.lastError());
     while (query.next())
         rows.append(batchFrom(query));
@@ -331,8 +329,7 @@ BatchStoreResult BatchStore::batch(int batchId, BatchRow &row) const
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"SELECT BatchId, BatchName, BatchFolder, DateCreated, DatePosted "
-                  "FROM UpLoadHeader WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::batchById());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
@@ -351,8 +348,7 @@ BatchStoreResult BatchStore::createBatch(
     if (BatchStoreResult r = checkWidth(u"BatchName"_s, trimmed, kNameWidth); !r.ok())
         return r;
     QSqlQuery query(d->db());
-    query.prepare(u"INSERT INTO UpLoadHeader (BatchName, BatchFolder, DateCreated) "
-                  "VALUES (?, '', ?)"_s);
+    query.prepare(statements::batch::insertBatch());
     query.addBindValue(trimmed);
     query.addBindValue(dateValue(dateCreated));
     if (!query.exec())
@@ -369,7 +365,7 @@ BatchStoreResult BatchStore::renameBatch(int batchId, const QString &name)
     if (BatchStoreResult r = checkWidth(u"BatchName"_s, trimmed, kNameWidth); !r.ok())
         return r;
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadHeader SET BatchName = ? WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::renameBatch());
     query.addBindValue(trimmed);
     query.addBindValue(batchId);
     return execChangingOneRow(query);
@@ -383,7 +379,7 @@ BatchStoreResult BatchStore::setBatchFolder(int batchId, const QString &folder)
     if (codePoints(stored) > kNameWidth)
         return tooLong(u"BatchFolder"_s, QDir::toNativeSeparators(stored), kNameWidth);
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadHeader SET BatchFolder = ? WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::setBatchFolder());
     query.addBindValue(stored);
     query.addBindValue(batchId);
     return execChangingOneRow(query);
@@ -397,11 +393,11 @@ BatchStoreResult BatchStore::deleteBatch(int batchId)
     if (!transaction.active())
         return failed(transaction.error());
     QSqlQuery query(d->db());
-    query.prepare(u"DELETE FROM UpLoadDetail WHERE UpLoad1Id = ?"_s);
+    query.prepare(statements::batch::deleteLinesOfBatch());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
-    query.prepare(u"DELETE FROM UpLoadHeader WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::deleteBatch());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
@@ -417,7 +413,7 @@ BatchStoreResult BatchStore::markPosted(int batchId, const QDateTime &datePosted
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadHeader SET DatePosted = ? WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::markPosted());
     query.addBindValue(dateValue(datePosted));
     query.addBindValue(batchId);
     return execChangingOneRow(query);
