@@ -180,6 +180,7 @@ bool TScanAndUpload::FormCreate()
     IniFile ini(vellix::settings::settingsFilePath(m_programFolder));
     m_opening = settings::readAtOpening(ini);
     m_scanner.setBlackLevel(m_opening.blackLevel);
+    m_scanner.setLogFile(m_opening.logFile);
     m_savedPanes = m_opening.panes;
     seImageSize->setValue(m_opening.imageSize);
     dbEditFolder->setText(shown(m_opening.tiffRoot));
@@ -303,7 +304,9 @@ void TScanAndUpload::writeClosingSettings()
     IniFile ini(vellix::settings::settingsFilePath(m_programFolder));
     settings::ClosingValues values;
     values.scanner = cbScanner->currentText();
-    values.paperSize = cBoxPaperSize->currentText();
+    // An empty box (no scanner reached) keeps the stored size, so the reminder stays away.
+    values.paperSize = cBoxPaperSize->currentText().isEmpty() ? m_opening.paperSize
+                                                              : cBoxPaperSize->currentText();
     values.imageSize = seImageSize->value();
     values.imageFolder = shown(treeFolder());
     for (std::size_t i = 0; i < PTSplitter.size(); ++i) {

@@ -68,6 +68,9 @@ void TScanAndUpload::readScannerList()
 
 void TScanAndUpload::cbScannerCloseUp()
 {
+    // A scanner that could not be reached is tried again when it is picked again.
+    if (m_scannerFailed)
+        m_scannerChanged = true;
     readCapabilities();
 }
 
