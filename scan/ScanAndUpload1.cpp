@@ -116,6 +116,7 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
         &TScanAndUpload::cbScannerCloseUp);
     connect(bDefaultScanner, &QPushButton::clicked, this, &TScanAndUpload::bDefaultScannerClick);
     connect(bScan, &QPushButton::clicked, this, &TScanAndUpload::bScanClick);
+    connect(bStop, &QPushButton::clicked, this, &TScanAndUpload::bStopClick);
     connect(&m_scanner, &ScanRunController::runningChanged, this, &TScanAndUpload::setRunControls);
     connect(&m_scanner, &ScanRunController::paneCleared, ListBox1, &QListWidget::clear);
     connect(&m_scanner, &ScanRunController::paneLine, this, [this](const QString &line) {

@@ -122,6 +122,7 @@ public:
     QComboBox *cbResolution = nullptr;
     QComboBox *cBoxPaperSize = nullptr;
     QPushButton *bScan = nullptr;
+    QPushButton *bStop = nullptr;
     // "&Scans": filing
     QLabel *Label11 = nullptr;
     QLabel *Label6 = nullptr;
@@ -165,6 +166,7 @@ public slots:
     void bExitClick();
     void bUploadClick();
     void bScanClick();
+    void bStopClick();
     void bDefaultScannerClick();
     void cbScannerCloseUp();
     void bPostSelectedClick();
@@ -178,6 +180,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -251,6 +254,7 @@ private:
     DeviceChooser m_deviceChooser;
 
     QWidget *m_scannerPanel = nullptr;
+    QWidget *m_scannerInputs = nullptr;
     QWidget *m_filingColumn = nullptr;
     QWidget *m_linesPane = nullptr;
     QWidget *m_pagePane = nullptr;

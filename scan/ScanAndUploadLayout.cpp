@@ -271,47 +271,58 @@ QWidget *TScanAndUpload::buildScannerPanel()
     auto *panel = new QFrame;
     panel->setObjectName(u"ScannerPanel"_s);
     panel->setFrameShape(QFrame::StyledPanel);
+    // Everything but Stop waits while a run goes, each control keeping its own state.
+    m_scannerInputs = new QWidget(panel);
+    QWidget *inputs = m_scannerInputs;
 
-    cbScanner = new QComboBox(panel);
+    cbScanner = new QComboBox(inputs);
     cbScanner->setObjectName(u"cbScanner"_s);
     cbScanner->setEditable(true);
     cbScanner->setInsertPolicy(QComboBox::NoInsert);
     cbScanner->setMinimumContentsLength(24);
     bDefaultScanner = makeButton(
-        panel, "bDefaultScanner", u"De&fault"_s, "Set Current Scanner as Default Scanner");
-    dbEditFolder = new QLineEdit(panel);
+        inputs, "bDefaultScanner", u"De&fault"_s, "Set Current Scanner as Default Scanner");
+    dbEditFolder = new QLineEdit(inputs);
     dbEditFolder->setObjectName(u"dbEditFolder"_s);
     dbEditFolder->installEventFilter(this);
-    cbDuplex = new QCheckBox(u"Duplex"_s, panel);
+    cbDuplex = new QCheckBox(u"Duplex"_s, inputs);
     cbDuplex->setObjectName(u"cbDuplex"_s);
-    cbAdf = new QCheckBox(u"Use Document Feeder"_s, panel);
+    cbAdf = new QCheckBox(u"Use Document Feeder"_s, inputs);
     cbAdf->setObjectName(u"cbAdf"_s);
-    cbResolution = new QComboBox(panel);
+    cbResolution = new QComboBox(inputs);
     cbResolution->setObjectName(u"cbResolution"_s);
-    cBoxPaperSize = new QComboBox(panel);
+    cBoxPaperSize = new QComboBox(inputs);
     cBoxPaperSize->setObjectName(u"cBoxPaperSize"_s);
     cBoxPaperSize->setMinimumContentsLength(30);
-    bScan = makeButton(panel, "bScan", u"&Scan"_s, "Scan to Current Folder");
+    bScan = makeButton(inputs, "bScan", u"&Scan"_s, "Scan to Current Folder");
     bScan->setEnabled(false);
     bScan->setMinimumHeight(2 * bScan->sizeHint().height());
     QFont bold = bScan->font();
     bold.setBold(true);
     bScan->setFont(bold);
+    // Live only while a run goes; Esc does the same.
+    bStop = makeButton(panel, "bStop", u"S&top"_s, "Stop Scanning (Esc)");
+    bStop->setEnabled(false);
+    bStop->setMinimumHeight(bScan->minimumHeight());
 
-    auto *grid = new QGridLayout(panel);
-    grid->addWidget(new QLabel(u"Scanner"_s, panel), 0, 0);
+    auto *grid = new QGridLayout(inputs);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(new QLabel(u"Scanner"_s, inputs), 0, 0);
     grid->addWidget(cbScanner, 0, 1);
     grid->addWidget(bDefaultScanner, 0, 2);
-    grid->addWidget(new QLabel(u"Folder"_s, panel), 1, 0);
+    grid->addWidget(new QLabel(u"Folder"_s, inputs), 1, 0);
     grid->addWidget(dbEditFolder, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(u"Resolution"_s, panel), 0, 3);
+    grid->addWidget(new QLabel(u"Resolution"_s, inputs), 0, 3);
     grid->addWidget(cbResolution, 0, 4);
-    grid->addWidget(new QLabel(u"Paper Size"_s, panel), 1, 3);
+    grid->addWidget(new QLabel(u"Paper Size"_s, inputs), 1, 3);
     grid->addWidget(cBoxPaperSize, 1, 4);
     grid->addWidget(cbDuplex, 0, 5);
     grid->addWidget(cbAdf, 1, 5);
     grid->addWidget(bScan, 0, 6, 2, 1);
     grid->setColumnStretch(1, 1);
+    auto *row = new QHBoxLayout(panel);
+    row->addWidget(inputs, 1);
+    row->addWidget(bStop);
     return panel;
 }
 

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -188,13 +189,34 @@ void TScanAndUpload::bScanClick()
 
 void TScanAndUpload::setRunControls(bool running)
 {
-    // Everything but the message pane waits for the run; the pane shows its progress.
-    for (QWidget *w : {TabSheet1, m_scannerPanel, m_filingColumn, m_linesPane, m_pagePane})
+    // Everything but Stop and the message pane waits for the run; the pane shows its progress.
+    for (QWidget *w : {TabSheet1, m_scannerInputs, m_filingColumn, m_linesPane, m_pagePane})
         w->setEnabled(!running);
     PageControl1->tabBar()->setEnabled(!running);
     applyScanEnabled();
     applyLineButtons();
+    bStop->setEnabled(running);
+    if (running)
+        bStop->setFocus(Qt::OtherFocusReason);
     setStatus(3, running ? u"Scanning..."_s : QString());
+}
+
+void TScanAndUpload::bStopClick()
+{
+    if (!scanRunning())
+        return;
+    bStop->setEnabled(false);
+    m_scanner.stop();
+}
+
+void TScanAndUpload::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && scanRunning()) {
+        bStopClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TScanAndUpload::onRunFinished(const ScanRunSummary &summary)

@@ -9,6 +9,7 @@
 #include "scan/ThumbnailModel.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -278,6 +279,46 @@ TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
     EXPECT_EQ(window->cBoxDrawer2->currentText(), QStringLiteral("Tax"));
     EXPECT_EQ(window->wwDBGrid3->currentIndex().row(), 2);
     EXPECT_TRUE(window->bDelete2->isEnabled());
+}
+
+// Stop and Esc belong to a running scan: idle they do nothing; while a run goes Stop has the
+// focus, Esc asks the run to end once, and the window comes back when it has.
+TEST_F(BatchWindowGui, StopAndEscActOnlyWhileAScanRuns)
+{
+    const QString folder = pageFolder(QStringLiteral("pages"), {});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Mail"), folder); });
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    openAndShow();
+    prompter.reset();
+    window->PageControl1->setCurrentIndex(1);
+
+    QPushButton &stop = *window->bStop;
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&stop);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Stop"));
+    EXPECT_FALSE(stop.isEnabled());
+    QTest::keyClick(window->cbScanner, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    window->cbScanner->setEditText(QStringLiteral("nosuch:0"));
+    prompter.answerYes();
+    window->bScan->click();
+    ASSERT_TRUE(window->scanRunning());
+    EXPECT_TRUE(stop.isEnabled());
+    EXPECT_EQ(window->focusWidget(), &stop);
+    EXPECT_FALSE(window->bScan->isEnabled());
+    EXPECT_FALSE(window->cbScanner->isEnabled());
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(window->scanRunController().stopping());
+    EXPECT_FALSE(stop.isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, 60000));
+    EXPECT_FALSE(window->scanRunController().stopping());
+    EXPECT_FALSE(stop.isEnabled());
+    EXPECT_TRUE(window->bScan->isEnabled());
+    EXPECT_TRUE(window->cbScanner->isEnabled());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BatchWindowGui, AnotherInstanceHoldingTheBatchTablesKeepsTheWindowShut)

@@ -6,6 +6,7 @@
 
 #include "app/MainMenu1.h"
 #include "data/SettingsTables.h"
+#include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
 #include "scan/BatchModels.h"
 #include "scan/PageNumbering.h"
@@ -133,6 +134,82 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
     EXPECT_TRUE(window->TabSheet1->isEnabled());
     EXPECT_TRUE(frame->panels.value(3).isEmpty());
     EXPECT_TRUE(window->close());
+}
+
+// Stop and Esc end a feeder run after the page being written: the written pages stay whole,
+// the scanner is closed (the next run opens it again and numbers on) and the window is back.
+TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
+{
+    const QString folder = pageFolder(QStringLiteral("scans"), {});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Feeder"), folder); });
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    ASSERT_TRUE(open());
+    show();
+    ASSERT_TRUE(window->cbAdf->isChecked());
+    window->scanRunController().setExtraOptions(
+        {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+
+    struct Case
+    {
+        const char *how;
+        std::function<void()> stop;
+        int firstPage;
+    };
+    const Case cases[] = {
+        {"Stop", [&] { window->bStop->click(); }, 1},
+        {"Esc", [&] { QTest::keyClick(window->focusWidget(), Qt::Key_Escape); }, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        // The run's third page holds the scanning thread until the test has stopped the run.
+        auto reached = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        struct Release
+        {
+            std::shared_ptr<QSemaphore> s;
+            ~Release() { s->release(100); }
+        } releaseAtEnd {release};
+        window->scanRunController().setPageObserver([reached, release](int written) {
+            if (written == 3) {
+                reached->release();
+                release->acquire();
+            }
+        });
+
+        prompter.answerYes();
+        window->bScan->click();
+        ASSERT_TRUE(window->scanRunning());
+        EXPECT_TRUE(window->bStop->isEnabled());
+        EXPECT_EQ(window->focusWidget(), window->bStop);
+        EXPECT_FALSE(window->bScan->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reached->tryAcquire(); }, kRunWaitMs));
+        c.stop();
+        EXPECT_FALSE(window->bStop->isEnabled()); // asked once
+        release->release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
+
+        QStringList expected;
+        for (int n = 1; n < c.firstPage + 3; ++n)
+            expected << pageFileName(n);
+        EXPECT_EQ(listTifFiles(folder).join(u' ').toStdString(), expected.join(u' ').toStdString());
+        for (int n = c.firstPage; n < c.firstPage + 3; ++n) {
+            scankit::Bitmap page;
+            EXPECT_TRUE(page.load(QDir(folder).filePath(pageFileName(n))).ok()) << n;
+            EXPECT_EQ(page.depth(), 1) << n;
+        }
+        const QStringList pane = paneLines(*window->ListBox1);
+        ASSERT_EQ(pane.size(), 3) << pane.join(u'|').toStdString();
+        EXPECT_TRUE(pane.first().startsWith(QStringLiteral("Started: ")));
+        EXPECT_EQ(pane.at(1), texts::scanStopped());
+        EXPECT_TRUE(pane.last().startsWith(QStringLiteral("Ended: ")));
+        EXPECT_EQ(prompter.texts().last(), scanQuestion(folder, pageFileName(c.firstPage)));
+        EXPECT_EQ(window->wwDBGrid3->model()->rowCount(), c.firstPage + 2);
+        EXPECT_EQ(window->wwDBGrid3->currentIndex().row(), c.firstPage - 1);
+        EXPECT_FALSE(window->bStop->isEnabled());
+        EXPECT_TRUE(window->bScan->isEnabled());
+        EXPECT_TRUE(window->TabSheet1->isEnabled());
+        EXPECT_TRUE(frame->panels.value(3).isEmpty());
+    }
 }
 
 TEST_F(BatchWindowRun, AScannerThatCannotBeOpenedEndsTheRunBeforeItStarts)
