@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "scan/BatchModels.h"
 #include "scan/BatchWindowFrame.h"
+#include "scan/FolderTree.h"
 #include "scan/ProportionalSplitter.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +29,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -89,14 +88,10 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     connect(bExit, &QPushButton::clicked, this, &TScanAndUpload::bExitClick);
     connect(bUpload, &QPushButton::clicked, this, &TScanAndUpload::bUploadClick);
     connect(PageControl1, &QTabWidget::currentChanged, this, &TScanAndUpload::PageControl1Change);
-    connect(PTShellTree1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        &TScanAndUpload::PTShellTree1Change);
-    connect(CreateNewFolderHere1, &QAction::triggered, this, &TScanAndUpload::createFolderHere);
-    // The tree loads folders in the background: keep the selected one in sight.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this] {
-        if (PTShellTree1->currentIndex().isValid())
-            PTShellTree1->scrollTo(PTShellTree1->currentIndex());
+    connect(PTShellTree1, &FolderTree::folderShown, this, [this](const QString &folder) {
+        Label5->setText(u"Image Storage Folder = "_s + shown(folder));
     });
+    connect(PTShellTree1, &FolderTree::folderChosen, this, &TScanAndUpload::PTShellTree1Change);
 
     connect(wwDBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &TScanAndUpload::wwDBGrid2RowChanged);
@@ -434,56 +429,25 @@ void TScanAndUpload::PageControl1Change(int tab)
 
 QString TScanAndUpload::treeFolder() const
 {
-    const QModelIndex current = PTShellTree1->currentIndex();
-    return current.isValid() ? QDir::cleanPath(m_folders->filePath(current)) : QString();
+    return PTShellTree1->folder();
 }
 
 void TScanAndUpload::setTreeFolder(const QString &folder)
 {
-    const QModelIndex at = m_folders->index(folder);
-    if (!at.isValid())
-        return;
-    m_detachTree = true;
-    PTShellTree1->setCurrentIndex(at);
-    PTShellTree1->scrollTo(at);
-    m_detachTree = false;
-    Label5->setText(u"Image Storage Folder = "_s + shown(treeFolder()));
+    // The enabling rules list the folder themselves.
+    (void)PTShellTree1->goTo(folder);
 }
 
 void TScanAndUpload::browseTo(const QString &folder)
 {
-    const QModelIndex at = m_folders->index(folder);
-    if (!at.isValid())
-        return;
-    PTShellTree1->setCurrentIndex(at);
-    PTShellTree1->scrollTo(at);
+    PTShellTree1->browseTo(folder);
 }
 
-void TScanAndUpload::PTShellTree1Change()
+void TScanAndUpload::PTShellTree1Change(const QString &folder)
 {
-    Label5->setText(u"Image Storage Folder = "_s + shown(treeFolder()));
-    if (m_detachTree)
-        return; // the enabling rules list the folder themselves
+    Q_UNUSED(folder);
     m_filing.requestRefill();
     fillFileList();
-}
-
-void TScanAndUpload::createFolderHere()
-{
-    const QModelIndex parent = PTShellTree1->currentIndex();
-    if (!parent.isValid())
-        return;
-    const QDir dir(m_folders->filePath(parent));
-    QString name = u"New Folder"_s;
-    for (int n = 2; dir.exists(name); ++n)
-        name = u"New Folder (%1)"_s.arg(n);
-    const QModelIndex created = m_folders->mkdir(parent, name);
-    if (!created.isValid()) {
-        m_prompter.warning(u"Unable to create a folder in "_s + shown(dir.path()));
-        return;
-    }
-    PTShellTree1->setCurrentIndex(created);
-    PTShellTree1->edit(created);
 }
 
 } // namespace vellix::scan

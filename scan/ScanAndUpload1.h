@@ -19,7 +19,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QFileSystemModel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -30,7 +29,6 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
-class QTreeView;
 
 namespace vellix {
 class Prompter;
@@ -44,6 +42,7 @@ class BatchLineModel;
 class BatchListModel;
 class BatchWindowFrame;
 class FileListModel;
+class FolderTree;
 class ProportionalSplitter;
 class ThumbnailModel;
 
@@ -110,7 +109,7 @@ public:
     QPushButton *bExit = nullptr;
     QLineEdit *wwDBEdit1 = nullptr;
     QLabel *Label5 = nullptr;
-    QTreeView *PTShellTree1 = nullptr;
+    FolderTree *PTShellTree1 = nullptr;
     QListView *PTShellList1 = nullptr;
     QAction *CreateNewFolderHere1 = nullptr;
     // "&Scans": scanner panel
@@ -205,9 +204,8 @@ private:
     void selectBatchRow();
     void wwDBGrid1RowChanged();
     void PageControl1Change(int tab);
-    void PTShellTree1Change();
+    void PTShellTree1Change(const QString &folder);
     void setTreeFolder(const QString &folder);
-    void createFolderHere();
     void writeClosingSettings();
     void setStatus(int panel, const QString &text);
 
@@ -246,7 +244,6 @@ private:
     BatchLineModel *m_lineModel = nullptr;
     FileListModel *m_fileModel = nullptr;
     ThumbnailModel *m_thumbnails = nullptr;
-    QFileSystemModel *m_folders = nullptr;
 
     BatchDialogRunner m_batchDialog;
     LineDialogRunner m_lineDialog;
@@ -274,7 +271,6 @@ private:
     bool m_detachBatches = false;
     bool m_detachLines = false;
     bool m_detachFiles = false;
-    bool m_detachTree = false;
 };
 
 } // namespace vellix::scan

@@ -7,6 +7,7 @@
 #include "data/SettingsKeys.h"
 #include "platform/ini/IniFile.h"
 #include "scan/BatchModels.h"
+#include "scan/FolderTree.h"
 #include "scan/ProportionalSplitter.h"
 #include "scan/ScanAndUpload1.h"
 #include "scan/ThumbnailModel.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -197,24 +197,12 @@ QWidget *TScanAndUpload::buildBatchesTab()
     topLayout->addLayout(buttons);
     topLayout->addLayout(folderRow);
 
-    // The folder tree: every folder, hidden ones too; files are the list's business.
-    m_folders = new QFileSystemModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-    m_folders->setReadOnly(false); // a new folder gets its name typed in place
-    m_folders->setRootPath(QDir::rootPath());
     Label5 = boldLabel(u"Image Storage Folder"_s, tab);
     Label5->setObjectName(u"Label5"_s);
     Label5->setWordWrap(true);
-    PTShellTree1 = new QTreeView(tab);
+    PTShellTree1 = new FolderTree(m_prompter, tab);
     PTShellTree1->setObjectName(u"PTShellTree1"_s);
-    PTShellTree1->setModel(m_folders);
-    PTShellTree1->setHeaderHidden(true);
-    for (int c = 1; c < m_folders->columnCount(); ++c)
-        PTShellTree1->hideColumn(c);
-    PTShellTree1->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    PTShellTree1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    CreateNewFolderHere1 = new QAction(u"Create New Folder Here"_s, PTShellTree1);
-    PTShellTree1->addAction(CreateNewFolderHere1);
+    CreateNewFolderHere1 = PTShellTree1->createFolderAction();
     auto *tree = column(tab, {Label5, PTShellTree1}, 1);
 
     // The listed folder's pages as thumbnails; their ticks are the file list's.

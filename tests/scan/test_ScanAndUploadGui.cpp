@@ -4,6 +4,7 @@
 #include "tests/scan/BatchWindowTest.h"
 
 #include "scan/BatchModels.h"
+#include "scan/FolderTree.h"
 #include "scan/ProportionalSplitter.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
@@ -17,10 +18,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QWheelEvent>
 
 using namespace vellix;
 using namespace vellix::scan;
@@ -104,6 +108,36 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
     EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
     // The file grid's PDF entry waits for the PDF writer.
     EXPECT_FALSE(window->WritetoPdf1->isEnabled());
+}
+
+// The folder tree opens at the program folder: its row at the top of the view (or the view
+// scrolled as far as it goes), opened on its own folders, also once the tree has loaded.
+TEST_F(BatchWindowGui, FolderTreeOpensAtTheProgramFolder)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Scans")));
+    openAndShow();
+    prompter.reset();
+    QTreeView &tree = *window->PTShellTree1;
+    const auto atTop = [&tree] {
+        const QModelIndex current = tree.currentIndex();
+        const QRect row = tree.visualRect(current);
+        const QScrollBar &bar = *tree.verticalScrollBar();
+        return current.isValid() && tree.isExpanded(current) && row.top() >= 0
+            && (row.top() < row.height() || bar.value() == bar.maximum());
+    };
+    EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
+    ASSERT_TRUE(QTest::qWaitFor(atTop, 10000));
+    QTest::qWait(500); // the model goes on loading and sorting folders
+    EXPECT_TRUE(atTop());
+
+    // Once the user scrolls, the tree is theirs.
+    tree.verticalScrollBar()->setValue(0);
+    QWheelEvent wheel(QPointF(5, 5), tree.viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tree.viewport(), &wheel);
+    window->resize(1200, 800);
+    QTest::qWait(200);
+    EXPECT_EQ(tree.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
