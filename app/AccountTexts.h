@@ -62,10 +62,6 @@ inline QString aboutSystemInfo()
 {
     return QStringLiteral("System Info:");
 }
-inline QString okButton()
-{
-    return QStringLiteral("&Ok");
-}
 
 // Update notice
 inline QString updateTitle()

@@ -2,8 +2,8 @@
 
 #include "app/AccountTexts.h"
 #include "app/ExtraUsersController.h"
-#include "app/LoginState.h"
 #include "data/LoginRecord.h"
+#include "data/LoginState.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "app/ExtraUsersController.h"
 
 #include "app/AccountTexts.h"
-#include "app/LoginState.h"
+#include "data/LoginState.h"
 #include "data/dm10a.h"
 #include "platform/ui/Prompter.h"
 

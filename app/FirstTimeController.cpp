@@ -4,15 +4,15 @@
 
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
-#include "app/LoginState.h"
+#include "common/Logging.h"
 #include "common/Utils.h"
 #include "data/LocalStore.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,8 +20,6 @@
 namespace vellix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSetup, "vellix.local.setup", QtWarningMsg)
 
 bool blank(const QString &text)
 {

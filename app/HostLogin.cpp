@@ -2,9 +2,11 @@
 
 #include "app/HostLoginRules.h"
 #include "app/HostLoginTexts.h"
-#include "app/LoginState.h"
 #include "app/Provisioning.h"
+#include "common/Logging.h"
 #include "common/Utils.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
@@ -15,11 +17,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLoggingCategory>
 
 namespace vellix {
-
-Q_LOGGING_CATEGORY(lcVellixLogin, "vellix.login", QtWarningMsg)
 
 namespace {
 
@@ -102,9 +101,10 @@ HostLoginSettings readHostLoginSettings(const QString &programFolder)
     return result;
 }
 
-HostLogin::HostLogin(LoginState &state, Tdm10 &dm10, Tdm &dm, Prompter &prompter,
-    HostLoginView &view, HostLoginSettings settings)
+HostLogin::HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm,
+    Prompter &prompter, HostLoginView &view, HostLoginSettings settings)
     : m_state(state)
+    , m_secrets(secrets)
     , m_dm10(dm10)
     , m_dm(dm)
     , m_prompter(prompter)
@@ -270,7 +270,7 @@ void HostLogin::applyLoggedIn(const Attempt &attempt)
     s.LoginImageDbName = attempt.imageDb;
     s.ImageDbName = attempt.imageDb;
     s.CustIdText = attempt.check.customerId;
-    s.ArchivePassword = attempt.check.zipPassword + s.CustIdText;
+    m_secrets.ArchivePassword = attempt.check.zipPassword + s.CustIdText;
     s.QueryCacheFolder
         = QDir(s.ProgramFolder)
               .filePath(QStringLiteral("QueryCache/") + QString::number(s.CustomerId));

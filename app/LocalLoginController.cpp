@@ -2,8 +2,8 @@
 
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
-#include "app/LoginState.h"
 #include "data/LocalStore.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "data/dm2a.h"
 #include "platform/ui/Prompter.h"

@@ -1,8 +1,8 @@
 #include "app/SignUp1.h"
 
 #include "app/AccountTexts.h"
-#include "app/LoginState.h"
-#include "app/MdiChild.h"
+#include "data/LoginState.h"
+#include "ui/MdiChild.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -167,7 +167,7 @@ void TSignUp::bSubmitClick()
 void TSignUp::bCancelClick()
 {
     m_cancelled = true;
-    closeMdiChild(this);
+    ui::closeMdiChild(this);
 }
 
 void TSignUp::closeEvent(QCloseEvent *event)

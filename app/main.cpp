@@ -1,14 +1,16 @@
 #include "app/LocalEdition.h"
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/ProgramFolder.h"
+#include "app/ScanAndPostTask.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/PromptStyle.h"
 #include "platform/ui/ReportingApplication.h"
-#include "scan/ScanAndPostTask.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -88,15 +90,18 @@ int main(int argc, char **argv)
         app.setPrompter(&console);
     Prompter &prompter = app.prompter();
 
-    // The login state, then the data modules, live for the whole run; the main window last.
+    // The login state, its secrets and the registry of task windows, then the data modules, live
+    // for the whole run; the main window last.
     LoginState state;
     state.ProgramFolder = programFolder;
+    LoginSecrets secrets;
+    TaskWindows windows;
     Tdm10 dm10;
     Tdm dm(state.SelectionUpdating);
     Tdm2 dm2(state.SelectionUpdating, programFolder);
-    TMainMenu mainMenu({state, dm10, dm, dm2, prompter});
+    TMainMenu mainMenu({state, secrets, windows, dm10, dm, dm2, prompter});
     installLocalEdition(mainMenu);
-    scan::installScanAndPost(mainMenu);
+    installScanAndPost(mainMenu);
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

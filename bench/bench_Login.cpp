@@ -8,8 +8,9 @@
 // host/postgresql/load vellixhost); skips otherwise.
 
 #include "app/HostLogin.h"
-#include "app/LoginState.h"
 #include "bench/BenchHost.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "platform/sql/HostSession.h"
@@ -125,13 +126,14 @@ struct Run
 
     bool login()
     {
-        HostLogin controller(state, dm10, dm, prompter, view,
+        HostLogin controller(state, secrets, dm10, dm, prompter, view,
             HostLoginSettings {
                 QStringLiteral("K417"), QStringLiteral("M902"), QStringLiteral("2.9.4.0")});
         return controller.bLoginClick(kUser, kPassword) == LoginOutcome::LoggedIn;
     }
 
     LoginState state;
+    LoginSecrets secrets;
     Tdm10 dm10;
     Tdm dm {state.SelectionUpdating};
     AnsweringPrompter prompter;

@@ -1,18 +1,20 @@
 #include "scan/ScanAndUpload1.h"
 
-#include "app/LoginState.h"
-#include "app/MainMenuRules.h"
-#include "app/MdiChild.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/scankit/DeviceChoiceDialog.h"
 #include "platform/ui/Prompter.h"
 #include "scan/BatchModels.h"
-#include "scan/BatchWindowFrame.h"
 #include "scan/FolderTree.h"
-#include "scan/ProportionalSplitter.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
+#include "ui/MdiChild.h"
+#include "ui/ProportionalSplitter.h"
+#include "ui/StatusBar.h"
+#include "ui/TaskCaptions.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -50,9 +52,10 @@ QString shown(const QString &folder)
 TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     : QWidget(parent)
     , m_state(deps.state)
+    , m_windows(deps.windows)
     , m_dm10(deps.dm10)
     , m_prompter(deps.prompter)
-    , m_frame(std::move(deps.frame))
+    , m_statusBar(deps.statusBar)
     , m_store(deps.state.ProgramFolder)
     , m_batches(m_store, deps.prompter)
     , m_filing(m_store, deps.prompter)
@@ -61,11 +64,8 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     , m_programFolder(QDir::cleanPath(deps.state.ProgramFolder))
 {
     setObjectName(u"ScanAndUpload"_s);
-    setWindowTitle(mainmenu::taskCaption(mainmenu::TaskKind::ScanAndPost));
-    setAutoFillBackground(true);
-    QPalette colour = palette();
-    colour.setColor(QPalette::Window, mainmenu::windowColour());
-    setPalette(colour);
+    setWindowTitle(ui::taskCaption(ui::TaskKind::ScanAndPost));
+    ui::paintWindowColour(this);
     if (m_state.ScalePercent > 0 && m_state.ScalePercent != 100) {
         QFont scaled = font();
         scaled.setPointSizeF(scaled.pointSizeF() * m_state.ScalePercent / 100.0);
@@ -158,8 +158,8 @@ bool TScanAndUpload::scanRunning() const
 
 void TScanAndUpload::setStatus(int panel, const QString &text)
 {
-    if (m_frame)
-        m_frame->setStatusText(panel, text);
+    if (m_statusBar)
+        m_statusBar->setPanelText(panel, text);
 }
 
 // ---- Opening and closing -------------------------------------------------------------------
@@ -169,7 +169,8 @@ bool TScanAndUpload::FormCreate()
     // The kit's log is always kept; [Scanner] LogFile only adds lines to it.
     m_scanner.setLogEnabled(true);
     loadGridLayouts();
-    m_frame->paintStatusPanel(2);
+    if (m_statusBar)
+        m_statusBar->paintPanel(2, ui::windowColour());
 
     // Read before the batch list, whose start batch puts its own folder into the folder box.
     IniFile ini(vellix::settings::settingsFilePath(m_programFolder));
@@ -209,7 +210,7 @@ void TScanAndUpload::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    const QColor titles = mainmenu::windowColour();
+    const QColor titles = ui::windowColour();
     for (QTableView *grid : grids()) {
         QPalette p = grid->horizontalHeader()->palette();
         p.setColor(QPalette::Button, titles);
@@ -265,8 +266,8 @@ void TScanAndUpload::changeEvent(QEvent *event)
 
 void TScanAndUpload::FormActivate()
 {
-    if (m_state.NotesWindow)
-        m_state.NotesWindow->hide();
+    if (m_windows.NotesWindow)
+        m_windows.NotesWindow->hide();
 }
 
 void TScanAndUpload::closeEvent(QCloseEvent *event)
@@ -288,8 +289,8 @@ void TScanAndUpload::closeEvent(QCloseEvent *event)
         saveGridLayouts();
         m_batches.close();
     }
-    if (m_frame)
-        m_frame->clearStatus();
+    if (m_statusBar)
+        m_statusBar->clearTaskPanels();
     emit closed();
 }
 
@@ -405,7 +406,7 @@ void TScanAndUpload::bDeleteClick()
 
 void TScanAndUpload::bExitClick()
 {
-    closeMdiChild(this);
+    ui::closeMdiChild(this);
 }
 
 void TScanAndUpload::bUploadClick()

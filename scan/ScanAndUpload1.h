@@ -34,32 +34,36 @@ namespace vellix {
 class Prompter;
 class Tdm10;
 struct LoginState;
+struct TaskWindows;
+namespace ui {
+class ProportionalSplitter;
+class StatusBar;
+} // namespace ui
 } // namespace vellix
 
 namespace vellix::scan {
 
 class BatchLineModel;
 class BatchListModel;
-class BatchWindowFrame;
 class FileListModel;
 class FolderTree;
-class ProportionalSplitter;
 class ThumbnailModel;
 
 /// The batch window: the batch list with its folder tree and page thumbnails, filing pages as
 /// batch lines, and the scanner panel with its run. A thin view over BatchController,
 /// FilingController and ScanRunController, which hold the rules; an MDI child of the main
-/// window, which it reaches through a BatchWindowFrame. It emits closed() once when it closes.
+/// window, whose status bar it shows its state in. It emits closed() once when it closes.
 class TScanAndUpload : public QWidget
 {
     Q_OBJECT
 public:
     struct Deps
     {
-        LoginState &state;
+        const LoginState &state;
+        const TaskWindows &windows;
         Tdm10 &dm10;
         Prompter &prompter;
-        std::shared_ptr<BatchWindowFrame> frame; ///< none: status texts go nowhere
+        ui::StatusBar *statusBar = nullptr; ///< none: status texts go nowhere
     };
 
     explicit TScanAndUpload(Deps deps, QWidget *parent = nullptr);
@@ -149,7 +153,7 @@ public:
     QMenu *AdvPopupMenu1 = nullptr;
     QAction *ShowMessagePane2 = nullptr;
     QFrame *ImageEnView1 = nullptr;
-    std::array<ProportionalSplitter *, 5> PTSplitter {};
+    std::array<ui::ProportionalSplitter *, 5> PTSplitter {};
 
     /// `ScannerName`: the scanner of the last capability reading.
     const QString &scannerName() const { return m_scannerName; }
@@ -230,10 +234,11 @@ private:
     void afterScan(bool refill);
     void applyScanEnabled();
 
-    LoginState &m_state;
+    const LoginState &m_state;
+    const TaskWindows &m_windows;
     Tdm10 &m_dm10;
     Prompter &m_prompter;
-    std::shared_ptr<BatchWindowFrame> m_frame;
+    ui::StatusBar *m_statusBar = nullptr;
     BatchStore m_store;
     BatchController m_batches;
     FilingController m_filing;

@@ -1,7 +1,7 @@
 // The batch window's filing: the file list of the browsed folder, the index boxes, the batch
 // lines, and Post to Batch.
 
-#include "app/LoginState.h"
+#include "data/LoginState.h"
 #include "data/dm10a.h"
 #include "scan/BatchModels.h"
 #include "scan/ScanAndUpload1.h"

@@ -1,16 +1,16 @@
 // The batch window's controls and their places: the tabs, grids, folder tree, thumbnails,
 // scanner panel, filing column, page view and message pane.
 
-#include "app/DialogParts.h"
-#include "app/LoginState.h"
-#include "app/MainMenuRules.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "platform/ini/IniFile.h"
 #include "scan/BatchModels.h"
 #include "scan/FolderTree.h"
-#include "scan/ProportionalSplitter.h"
 #include "scan/ScanAndUpload1.h"
 #include "scan/ThumbnailModel.h"
+#include "ui/DialogParts.h"
+#include "ui/ProportionalSplitter.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -168,12 +168,12 @@ QWidget *TScanAndUpload::buildBatchesTab()
     wwDBGrid1->setModel(m_batchModel);
     setupGrid(wwDBGrid1, {15, 10, 10, 50});
 
-    bNew = makeButton(tab, "bNew", u"&New"_s, nullptr);
-    bSetFolder = makeButton(tab, "bSetFolder", u"&Set Folder"_s, nullptr);
-    bDelete = makeButton(tab, "bDelete", u"&Delete"_s, nullptr);
-    bEdit = makeButton(tab, "bEdit", u"&Edit"_s, nullptr);
-    bUpload = makeButton(tab, "bUpload", u"&Post to DB"_s, "Upload to Remote Database");
-    bExit = makeButton(tab, "bExit", u"E&xit"_s, nullptr);
+    bNew = ui::makeButton(tab, "bNew", u"&New"_s, nullptr);
+    bSetFolder = ui::makeButton(tab, "bSetFolder", u"&Set Folder"_s, nullptr);
+    bDelete = ui::makeButton(tab, "bDelete", u"&Delete"_s, nullptr);
+    bEdit = ui::makeButton(tab, "bEdit", u"&Edit"_s, nullptr);
+    bUpload = ui::makeButton(tab, "bUpload", u"&Post to DB"_s, "Upload to Remote Database");
+    bExit = ui::makeButton(tab, "bExit", u"E&xit"_s, nullptr);
     for (QPushButton *b : {bSetFolder, bDelete, bEdit, bUpload})
         b->setEnabled(false);
     auto *buttons = new QHBoxLayout;
@@ -221,11 +221,11 @@ QWidget *TScanAndUpload::buildBatchesTab()
     PTShellList1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PTShellList1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    PTSplitter[0] = new ProportionalSplitter(
-        Qt::Horizontal, mainmenu::scaleBy(480, scale), mainmenu::scaleBy(480, scale), tab);
+    PTSplitter[0] = new ui::ProportionalSplitter(
+        Qt::Horizontal, ui::scaleBy(480, scale), ui::scaleBy(480, scale), tab);
     PTSplitter[0]->setObjectName(u"PTSplitter1"_s);
     PTSplitter[0]->setPanes(tree, PTShellList1);
-    PTSplitter[1] = new ProportionalSplitter(Qt::Vertical, mainmenu::scaleBy(270, scale), 0, tab);
+    PTSplitter[1] = new ui::ProportionalSplitter(Qt::Vertical, ui::scaleBy(270, scale), 0, tab);
     PTSplitter[1]->setObjectName(u"PTSplitter2"_s);
     PTSplitter[1]->setPanes(top, PTSplitter[0]);
 
@@ -243,8 +243,8 @@ QWidget *TScanAndUpload::buildScansTab()
     m_filingColumn = buildFilingColumn();
     QWidget *right = buildLinesAndPage();
 
-    PTSplitter[2] = new ProportionalSplitter(
-        Qt::Horizontal, mainmenu::scaleBy(250, scale), mainmenu::scaleBy(500, scale), tab);
+    PTSplitter[2] = new ui::ProportionalSplitter(
+        Qt::Horizontal, ui::scaleBy(250, scale), ui::scaleBy(500, scale), tab);
     PTSplitter[2]->setObjectName(u"PTSplitter3"_s);
     PTSplitter[2]->setPanes(m_filingColumn, right);
 
@@ -268,7 +268,7 @@ QWidget *TScanAndUpload::buildScannerPanel()
     cbScanner->setEditable(true);
     cbScanner->setInsertPolicy(QComboBox::NoInsert);
     cbScanner->setMinimumContentsLength(24);
-    bDefaultScanner = makeButton(
+    bDefaultScanner = ui::makeButton(
         inputs, "bDefaultScanner", u"De&fault"_s, "Set Current Scanner as Default Scanner");
     dbEditFolder = new QLineEdit(inputs);
     dbEditFolder->setObjectName(u"dbEditFolder"_s);
@@ -282,14 +282,14 @@ QWidget *TScanAndUpload::buildScannerPanel()
     cBoxPaperSize = new QComboBox(inputs);
     cBoxPaperSize->setObjectName(u"cBoxPaperSize"_s);
     cBoxPaperSize->setMinimumContentsLength(30);
-    bScan = makeButton(inputs, "bScan", u"&Scan"_s, "Scan to Current Folder");
+    bScan = ui::makeButton(inputs, "bScan", u"&Scan"_s, "Scan to Current Folder");
     bScan->setEnabled(false);
     bScan->setMinimumHeight(2 * bScan->sizeHint().height());
     QFont bold = bScan->font();
     bold.setBold(true);
     bScan->setFont(bold);
     // Live only while a run goes; Esc does the same.
-    bStop = makeButton(panel, "bStop", u"S&top"_s, "Stop Scanning (Esc)");
+    bStop = ui::makeButton(panel, "bStop", u"S&top"_s, "Stop Scanning (Esc)");
     bStop->setEnabled(false);
     bStop->setMinimumHeight(bScan->minimumHeight());
 
@@ -365,8 +365,8 @@ QWidget *TScanAndUpload::buildFilingColumn()
 
     Panel6 = new QWidget(host);
     Panel6->setObjectName(u"Panel6"_s);
-    bPostSelected
-        = makeButton(Panel6, "bPostSelected", u"&Post to Batch"_s, "Post Selected Images to Batch");
+    bPostSelected = ui::makeButton(
+        Panel6, "bPostSelected", u"&Post to Batch"_s, "Post Selected Images to Batch");
     auto *centred = new QHBoxLayout(Panel6);
     centred->setContentsMargins(0, 0, 0, 0);
     centred->addStretch(1);
@@ -391,8 +391,8 @@ QWidget *TScanAndUpload::buildLinesAndPage()
     wwDBGrid2->setObjectName(u"wwDBGrid2"_s);
     wwDBGrid2->setModel(m_lineModel);
     setupGrid(wwDBGrid2, {16, 13, 15, 11, 10, 10});
-    bEdit2 = makeButton(m_linesPane, "bEdit2", u"&Edit"_s, "Edit Current Row");
-    bDelete2 = makeButton(m_linesPane, "bDelete2", u"&Delete"_s, "Delete Current Row");
+    bEdit2 = ui::makeButton(m_linesPane, "bEdit2", u"&Edit"_s, "Edit Current Row");
+    bDelete2 = ui::makeButton(m_linesPane, "bDelete2", u"&Delete"_s, "Delete Current Row");
     auto *lineButtons = new QHBoxLayout;
     lineButtons->addWidget(bEdit2);
     lineButtons->addWidget(bDelete2);
@@ -439,12 +439,12 @@ QWidget *TScanAndUpload::buildLinesAndPage()
     }
 
     // The pane is measured from the bottom, so the page view takes what the pane leaves.
-    PTSplitter[4] = new ProportionalSplitter(
-        Qt::Vertical, mainmenu::scaleBy(200, scale), 0, nullptr, ProportionalSplitter::Anchor::End);
+    PTSplitter[4] = new ui::ProportionalSplitter(
+        Qt::Vertical, ui::scaleBy(200, scale), 0, nullptr, ui::ProportionalSplitter::Anchor::End);
     PTSplitter[4]->setObjectName(u"PTSplitter5"_s);
     PTSplitter[4]->setPanes(m_pagePane, ListBox1);
-    PTSplitter[3] = new ProportionalSplitter(
-        Qt::Vertical, mainmenu::scaleBy(220, scale), mainmenu::scaleBy(300, scale));
+    PTSplitter[3] = new ui::ProportionalSplitter(
+        Qt::Vertical, ui::scaleBy(220, scale), ui::scaleBy(300, scale));
     PTSplitter[3]->setObjectName(u"PTSplitter4"_s);
     PTSplitter[3]->setPanes(m_linesPane, PTSplitter[4]);
     return PTSplitter[3];

@@ -1,5 +1,6 @@
 #include "scan/ScanRunController.h"
 
+#include "common/Logging.h"
 #include "common/Utils.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/ScanLog.h"
@@ -13,14 +14,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
-
-Q_LOGGING_CATEGORY(lcScanRun, "vellix.scan.run", QtWarningMsg)
 
 using scankit::PageVerdict;
 using scankit::ScanSeverity;

@@ -1,13 +1,11 @@
 #include "platform/archive/ZipArchive.h"
 
-#include <QLoggingCategory>
+#include "common/Logging.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <zip.h>
-
-Q_LOGGING_CATEGORY(lcArchive, "vellix.archive", QtWarningMsg)
 
 namespace vellix::archive {
 

@@ -1,20 +1,18 @@
 #include "platform/ini/IniFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/Logging.h"
 
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLoggingCategory>
 
 #include <utility>
 
 namespace vellix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcIni, "vellix.ini", QtInfoMsg)
 
 // The file as lines of raw bytes, so that lines we do not touch are written back exactly as
 // they were, even when they are not valid UTF-8.

@@ -1,10 +1,10 @@
 #include "platform/sql/HostSession.h"
 
+#include "common/Logging.h"
 #include "platform/sql/HostConnection_p.h"
 #include "platform/sql/HostError_p.h"
 #include "platform/sql/StatementText_p.h"
 
-#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,10 +12,6 @@
 #include <atomic>
 
 namespace vellix::sql {
-
-// Statements are logged at debug level, failures at warning level; both are off unless
-// QT_LOGGING_RULES turns them on ("vellix.sql*=true"). Values are never logged.
-Q_LOGGING_CATEGORY(lcVellixSql, "vellix.sql", QtCriticalMsg)
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "app/HostLogin.h"
-#include "app/LoginState.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "platform/sql/HostSession.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <QStringList>
@@ -154,11 +155,12 @@ struct LoginHarness
 
     TempHome home;
     LoginState state;
+    LoginSecrets secrets;
     Tdm10 dm10;
     Tdm dm {state.SelectionUpdating};
     ScriptedPrompter prompter;
     FakeLoginView view;
-    HostLogin controller {state, dm10, dm, prompter, view,
+    HostLogin controller {state, secrets, dm10, dm, prompter, view,
         HostLoginSettings {testCode101(), testCode102(), QStringLiteral("2.9.4.0")}};
 };
 

@@ -6,14 +6,14 @@
 #include "app/AgreementChoice.h"
 #include "app/ExtraUsersController.h"
 #include "app/ExtraUsersModel.h"
-#include "app/LoginState.h"
 #include "app/SignUpController.h"
 #include "app/WebAddresses.h"
+#include "data/LoginState.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 using namespace vellix;

@@ -4,8 +4,8 @@
 #include "app/ExtraUsersController.h"
 #include "app/SignUpController.h"
 #include "data/dm10a.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/host/HostKitSupport.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace vellix;
 using namespace vellix::test::kit;

@@ -68,7 +68,7 @@ TEST_F(HostLoginDemo, PrimaryUserLogsIn)
     EXPECT_EQ(s.ImageDbName, QStringLiteral("Cust10012IMGa"));
     EXPECT_EQ(s.LoginImageDbName, QStringLiteral("Cust10012IMGa"));
     EXPECT_EQ(s.CustIdText, QStringLiteral("10012"));
-    EXPECT_EQ(s.ArchivePassword, QStringLiteral("harbor773110012"));
+    EXPECT_EQ(h.secrets.ArchivePassword, QStringLiteral("harbor773110012"));
     EXPECT_EQ(QDir(s.QueryCacheFolder), QDir(h.home.file(QStringLiteral("QueryCache/10012"))));
     EXPECT_TRUE(QDir(s.QueryCacheFolder).exists());
 
@@ -175,7 +175,7 @@ TEST_F(HostLoginDemo, DifferentProgramVersionShowsTheUpdateNotice)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.programVersion);
         LoginHarness h(hostServer());
-        HostLogin controller(h.state, h.dm10, h.dm, h.prompter, h.view,
+        HostLogin controller(h.state, h.secrets, h.dm10, h.dm, h.prompter, h.view,
             HostLoginSettings {
                 test::testCode101(), test::testCode102(), QString::fromLatin1(c.programVersion)});
         ASSERT_EQ(

@@ -109,7 +109,7 @@ TEST_F(ProvisioningHost, FirstLoginSetsUpTheDatabasesAndTheSecondDoesNot)
         h.prompter.verifyDone();
         EXPECT_EQ(h.state.CustDbName, QStringLiteral("Cust10011a"));
         EXPECT_EQ(h.state.ImageDbName, QStringLiteral("Cust10011IMGa"));
-        EXPECT_EQ(h.state.ArchivePassword, QStringLiteral("nw441010011"));
+        EXPECT_EQ(h.secrets.ArchivePassword, QStringLiteral("nw441010011"));
         EXPECT_TRUE(h.dm.AdoImageConnect().exec(QStringLiteral("SELECT * FROM DocImage")).ok());
     }
     expectProvisioned(10011);

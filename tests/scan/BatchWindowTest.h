@@ -3,16 +3,17 @@
 // A batch window on a fresh program folder, with scripted answers and a status bar that
 // records what the window shows in it.
 
-#include "app/LoginState.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/BatchStore.h"
-#include "scan/BatchWindowFrame.h"
 #include "scan/ScanAndUpload1.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
+#include "ui/StatusBar.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,29 +24,33 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vellix::test {
 
-class RecordingFrame : public scan::BatchWindowFrame
+class RecordingStatusBar : public ui::StatusBar
 {
 public:
-    void setStatusText(int panel, const QString &text) override
+    void setPanelText(int panel, const QString &text) override
     {
         panels[panel] = text;
         history[panel] << text;
     }
-    QString statusText(int panel) const override { return panels.value(panel); }
-    void clearStatus() override
+    QString panelText(int panel) const override { return panels.value(panel); }
+    void paintPanel(int panel, const QColor &colour) override { painted[panel] = colour; }
+    void resetHintPanel(const QColor &colour) override
     {
-        panels.clear();
-        ++cleared;
+        hintResets << colour;
+        progress.reset();
     }
-    void paintStatusPanel(int panel) override { painted << panel; }
+    void showProgress(int percent) override { progress = percent; }
+    void hideProgress() override { progress.reset(); }
 
     QMap<int, QString> panels;
-    QList<int> painted;
+    QMap<int, QColor> painted;
     QMap<int, QStringList> history;
-    int cleared = 0;
+    QList<QColor> hintResets;
+    std::optional<int> progress;
 };
 
 class BatchWindowTest : public ::testing::Test
@@ -55,7 +60,6 @@ protected:
     {
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
-        frame = std::make_shared<RecordingFrame>();
     }
 
     void TearDown() override
@@ -115,7 +119,7 @@ protected:
     bool open()
     {
         window = std::make_unique<scan::TScanAndUpload>(
-            scan::TScanAndUpload::Deps {state, dm10, prompter, frame});
+            scan::TScanAndUpload::Deps {state, windows, dm10, prompter, &statusBar});
         return window->FormCreate();
     }
 
@@ -130,9 +134,10 @@ protected:
 
     TempHome home;
     LoginState state;
+    TaskWindows windows;
     Tdm10 dm10;
     ScriptedPrompter prompter;
-    std::shared_ptr<RecordingFrame> frame;
+    RecordingStatusBar statusBar;
     std::unique_ptr<scan::TScanAndUpload> window;
 };
 

@@ -5,9 +5,10 @@
 
 #include "scan/BatchModels.h"
 #include "scan/FolderTree.h"
-#include "scan/ProportionalSplitter.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
+#include "ui/ProportionalSplitter.h"
+#include "ui/WindowLook.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -91,7 +92,8 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
             QStringLiteral("Be sure to select the paper size.")}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Scan And Post"));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(231, 230, 217));
-    EXPECT_EQ(frame->painted, QList<int> {2}) << "status panel 2 in the main window's colour";
+    EXPECT_EQ(statusBar.painted, (QMap<int, QColor> {{2, ui::windowColour()}}))
+        << "status panel 2 in the main window's colour";
     EXPECT_EQ(window->Label1->text(), QStringLiteral("Active (UnPosted) Batches"));
     QTabWidget &tabs = *window->PageControl1;
     EXPECT_EQ(tabs.currentIndex(), 0);
@@ -379,7 +381,10 @@ TEST_F(BatchWindowGui, ClosingWritesItsSettingsAndDropsPostedTables)
 
     EXPECT_TRUE(window->close());
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(frame->cleared, 1);
+    // Panels 2 and 3 emptied, the hint panel back in the window colour.
+    EXPECT_EQ(statusBar.hintResets, QList<QColor> {ui::windowColour()});
+    EXPECT_TRUE(statusBar.panels.value(2).isEmpty());
+    EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
     const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
         QStringLiteral("test:1"));

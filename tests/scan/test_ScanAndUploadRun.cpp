@@ -5,12 +5,12 @@
 #include "tests/scan/BatchWindowTest.h"
 
 #include "app/MainMenu1.h"
+#include "app/ScanAndPostTask.h"
 #include "data/SettingsTables.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
 #include "scan/BatchModels.h"
 #include "scan/PageNumbering.h"
-#include "scan/ScanAndPostTask.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
 
@@ -116,7 +116,7 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
              static_cast<QWidget *>(window->PageControl1->tabBar())})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(window->ListBox1->isEnabled());
-    EXPECT_TRUE(frame->panels.value(3).startsWith(QStringLiteral("Scanning")));
+    EXPECT_TRUE(statusBar.panels.value(3).startsWith(QStringLiteral("Scanning")));
 
     release->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
@@ -132,7 +132,7 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
     EXPECT_EQ(window->wwDBGrid3->currentIndex().row(), 0);
     EXPECT_TRUE(window->bScan->isEnabled());
     EXPECT_TRUE(window->TabSheet1->isEnabled());
-    EXPECT_TRUE(frame->panels.value(3).isEmpty());
+    EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
     EXPECT_TRUE(window->close());
 }
 
@@ -208,7 +208,7 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
         EXPECT_FALSE(window->bStop->isEnabled());
         EXPECT_TRUE(window->bScan->isEnabled());
         EXPECT_TRUE(window->TabSheet1->isEnabled());
-        EXPECT_TRUE(frame->panels.value(3).isEmpty());
+        EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
     }
 }
 
@@ -284,7 +284,7 @@ protected:
 
     TScanAndUpload *batchWindow() const
     {
-        return qobject_cast<TScanAndUpload *>(window->taskWindow(mainmenu::TaskKind::ScanAndPost));
+        return qobject_cast<TScanAndUpload *>(window->taskWindow(ui::TaskKind::ScanAndPost));
     }
 
     // One scan, answering Yes, until the run has ended.
@@ -309,7 +309,7 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         QCoreApplication::processEvents();
     TScanAndUpload *batch = batchWindow();
     ASSERT_NE(batch, nullptr);
-    EXPECT_EQ(state.ScanWindow, batch);
+    EXPECT_EQ(windows.ScanWindow, batch);
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(state.OcrAvailable, scankit::OcrEngine::isAvailable());
     EXPECT_EQ(window->statusPanelText(2),
@@ -370,6 +370,6 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(batchWindow(), nullptr);
     EXPECT_TRUE(entry->isEnabled());
-    EXPECT_TRUE(state.ScanWindow.isNull());
+    EXPECT_TRUE(windows.ScanWindow.isNull());
     EXPECT_TRUE(window->statusPanelText(2).isEmpty());
 }

@@ -1,9 +1,9 @@
 #include "scan/ScanRunController.h"
 
 #include "platform/scankit/ScanLog.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/PageNumbering.h"
 #include "tests/platform/scankit/SaneTestBackend.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

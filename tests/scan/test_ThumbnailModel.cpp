@@ -4,9 +4,9 @@
 
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/BatchStore.h"
 #include "scan/FilingController.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>

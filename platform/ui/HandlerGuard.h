@@ -8,24 +8,17 @@ namespace vellix {
 
 class Prompter;
 
-// Raised by a handler that has shown its message and must stop there. It is deliberately not
-// a std::exception, so error boundaries that show an exception's text never show this one.
-class SilentAbort
-{
-};
-
 // How a guarded handler ended.
 enum class HandlerOutcome {
     Completed,
-    Aborted, // SilentAbort
-    Failed, // any other exception: reported and shown
+    Failed, // an exception: reported and shown
 };
 
 // The text of an exception: what() of a std::exception, else a fixed text.
 QString exceptionText(const std::exception_ptr &exception);
 
-// Call inside a catch block only. A SilentAbort ends quietly; any other exception is reported
-// to the crash reporter and shown through the prompter as a warning with its (scrubbed) text.
+// Call inside a catch block only. The exception is reported to the crash reporter and shown
+// through the prompter as a warning with its (scrubbed) text.
 // While one such warning is open, further faults are reported but not shown, so a fault that
 // repeats on every repaint cannot stack up boxes. Never throws.
 HandlerOutcome handleCurrentException(Prompter &prompter, const QString &where) noexcept;

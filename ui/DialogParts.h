@@ -9,7 +9,7 @@ class QPushButton;
 class QWidget;
 
 // Pieces the windows and small message boxes are built from.
-namespace vellix {
+namespace vellix::ui {
 
 /// A centred label named "WebLink" that shows address as a link opened in the browser.
 QLabel *makeWebLink(QWidget *parent, const QString &address);
@@ -24,4 +24,4 @@ QPushButton *makeButton(
 /// A row that holds widget in its middle.
 QHBoxLayout *centredRow(QWidget *widget);
 
-} // namespace vellix
+} // namespace vellix::ui

@@ -1,13 +1,11 @@
-#include "app/DialogParts.h"
-
-#include "app/AccountTexts.h"
+#include "ui/DialogParts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-namespace vellix {
+namespace vellix::ui {
 
 QLabel *makeWebLink(QWidget *parent, const QString &address)
 {
@@ -23,7 +21,7 @@ QLabel *makeWebLink(QWidget *parent, const QString &address)
 
 QPushButton *makeOkButton(QDialog *dialog)
 {
-    auto *button = new QPushButton(texts::okButton(), dialog);
+    auto *button = new QPushButton(QStringLiteral("&Ok"), dialog);
     button->setObjectName(QStringLiteral("OkButton"));
     button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
@@ -48,4 +46,4 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     return button;
 }
 
-} // namespace vellix
+} // namespace vellix::ui

@@ -1,13 +1,10 @@
-#include "platform/ui/SilentAbort.h"
+#include "platform/ui/HandlerGuard.h"
 
+#include "common/Logging.h"
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/Prompter.h"
 
-#include <QLoggingCategory>
-
 namespace vellix {
-
-Q_LOGGING_CATEGORY(lcHandlerGuard, "vellix.ui")
 
 namespace {
 
@@ -22,8 +19,6 @@ QString exceptionText(const std::exception_ptr &exception)
         return QStringLiteral("no exception");
     try {
         std::rethrow_exception(exception);
-    } catch (const SilentAbort &) {
-        return QStringLiteral("silent abort outside a guarded handler");
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
@@ -35,15 +30,6 @@ HandlerOutcome handleCurrentException(Prompter &prompter, const QString &where) 
 {
     try {
         const std::exception_ptr current = std::current_exception();
-        if (current) {
-            try {
-                std::rethrow_exception(current);
-            } catch (const SilentAbort &) {
-                return HandlerOutcome::Aborted;
-            } catch (...) {
-                // Reported below.
-            }
-        }
         const QString text = CrashReporter::scrub(exceptionText(current));
         const ReportResult reported = CrashReporter::report(where, text);
         if (reported != ReportResult::Written) {

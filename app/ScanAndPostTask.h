@@ -1,12 +1,10 @@
 #pragma once
 
 namespace vellix {
-class TMainMenu;
-}
 
-namespace vellix::scan {
+class TMainMenu;
 
 /// Lets the main window's Scan And Post entry open the batch window.
 void installScanAndPost(TMainMenu &mainMenu);
 
-} // namespace vellix::scan
+} // namespace vellix

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
 
 namespace vellix {
 
-/// The values of the run that the main window keeps and every task window reads. One instance
-/// lives as long as the main window; the owners named beside each group write, others read.
+/// The session record of the run: who is logged in, the rights, catalog names and folders. One
+/// instance lives as long as the main window; the owners named beside each group write, task
+/// windows only read. The passwords are in LoginSecrets, the open windows in TaskWindows.
 struct LoginState
 {
     // Start-up (main window creation)
@@ -24,10 +23,8 @@ struct LoginState
     QString CustIdText;
     QString DbServer;
     QString DbServerAddress;
-    QString DbPassword;
     QString DbUserName = QStringLiteral("sa");
     QString MasterDbName = QStringLiteral("bkvMaster");
-    QString ArchivePasswordPrefix;
     QString AppTitle;
 
     // Host login and provisioning
@@ -44,7 +41,6 @@ struct LoginState
     QString LoginImageDbName;
     QString QueryCacheFolder;
     QString LocalQueryCacheFolder;
-    QString ArchivePassword;
 
     // Query windows
     qint64 DriveFreeBytes = -1;
@@ -64,11 +60,6 @@ struct LoginState
     bool ManifestFinalizing = false;
     bool PrintShippingCopy = false;
     bool PrintOfficeCopy = false;
-
-    // Windows that must reach each other; null when closed.
-    QPointer<QWidget> QueryWindow;
-    QPointer<QWidget> NotesWindow;
-    QPointer<QWidget> ScanWindow;
 };
 
 /// A security level other than 1, 2 or 3 (NULL and 0 included) counts as viewer only.

@@ -2,7 +2,7 @@
 
 #include <QSplitter>
 
-namespace vellix::scan {
+namespace vellix::ui {
 
 /// A splitter of two panes that keeps the measured pane's share of its extent when the window
 /// is resized, and never makes a pane smaller than its minimum. The measured ("first") pane is
@@ -49,4 +49,4 @@ private:
     bool m_laidOut = false;
 };
 
-} // namespace vellix::scan
+} // namespace vellix::ui

@@ -3,7 +3,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
-namespace vellix {
+namespace vellix::ui {
 
 // Closes a task window: its MDI frame when it has one (the frame asks the window first), else
 // the window itself.
@@ -14,4 +14,4 @@ inline bool closeMdiChild(QWidget *window)
     return window->close();
 }
 
-} // namespace vellix
+} // namespace vellix::ui

@@ -1,11 +1,11 @@
-#include "scan/ProportionalSplitter.h"
+#include "ui/ProportionalSplitter.h"
 
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
 
-namespace vellix::scan {
+namespace vellix::ui {
 
 ProportionalSplitter::ProportionalSplitter(
     Qt::Orientation orientation, int minFirst, int minSecond, QWidget *parent, Anchor anchor)
@@ -102,4 +102,4 @@ void ProportionalSplitter::apply()
     m_applying = false;
 }
 
-} // namespace vellix::scan
+} // namespace vellix::ui
