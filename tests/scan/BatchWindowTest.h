@@ -15,11 +15,15 @@
 #include "tests/support/TempHome.h"
 #include "ui/StatusBar.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +56,17 @@ public:
     QList<QColor> hintResets;
     std::optional<int> progress;
 };
+
+// A control of a batch window by its design name; a name the window does not have fails the
+// test.
+template<class T = QWidget>
+T *controlOf(const scan::TScanAndUpload &window, scan::BatchControl which)
+{
+    T *control = window.template control<T>(which);
+    if (!control)
+        ADD_FAILURE() << "no control " << int(which) << " of that kind";
+    return control;
+}
 
 class BatchWindowTest : public ::testing::Test
 {
@@ -122,6 +137,16 @@ protected:
             scan::TScanAndUpload::Deps {state, windows, dm10, prompter, &statusBar});
         return window->FormCreate();
     }
+
+    template<class T = QWidget>
+    T *at(scan::BatchControl which) const
+    {
+        return controlOf<T>(*window, which);
+    }
+    QPushButton *button(scan::BatchControl which) const { return at<QPushButton>(which); }
+    QComboBox *box(scan::BatchControl which) const { return at<QComboBox>(which); }
+    QTableView *grid(scan::BatchControl which) const { return at<QTableView>(which); }
+    QTabWidget &tabs() const { return *at<QTabWidget>(scan::BatchControl::PageControl1); }
 
     // Shows the window and lets its first showing run.
     void show()
