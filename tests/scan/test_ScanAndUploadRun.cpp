@@ -364,6 +364,27 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         QString batches = picture;
         batches.replace(QStringLiteral(".png"), QStringLiteral("-batches.png"));
         EXPECT_TRUE(window->grab().save(batches, "PNG"));
+        // A feeder run held at its third page, for a look at the window while it scans.
+        controlOf<QCheckBox>(*batch, cbAdf)->setChecked(true);
+        batch->scanRunController().setExtraOptions(
+            {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+        auto reached = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        batch->scanRunController().setPageObserver([reached, release](int written) {
+            if (written == 3) {
+                reached->release();
+                release->acquire();
+            }
+        });
+        prompter.answerYes();
+        controlOf<QPushButton>(*batch, bScan)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reached->tryAcquire(); }, kRunWaitMs));
+        QTest::qWait(300);
+        QString scanning = picture;
+        scanning.replace(QStringLiteral(".png"), QStringLiteral("-scanning.png"));
+        EXPECT_TRUE(window->grab().save(scanning, "PNG"));
+        release->release(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scanRunning(); }, kRunWaitMs));
     }
 
     // Closing gives the entry back and clears the status panels.
