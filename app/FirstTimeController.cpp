@@ -8,6 +8,7 @@
 #include "common/Utils.h"
 #include "data/LocalStore.h"
 #include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/SettingsTables.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
@@ -77,7 +78,7 @@ std::optional<QDateTime> quickHostDate(
     sql::HostServer quick = *server;
     quick.loginTimeoutSeconds = std::max(1, std::min(quick.loginTimeoutSeconds, timeoutSeconds));
     sql::HostSession master(quick, sql::HostSession::masterCatalog());
-    const auto rows = master.callProcedure(QStringLiteral("CustomerExtIP"));
+    const auto rows = master.exec(statements::customerExtIp(master.dialect()));
     if (!rows.ok()) {
         qCInfo(lcSetup) << "host date not available:" << rows.error.message();
         return std::nullopt;

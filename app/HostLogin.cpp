@@ -7,6 +7,7 @@
 #include "common/Utils.h"
 #include "data/LoginSecrets.h"
 #include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/SettingsKeys.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
@@ -136,12 +137,13 @@ LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &pass
     attempt.cursor.start();
 
     sql::HostSession &master = m_dm.AdoBkvConnect();
-    auto login = master.callProcedure(QStringLiteral("CustomerLogin"),
-        {userName, password, QStringLiteral("5"), m_state.ComputerName, m_state.WindowsUserName});
+    const sql::SqlDialect &dialect = master.dialect();
+    auto login = master.exec(statements::customerLogin(
+        dialect, userName, password, m_state.ComputerName, m_state.WindowsUserName));
     if (!login.ok())
         return failed(attempt, login.error);
 
-    auto support = master.callProcedure(QStringLiteral("ExtIpAddress"));
+    auto support = master.exec(statements::extIpAddress(dialect));
     if (!support.ok())
         return failed(attempt, support.error);
     if (support.value.isEmpty())
@@ -151,12 +153,8 @@ LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &pass
     m_state.SupportPhone = support.value.value(0, u"bkvPhone").toString();
     m_state.ExternalIpAddress = support.value.value(0, u"ExtIpAddress").toString();
 
-    const sql::SqlDialect &dialect = master.dialect();
-    auto lookup = master.exec(dialect.selectTop(1,
-                                  QStringLiteral("EMail,IpAddress,") + dialect.serverTime()
-                                      + QStringLiteral(" FROM Customer\nWHERE EMail=? or \n"
-                                                       "IpAddress=?")),
-        {userName, m_state.ExternalIpAddress});
+    auto lookup
+        = master.exec(statements::customerLookup(dialect, userName, m_state.ExternalIpAddress));
     if (!lookup.ok())
         return failed(attempt, lookup.error);
     attempt.lookup = lookup.value;
@@ -184,7 +182,7 @@ LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &pass
     attempt.securityLevel = normalizedSecurityLevel(row.value(0, u"SecurityLevel").toInt());
     attempt.record = loginRecordFrom(row);
 
-    auto history = master.callProcedure(QStringLiteral("ManifestHistory"), {attempt.customerId});
+    auto history = master.exec(statements::manifestHistory(dialect, attempt.customerId));
     if (!history.ok())
         return failed(attempt, history.error);
     attempt.history = groupHistory(history.value);
@@ -210,7 +208,7 @@ HostError HostLogin::connectCustomer(Attempt &attempt)
             {}};
     };
     const auto checkAgain = [&]() -> HostError {
-        auto check = master.callProcedure(QStringLiteral("DatabaseCheck"), {attempt.customerId});
+        auto check = master.exec(statements::databaseCheck(master.dialect(), attempt.customerId));
         if (!check.ok())
             return check.error;
         const auto row = readDatabaseCheck(check.value);
@@ -233,7 +231,6 @@ HostError HostLogin::connectCustomer(Attempt &attempt)
         request.databaseCount = attempt.check.databaseCount;
         request.loginPassword = attempt.check.login;
         request.fileLocation = attempt.check.dbFileLocation;
-        request.serverAddress = m_state.DbServerAddress;
         const auto made = provisioning.provision(request);
         m_view.setLoginPanelTitle({});
         if (!made.ok())
@@ -318,7 +315,8 @@ LoginOutcome HostLogin::refuse(Attempt &attempt)
     if (!attempt.lookup.isEmpty()) {
         const QString email = attempt.lookup.value(0, u"EMail").toString();
         const QString address = attempt.lookup.value(0, u"IpAddress").toString();
-        if (email == attempt.userName)
+        // The host found the row comparing without case; the road compares the same way.
+        if (email.compare(attempt.userName, Qt::CaseInsensitive) == 0)
             return supportCodeRoad(attempt, 101);
         if (address == m_state.ExternalIpAddress)
             return supportCodeRoad(attempt, 102);

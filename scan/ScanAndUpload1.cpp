@@ -166,6 +166,7 @@ bool TScanAndUpload::FormCreate()
     IniFile ini(vellix::settings::settingsFilePath(m_programFolder));
     m_opening = settings::readAtOpening(ini);
     m_scanner.setBlackLevel(m_opening.blackLevel);
+    m_scanner.setLogFile(m_opening.logFile);
     m_pagePane->setImageSize(m_opening.imageSize);
     m_scannerPane->setOpening(m_opening.scanner, m_opening.resolution, m_opening.tiffRoot);
 

@@ -149,7 +149,9 @@ void TScanAndUpload::writeClosingSettings()
     IniFile ini(vellix::settings::settingsFilePath(m_programFolder));
     settings::ClosingValues values;
     values.scanner = m_scannerPane->scannerText();
-    values.paperSize = m_scannerPane->paperSizeText();
+    // An empty box (no scanner reached) keeps the stored size, so the reminder stays away.
+    const QString paperSize = m_scannerPane->paperSizeText();
+    values.paperSize = paperSize.isEmpty() ? m_opening.paperSize : paperSize;
     values.imageSize = m_pagePane->imageSize();
     values.imageFolder = QDir::toNativeSeparators(treeFolder());
     const std::array<ui::ProportionalSplitter *, 5> all = splitters();

@@ -99,6 +99,8 @@ public:
     void setBlackLevel(int level) { m_blackLevel = level; }
     int blackLevel() const { return m_blackLevel; }
     void setLogEnabled(bool enabled);
+    /// [Scanner] LogFile: two more lines per page in the kit's log.
+    void setLogFile(bool on) { m_logFile = on; }
     scankit::ScanLog &log() { return *m_log; }
 
     /// Reads the scanner list; savedChoice is the [Scanner] Scanner setting.
@@ -119,6 +121,8 @@ public:
     /// Sets a scanner option before the next page of the run; safe from any thread.
     void setOptionBeforeNextPage(const QString &name, const QVariant &value);
 
+    /// What a run asks of the scanner: source, resolution, auto-deskew, the extra options.
+    scankit::ScanSettings settingsFor(const ScanRequest &request, int resolution) const;
     /// The scan: numbering, the checks, the question, then the run on the scanning thread.
     ScanStart start(const ScanRequest &request);
     bool isRunning() const { return m_running; }
@@ -163,6 +167,7 @@ private:
     QString m_runScanner;
     QString m_runError;
     int m_blackLevel = 2;
+    bool m_logFile = false;
     int m_filesBeforeScan = 1;
     bool m_running = false;
     bool m_stopping = false;

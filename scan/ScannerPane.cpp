@@ -205,6 +205,9 @@ void ScannerPane::selectSavedScanner(int resolution)
 
 void ScannerPane::cbScannerCloseUp()
 {
+    // A scanner that could not be reached is tried again when it is picked again.
+    if (m_scannerFailed)
+        m_scannerChanged = true;
     readCapabilities();
 }
 

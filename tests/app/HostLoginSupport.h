@@ -143,7 +143,12 @@ struct LoginHarness
         state.AppTitle = QStringLiteral("Vellix! Central");
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
-        state.DbServerAddress = QStringLiteral("pg:127.0.0.1");
+        // The settings table's server field, as start-up copies it.
+        if (server)
+            state.DbServerAddress = QStringLiteral("pg:%1,%2/%3")
+                                        .arg(server->host)
+                                        .arg(server->port)
+                                        .arg(server->database);
         dm10.sessions.setServer(server);
         dm.sessions.setServer(server);
     }

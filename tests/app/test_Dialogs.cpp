@@ -133,6 +133,10 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
             SignUpField::Password, "Password Must Equal or Exceed 6 Characters."},
         {"no password", [](SignUpForm &f) { f.password.clear(); }, SignUpField::Password,
             "Password Must Equal or Exceed 6 Characters."},
+        {"password of blanks", [](SignUpForm &f) { f.password = QStringLiteral("      "); },
+            SignUpField::Password, "Password Must Equal or Exceed 6 Characters."},
+        {"over-long city", [](SignUpForm &f) { f.city = QString(31, u'c'); }, SignUpField::City,
+            "City holds at most 30 characters."},
         // Order: the first failing box wins.
         {"last name and phone missing",
             [](SignUpForm &f) {
@@ -189,18 +193,6 @@ TEST(SignUpChecksTest, HostFailureIsShownNotReportedAsSuccess)
     EXPECT_TRUE(prompter.shown().at(0).text.startsWith(
         sql::hostErrorKindText(sql::HostErrorKind::Connect)));
     EXPECT_FALSE(prompter.texts().join(u'|').contains(QStringLiteral("Restart Program")));
-}
-
-TEST(SignUpChecksTest, InsertKeepsTheColumnOrderOnBothServers)
-{
-    const QString columns = QStringLiteral(
-        "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,BillingCity,"
-        "BillingState,BillingZip,UseBillingAddress,ShippingAddress,ShippingCity,ShippingState,"
-        "ShippingZip,Phone,EMail,DateCreated,SignUpIpAddress,IpAddress,Active) ");
-    EXPECT_EQ(signUpInsertSql(sql::SqlServerDialect()),
-        columns + QStringLiteral("VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,GetDate(),?,?,?)"));
-    EXPECT_EQ(signUpInsertSql(sql::PostgresDialect()),
-        columns + QStringLiteral("VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP,?,?,?)"));
 }
 
 ExtraUserRow user(int id, const char *name, int level, bool deleted = false)

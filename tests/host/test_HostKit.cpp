@@ -68,14 +68,8 @@ TEST_F(HostKitMaster, SignUpRefusesATakenEMailAndAShortPassword)
     };
     for (const Case &c :
         {Case {"TAKEN@example.com", "Other123"}, Case {"short@example.com", "abc12"}}) {
-        const bool yes = true;
-        const auto result = master->insertReturningId(signUpInsert(master->dialect()),
-            {QStringLiteral("B"), QString::fromLatin1(c.password), QStringLiteral("F"),
-                QStringLiteral("L"), QString(), QString(), QString(), QString(), yes, QString(),
-                QString(), QString(), QString(), QStringLiteral("555-0100"),
-                QString::fromLatin1(c.email), QStringLiteral("198.51.100.9"),
-                QStringLiteral("198.51.100.9"), yes},
-            QStringLiteral("CustomerId"));
+        const auto result = signUp(
+            *master, makeAccount(QString::fromLatin1(c.email), QString::fromLatin1(c.password)));
         EXPECT_EQ(result.error.kind, HostErrorKind::Constraint) << c.email;
     }
     const HostRows count
@@ -173,9 +167,6 @@ TEST_F(HostKitMaster, CustomerLookupByEMailOrAddress)
     Account known = makeAccount(QStringLiteral("lookup@example.com"), QStringLiteral("Secret9"));
     known.ipAddress = QStringLiteral("198.51.100.44");
     ASSERT_GT(addAccount(*master, known), 0);
-    const QString lookup = master->dialect().selectTop(1,
-        QStringLiteral("EMail,IpAddress,%1 FROM Customer WHERE EMail=? or IpAddress=?")
-            .arg(master->dialect().serverTime()));
 
     struct Case
     {
@@ -186,8 +177,8 @@ TEST_F(HostKitMaster, CustomerLookupByEMailOrAddress)
     for (const Case &c : {Case {"lookup@example.com", "203.0.113.200", true},
              Case {"x@example.com", "198.51.100.44", true},
              Case {"x@example.com", "203.0.113.200", false}}) {
-        const HostRows rows = rowsOf(
-            master->exec(lookup, {QString::fromLatin1(c.email), QString::fromLatin1(c.address)}));
+        const HostRows rows = rowsOf(master->exec(vellix::statements::customerLookup(
+            master->dialect(), QString::fromLatin1(c.email), QString::fromLatin1(c.address))));
         ASSERT_EQ(rows.size(), c.found ? 1 : 0) << c.email << " " << c.address;
         if (c.found) {
             EXPECT_EQ(rows.value(0, u"EMail").toString(), known.email);

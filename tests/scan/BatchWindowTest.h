@@ -147,6 +147,12 @@ protected:
     QComboBox *box(scan::BatchControl which) const { return at<QComboBox>(which); }
     QTableView *grid(scan::BatchControl which) const { return at<QTableView>(which); }
     QTabWidget &tabs() const { return *at<QTabWidget>(scan::BatchControl::PageControl1); }
+    // The scanner drop-down closed on its current text, as the user leaves it.
+    void closeUpScanner() const
+    {
+        QComboBox *scanner = box(scan::BatchControl::cbScanner);
+        emit scanner->activated(scanner->currentIndex());
+    }
 
     // Shows the window and lets its first showing run.
     void show()

@@ -9,6 +9,7 @@
 #include "data/SettingsTables.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
+#include "platform/scankit/ScanLog.h"
 #include "scan/BatchModels.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanTexts.h"
@@ -254,6 +255,88 @@ TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
     const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
         QStringLiteral("test:1"));
+}
+
+TEST_F(BatchWindowRun, AScannerThatDidNotAnswerIsTriedAgainWhenPickedAgain)
+{
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    ASSERT_TRUE(open());
+    show();
+    ASSERT_TRUE(prompter.texts().isEmpty());
+
+    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    closeUpScanner();
+    EXPECT_EQ(prompter.texts(), QStringList {texts::scannerNotAnswering()});
+    EXPECT_FALSE(button(bScan)->isEnabled());
+    // The same name picked again: asked again, not taken as already read.
+    closeUpScanner();
+    EXPECT_EQ(prompter.texts().size(), 2);
+    // And a scanner that answers now enables Scan again.
+    box(cbScanner)->setEditText(QStringLiteral("test:0"));
+    closeUpScanner();
+    EXPECT_EQ(prompter.texts().size(), 2);
+    EXPECT_EQ(window->scannerName(), QStringLiteral("test:0"));
+    EXPECT_GT(box(cBoxPaperSize)->count(), 0);
+}
+
+TEST_F(BatchWindowRun, APaperSizeIsAlwaysShownAndOnceStoredNoReminder)
+{
+    // The test scanner's glass (200 mm square) names no sizes and holds no US Letter.
+    saveScannerChoice(QStringLiteral("test:0"), QString());
+    ASSERT_TRUE(open());
+    show();
+    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Be sure to select the paper size.")});
+    const QString shownSize = box(cBoxPaperSize)->currentText();
+    EXPECT_TRUE(shownSize.startsWith(QStringLiteral("B6 "))) << shownSize.toStdString();
+    EXPECT_TRUE(window->close());
+    const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("PaperSize")), shownSize);
+    window.reset();
+
+    // Opened again, and with a scanner that does not answer: no reminder, the size is kept.
+    prompter.reset();
+    ASSERT_TRUE(open());
+    show();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    closeUpScanner();
+    box(cBoxPaperSize)->clear();
+    EXPECT_TRUE(window->close());
+    const IniFile again(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+    EXPECT_EQ(again.readString(QStringLiteral("Scanner"), QStringLiteral("PaperSize")), shownSize);
+}
+
+TEST_F(BatchWindowRun, LogFileAddsTheKitStateLinesPerPage)
+{
+    const QString folder = pageFolder(QStringLiteral("scans"), {});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Logged"), folder); });
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const auto logText = [&] {
+        QFile log(window->scanRunController().log().filePath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    for (const bool logFile : {false, true}) {
+        SCOPED_TRACE(logFile);
+        IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+        ASSERT_TRUE(ini.writeBool(QStringLiteral("Scanner"), QStringLiteral("LogFile"), logFile));
+        QFile::remove(QDir(home.path()).filePath(QStringLiteral("ScanLog2/ScanLog.txt")));
+        prompter.reset();
+        ASSERT_TRUE(open());
+        show();
+        window->scanRunController().setExtraOptions(
+            {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+        at<QCheckBox>(cbAdf)->setChecked(false);
+        prompter.answerYes();
+        button(bScan)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
+        const QString text = logText();
+        EXPECT_TRUE(text.contains(QStringLiteral("written to D0000"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("EZTwain Last ErrorCode: 0\n")), logFile)
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Twain State: 5\n")), logFile);
+        EXPECT_TRUE(window->close());
+        window.reset();
+    }
 }
 
 // ---- From the main window ------------------------------------------------------------------
