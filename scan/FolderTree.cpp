@@ -35,11 +35,12 @@ FolderTree::FolderTree(Prompter &prompter, QWidget *parent)
         if (!m_going)
             emit folderChosen(folder());
     });
-    // The model fills and sorts folders in the background, which moves the rows under the
-    // view: the window's folder is put back at the top each time.
+    // The model fills and sorts folders in the background, and folders come and go, which
+    // moves the rows under the view: the window's folder is put back at the top each time.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, &FolderTree::followLater);
     connect(m_folders, &QAbstractItemModel::layoutChanged, this, &FolderTree::followLater);
     connect(m_folders, &QAbstractItemModel::rowsInserted, this, &FolderTree::followLater);
+    connect(m_folders, &QAbstractItemModel::rowsRemoved, this, &FolderTree::followLater);
     // Dragging the scroll bar takes the tree over as well.
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_follow = false; });
 }

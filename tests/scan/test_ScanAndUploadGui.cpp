@@ -130,8 +130,10 @@ TEST_F(BatchWindowGui, FolderTreeOpensAtTheProgramFolder)
     };
     EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
     ASSERT_TRUE(QTest::qWaitFor(atTop, 10000));
-    QTest::qWait(500); // the model goes on loading and sorting folders
-    EXPECT_TRUE(atTop());
+    // The model goes on loading and sorting folders, and other folders come and go: the
+    // program folder comes back to the top each time.
+    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor(atTop, 10000));
 
     // Once the user scrolls, the tree is theirs.
     tree.verticalScrollBar()->setValue(0);
