@@ -148,14 +148,8 @@ void BatchListPane::buildPages()
 void BatchListPane::showCurrentBatch()
 {
     m_detached = true;
-    const int row = m_batches.currentRow();
-    if (row >= 0) {
-        const QModelIndex at = m_model->index(row, 0);
-        m_grid->setCurrentIndex(at);
-        m_grid->scrollTo(at);
-    } else {
+    if (!goToRow(m_grid, m_batches.currentRow()))
         m_grid->setCurrentIndex({});
-    }
     m_detached = false;
 }
 

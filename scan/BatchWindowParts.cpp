@@ -45,6 +45,16 @@ void paintGridTitles(QTableView *grid)
     grid->horizontalHeader()->setPalette(p);
 }
 
+bool goToRow(QAbstractItemView *view, int row)
+{
+    if (row < 0 || row >= view->model()->rowCount())
+        return false;
+    const QModelIndex at = view->model()->index(row, 0);
+    view->setCurrentIndex(at);
+    view->scrollTo(at);
+    return true;
+}
+
 QLabel *boldLabel(const QString &text, const char *name, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

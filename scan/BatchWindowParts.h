@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFrame;
+class QAbstractItemView;
 class QLabel;
 class QTableView;
 class QWidget;
@@ -16,6 +17,9 @@ namespace vellix::scan {
 void setupGrid(QTableView *grid, const QList<int> &columnChars);
 /// The grid's titles in the window colour.
 void paintGridTitles(QTableView *grid);
+/// Makes a row current and scrolls it into view; false (and nothing done) for a row the
+/// view's model does not have.
+bool goToRow(QAbstractItemView *view, int row);
 
 QLabel *boldLabel(const QString &text, const char *name, QWidget *parent);
 /// An empty white page area standing where pages will be shown.

@@ -111,13 +111,8 @@ int FileListPane::currentRow() const
 void FileListPane::selectRow(int row)
 {
     m_detached = true;
-    if (row >= 0 && row < m_model->rowCount()) {
-        const QModelIndex at = m_model->index(row, 0);
-        m_grid->setCurrentIndex(at);
-        m_grid->scrollTo(at);
-    } else {
+    if (!goToRow(m_grid, row))
         m_grid->setCurrentIndex({});
-    }
     m_detached = false;
     emit currentFileChanged(currentRow());
 }

@@ -56,19 +56,14 @@ int LinesPane::currentRow() const
 void LinesPane::selectRow(int row)
 {
     m_detached = true;
-    if (row >= 0 && row < m_model->rowCount()) {
-        const QModelIndex at = m_model->index(row, 0);
-        m_grid->setCurrentIndex(at);
-        m_grid->scrollTo(at);
-    }
+    (void)goToRow(m_grid, row);
     m_detached = false;
     applyLineButtons();
 }
 
 void LinesPane::moveTo(int row)
 {
-    if (row >= 0 && row < m_model->rowCount())
-        m_grid->setCurrentIndex(m_model->index(row, 0));
+    (void)goToRow(m_grid, row);
 }
 
 void LinesPane::setRunning(bool running)

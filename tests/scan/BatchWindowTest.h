@@ -22,8 +22,10 @@
 #include <QMap>
 #include <QPainter>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -55,6 +57,35 @@ public:
     QMap<int, QStringList> history;
     QList<QColor> hintResets;
     std::optional<int> progress;
+};
+
+// Holds the scanning thread once the run has written its nth page, until release() or the
+// end of the test, so a test can look at the window while it scans.
+class PageHold
+{
+public:
+    PageHold(scan::ScanRunController &scanner, int page)
+    {
+        scanner.setPageObserver([page, reached = m_reached, go = m_go](int written) {
+            if (written == page) {
+                reached->release();
+                go->acquire();
+            }
+        });
+    }
+    ~PageHold() { release(); }
+    PageHold(const PageHold &) = delete;
+    PageHold &operator=(const PageHold &) = delete;
+
+    [[nodiscard]] bool waitReached(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return m_reached->tryAcquire(); }, timeoutMs);
+    }
+    void release() { m_go->release(100); }
+
+private:
+    std::shared_ptr<QSemaphore> m_reached = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_go = std::make_shared<QSemaphore>();
 };
 
 // A control of a batch window by its design name; a name the window does not have fails the

@@ -24,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -83,19 +82,7 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
     ASSERT_TRUE(button(bScan)->isEnabled());
 
     // The first page holds the scanning thread until the test has looked at the window.
-    auto reached = std::make_shared<QSemaphore>();
-    auto release = std::make_shared<QSemaphore>();
-    struct Release
-    {
-        std::shared_ptr<QSemaphore> s;
-        ~Release() { s->release(100); }
-    } releaseAtEnd {release};
-    window->scanRunController().setPageObserver([reached, release](int written) {
-        if (written == 1) {
-            reached->release();
-            release->acquire();
-        }
-    });
+    vellix::test::PageHold hold(window->scanRunController(), 1);
     window->scanRunController().setExtraOptions(
         {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
 
@@ -104,7 +91,7 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
     EXPECT_EQ(prompter.texts(), QStringList {scanQuestion(folder, QStringLiteral("D00001.tif"))});
     ASSERT_TRUE(window->scanRunning());
     EXPECT_EQ(tabs().currentWidget(), at(TabSheet2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached->tryAcquire(); }, kRunWaitMs));
+    ASSERT_TRUE(hold.waitReached(kRunWaitMs));
 
     // Meanwhile: no close, no second start, everything but the message pane waits.
     EXPECT_FALSE(window->close());
@@ -119,7 +106,7 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
     EXPECT_TRUE(at<QListWidget>(ListBox1)->isEnabled());
     EXPECT_TRUE(statusBar.panels.value(3).startsWith(QStringLiteral("Scanning")));
 
-    release->release();
+    hold.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
 
     // The feeder's ten pages, the pane's lines in their order, the window back to normal.
@@ -163,19 +150,7 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
         // The run's third page holds the scanning thread until the test has stopped the run.
-        auto reached = std::make_shared<QSemaphore>();
-        auto release = std::make_shared<QSemaphore>();
-        struct Release
-        {
-            std::shared_ptr<QSemaphore> s;
-            ~Release() { s->release(100); }
-        } releaseAtEnd {release};
-        window->scanRunController().setPageObserver([reached, release](int written) {
-            if (written == 3) {
-                reached->release();
-                release->acquire();
-            }
-        });
+        vellix::test::PageHold hold(window->scanRunController(), 3);
 
         prompter.answerYes();
         button(bScan)->click();
@@ -183,10 +158,10 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
         EXPECT_TRUE(button(bStop)->isEnabled());
         EXPECT_EQ(window->focusWidget(), button(bStop));
         EXPECT_FALSE(button(bScan)->isEnabled());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reached->tryAcquire(); }, kRunWaitMs));
+        ASSERT_TRUE(hold.waitReached(kRunWaitMs));
         c.stop();
         EXPECT_FALSE(button(bStop)->isEnabled()); // asked once
-        release->release();
+        hold.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
 
         QStringList expected;
@@ -451,22 +426,15 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         controlOf<QCheckBox>(*batch, cbAdf)->setChecked(true);
         batch->scanRunController().setExtraOptions(
             {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
-        auto reached = std::make_shared<QSemaphore>();
-        auto release = std::make_shared<QSemaphore>();
-        batch->scanRunController().setPageObserver([reached, release](int written) {
-            if (written == 3) {
-                reached->release();
-                release->acquire();
-            }
-        });
+        vellix::test::PageHold hold(batch->scanRunController(), 3);
         prompter.answerYes();
         controlOf<QPushButton>(*batch, bScan)->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reached->tryAcquire(); }, kRunWaitMs));
+        ASSERT_TRUE(hold.waitReached(kRunWaitMs));
         QTest::qWait(300);
         QString scanning = picture;
         scanning.replace(QStringLiteral(".png"), QStringLiteral("-scanning.png"));
         EXPECT_TRUE(window->grab().save(scanning, "PNG"));
-        release->release(100);
+        hold.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scanRunning(); }, kRunWaitMs));
     }
 
