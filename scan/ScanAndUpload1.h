@@ -97,7 +97,7 @@ inline constexpr int BatchControlCount = int(BatchControl::PTSplitter5) + 1;
 /// The batch window: the batch list with its folder tree and page thumbnails, filing pages as
 /// batch lines, and the scanner panel with its run. Composed of panes, each bound to its
 /// controller (BatchController, FilingController, ScanRunController), which hold the rules;
-/// the window ties the panes together along the Parts' steps. An MDI child of the main window,
+/// the window ties the panes together step by step. An MDI child of the main window,
 /// whose status bar it shows its state in. It emits closed() once when it closes.
 class TScanAndUpload : public QWidget
 {
