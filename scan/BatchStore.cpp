@@ -1,5 +1,6 @@
 #include "scan/BatchStore.h"
 
+#include "common/Utils.h"
 #include "data/LocalStore.h"
 #include "data/ScanStatements.h"
 #include "scan/BatchStore_p.h"
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +68,39 @@ QString columnLabel(const QString &column)
     return column;
 }
 
+// Too little room for the lock file's few bytes: the disk is full.
+bool diskFull(const QString &folder)
+{
+    qint64 freeBytes = 0;
+    qint64 totalBytes = 0;
+    return DriveFreeSpace(folder, freeBytes, totalBytes) && freeBytes < 4096;
+}
+
+BatchStoreResult createTables(const sql::SqliteConnection &connection)
+{
+    sql::SqliteTransaction transaction(connection);
+    QSqlQuery query = connection.query();
+    const auto exists = [&query](const QString &table) {
+        query.prepare(statements::batch::tableExists());
+        query.addBindValue(table);
+        return query.exec() && query.next();
+    };
+    bool ok = transaction.started().ok();
+    if (ok && !exists(u"UpLoadHeader"_s))
+        ok = query.exec(headerStatement().join(u'\n'));
+    if (ok && !exists(u"UpLoadDetail"_s))
+        ok = query.exec(detailStatement().join(u'\n'));
+    ok = ok && query.exec(kTag1);
+    sql::SqliteResult<> result = !transaction.started().ok() ? transaction.started()
+        : ok                                                 ? transaction.commit()
+             : sql::sqliteFailure(query.lastError());
+    if (result.ok())
+        return {};
+    return {result.status == sql::SqliteStatus::DiskFull ? BatchStoreStatus::DiskFull
+                                                         : BatchStoreStatus::CannotOpen,
+        {}, result.text, 0};
+}
+
 BatchRow batchFrom(const QSqlQuery &query)
 {
     BatchRow row;
@@ -112,7 +144,14 @@ QDateTime readDate(const QVariant &value)
 
 BatchStoreResult failed(const QSqlError &error)
 {
-    return {BatchStoreStatus::Failed, {}, error.text(), 0};
+    return failed(sql::sqliteFailure(error));
+}
+
+BatchStoreResult failed(const sql::SqliteResult<> &result)
+{
+    if (result.status == sql::SqliteStatus::DiskFull)
+        return {BatchStoreStatus::DiskFull, {}, result.text, 0};
+    return {BatchStoreStatus::Failed, {}, result.text, 0};
 }
 
 BatchStoreResult tooLong(const QString &column, const QString &value, int limit)
@@ -159,6 +198,9 @@ QString BatchStoreResult::errorText() const
         return texts::oneUserOnly();
     case BatchStoreStatus::CannotOpen:
         return u"The batch tables cannot be opened: "_s + detail;
+    case BatchStoreStatus::DiskFull:
+        return u"The disk is full: the batch tables cannot be written ("_s + detail
+            + u").\n\nFree some space and try again."_s;
     case BatchStoreStatus::TooLong:
         return columnLabel(column) + u" may be at most "_s + QString::number(limit)
             + u" characters long:\n"_s + detail + u"\n\nNothing was saved."_s;
@@ -179,19 +221,9 @@ QString BatchStoreResult::errorText() const
 BatchStore::BatchStore(QString programFolder)
     : m_programFolder(QDir::cleanPath(QDir::fromNativeSeparators(programFolder)))
     , d(std::make_unique<Private>())
-{
-    static std::atomic<int> counter {0};
-    d->connection = u"vellix-batches-%1"_s.arg(++counter);
-}
+{ }
 
-BatchStore::~BatchStore()
-{
-    if (d->open) {
-        d->open = false;
-        QSqlDatabase::database(d->connection, false).close();
-    }
-    QSqlDatabase::removeDatabase(d->connection);
-}
+BatchStore::~BatchStore() = default;
 
 QString BatchStore::fileName()
 {
@@ -222,38 +254,20 @@ BatchStoreResult BatchStore::open()
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
             return {BatchStoreStatus::LockHeld, {}, {}, 0};
+        if (diskFull(m_programFolder))
+            return {BatchStoreStatus::DiskFull, {}, QDir::toNativeSeparators(m_programFolder), 0};
         return {BatchStoreStatus::CannotOpen, {},
             u"the lock file cannot be created in "_s + QDir::toNativeSeparators(m_programFolder),
             0};
     }
 
-    QSqlDatabase db = QSqlDatabase::contains(d->connection)
-        ? QSqlDatabase::database(d->connection, false)
-        : QSqlDatabase::addDatabase(u"QSQLITE"_s, d->connection);
-    db.setDatabaseName(filePath());
-    if (!db.open())
-        return {BatchStoreStatus::CannotOpen, {}, db.lastError().text(), 0};
-
-    {
-        Transaction transaction(db);
-        QSqlQuery query(db);
-        const auto exists = [&query](const QString &table) {
-            query.prepare(statements::batch::tableExists());
-            query.addBindValue(table);
-            return query.exec() && query.next();
-        };
-        bool ok = transaction.active();
-        if (ok && !exists(u"UpLoadHeader"_s))
-            ok = query.exec(headerStatement().join(u'\n'));
-        if (ok && !exists(u"UpLoadDetail"_s))
-            ok = query.exec(detailStatement().join(u'\n'));
-        ok = ok && query.exec(kTag1);
-        const QSqlError error = ok ? QSqlError() : query.lastError();
-        if (!ok || !transaction.commit()) {
-            const QString text = ok ? transaction.error().text() : error.text();
-            db.close();
-            return {BatchStoreStatus::CannotOpen, {}, text, 0};
-        }
+    if (const sql::SqliteResult<> opened = d->connection.open(filePath()); !opened.ok())
+        return opened.status == sql::SqliteStatus::DiskFull
+            ? BatchStoreResult {BatchStoreStatus::DiskFull, {}, opened.text, 0}
+            : BatchStoreResult {BatchStoreStatus::CannotOpen, {}, opened.text, 0};
+    if (const BatchStoreResult made = createTables(d->connection); !made.ok()) {
+        d->connection.close();
+        return made;
     }
     d->lock = std::move(lock);
     d->open = true;
@@ -275,7 +289,7 @@ BatchStoreResult BatchStore::close(bool *droppedFile)
         else
             result = failed(query.lastError());
     }
-    d->db().close();
+    d->connection.close();
     d->open = false;
     if (allPosted) {
         // Every batch went to the host: the next opening starts with fresh tables.
@@ -389,9 +403,9 @@ BatchStoreResult BatchStore::deleteBatch(int batchId)
 {
     if (!d->open)
         return notOpen();
-    Transaction transaction(d->db());
-    if (!transaction.active())
-        return failed(transaction.error());
+    sql::SqliteTransaction transaction(d->connection);
+    if (!transaction.started().ok())
+        return failed(transaction.started());
     QSqlQuery query(d->db());
     query.prepare(statements::batch::deleteLinesOfBatch());
     query.addBindValue(batchId);
@@ -403,8 +417,8 @@ BatchStoreResult BatchStore::deleteBatch(int batchId)
         return failed(query.lastError());
     if (query.numRowsAffected() != 1)
         return notFound();
-    if (!transaction.commit())
-        return failed(transaction.error());
+    if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
+        return failed(committed);
     return {};
 }
 

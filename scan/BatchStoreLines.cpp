@@ -127,9 +127,9 @@ BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
         if (BatchStoreResult r = checkLine(line); !r.ok())
             return r;
     }
-    Transaction transaction(d->db());
-    if (!transaction.active())
-        return failed(transaction.error());
+    sql::SqliteTransaction transaction(d->connection);
+    if (!transaction.started().ok())
+        return failed(transaction.started());
     QList<int> ids;
     QSqlQuery query(d->db());
     for (const BatchLine &line : std::as_const(newLines)) {
@@ -150,8 +150,8 @@ BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
             return failed(query.lastError());
         ids.append(query.lastInsertId().toInt());
     }
-    if (!transaction.commit())
-        return failed(transaction.error());
+    if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
+        return failed(committed);
     for (qsizetype i = 0; i < newLines.size(); ++i)
         newLines[i].Upload2Id = ids.at(i);
     return {};
