@@ -8,6 +8,7 @@
 #include "data/SettingsTables.h"
 #include "platform/ini/IniFile.h"
 #include "tests/app/MainMenuGuiTest.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TempHome.h"
 #include "ui/WindowLook.h"
 
@@ -20,7 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -33,7 +34,9 @@
 using namespace vellix;
 using namespace vellix::mainmenu;
 using namespace vellix::ui;
+using vellix::test::ChildTest;
 using vellix::test::MainMenuGui;
+using vellix::test::runChildTest;
 using vellix::test::TempHome;
 
 TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
@@ -447,17 +450,12 @@ TEST_F(MainMenuGui, AMachineWithoutDejaVuStillDrawsASansSerifFace)
                    .arg(fonts, home.file(QStringLiteral("fontcache")))
                    .toUtf8());
     file.close();
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_also_run_disabled_tests"),
-            QStringLiteral("--gtest_filter=MainMenuGui.DISABLED_FreshMachineFontsChild")});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    const ChildTest child
+        = runChildTest(QStringLiteral("MainMenuGui.DISABLED_FreshMachineFontsChild"), env);
+    EXPECT_TRUE(child.notRun.isEmpty()) << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 // Child half of the full-disk start; runs only inside the private mount namespace below.
@@ -492,25 +490,13 @@ TEST_F(MainMenuGui, FullDiskAtTheStartIsToldOnceInTheStatusBar)
 {
     const QString dir = home.file(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(dir));
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELLIX_FULL_DIR"), dir);
-    p.setProcessEnvironment(env);
-    const QString script
-        = QStringLiteral("mount -t tmpfs -o size=128k none \"$1\" || exit 77; "
-                         "echo MOUNTED; exec \"$2\" --gtest_also_run_disabled_tests "
-                         "--gtest_filter=MainMenuGui.DISABLED_FullDiskChild");
-    p.start(QStringLiteral("unshare"),
-        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-            QStringLiteral("sh"), dir, QCoreApplication::applicationFilePath()});
-    if (!p.waitForFinished(120000))
-        GTEST_SKIP() << "unshare did not finish";
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    if (p.exitStatus() != QProcess::NormalExit || !out.contains(QStringLiteral("MOUNTED")))
-        GTEST_SKIP() << "no private mount namespace here: "
-                     << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    const ChildTest child = runChildTest(
+        QStringLiteral("MainMenuGui.DISABLED_FullDiskChild"), env, dir, QStringLiteral("128k"));
+    if (!child.notRun.isEmpty())
+        GTEST_SKIP() << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST_F(MainMenuGui, DeclinedAgreementEndsTheRunWithoutCounting)
