@@ -374,6 +374,11 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
     EXPECT_EQ(batch->parentWidget()->windowTitle(), QStringLiteral("Scan And Post"));
     EXPECT_FALSE(controlOf<QTabWidget>(*batch, PageControl1)->isTabVisible(1));
+    // The stored US Letter does not fit the test scanner's 200 mm glass: the box shows the
+    // largest size that does, and nothing reminds of a paper size already stored.
+    EXPECT_TRUE(controlOf<QComboBox>(*batch, cBoxPaperSize)->currentText().startsWith(u"B6 "))
+        << controlOf<QComboBox>(*batch, cBoxPaperSize)->currentText().toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     // A batch and its folder.
     const QString folder = QDir(home.path()).filePath(QStringLiteral("Scans"));
