@@ -271,8 +271,12 @@ bool ScanRunController::closeAllowed()
     return false;
 }
 
-void ScanRunController::cancel()
+void ScanRunController::stop()
 {
+    if (!m_running || m_stopping)
+        return;
+    m_stopping = true;
+    (void)m_log->write(u"Scan stopped by the user"_s);
     m_session->cancel();
 }
 
@@ -281,6 +285,8 @@ void ScanRunController::setRunning(bool running)
     if (m_running == running)
         return;
     m_running = running;
+    if (!running)
+        m_stopping = false;
     emit runningChanged(running);
 }
 
@@ -292,6 +298,9 @@ void ScanRunController::onRunStarted()
 
 void ScanRunController::onMessage(scankit::ScanSeverity level, const QString &text)
 {
+    // The kit's own words for a stop give way to the pane's line at the end of the run.
+    if (m_stopping && text.startsWith(scankit::scanStatusText(scankit::ScanStatus::Cancelled)))
+        return;
     emit paneLine(text);
     if (level != ScanSeverity::Information && m_runError.isEmpty())
         m_runError = text;
@@ -330,6 +339,8 @@ void ScanRunController::onFinished(const scankit::ScanOutcome &outcome)
         return;
     }
 
+    if (cancelled && m_stopping)
+        emit paneLine(texts::scanStopped());
     emit paneLine(texts::endedLine(timeOfDay()));
     setRunning(false);
     if (!cancelled && !m_runError.isEmpty()) {

@@ -135,8 +135,11 @@ public:
     bool isRunning() const { return m_running; }
     /// The window's close: refused while a run is going, with a message saying so.
     bool closeAllowed();
-    /// Ends a run as soon as possible.
-    void cancel();
+    /// Stop (the button or Esc): the page being scanned is abandoned, the pages written stay,
+    /// the scanner is closed and runFinished follows. Nothing while no run goes.
+    void stop();
+    /// True from stop() until the run has ended.
+    bool stopping() const { return m_stopping; }
     /// The file-list row (from 1) to go to after the last scan, also after a declined one.
     int filesBeforeScan() const { return m_filesBeforeScan; }
 
@@ -175,6 +178,7 @@ private:
     bool m_logFile = false;
     int m_filesBeforeScan = 1;
     bool m_running = false;
+    bool m_stopping = false;
 };
 
 } // namespace vellix::scan

@@ -15,11 +15,17 @@
 #include "tests/support/TempHome.h"
 #include "ui/StatusBar.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +58,46 @@ public:
     QList<QColor> hintResets;
     std::optional<int> progress;
 };
+
+// Holds the scanning thread once the run has written its nth page, until release() or the
+// end of the test, so a test can look at the window while it scans.
+class PageHold
+{
+public:
+    PageHold(scan::ScanRunController &scanner, int page)
+    {
+        scanner.setPageObserver([page, reached = m_reached, go = m_go](int written) {
+            if (written == page) {
+                reached->release();
+                go->acquire();
+            }
+        });
+    }
+    ~PageHold() { release(); }
+    PageHold(const PageHold &) = delete;
+    PageHold &operator=(const PageHold &) = delete;
+
+    [[nodiscard]] bool waitReached(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return m_reached->tryAcquire(); }, timeoutMs);
+    }
+    void release() { m_go->release(100); }
+
+private:
+    std::shared_ptr<QSemaphore> m_reached = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_go = std::make_shared<QSemaphore>();
+};
+
+// A control of a batch window by its design name; a name the window does not have fails the
+// test.
+template<class T = QWidget>
+T *controlOf(const scan::TScanAndUpload &window, scan::BatchControl which)
+{
+    T *control = window.template control<T>(which);
+    if (!control)
+        ADD_FAILURE() << "no control " << int(which) << " of that kind";
+    return control;
+}
 
 class BatchWindowTest : public ::testing::Test
 {
@@ -121,6 +167,22 @@ protected:
         window = std::make_unique<scan::TScanAndUpload>(
             scan::TScanAndUpload::Deps {state, windows, dm10, prompter, &statusBar});
         return window->FormCreate();
+    }
+
+    template<class T = QWidget>
+    T *at(scan::BatchControl which) const
+    {
+        return controlOf<T>(*window, which);
+    }
+    QPushButton *button(scan::BatchControl which) const { return at<QPushButton>(which); }
+    QComboBox *box(scan::BatchControl which) const { return at<QComboBox>(which); }
+    QTableView *grid(scan::BatchControl which) const { return at<QTableView>(which); }
+    QTabWidget &tabs() const { return *at<QTabWidget>(scan::BatchControl::PageControl1); }
+    // The scanner drop-down closed on its current text, as the user leaves it.
+    void closeUpScanner() const
+    {
+        QComboBox *scanner = box(scan::BatchControl::cbScanner);
+        emit scanner->activated(scanner->currentIndex());
     }
 
     // Shows the window and lets its first showing run.

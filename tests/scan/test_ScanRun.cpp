@@ -358,7 +358,7 @@ TEST_F(ScanRunTest, StopWaitsForThePageBeingWrittenAndDropsThoseAfterIt)
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         if (!reached.tryAcquire())
             return;
-        controller.cancel();
+        controller.stop();
         go.release();
     });
     stopper.start(1);
