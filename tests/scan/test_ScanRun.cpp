@@ -6,10 +6,10 @@
 #include "tests/platform/scankit/SaneTestBackend.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -28,21 +28,11 @@ using namespace vellix::scan;
 using vellix::ScriptedPrompter;
 using vellix::scankit::OptionValue;
 
+using vellix::test::waitUntil;
+
 namespace {
 
 const QString kTime = u"\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d"_s;
-
-// Waits on a run's own thread for something another thread does; false after a minute.
-bool waitUntil(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // Every entry of a folder, hidden ones included, so that a temporary left behind shows.
 QStringList allEntries(const QString &folder)

@@ -2,9 +2,9 @@
 
 #include "platform/scankit/PagePipeline_p.h"
 #include "platform/scankit/ScanSession.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSemaphore>
 #include <QSet>
@@ -19,6 +19,8 @@
 
 using namespace vellix::scankit;
 using vellix::scankit::detail::PagePipeline;
+
+using vellix::test::waitUntil;
 
 namespace {
 
@@ -298,17 +300,6 @@ struct StagedPages
         return stages;
     }
 };
-
-bool waitUntil(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 QStringList toldPages(int from, int to)
 {
