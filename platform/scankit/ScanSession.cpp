@@ -75,10 +75,8 @@ void ScanWorker::scan(
         outcome.status = result.status;
         outcome.text = result.ok() ? QString() : result.text;
     };
-    const ScanResult cancelled = ScanResult::of(ScanStatus::Cancelled);
-
     if (m_shared->cancelRequested) {
-        end(cancelled);
+        end(ScanResult::of(ScanStatus::Cancelled));
         return;
     }
     if (const ScanResult r = scanner.open(deviceName); !r.ok()) {
@@ -93,7 +91,12 @@ void ScanWorker::scan(
     applied.autoDeskew = settings.autoDeskew;
     outcome.scannerStarted = true;
     emit runStarted(applied);
+    end(takePages(outcome, scanner, settings));
+}
 
+ScanResult ScanWorker::takePages(
+    ScanOutcome &outcome, Scanner &scanner, const ScanSettings &settings)
+{
     ScanSession::PageHandler handler;
     PageStages stages;
     ScanSession::ScannedHook scannedHook;
@@ -103,16 +106,7 @@ void ScanWorker::scan(
         stages = m_shared->stages;
         scannedHook = m_shared->scannedHook;
     }
-    std::unique_ptr<PagePipeline> pipeline;
-    if (stages.prepare) {
-        pipeline = std::make_unique<PagePipeline>(std::move(stages), settings,
-            m_shared->cancelRequested, [this](const PageVerdict &verdict, int pageIndex) {
-                if (!verdict.message.isEmpty())
-                    emit message(verdict.level, verdict.message);
-                if (pageIndex > 0)
-                    emit pageScanned(pageIndex);
-            });
-    }
+    const std::unique_ptr<PagePipeline> pipeline = pipelineFor(std::move(stages), settings);
     const auto stoppedByHandler = [&] {
         if (pipeline && pipeline->stopped())
             outcome.stoppedByHandler = true;
@@ -123,7 +117,7 @@ void ScanWorker::scan(
     ScanResult result {ScanStatus::Ok, {}};
     while (!stoppedByHandler()) {
         if (m_shared->cancelRequested) {
-            result = cancelled;
+            result = ScanResult::of(ScanStatus::Cancelled);
             break;
         }
         result = applyPendingOptions(scanner);
@@ -164,7 +158,21 @@ void ScanWorker::scan(
         pipeline->finish();
     if (stoppedByHandler() && !m_shared->cancelRequested)
         result = {ScanStatus::Ok, {}};
-    end(result);
+    return result;
+}
+
+std::unique_ptr<PagePipeline> ScanWorker::pipelineFor(
+    PageStages stages, const ScanSettings &settings)
+{
+    if (!stages.prepare)
+        return nullptr;
+    return std::make_unique<PagePipeline>(std::move(stages), settings, m_shared->cancelRequested,
+        [this](const PageVerdict &verdict, int pageIndex) {
+            if (!verdict.message.isEmpty())
+                emit message(verdict.level, verdict.message);
+            if (pageIndex > 0)
+                emit pageScanned(pageIndex);
+        });
 }
 
 bool ScanWorker::handle(const QImage &page, int pageIndex, const ScanSettings &settings,

@@ -13,6 +13,8 @@ class Scanner;
 
 namespace vellix::scankit::detail {
 
+class PagePipeline;
+
 // State shared by the session (caller's thread) and its worker (scanning thread).
 struct SessionShared
 {
@@ -47,6 +49,11 @@ private:
     // Fills outcome as the run goes, so that it is right however the run ends.
     void scan(ScanOutcome &outcome, Scanner &scanner, const QString &deviceName,
         const ScanSettings &settings);
+    // Takes pages until the feeder is empty, the scanner fails, a verdict stops the run or it
+    // is cancelled; the result is how the run ended.
+    ScanResult takePages(ScanOutcome &outcome, Scanner &scanner, const ScanSettings &settings);
+    // The run's page stages beside the scanner; none without stages.
+    std::unique_ptr<PagePipeline> pipelineFor(PageStages stages, const ScanSettings &settings);
     // Hands the page to the page handler on this thread; false when its verdict stops the run.
     bool handle(const QImage &page, int pageIndex, const ScanSettings &settings,
         const ScanSession::PageHandler &handler);
