@@ -4,6 +4,7 @@
 #include "platform/scankit/ScanLog.h"
 #include "scan/PageNumbering.h"
 #include "tests/platform/scankit/SaneTestBackend.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/WaitUntil.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -325,6 +327,45 @@ TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
     ASSERT_EQ(record.pane.size(), 3) << record.pane.join(u" | "_s).toStdString();
     EXPECT_EQ(record.pane.at(1), prompter.texts().last());
     EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
+}
+
+// Child half of the full-disk run: only inside the private mount namespace of the test below,
+// scanning into a tmpfs with room for a few pages.
+TEST_F(ScanRunTest, DISABLED_FullDiskChild)
+{
+    ScanRequest full = request();
+    full.batchFolder = qEnvironmentVariable("VELLIX_FULL_DIR");
+    controller.setExtraOptions(picture("Grid"));
+    prompter.answerYes();
+    const RunRecord record = run(full);
+    const QStringList kept = allEntries(full.batchFolder);
+    ASSERT_FALSE(kept.isEmpty());
+    ASSERT_LT(kept.size(), 10);
+    EXPECT_EQ(kept, pages(1, int(kept.size())));
+    expectWholePages(full.batchFolder, kept);
+    EXPECT_EQ(record.written, kept);
+    EXPECT_TRUE(record.summary.failed);
+    const QString told = prompter.texts().last();
+    EXPECT_TRUE(told.startsWith(
+        u"Page "_s + pageFileName(int(kept.size()) + 1) + u" could not be saved: "_s))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(qt_error_string(ENOSPC))) << told.toStdString();
+}
+
+// The disk fills up during a feeder run: the run stops at the page that did not fit, with its
+// message; the pages before it stay whole and nothing of the pages in hand is left.
+TEST(ScanRunFullDisk, StopsAtThePageThatDidNotFit)
+{
+    vellix::test::TempHome home;
+    const QString dir = home.file(u"full"_s);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VELLIX_FULL_DIR"_s, dir);
+    const vellix::test::ChildTest child
+        = vellix::test::runChildTest(u"ScanRunTest.DISABLED_FullDiskChild"_s, env, dir, u"24k"_s);
+    if (!child.notRun.isEmpty())
+        GTEST_SKIP() << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 // Stop while the third page is being written and later pages are scanned: the third page is
