@@ -43,7 +43,7 @@ PageVerdict guardedVerdict(const std::function<PageVerdict()> &work)
 
 int PagePipeline::pageThreads()
 {
-    // One core stays with the scanner; more than four gains nothing against a disk.
+    // One core stays with the scanner; a few threads keep up with it.
     return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
 }
 
