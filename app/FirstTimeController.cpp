@@ -78,6 +78,8 @@ std::optional<QDateTime> quickHostDate(
         return std::nullopt;
     sql::HostServer quick = *server;
     quick.loginTimeoutSeconds = std::max(1, std::min(quick.loginTimeoutSeconds, timeoutSeconds));
+    // A host that takes the login and then keeps the answer back is as optional.
+    quick.statementTimeoutSeconds = quick.loginTimeoutSeconds;
     sql::HostSession master(quick, sql::HostSession::masterCatalog());
     const auto rows = master.callProcedure(QStringLiteral("CustomerExtIP"));
     if (!rows.ok()) {

@@ -2,6 +2,7 @@
 
 #include "platform/sql/HostConnection_p.h"
 #include "platform/sql/HostError_p.h"
+#include "platform/sql/StatementCanceller_p.h"
 #include "platform/sql/StatementText_p.h"
 
 #include <QLoggingCategory>
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace vellix::sql {
@@ -47,6 +49,8 @@ struct HostSession::Private
     QSqlDatabase db;
     bool inTransaction = false;
     bool transactionFailed = false;
+    detail::StatementCanceller canceller;
+    std::atomic<bool> interrupted {false};
 
     HostError openPostgres();
     HostError openSqlServer();
@@ -98,6 +102,8 @@ HostError HostSession::open()
         return makeError(HostErrorKind::Config, QStringLiteral("No host server is set."));
     if (!SqlDialect::isValidIdentifier(d->catalog))
         return makeError(HostErrorKind::Config, QStringLiteral("The catalog name is not valid."));
+    if (isInterrupted())
+        return makeError(HostErrorKind::Interrupted, {});
 
     d->connectionName = nextConnectionName();
     HostError error
@@ -110,6 +116,7 @@ HostError HostSession::open()
         d->drop();
         return error;
     }
+    d->canceller.attach(d->db, d->server.kind);
     qCDebug(lcVellixSql).noquote() << "opened" << d->server.describe() << d->catalog;
     return {};
 }
@@ -161,7 +168,7 @@ HostError HostSession::Private::prepareSession()
     // Notices ("already exists, skipping") would only go to stderr.
     const QString settings
         = QStringLiteral("SET statement_timeout = %1; SET client_min_messages = warning")
-              .arg(kStatementTimeoutSeconds * 1000);
+              .arg(qint64(std::max(0, server.statementTimeoutSeconds)) * 1000);
     if (!query.exec(settings))
         return fail(detail::ErrorStage::Open, query.lastError());
     if (catalog.compare(serverCatalog(), Qt::CaseInsensitive) == 0)
@@ -197,6 +204,7 @@ void HostSession::Private::drop()
         transactionFailed = true;
     if (connectionName.isEmpty())
         return;
+    canceller.detach();
     if (db.isValid())
         db.close();
     db = QSqlDatabase();
@@ -211,6 +219,17 @@ HostError HostSession::Private::ready(HostSession &session)
             QStringLiteral("The connection to the host was lost during the transaction, so "
                            "nothing of it was written."));
     return session.open();
+}
+
+void HostSession::interrupt()
+{
+    d->interrupted.store(true);
+    d->canceller.cancel();
+}
+
+bool HostSession::isInterrupted() const
+{
+    return d->interrupted.load();
 }
 
 void HostSession::close()
@@ -232,6 +251,8 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
         return HostResult<Outcome>::failure(HostError {HostErrorKind::Config,
             QStringLiteral("A statement text must hold one statement."), QString()});
     }
+    if (interrupted.load())
+        return HostResult<Outcome>::failure(makeError(HostErrorKind::Interrupted, {}));
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ok = false;
@@ -270,7 +291,10 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
     }
 
     if (!ok) {
-        const HostError error = fail(detail::ErrorStage::Statement, query.lastError());
+        HostError error = fail(detail::ErrorStage::Statement, query.lastError());
+        // A statement cut off by interrupt() says so, whatever the server answered.
+        if (interrupted.load())
+            error.kind = HostErrorKind::Interrupted;
         qCWarning(lcVellixSql).noquote() << catalog << ": statement failed:" << error.text;
         query.finish();
         if (inTransaction)
