@@ -14,7 +14,8 @@ namespace vellix::mainmenu {
 
 bool ocrEngineAvailable()
 {
-    return scankit::OcrEngine::isAvailable();
+    // Starting an engine to find out would load the whole model into the login window.
+    return scankit::OcrEngine::languageDataInstalled();
 }
 
 StartSettings readStartSettings(
