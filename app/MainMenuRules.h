@@ -93,6 +93,9 @@ MenuEntry menuEntryOf(TaskKind kind);
 QString taskCaption(TaskKind kind);
 /// Status text while a task's window is not part of the program yet.
 QString taskNotAvailableText(TaskKind kind);
+/// A task's window could not be made because its module (path) did not load; why is the
+/// loader's reason.
+QString taskModuleFailedText(const QString &path, const QString &why);
 
 /// A Window menu entry: an ampersand, the window's number, a space and its caption.
 QString windowMenuEntry(int number, const QString &caption);

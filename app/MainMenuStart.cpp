@@ -7,7 +7,7 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/scankit/Ocr.h"
+#include "platform/scankit/OcrData.h"
 #include "platform/ui/CrashReporter.h"
 
 namespace vellix::mainmenu {
@@ -15,7 +15,7 @@ namespace vellix::mainmenu {
 bool ocrEngineAvailable()
 {
     // Starting an engine to find out would load the whole model into the login window.
-    return scankit::OcrEngine::languageDataInstalled();
+    return scankit::ocrLanguageDataInstalled();
 }
 
 StartSettings readStartSettings(

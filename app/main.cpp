@@ -2,13 +2,13 @@
 #include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/ProgramFolder.h"
+#include "app/TaskModule.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/PromptStyle.h"
 #include "platform/ui/ReportingApplication.h"
-#include "scan/ScanAndPostTask.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -96,7 +96,9 @@ int main(int argc, char **argv)
     Tdm2 dm2(state.SelectionUpdating, programFolder);
     TMainMenu mainMenu({state, dm10, dm, dm2, prompter});
     installLocalEdition(mainMenu);
-    scan::installScanAndPost(mainMenu);
+    // The batch window comes with the scanning kit, loaded when Scan And Post first opens.
+    installTaskModule(
+        mainMenu, mainmenu::TaskKind::ScanAndPost, taskModulePath(QStringLiteral("vellix-scan")));
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

@@ -50,17 +50,25 @@ private:
 
 } // namespace
 
+QWidget *openScanAndPost(TMainMenu &m)
+{
+    auto *window = new TScanAndUpload(
+        {m.state(), m.dm10(), m.prompter(), std::make_shared<MainMenuFrame>(m)});
+    if (!window->FormCreate()) {
+        delete window; // the reason was shown; the entry stays enabled
+        return nullptr;
+    }
+    return window;
+}
+
 void installScanAndPost(TMainMenu &mainMenu)
 {
-    mainMenu.setTaskFactory(mainmenu::TaskKind::ScanAndPost, [](TMainMenu &m) -> QWidget * {
-        auto *window = new TScanAndUpload(
-            {m.state(), m.dm10(), m.prompter(), std::make_shared<MainMenuFrame>(m)});
-        if (!window->FormCreate()) {
-            delete window; // the reason was shown; the entry stays enabled
-            return nullptr;
-        }
-        return window;
-    });
+    mainMenu.setTaskFactory(mainmenu::TaskKind::ScanAndPost, &openScanAndPost);
 }
 
 } // namespace vellix::scan
+
+QWidget *vellix_task_window(vellix::TMainMenu &mainMenu)
+{
+    return vellix::scan::openScanAndPost(mainMenu);
+}

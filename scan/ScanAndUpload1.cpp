@@ -5,7 +5,7 @@
 #include "app/MdiChild.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
-#include "platform/scankit/DeviceChoiceDialog.h"
+#include "scan/DeviceChoiceDialog.h"
 #include "platform/ui/Prompter.h"
 #include "scan/BatchModels.h"
 #include "scan/BatchWindowFrame.h"
@@ -149,7 +149,7 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     };
     m_deviceChooser = [](QWidget *parent, const QList<scankit::ScannerDeviceInfo> &devices,
                           const QString &current) {
-        return scankit::DeviceChoiceDialog::choose(parent, devices, current);
+        return DeviceChoiceDialog::choose(parent, devices, current);
     };
 }
 

@@ -1,9 +1,6 @@
 #include "platform/scankit/Ocr.h"
 #include "platform/scankit/Ocr_p.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <tesseract/resultiterator.h>
 
 #include <memory>
@@ -138,16 +135,6 @@ bool OcrEngine::isAvailable()
 {
     OcrEngine engine;
     return engine.open().ok();
-}
-
-bool OcrEngine::languageDataInstalled()
-{
-    // The library's rule: TESSDATA_PREFIX is the data folder itself; without it, the folder it
-    // was built for.
-    const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
-    const QDir folder(prefix.isEmpty() ? QStringLiteral(VELLIX_TESSDATA_DIR) : prefix);
-    const QFileInfo data(folder.filePath(QLatin1String(kLanguage) + QLatin1String(".traineddata")));
-    return data.isFile() && data.isReadable() && data.size() > 0;
 }
 
 ImageResult OcrEngine::open()

@@ -56,13 +56,9 @@ public:
     OcrEngine(const OcrEngine &) = delete;
     OcrEngine &operator=(const OcrEngine &) = delete;
 
-    /// True when an engine with the English language data starts. Loads the whole model:
-    /// slow and large.
+    /// True when an engine with the English language data starts. Loads the whole model: slow
+    /// and large (ocrLanguageDataInstalled() asks cheaply).
     static bool isAvailable();
-    /// Whether the English language data is installed, without starting an engine: its file
-    /// in the folder TESSDATA_PREFIX names, else in the library's own data folder. Cheap
-    /// enough for the start of the program.
-    static bool languageDataInstalled();
 
     /// Starts the engine; recognise() does it when needed. OcrUnavailable when the engine or
     /// its language data cannot be started.

@@ -1,6 +1,7 @@
 #include "PageDrawing.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
+#include "platform/scankit/OcrData.h"
 #include "platform/scankit/PdfBook.h"
 #include "tests/support/TempHome.h"
 
@@ -54,7 +55,7 @@ void expectBoxesLineUp(const OcrPage &page, const Bitmap &bitmap)
 TEST(Ocr, EngineWithEnglishIsAvailable)
 {
     EXPECT_TRUE(OcrEngine::isAvailable());
-    EXPECT_TRUE(OcrEngine::languageDataInstalled());
+    EXPECT_TRUE(ocrLanguageDataInstalled());
 }
 
 TEST(Ocr, RecognisesTextWithOneBoxPerCharacter)
@@ -169,7 +170,7 @@ TEST(Ocr, MissingLanguageDataMeansNoEngine)
     const bool hadPrefix = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
     qputenv("TESSDATA_PREFIX", QFile::encodeName(home.path()));
     const bool available = OcrEngine::isAvailable();
-    const bool dataInstalled = OcrEngine::languageDataInstalled();
+    const bool dataInstalled = ocrLanguageDataInstalled();
     PdfBook book(PdfBook::Kind::Searchable);
     const ImageResult begun = book.begin(home.file(QStringLiteral("out.pdf")));
     OcrEngine engine;
@@ -207,9 +208,8 @@ TEST(Ocr, LanguageDataCheckAgreesWithTheEngine)
             qunsetenv("TESSDATA_PREFIX");
         else
             qputenv("TESSDATA_PREFIX", QFile::encodeName(prefix));
-        EXPECT_EQ(OcrEngine::languageDataInstalled(), OcrEngine::isAvailable()) << name;
-        EXPECT_EQ(OcrEngine::languageDataInstalled(), prefix != home.file(QStringLiteral("empty")))
-            << name;
+        EXPECT_EQ(ocrLanguageDataInstalled(), OcrEngine::isAvailable()) << name;
+        EXPECT_EQ(ocrLanguageDataInstalled(), prefix != home.file(QStringLiteral("empty"))) << name;
     }
     if (hadPrefix)
         qputenv("TESSDATA_PREFIX", saved);
