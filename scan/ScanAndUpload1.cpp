@@ -5,10 +5,10 @@
 #include "app/MdiChild.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
-#include "scan/DeviceChoiceDialog.h"
 #include "platform/ui/Prompter.h"
 #include "scan/BatchModels.h"
 #include "scan/BatchWindowFrame.h"
+#include "scan/DeviceChoiceDialog.h"
 #include "scan/ProportionalSplitter.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
@@ -116,6 +116,10 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
         &TScanAndUpload::cbScannerCloseUp);
     connect(bDefaultScanner, &QPushButton::clicked, this, &TScanAndUpload::bDefaultScannerClick);
     connect(bScan, &QPushButton::clicked, this, &TScanAndUpload::bScanClick);
+    connect(
+        &m_scanner, &ScanRunController::scannersListed, this, &TScanAndUpload::onScannersListed);
+    connect(&m_scanner, &ScanRunController::capabilitiesRead, this,
+        &TScanAndUpload::onCapabilitiesRead);
     connect(&m_scanner, &ScanRunController::runningChanged, this, &TScanAndUpload::setRunControls);
     connect(&m_scanner, &ScanRunController::paneCleared, ListBox1, &QListWidget::clear);
     connect(&m_scanner, &ScanRunController::paneLine, this, [this](const QString &line) {
@@ -235,8 +239,16 @@ void TScanAndUpload::FormShow()
     if (m_closed)
         return;
     restoreSplitters();
+    // The rest when the scanner's list and capabilities are in (finishShow).
+    m_showPending = true;
     readScannerList();
+}
 
+void TScanAndUpload::finishShow()
+{
+    m_showPending = false;
+    if (m_closed)
+        return;
     // The saved scanner wins over the listed default; one no longer listed leaves the box
     // empty.
     if (!m_opening.scanner.isEmpty()) {

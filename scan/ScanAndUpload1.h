@@ -47,6 +47,16 @@ class FileListModel;
 class ProportionalSplitter;
 class ThumbnailModel;
 
+/// The wait cursor for as long as it exists.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 /// The batch window: the batch list with its folder tree and page thumbnails, filing pages as
 /// batch lines, and the scanner panel with its run. A thin view over BatchController,
 /// FilingController and ScanRunController, which hold the rules; an MDI child of the main
@@ -76,6 +86,9 @@ public:
     ScanRunController &scanRunController() { return m_scanner; }
     ThumbnailModel &thumbnailModel() { return *m_thumbnails; }
     bool scanRunning() const;
+    /// The scanner list or capabilities are being read (off the window's thread), or the first
+    /// showing waits for them.
+    bool scannerBusy() const;
 
     /// The folder the folder tree has selected (absolute, "/" separators).
     QString treeFolder() const;
@@ -220,8 +233,13 @@ private:
     LineDialogSetup lineDialogSetup() const;
 
     // Scanner (ScanAndUploadScanner.cpp)
+    void finishShow();
     void readScannerList();
+    bool startListing(const QString &savedChoice, bool forChoice);
+    void onScannersListed(const ScannerListing &listing);
+    void chooseScanner(const ScannerListing &listing);
     void readCapabilities();
+    void onCapabilitiesRead(const ScannerPanel &panel);
     void applyScannerPanel(const ScannerPanel &panel);
     void dbEditFolderEnter();
     void setRunControls(bool running);
@@ -265,7 +283,9 @@ private:
     bool m_opened = false;
     bool m_shown = false;
     bool m_closed = false;
-    bool m_readingCapabilities = false;
+    bool m_showPending = false; // the first showing's rest waits for the scanner's answers
+    bool m_listForChoice = false; // the list being read is for the Default button's choice
+    std::optional<WaitCursor> m_waitCursor; // while the scanner list is read
     // Handlers detached while the window itself moves a grid or the tree.
     bool m_detachBatches = false;
     bool m_detachLines = false;

@@ -20,50 +20,70 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
 
-namespace {
-
-// The wait cursor while the scanner list is read; gone before any question shows.
-class WaitCursor
+WaitCursor::WaitCursor()
 {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-    void release()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-private:
-    bool m_active = true;
-};
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
-} // namespace
+bool TScanAndUpload::scannerBusy() const
+{
+    return m_showPending || m_scanner.isProbing();
+}
 
 void TScanAndUpload::readScannerList()
 {
     setStatus(3, u"Getting Scanner List"_s);
-    WaitCursor wait;
-    const ScannerListing listing = m_scanner.listScanners(m_opening.scanner);
-    wait.release();
+    if (startListing(m_opening.scanner, false))
+        return;
+    setStatus(3, QString());
+    if (m_showPending)
+        finishShow();
+}
+
+// The scanner list is read off the window's thread, with the wait cursor; Scan waits for it.
+bool TScanAndUpload::startListing(const QString &savedChoice, bool forChoice)
+{
+    if (!m_scanner.listScanners(savedChoice))
+        return false;
+    m_listForChoice = forChoice;
+    m_waitCursor.emplace();
+    applyScanEnabled();
+    return true;
+}
+
+void TScanAndUpload::onScannersListed(const ScannerListing &listing)
+{
+    // Gone before any question shows.
+    m_waitCursor.reset();
+    if (m_closed)
+        return;
+    if (m_listForChoice) {
+        chooseScanner(listing);
+        return;
+    }
     setStatus(3, QString());
     if (!listing.ok) {
         if (m_prompter.askYesNo(texts::scannerTurnedOn()))
             readCapabilities();
-        return;
+    } else {
+        cbScanner->clear();
+        cbScanner->addItems(listing.names);
+        const int chosen = cbScanner->findText(listing.defaultName);
+        cbScanner->setCurrentIndex(chosen);
+        if (chosen < 0)
+            cbScanner->setEditText(listing.defaultName);
+        m_scannerName = listing.defaultName;
+        m_scannerChanged = true;
+        readCapabilities();
     }
-    cbScanner->clear();
-    cbScanner->addItems(listing.names);
-    const int chosen = cbScanner->findText(listing.defaultName);
-    cbScanner->setCurrentIndex(chosen);
-    if (chosen < 0)
-        cbScanner->setEditText(listing.defaultName);
-    m_scannerName = listing.defaultName;
-    m_scannerChanged = true;
-    readCapabilities();
+    applyScanEnabled();
+    if (m_showPending && !m_scanner.isProbing())
+        finishShow();
 }
 
 void TScanAndUpload::cbScannerCloseUp()
@@ -73,19 +93,28 @@ void TScanAndUpload::cbScannerCloseUp()
 
 void TScanAndUpload::readCapabilities()
 {
-    if (!m_scannerChanged || m_readingCapabilities || scanRunning())
+    if (!m_scannerChanged || m_scanner.isBusy())
         return;
-    m_readingCapabilities = true;
     m_scannerName = cbScanner->currentText();
+    if (!m_scanner.readCapabilities(m_scannerName))
+        return;
     setStatus(3, u"Reading Scanner Capabilities"_s);
-    const ScannerPanel panel = m_scanner.readCapabilities(m_scannerName);
+    applyScanEnabled();
+}
+
+void TScanAndUpload::onCapabilitiesRead(const ScannerPanel &panel)
+{
+    if (m_closed)
+        return;
     m_scannerFailed = !panel.opened;
     if (panel.opened)
         applyScannerPanel(panel);
-    applyScanEnabled();
     setStatus(3, QString());
-    m_scannerChanged = false;
-    m_readingCapabilities = false;
+    // A scanner chosen while the answer was on its way is read at its next close-up.
+    m_scannerChanged = cbScanner->currentText() != m_scannerName;
+    applyScanEnabled();
+    if (m_showPending)
+        finishShow();
 }
 
 void TScanAndUpload::applyScannerPanel(const ScannerPanel &panel)
@@ -105,18 +134,17 @@ void TScanAndUpload::applyScannerPanel(const ScannerPanel &panel)
 
 void TScanAndUpload::applyScanEnabled()
 {
-    bScan->setEnabled(m_scanAllowed && !m_scannerFailed && !scanRunning());
+    bScan->setEnabled(m_scanAllowed && !m_scannerFailed && !m_scanner.isBusy());
 }
 
 void TScanAndUpload::bDefaultScannerClick()
 {
-    if (scanRunning())
-        return;
-    ScannerListing listing;
-    {
-        WaitCursor wait;
-        listing = m_scanner.listScanners(cbScanner->currentText());
-    }
+    (void)startListing(cbScanner->currentText(), true); // refused while busy
+}
+
+void TScanAndUpload::chooseScanner(const ScannerListing &listing)
+{
+    applyScanEnabled();
     const QString chosen = m_deviceChooser(this, m_scanner.devices(), cbScanner->currentText());
     if (chosen.isEmpty())
         return;

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -119,13 +120,20 @@ protected:
         return window->FormCreate();
     }
 
-    // Shows the window and lets its first showing run.
+    // Shows the window and lets its first showing run, to the scanner's answers.
     void show()
     {
         window->resize(1280, 900);
         window->show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        waitForScanner();
+    }
+
+    // The scanner list and capabilities are read off the window's thread.
+    void waitForScanner()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->scannerBusy(); }, 120000));
     }
 
     TempHome home;

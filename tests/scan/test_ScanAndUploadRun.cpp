@@ -167,6 +167,7 @@ TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
         return QStringLiteral("test:1");
     });
     window->bDefaultScanner->click();
+    waitForScanner();
     EXPECT_EQ(offered, (QStringList {QStringLiteral("test:0"), QStringLiteral("test:1")}));
     EXPECT_EQ(window->cbScanner->currentText(), QStringLiteral("test:1"));
     EXPECT_EQ(window->scannerName(), QStringLiteral("test:1")); // its capabilities were read
@@ -232,6 +233,8 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         QCoreApplication::processEvents();
     TScanAndUpload *batch = batchWindow();
     ASSERT_NE(batch, nullptr);
+    // The scanner's list and capabilities are read off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scannerBusy(); }, kRunWaitMs));
     EXPECT_EQ(state.ScanWindow, batch);
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(state.OcrAvailable, scankit::OcrEngine::isAvailable());
