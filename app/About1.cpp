@@ -2,9 +2,9 @@
 
 #include "app/AboutInfo.h"
 #include "app/AccountTexts.h"
-#include "app/DialogParts.h"
-#include "app/LoginState.h"
 #include "app/WebAddresses.h"
+#include "data/LoginState.h"
+#include "ui/DialogParts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -58,13 +58,13 @@ TAbout::TAbout(const LoginState &state, QWidget *parent)
         this, grid, texts::aboutSystemInfo(), systemInfoText(state, currentSystemFacts(parent)));
     grid->setColumnStretch(1, 1);
 
-    WebLink = makeWebLink(this, web::siteAddress(state.ProgramFolder));
-    OkButton = makeOkButton(this);
+    WebLink = ui::makeWebLink(this, web::siteAddress(state.ProgramFolder));
+    OkButton = ui::makeOkButton(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(WebLink);
-    layout->addLayout(centredRow(OkButton));
+    layout->addLayout(ui::centredRow(OkButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,7 +1,7 @@
 #include "app/AboutInfo.h"
 
-#include "app/LoginState.h"
 #include "common/Utils.h"
+#include "data/LoginState.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -62,10 +62,6 @@ inline QString aboutSystemInfo()
 {
     return QStringLiteral("System Info:");
 }
-inline QString okButton()
-{
-    return QStringLiteral("&Ok");
-}
 
 // Update notice
 inline QString updateTitle()
@@ -111,9 +107,18 @@ inline QString invalidEMail()
     return QStringLiteral("Invalid EMail Address");
 }
 // Shared by the sign-up window and the additional users' edit dialog.
+inline QString tooLong(const QString &label, int width)
+{
+    return QStringLiteral("%1 holds at most %2 characters.").arg(label).arg(width);
+}
 inline QString passwordTooShort()
 {
     return QStringLiteral("Password Must Equal or Exceed 6 Characters.");
+}
+inline QString accountExists()
+{
+    return QStringLiteral("An account with this EMail Address exists already.\n"
+                          "Log in with it, or sign up with another EMail Address.");
 }
 inline QString signedUpNotice()
 {

@@ -2,8 +2,9 @@
 
 #include "app/AccountTexts.h"
 #include "app/ExtraUsersController.h"
-#include "app/LoginState.h"
 #include "data/LoginRecord.h"
+#include "data/LoginState.h"
+#include "data/LoginStatements.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,11 +27,11 @@ TExtraUserDialog::TExtraUserDialog(
 
     Name = new QLineEdit(copy.Name, this);
     Name->setObjectName(QStringLiteral("Name"));
-    Name->setMaxLength(50);
+    Name->setMaxLength(statements::width::ExtraUserName);
     Name->setToolTip(QStringLiteral("User Names Need Six or More Characters"));
     PWord = new QLineEdit(copy.PWord, this);
     PWord->setObjectName(QStringLiteral("PWord"));
-    PWord->setMaxLength(12);
+    PWord->setMaxLength(statements::width::ExtraUserPWord);
     PWord->setToolTip(QStringLiteral("Passwords Require Six or More Characters"));
     SecurityLevel = new QComboBox(this);
     SecurityLevel->setObjectName(QStringLiteral("SecurityLevel"));

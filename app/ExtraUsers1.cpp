@@ -1,14 +1,15 @@
 #include "app/ExtraUsers1.h"
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 
 #include "app/AccountTexts.h"
 #include "app/ExtraUserDialog.h"
 #include "app/ExtraUsersModel.h"
-#include "app/LoginState.h"
-#include "app/MdiChild.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
+#include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
+#include "ui/MdiChild.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -33,10 +34,12 @@ const QColor kTeal(0, 128, 128);
 
 } // namespace
 
-TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, Prompter &prompter, QWidget *parent)
+TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows &windows,
+    Prompter &prompter, QWidget *parent)
     : QWidget(parent)
     , m_dm10(dm10)
     , m_state(state)
+    , m_windows(windows)
     , m_prompter(prompter)
     , m_controller(dm10, state.CustomerId, prompter)
 {
@@ -84,10 +87,10 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, Prompter &prompte
     NoteView->setObjectName(QStringLiteral("NoteView"));
     NoteView->setReadOnly(true);
 
-    bAdd = makeButton(this, "bAdd", QStringLiteral("&Add"), "Add New User");
-    bEdit = makeButton(this, "bEdit", QStringLiteral("&Edit"), "Edit Current User");
-    bDelete = makeButton(this, "bDelete", QStringLiteral("&Delete"), "Delete Current User");
-    bExit = makeButton(this, "bExit", QStringLiteral("E&xit"), nullptr);
+    bAdd = ui::makeButton(this, "bAdd", QStringLiteral("&Add"), "Add New User");
+    bEdit = ui::makeButton(this, "bEdit", QStringLiteral("&Edit"), "Edit Current User");
+    bDelete = ui::makeButton(this, "bDelete", QStringLiteral("&Delete"), "Delete Current User");
+    bExit = ui::makeButton(this, "bExit", QStringLiteral("E&xit"), nullptr);
     connect(bAdd, &QPushButton::clicked, this, &TExtraUsers::bAddClick);
     connect(bEdit, &QPushButton::clicked, this, &TExtraUsers::bEditClick);
     connect(bDelete, &QPushButton::clicked, this, &TExtraUsers::bDeleteClick);
@@ -175,8 +178,8 @@ void TExtraUsers::changeEvent(QEvent *event)
 
 void TExtraUsers::FormActivate()
 {
-    if (m_state.NotesWindow)
-        m_state.NotesWindow->hide();
+    if (m_windows.NotesWindow)
+        m_windows.NotesWindow->hide();
 }
 
 void TExtraUsers::refreshList()
@@ -241,7 +244,7 @@ void TExtraUsers::bDeleteClick()
 
 void TExtraUsers::bExitClick()
 {
-    closeMdiChild(this);
+    ui::closeMdiChild(this);
 }
 
 void TExtraUsers::closeEvent(QCloseEvent *event)

@@ -16,6 +16,7 @@ class ExtraUsersModel;
 class Prompter;
 class Tdm10;
 struct LoginState;
+struct TaskWindows;
 
 // The additional-users window, an MDI child of the main window: lists the account's further
 // users and adds, edits and deletes them. It emits closed() once when it closes, so the main
@@ -24,8 +25,8 @@ class TExtraUsers : public QWidget
 {
     Q_OBJECT
 public:
-    TExtraUsers(
-        Tdm10 &dm10, const LoginState &state, Prompter &prompter, QWidget *parent = nullptr);
+    TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows &windows,
+        Prompter &prompter, QWidget *parent = nullptr);
     ~TExtraUsers() override;
 
     ExtraUsersController &controller() { return m_controller; }
@@ -66,6 +67,7 @@ private:
 
     Tdm10 &m_dm10;
     const LoginState &m_state;
+    const TaskWindows &m_windows;
     Prompter &m_prompter;
     ExtraUsersController m_controller;
     ExtraUsersModel *m_model = nullptr;

@@ -1,9 +1,12 @@
 #include "app/ExtraUsersController.h"
 
 #include "app/AccountTexts.h"
-#include "app/LoginState.h"
+#include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/dm10a.h"
 #include "platform/ui/Prompter.h"
+
+using namespace Qt::StringLiterals;
 
 namespace vellix {
 
@@ -14,11 +17,6 @@ constexpr int kMinLength = 6;
 QDateTime dateOf(const QVariant &value)
 {
     return value.isNull() ? QDateTime() : value.toDateTime();
-}
-
-QVariant dateValue(const QDateTime &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
 ExtraUserRow rowOf(const sql::HostRows &rows, qsizetype i)
@@ -65,10 +63,7 @@ bool ExtraUsersController::reload()
 bool ExtraUsersController::reloadAt(int currentId)
 {
     sql::HostSession &master = m_dm10.ADOConnection1();
-    // Ordered by id so the list keeps its order after edits on every server.
-    const auto result = master.exec(
-        QStringLiteral("SELECT * FROM ExtraUsers WHERE CustomerId=? ORDER BY ExtraUsersId"),
-        {m_customerId});
+    const auto result = master.exec(statements::extraUsersOf(master.dialect(), m_customerId));
     if (!result.ok())
         return showHostError(result.error.message());
     QList<ExtraUserRow> rows;
@@ -142,12 +137,13 @@ void ExtraUsersController::cancelEdit()
 }
 
 ExtraUsersController::Taken ExtraUsersController::takenByOther(
-    const QString &column, const QString &value, int ownId)
+    Lookup lookup, const QString &value, int ownId)
 {
     sql::HostSession &master = m_dm10.ADOConnection1();
     // Every row counts: all accounts, deleted users included.
-    const auto result = master.exec(
-        QStringLiteral("SELECT ExtraUsersId FROM ExtraUsers WHERE %1=?").arg(column), {value});
+    const auto result = master.exec(lookup == Lookup::Name
+            ? statements::extraUserIdsByName(master.dialect(), value)
+            : statements::extraUserIdsByPassword(master.dialect(), value));
     if (!result.ok()) {
         showHostError(result.error.message());
         return Taken::Failed;
@@ -175,7 +171,11 @@ ExtraUserSaveOutcome ExtraUsersController::saveEdit()
         m_prompter.information(texts::nameTooShort());
         return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
     }
-    switch (takenByOther(QStringLiteral("Name"), name, copy.ExtraUsersId)) {
+    if (name.size() > statements::width::ExtraUserName) {
+        m_prompter.information(texts::tooLong(u"User Name"_s, statements::width::ExtraUserName));
+        return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
+    }
+    switch (takenByOther(Lookup::Name, name, copy.ExtraUsersId)) {
     case Taken::Failed:
         return Outcome {ExtraUserSave::Failed};
     case Taken::Yes:
@@ -188,7 +188,11 @@ ExtraUserSaveOutcome ExtraUsersController::saveEdit()
         m_prompter.information(texts::passwordTooShort());
         return Outcome {ExtraUserSave::Refused, ExtraUserField::PWord};
     }
-    switch (takenByOther(QStringLiteral("PWord"), copy.PWord, copy.ExtraUsersId)) {
+    if (copy.PWord.size() > statements::width::ExtraUserPWord) {
+        m_prompter.information(texts::tooLong(u"Pass Word"_s, statements::width::ExtraUserPWord));
+        return Outcome {ExtraUserSave::Refused, ExtraUserField::PWord};
+    }
+    switch (takenByOther(Lookup::PWord, copy.PWord, copy.ExtraUsersId)) {
     case Taken::Failed:
         return Outcome {ExtraUserSave::Failed};
     case Taken::Yes:
@@ -204,17 +208,15 @@ ExtraUserSaveOutcome ExtraUsersController::saveEdit()
         return Outcome {ExtraUserSave::Failed};
     }
     copy.Name = name;
-    const int level = normalizedSecurityLevel(copy.SecurityLevel);
+    const statements::ExtraUserValues values {
+        name, copy.PWord, copy.Note, normalizedSecurityLevel(copy.SecurityLevel)};
     sql::HostSession &master = m_dm10.ADOConnection1();
     sql::HostError error;
     int savedId = copy.ExtraUsersId;
     if (copy.ExtraUsersId != 0) {
         // Keyed by the account too, so no other account's user can ever be changed.
-        const auto changed = master.execNonQuery(
-            QStringLiteral("UPDATE ExtraUsers SET Name=?,PWord=?,Note=?,SecurityLevel=?,"
-                           "DateEdited=? WHERE ExtraUsersId=? AND CustomerId=?"),
-            {name, copy.PWord, copy.Note, level, dateValue(now.value), copy.ExtraUsersId,
-                m_customerId});
+        const auto changed = master.execNonQuery(statements::updateExtraUser(
+            master.dialect(), copy.ExtraUsersId, m_customerId, values, now.value));
         error = changed.error;
         if (changed.ok() && changed.value != 1) {
             m_prompter.information(texts::extraUserGone());
@@ -222,17 +224,14 @@ ExtraUserSaveOutcome ExtraUsersController::saveEdit()
         }
     } else {
         const auto id = master.insertReturningId(
-            QStringLiteral("INSERT INTO ExtraUsers(CustomerId,DateAdded,Name,PWord,Note,"
-                           "SecurityLevel) VALUES(?,?,?,?,?,?)"),
-            {m_customerId, dateValue(now.value), name, copy.PWord, copy.Note, level},
-            QStringLiteral("ExtraUsersId"));
+            statements::insertExtraUser(master.dialect(), m_customerId, values, now.value));
         error = id.error;
         savedId = int(id.value);
     }
     if (!error.ok()) {
         // Another client may have taken the name between the check and the write.
         if (error.kind == sql::HostErrorKind::Constraint
-            && takenByOther(QStringLiteral("Name"), name, copy.ExtraUsersId) == Taken::Yes) {
+            && takenByOther(Lookup::Name, name, copy.ExtraUsersId) == Taken::Yes) {
             m_prompter.information(texts::userNameUnavailable());
             return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
         }
@@ -257,8 +256,7 @@ bool ExtraUsersController::deleteCurrent()
         return showHostError(now.error.message());
     sql::HostSession &master = m_dm10.ADOConnection1();
     const auto changed = master.execNonQuery(
-        QStringLiteral("UPDATE ExtraUsers SET DateDeleted=? WHERE ExtraUsersId=? AND CustomerId=?"),
-        {dateValue(now.value), row.ExtraUsersId, m_customerId});
+        statements::deleteExtraUser(master.dialect(), row.ExtraUsersId, m_customerId, now.value));
     if (!changed.ok())
         return showHostError(changed.error.message());
     if (changed.value != 1) {

@@ -82,7 +82,8 @@ public:
 
 private:
     enum class Taken { No, Yes, Failed };
-    Taken takenByOther(const QString &column, const QString &value, int ownId);
+    enum class Lookup { Name, PWord };
+    Taken takenByOther(Lookup lookup, const QString &value, int ownId);
     bool reloadAt(int currentId);
     bool showHostError(const QString &message);
     int rowOfId(int id) const;

@@ -4,15 +4,16 @@
 
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
-#include "app/LoginState.h"
+#include "common/Logging.h"
 #include "common/Utils.h"
 #include "data/LocalStore.h"
+#include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/SettingsTables.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 namespace vellix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSetup, "vellix.local.setup", QtWarningMsg)
 
 bool blank(const QString &text)
 {
@@ -81,7 +80,7 @@ std::optional<QDateTime> quickHostDate(
     // A host that takes the login and then keeps the answer back is as optional.
     quick.statementTimeoutSeconds = quick.loginTimeoutSeconds;
     sql::HostSession master(quick, sql::HostSession::masterCatalog());
-    const auto rows = master.callProcedure(QStringLiteral("CustomerExtIP"));
+    const auto rows = master.exec(statements::customerExtIp(master.dialect()));
     if (!rows.ok()) {
         qCInfo(lcSetup) << "host date not available:" << rows.error.message();
         return std::nullopt;

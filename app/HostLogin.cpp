@@ -2,9 +2,12 @@
 
 #include "app/HostLoginRules.h"
 #include "app/HostLoginTexts.h"
-#include "app/LoginState.h"
 #include "app/Provisioning.h"
+#include "common/Logging.h"
 #include "common/Utils.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/SettingsKeys.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
@@ -15,11 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLoggingCategory>
 
 namespace vellix {
-
-Q_LOGGING_CATEGORY(lcVellixLogin, "vellix.login", QtWarningMsg)
 
 namespace {
 
@@ -102,9 +102,10 @@ HostLoginSettings readHostLoginSettings(const QString &programFolder)
     return result;
 }
 
-HostLogin::HostLogin(LoginState &state, Tdm10 &dm10, Tdm &dm, Prompter &prompter,
-    HostLoginView &view, HostLoginSettings settings)
+HostLogin::HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm,
+    Prompter &prompter, HostLoginView &view, HostLoginSettings settings)
     : m_state(state)
+    , m_secrets(secrets)
     , m_dm10(dm10)
     , m_dm(dm)
     , m_prompter(prompter)
@@ -136,12 +137,13 @@ LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &pass
     attempt.cursor.start();
 
     sql::HostSession &master = m_dm.AdoBkvConnect();
-    auto login = master.callProcedure(QStringLiteral("CustomerLogin"),
-        {userName, password, QStringLiteral("5"), m_state.ComputerName, m_state.WindowsUserName});
+    const sql::SqlDialect &dialect = master.dialect();
+    auto login = master.exec(statements::customerLogin(
+        dialect, userName, password, m_state.ComputerName, m_state.WindowsUserName));
     if (!login.ok())
         return failed(attempt, login.error);
 
-    auto support = master.callProcedure(QStringLiteral("ExtIpAddress"));
+    auto support = master.exec(statements::extIpAddress(dialect));
     if (!support.ok())
         return failed(attempt, support.error);
     if (support.value.isEmpty())
@@ -151,12 +153,8 @@ LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &pass
     m_state.SupportPhone = support.value.value(0, u"bkvPhone").toString();
     m_state.ExternalIpAddress = support.value.value(0, u"ExtIpAddress").toString();
 
-    const sql::SqlDialect &dialect = master.dialect();
-    auto lookup = master.exec(dialect.selectTop(1,
-                                  QStringLiteral("EMail,IpAddress,") + dialect.serverTime()
-                                      + QStringLiteral(" FROM Customer\nWHERE EMail=? or \n"
-                                                       "IpAddress=?")),
-        {userName, m_state.ExternalIpAddress});
+    auto lookup
+        = master.exec(statements::customerLookup(dialect, userName, m_state.ExternalIpAddress));
     if (!lookup.ok())
         return failed(attempt, lookup.error);
     attempt.lookup = lookup.value;
@@ -184,7 +182,7 @@ LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &pass
     attempt.securityLevel = normalizedSecurityLevel(row.value(0, u"SecurityLevel").toInt());
     attempt.record = loginRecordFrom(row);
 
-    auto history = master.callProcedure(QStringLiteral("ManifestHistory"), {attempt.customerId});
+    auto history = master.exec(statements::manifestHistory(dialect, attempt.customerId));
     if (!history.ok())
         return failed(attempt, history.error);
     attempt.history = groupHistory(history.value);
@@ -210,7 +208,7 @@ HostError HostLogin::connectCustomer(Attempt &attempt)
             {}};
     };
     const auto checkAgain = [&]() -> HostError {
-        auto check = master.callProcedure(QStringLiteral("DatabaseCheck"), {attempt.customerId});
+        auto check = master.exec(statements::databaseCheck(master.dialect(), attempt.customerId));
         if (!check.ok())
             return check.error;
         const auto row = readDatabaseCheck(check.value);
@@ -233,7 +231,6 @@ HostError HostLogin::connectCustomer(Attempt &attempt)
         request.databaseCount = attempt.check.databaseCount;
         request.loginPassword = attempt.check.login;
         request.fileLocation = attempt.check.dbFileLocation;
-        request.serverAddress = m_state.DbServerAddress;
         const auto made = provisioning.provision(request);
         m_view.setLoginPanelTitle({});
         if (!made.ok())
@@ -270,7 +267,7 @@ void HostLogin::applyLoggedIn(const Attempt &attempt)
     s.LoginImageDbName = attempt.imageDb;
     s.ImageDbName = attempt.imageDb;
     s.CustIdText = attempt.check.customerId;
-    s.ArchivePassword = attempt.check.zipPassword + s.CustIdText;
+    m_secrets.ArchivePassword = attempt.check.zipPassword + s.CustIdText;
     s.QueryCacheFolder
         = QDir(s.ProgramFolder)
               .filePath(QStringLiteral("QueryCache/") + QString::number(s.CustomerId));
@@ -318,7 +315,8 @@ LoginOutcome HostLogin::refuse(Attempt &attempt)
     if (!attempt.lookup.isEmpty()) {
         const QString email = attempt.lookup.value(0, u"EMail").toString();
         const QString address = attempt.lookup.value(0, u"IpAddress").toString();
-        if (email == attempt.userName)
+        // The host found the row comparing without case; the road compares the same way.
+        if (email.compare(attempt.userName, Qt::CaseInsensitive) == 0)
             return supportCodeRoad(attempt, 101);
         if (address == m_state.ExternalIpAddress)
             return supportCodeRoad(attempt, 102);

@@ -9,6 +9,7 @@ namespace vellix {
 class Prompter;
 class Tdm;
 class Tdm10;
+struct LoginSecrets;
 struct LoginState;
 
 /// The main window's entries that the host login enables, disables, shows or hides, named after
@@ -97,8 +98,8 @@ HostLoginSettings readHostLoginSettings(const QString &programFolder);
 class HostLogin
 {
 public:
-    HostLogin(LoginState &state, Tdm10 &dm10, Tdm &dm, Prompter &prompter, HostLoginView &view,
-        HostLoginSettings settings);
+    HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm, Prompter &prompter,
+        HostLoginView &view, HostLoginSettings settings);
 
     /// The Login button. userName and password are the boxes' texts as typed.
     LoginOutcome bLoginClick(const QString &userName, const QString &password);
@@ -119,6 +120,7 @@ private:
     void createCacheFolder();
 
     LoginState &m_state;
+    LoginSecrets &m_secrets;
     Tdm10 &m_dm10;
     Tdm &m_dm;
     Prompter &m_prompter;

@@ -3,8 +3,8 @@
 #include "app/FirstTime1.h"
 #include "app/LocalLogin1.h"
 #include "app/LocalUsers1.h"
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
+#include "data/LoginState.h"
 #include "data/dm10a.h"
 
 namespace vellix {
@@ -60,7 +60,7 @@ void applyLocalLogin(mainmenu::MenuStates &states, const LocalLoginEffects &effe
 void installLocalEdition(TMainMenu &mainMenu)
 {
     mainMenu.setLocalEditionSteps(std::make_unique<LocalEdition>());
-    mainMenu.setTaskFactory(mainmenu::TaskKind::LocalUsers, [](TMainMenu &m) -> QWidget * {
+    mainMenu.setTaskFactory(ui::TaskKind::LocalUsers, [](TMainMenu &m) -> QWidget * {
         return new TLocalUsers(m.state(), m.dm10().settingsTables, m.prompter());
     });
 }

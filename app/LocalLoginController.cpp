@@ -2,20 +2,17 @@
 
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
-#include "app/LoginState.h"
 #include "data/LocalStore.h"
+#include "data/LoginState.h"
+#include "data/LoginStatements.h"
 #include "data/SettingsTables.h"
 #include "data/dm2a.h"
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <array>
-#include <atomic>
 
 namespace vellix {
 
@@ -30,39 +27,6 @@ QString rightTrimmed(const QString &text)
 }
 
 } // namespace
-
-LocalRecordCount countLocalRecords(const QString &folder)
-{
-    const QString path = QDir(folder).filePath(localStoreFileName());
-    const QString shown = QDir::toNativeSeparators(path);
-    // Opening a missing file would make an empty database; a folder without one is an error.
-    if (!QFileInfo(path).isFile())
-        return {0, QStringLiteral("The local database %1 does not exist.").arg(shown)};
-
-    static std::atomic<int> counter {0};
-    const QString connection = QStringLiteral("vellix-local-count-%1").arg(++counter);
-    LocalRecordCount result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            result.error = QStringLiteral("The local database %1 cannot be opened: %2")
-                               .arg(shown, db.lastError().text());
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("SELECT COUNT(*) AS RecCount FROM DocText")) || !q.next())
-                result.error = QStringLiteral("The local database %1 cannot be read: %2")
-                                   .arg(shown, q.lastError().text());
-            else
-                result.count = q.value(0).toLongLong();
-            q.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return result;
-}
 
 LocalLogin::LocalLogin(LoginState &state, SettingsTables &tables, Prompter &prompter, Tdm2 *dm2)
     : m_state(state)
@@ -176,9 +140,9 @@ LocalContinueStep LocalLogin::bContinueClick(int index)
     if (m_road == LocalLoginRoad::None || index < 0 || index >= m_databases.size())
         return LocalContinueStep::Error;
     const QString folder = m_databases.at(index);
-    const LocalRecordCount counted = countLocalRecords(folder);
+    const Result<qint64> counted = countLocalRecords(folder);
     if (!counted.ok()) {
-        m_prompter.warning(counted.error);
+        m_prompter.warning(counted.text);
         return LocalContinueStep::Error;
     }
 
@@ -195,12 +159,12 @@ LocalContinueStep LocalLogin::bContinueClick(int index)
         m_dm2->AdsConnection1Path = folder;
 
     m_effects.road = m_road;
-    m_effects.recordCount = counted.count;
-    m_effects.localViewerEnabled = counted.count != 0;
+    m_effects.recordCount = counted.value;
+    m_effects.localViewerEnabled = counted.value != 0;
     m_effects.statusPanel2 = m_state.LocalDbName;
     m_state.LocalLoginOk = true;
     m_prompter.information(
-        texts::activeLocalDatabase(m_state.LocalDbName, local::formatCount(counted.count)));
+        texts::activeLocalDatabase(m_state.LocalDbName, local::formatCount(counted.value)));
     return LocalContinueStep::Done;
 }
 

@@ -43,16 +43,6 @@ struct LocalLoginEffects
     qint64 recordCount = 0;
 };
 
-// The number of pages of the local database in folder (rows of its DocText table), or why it
-// cannot be read. The database is opened read-only and is never created.
-struct LocalRecordCount
-{
-    qint64 count = 0;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
-LocalRecordCount countLocalRecords(const QString &folder);
-
 // The rules of the local login: who may log in, which databases they see, and what choosing
 // one sets in the login state. Every message goes through the prompter.
 class LocalLogin

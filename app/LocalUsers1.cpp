@@ -3,9 +3,9 @@
 #include "app/LocalTexts.h"
 #include "app/LocalUserDialog.h"
 #include "app/LocalUsersModel.h"
-#include "app/LoginState.h"
-#include "app/MdiChild.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
+#include "ui/MdiChild.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -306,7 +306,7 @@ void TLocalUsers::bDbAddClick()
 
 void TLocalUsers::bExitClick()
 {
-    closeMdiChild(this);
+    ui::closeMdiChild(this);
 }
 
 void TLocalUsers::closeEvent(QCloseEvent *event)

@@ -1,7 +1,7 @@
 #include "app/LocalUsersController.h"
 
 #include "app/LocalTexts.h"
-#include "app/LoginState.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "platform/ui/Prompter.h"
 

@@ -1,15 +1,16 @@
 #include "app/MainMenu1.h"
 
 #include "app/HostLoginTexts.h"
-#include "app/LoginState.h"
 #include "app/MainMenuPanels.h"
 #include "app/MainMenuStart.h"
 #include "app/ShowLicense1.h"
 #include "app/WebAddresses.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Prompter.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 namespace vellix {
 
 using namespace mainmenu;
+using namespace ui;
 
 namespace {
 
@@ -38,20 +40,6 @@ constexpr int FontPoints = 8;
 constexpr int SloganPoints = 13;
 // Exit code when the settings table is lost between the start and the first showing.
 constexpr int ExitStartFailed = 2;
-
-// Until the local edition's dialogs are built, its start goes on without them and says so.
-class UnbuiltLocalEditionSteps : public LocalEditionSteps
-{
-public:
-    void runFirstRunSetup(TMainMenu &mainMenu) override
-    {
-        mainMenu.setHintText(QStringLiteral("The local first-run setup is not built yet."));
-    }
-    void runLocalLogin(TMainMenu &mainMenu) override
-    {
-        mainMenu.setHintText(QStringLiteral("The local login is not built yet."));
-    }
-};
 
 QFont partialFont(int pointSize, bool bold, bool italic = false)
 {
@@ -71,6 +59,8 @@ QFont partialFont(int pointSize, bool bold, bool italic = false)
 TMainMenu::TMainMenu(Deps deps, QWidget *parent)
     : QMainWindow(parent)
     , m_state(deps.state)
+    , m_secrets(deps.secrets)
+    , m_windows(deps.windows)
     , m_dm10(deps.dm10)
     , m_dm(deps.dm)
     , m_dm2(deps.dm2)
@@ -95,7 +85,6 @@ TMainMenu::TMainMenu(Deps deps, QWidget *parent)
     setStatusBar(fcStatusBar1);
     applyMenuStates(designMenuStates());
 
-    m_localSteps = std::make_unique<UnbuiltLocalEditionSteps>();
     m_agreementDialog
         = [this] { return TShowLicense::run(this, m_prompter) == TShowLicense::Result::Accepted; };
     m_urlOpener = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -225,7 +214,7 @@ QString TMainMenu::FormCreate()
     if (!read.ok())
         return read.failure;
     const ConfigValues &values = *read.values;
-    const auto server = applySettingsTable(values, m_state, m_dm10, m_dm, m_dm2);
+    const auto server = applySettingsTable(values, m_state, m_secrets, m_dm10, m_dm, m_dm2);
     if (!server.ok() && !values.local)
         m_pendingNotices << server.error.message();
     m_setUp = values.setUp;
@@ -321,7 +310,9 @@ void TMainMenu::FormShow()
     m_pendingNotices.clear();
 
     m_state.LocalLoginOk = true;
-    if (m_state.LocalEdition) {
+    // Without the local edition's dialogs installed (a window under test), its start goes on
+    // without them.
+    if (m_state.LocalEdition && m_localSteps) {
         if (!m_setUp) {
             m_localSteps->runFirstRunSetup(*this);
             if (m_state.SetupAborted) {
@@ -510,6 +501,11 @@ void TMainMenu::setMenuEntryVisible(MenuEntry entry, bool visible)
     action->setEnabled(m_menuStates[entry].enabled);
 }
 
+ui::StatusBar &TMainMenu::taskStatusBar() const
+{
+    return *fcStatusBar1;
+}
+
 QString TMainMenu::statusPanelText(int panel) const
 {
     return fcStatusBar1->panelText(panel);
@@ -518,16 +514,6 @@ QString TMainMenu::statusPanelText(int panel) const
 void TMainMenu::setHintText(const QString &text)
 {
     fcStatusBar1->setPanelText(3, text);
-}
-
-void TMainMenu::showProgress(int percent)
-{
-    fcStatusBar1->showProgress(percent);
-}
-
-void TMainMenu::hideProgress()
-{
-    fcStatusBar1->hideProgress();
 }
 
 void TMainMenu::setLocalEditionSteps(std::unique_ptr<LocalEditionSteps> steps)

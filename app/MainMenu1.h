@@ -3,6 +3,7 @@
 #include "app/HostLogin.h"
 #include "app/LocalEditionSteps.h"
 #include "app/MainMenuRules.h"
+#include "ui/TaskCaptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -26,10 +27,16 @@ class Prompter;
 class Tdm;
 class Tdm10;
 class Tdm2;
+struct LoginSecrets;
 struct LoginState;
+struct TaskWindows;
+
+namespace ui {
+class StatusBar;
+}
 
 /// The main window: the MDI frame that opens every task window, the login panel, the status
-/// bar, and the login state that task windows read.
+/// bar, the login state that task windows read and the registry of the open task windows.
 class TMainMenu : public QMainWindow, public HostLoginView
 {
     Q_OBJECT
@@ -38,6 +45,8 @@ public:
     struct Deps
     {
         LoginState &state;
+        LoginSecrets &secrets; ///< kept for the start and the host login, never handed out
+        TaskWindows &windows;
         Tdm10 &dm10;
         Tdm &dm;
         Tdm2 &dm2;
@@ -56,6 +65,7 @@ public:
     void FormShow();
 
     LoginState &state() const { return m_state; }
+    TaskWindows &windows() const { return m_windows; }
     Tdm10 &dm10() const { return m_dm10; }
     Tdm &dm() const { return m_dm; }
     Tdm2 &dm2() const { return m_dm2; }
@@ -68,19 +78,19 @@ public:
     void setMenuEntryEnabled(mainmenu::MenuEntry entry, bool enabled);
     void setMenuEntryVisible(mainmenu::MenuEntry entry, bool visible);
 
-    // Status bar: panel 2 the login and OCR state, panel 3 hints, messages and progress.
+    /// The status bar as task windows talk to it: panel 2 the login and OCR state, panel 3
+    /// hints, messages and progress.
+    ui::StatusBar &taskStatusBar() const;
     QString statusPanelText(int panel) const;
     void setHintText(const QString &text);
-    void showProgress(int percent);
-    void hideProgress();
 
     /// Makes a task's window; null when it could not be made (it says why itself).
     using TaskFactory = std::function<QWidget *(TMainMenu &)>;
-    void setTaskFactory(mainmenu::TaskKind kind, TaskFactory factory);
+    void setTaskFactory(ui::TaskKind kind, TaskFactory factory);
     /// Shows window as the task's MDI child: maximised, in the window colour, with the task's
     /// caption; the task's entry stays disabled until the window is gone.
-    QMdiSubWindow *openTaskWindow(mainmenu::TaskKind kind, QWidget *window);
-    QWidget *taskWindow(mainmenu::TaskKind kind) const;
+    QMdiSubWindow *openTaskWindow(ui::TaskKind kind, QWidget *window);
+    QWidget *taskWindow(ui::TaskKind kind) const;
     /// The entries the Window menu lists: "&1 Caption", ... in the order the windows opened.
     QStringList windowMenuEntries() const;
 
@@ -157,7 +167,7 @@ private:
     void placeLogo();
     void placeLoginPanel(int raise);
     void showLoginPanel(int raise);
-    void openTask(mainmenu::TaskKind kind);
+    void openTask(ui::TaskKind kind);
     void rebuildWindowMenu();
     void openUrl(const QString &address);
     void terminateRun(int exitCode);
@@ -167,6 +177,8 @@ private:
     void loginBoxLeft();
 
     LoginState &m_state;
+    LoginSecrets &m_secrets;
+    TaskWindows &m_windows;
     Tdm10 &m_dm10;
     Tdm &m_dm;
     Tdm2 &m_dm2;
@@ -176,8 +188,8 @@ private:
     QMenu *m_windowMenu = nullptr;
     std::array<QAction *, mainmenu::MenuEntryCount> m_actions {};
     mainmenu::MenuStates m_menuStates;
-    std::array<QPointer<QMdiSubWindow>, mainmenu::TaskKindCount> m_tasks {};
-    std::array<TaskFactory, mainmenu::TaskKindCount> m_factories {};
+    std::array<QPointer<QMdiSubWindow>, ui::TaskKindCount> m_tasks {};
+    std::array<TaskFactory, ui::TaskKindCount> m_factories {};
 
     std::unique_ptr<LocalEditionSteps> m_localSteps;
     std::function<bool()> m_agreementDialog;

@@ -6,15 +6,17 @@
 #include "app/About1.h"
 #include "app/ExtraUsers1.h"
 #include "app/HelpPages.h"
-#include "app/LoginState.h"
 #include "app/MainMenuPanels.h"
 #include "app/ProgramUpdate1.h"
 #include "app/SignUp1.h"
 #include "app/WebAddresses.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
+#include "data/TaskWindows.h"
 #include "data/dm1.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Prompter.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 namespace vellix {
 
 using namespace mainmenu;
+using namespace ui;
 
 namespace {
 
@@ -54,14 +57,6 @@ MenuEntry toMenuEntry(LoginMenuEntry entry)
         return MenuEntry::Logoff;
     }
     return MenuEntry::Login;
-}
-
-void paintWindowColour(QWidget *w)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, windowColour());
-    w->setPalette(p);
 }
 
 } // namespace
@@ -120,7 +115,7 @@ void TMainMenu::About1Click()
 void TMainMenu::registerBuiltTasks()
 {
     setTaskFactory(TaskKind::AdditionalUsers, [](TMainMenu &m) -> QWidget * {
-        return new TExtraUsers(m.dm10(), m.state(), m.prompter());
+        return new TExtraUsers(m.dm10(), m.state(), m.windows(), m.prompter());
     });
 }
 
@@ -149,7 +144,7 @@ QMdiSubWindow *TMainMenu::openTaskWindow(TaskKind kind, QWidget *window)
     connect(sub, &QObject::destroyed, this, [this, entry] { setMenuEntryEnabled(entry, true); });
     m_tasks[std::size_t(kind)] = sub;
     if (kind == TaskKind::ScanAndPost)
-        m_state.ScanWindow = window;
+        m_windows.ScanWindow = window;
     sub->showMaximized();
     return sub;
 }
@@ -248,8 +243,8 @@ void TMainMenu::bLoginClick()
         bool &flag;
         ~Done() { flag = false; }
     } done {m_loginRunning};
-    HostLogin login(
-        m_state, m_dm10, m_dm, m_prompter, *this, readHostLoginSettings(m_state.ProgramFolder));
+    HostLogin login(m_state, m_secrets, m_dm10, m_dm, m_prompter, *this,
+        readHostLoginSettings(m_state.ProgramFolder));
     (void)login.bLoginClick(Panel1->ebUserName->text(), Panel1->mePassword->text());
 }
 

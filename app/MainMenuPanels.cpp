@@ -1,6 +1,6 @@
 #include "app/MainMenuPanels.h"
 
-#include "app/MainMenuRules.h"
+#include "ui/WindowLook.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -102,7 +102,7 @@ LoginPanel::LoginPanel(QWidget *parent)
 
 void LoginPanel::applyScale(int percent)
 {
-    using mainmenu::scaleBy;
+    using ui::scaleBy;
     m_percent = percent;
     m_fullHeight = scaleBy(DesignHeight, percent);
     m_hintHeight = scaleBy(DesignHintHeight, percent);
@@ -189,8 +189,8 @@ MainStatusBar::MainStatusBar(QWidget *parent)
 
 void MainStatusBar::applyScale(int percent)
 {
-    m_panels[0]->setFixedWidth(mainmenu::scaleBy(160, percent));
-    m_panels[1]->setFixedWidth(mainmenu::scaleBy(200, percent));
+    m_panels[0]->setFixedWidth(ui::scaleBy(160, percent));
+    m_panels[1]->setFixedWidth(ui::scaleBy(200, percent));
 }
 
 void MainStatusBar::setPanelText(int panel, const QString &text)
@@ -237,7 +237,7 @@ bool MainStatusBar::progressShown() const
 
 QPixmap drawLogo(int percent)
 {
-    using mainmenu::scaleBy;
+    using ui::scaleBy;
     const QSize size(scaleBy(440, percent), scaleBy(110, percent));
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);

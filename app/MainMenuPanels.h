@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/StatusBar.h"
+
 #include <QFrame>
 #include <QPixmap>
 #include <QStatusBar>
@@ -57,25 +59,21 @@ private:
 
 /// The main window's status bar: two navy title panels (160 and 200 pixels), the status panel
 /// and the hint panel, which can hold a progress bar in place of its text. The last two share
-/// the rest of the width.
-class MainStatusBar : public QStatusBar
+/// the rest of the width. The task windows talk to it as a ui::StatusBar.
+class MainStatusBar : public QStatusBar, public ui::StatusBar
 {
     Q_OBJECT
 public:
     explicit MainStatusBar(QWidget *parent = nullptr);
 
     void applyScale(int percent);
-    void setPanelText(int panel, const QString &text);
-    QString panelText(int panel) const;
-    /// Panel 3 back to plain text in the given colour, without the progress bar.
-    void resetHintPanel(const QColor &colour);
-    /// Paints one panel's background; the title panels keep their own colours unless asked.
-    void paintPanel(int panel, const QColor &colour);
-
-    /// Puts the progress bar into panel 3 at a percentage.
-    void showProgress(int percent);
-    /// Takes the progress bar out of panel 3 again.
-    void hideProgress();
+    void setPanelText(int panel, const QString &text) override;
+    QString panelText(int panel) const override;
+    void resetHintPanel(const QColor &colour) override;
+    /// The title panels keep their own colours unless asked.
+    void paintPanel(int panel, const QColor &colour) override;
+    void showProgress(int percent) override;
+    void hideProgress() override;
     bool progressShown() const;
     QProgressBar *fcProgressBar1 = nullptr;
 

@@ -4,30 +4,7 @@
 
 namespace vellix::mainmenu {
 
-QColor windowColour()
-{
-    // 14280423 is 0x00D9E6E7 in the blue-green-red order of a Windows colour value.
-    constexpr int value = 14280423;
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int scalePercentForScreenWidth(int screenWidth)
-{
-    if (screenWidth > 1024)
-        return 100;
-    return int(qint64(screenWidth) * 100 / 1024);
-}
-
-int scaleBy(int value, int percent)
-{
-    const qint64 product = qint64(value) * percent;
-    return int(product >= 0 ? (product + 50) / 100 : (product - 50) / 100);
-}
-
-int centredOffset(int outer, int inner)
-{
-    return (outer - inner) / 2;
-}
+using ui::TaskKind;
 
 MenuStates designMenuStates()
 {
@@ -86,7 +63,7 @@ void applyLoginCancel(MenuStates &states)
         states[e].enabled = false;
 }
 
-MenuEntry menuEntryOf(TaskKind kind)
+MenuEntry menuEntryOf(ui::TaskKind kind)
 {
     switch (kind) {
     case TaskKind::ScanAndPost:
@@ -105,45 +82,9 @@ MenuEntry menuEntryOf(TaskKind kind)
     return MenuEntry::ScanAndPost;
 }
 
-namespace {
-
-QString taskName(TaskKind kind)
+QString taskNotAvailableText(ui::TaskKind kind)
 {
-    switch (kind) {
-    case TaskKind::ScanAndPost:
-        return QStringLiteral("Scan And Post");
-    case TaskKind::ShippingManifests:
-        return QStringLiteral("Shipping Manifests");
-    case TaskKind::OnlineViewer:
-        return QStringLiteral("Document Viewer (online)");
-    case TaskKind::LocalViewer:
-        return QStringLiteral("Document Viewer (local)");
-    case TaskKind::LocalUsers:
-        return QStringLiteral("Local Users");
-    case TaskKind::AdditionalUsers:
-        return QStringLiteral("Additional Users");
-    }
-    return QStringLiteral("This task");
-}
-
-} // namespace
-
-QString taskCaption(TaskKind kind)
-{
-    switch (kind) {
-    case TaskKind::ShippingManifests:
-        return {};
-    case TaskKind::OnlineViewer:
-    case TaskKind::LocalViewer:
-        return QStringLiteral("Document Viewer");
-    default:
-        return taskName(kind);
-    }
-}
-
-QString taskNotAvailableText(TaskKind kind)
-{
-    return taskName(kind) + QStringLiteral(" is not available yet.");
+    return ui::taskName(kind) + QStringLiteral(" is not available yet.");
 }
 
 QString windowMenuEntry(int number, const QString &caption)

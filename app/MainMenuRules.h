@@ -1,24 +1,13 @@
 #pragma once
 
 #include "platform/dbf/DbfTypes.h"
+#include "ui/TaskCaptions.h"
 
-#include <QColor>
 #include <QString>
 
 #include <array>
 
 namespace vellix::mainmenu {
-
-/// The colour of the main window and of every task window (14280423 as a Windows colour value).
-QColor windowColour();
-
-/// Percent every window is scaled by: 100 on screens wider than 1,024 pixels, else the screen's
-/// share of 1,024 pixels, cut to a whole percent.
-int scalePercentForScreenWidth(int screenWidth);
-/// A design size in pixels scaled by a percent, rounded to the nearest pixel.
-int scaleBy(int value, int percent);
-/// Offset that centres an inner extent in an outer one (the half difference, cut toward zero).
-int centredOffset(int outer, int inner);
 
 // The entries of the Tasks menu whose state the rules decide.
 enum class MenuEntry {
@@ -76,23 +65,9 @@ void applyFirstShowing(MenuStates &states, bool localEdition);
 /// The login panel's Cancel: Login back, Logoff and the login-gated entries off.
 void applyLoginCancel(MenuStates &states);
 
-/// The task windows the Tasks menu opens, one of each kind at a time.
-enum class TaskKind {
-    ScanAndPost,
-    ShippingManifests,
-    OnlineViewer,
-    LocalViewer,
-    LocalUsers,
-    AdditionalUsers,
-};
-inline constexpr int TaskKindCount = int(TaskKind::AdditionalUsers) + 1;
-
-MenuEntry menuEntryOf(TaskKind kind);
-/// The caption a task window gets from its menu entry; empty for the manifest window, which keeps
-/// its own.
-QString taskCaption(TaskKind kind);
+MenuEntry menuEntryOf(ui::TaskKind kind);
 /// Status text while a task's window is not part of the program yet.
-QString taskNotAvailableText(TaskKind kind);
+QString taskNotAvailableText(ui::TaskKind kind);
 /// A task's window could not be made because its module (path) did not load; why is the
 /// loader's reason.
 QString taskModuleFailedText(const QString &path, const QString &why);

@@ -1,7 +1,8 @@
 #include "app/MainMenuStart.h"
 
-#include "app/LoginState.h"
 #include "common/Utils.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
 #include "data/dm1.h"
@@ -72,8 +73,8 @@ ConfigRead readSettingsTable(SettingsTables &tables, const QString &programFolde
     return {v, {}};
 }
 
-sql::HostResult<sql::HostServer> applySettingsTable(
-    const ConfigValues &values, LoginState &state, Tdm10 &dm10, Tdm &dm, Tdm2 &dm2)
+sql::HostResult<sql::HostServer> applySettingsTable(const ConfigValues &values, LoginState &state,
+    LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm, Tdm2 &dm2)
 {
     // Registered before anything can report: the password must never reach a report.
     for (const QString &secret : {values.config2, values.config3}) {
@@ -84,14 +85,14 @@ sql::HostResult<sql::HostServer> applySettingsTable(
     state.LocalLoginRequired = values.localLogin;
     state.DbServer = values.config1;
     state.DbServerAddress = values.config1;
-    state.DbPassword = values.config2;
-    state.ArchivePasswordPrefix = values.config3;
+    secrets.DbPassword = values.config2;
+    secrets.ArchivePasswordPrefix = values.config3;
     state.DbUserName = QStringLiteral("sa");
     state.MasterDbName = QStringLiteral("bkvMaster");
     state.AppTitle = appTitle(values.local);
     state.LoggedIn = values.local;
     if (values.local)
-        state.ArchivePassword = state.ArchivePasswordPrefix + state.CustIdText;
+        secrets.ArchivePassword = secrets.ArchivePasswordPrefix + state.CustIdText;
 
     dm2.AdsConnection1Path = state.ProgramFolder;
     auto server = sql::parseHostServer(values.config1, values.config2, state.ConnectTimeout);

@@ -11,6 +11,7 @@
 
 namespace vellix {
 
+struct LoginSecrets;
 struct LoginState;
 class ConfigTable;
 struct SettingsTables;
@@ -64,12 +65,12 @@ struct ConfigRead
 /// program holds, gives the text that ends the start.
 ConfigRead readSettingsTable(SettingsTables &tables, const QString &programFolder);
 
-/// Takes the table's values into the login state (edition, server, passwords, title) and points
-/// the data modules' host sessions at the server. A server setting that cannot be used leaves
-/// the sessions without a server (their statements then fail with that reason); the parse
-/// result is returned for the caller to report.
-sql::HostResult<sql::HostServer> applySettingsTable(
-    const ConfigValues &values, LoginState &state, Tdm10 &dm10, Tdm &dm, Tdm2 &dm2);
+/// Takes the table's values into the login state (edition, server, title) and the secrets
+/// (passwords), and points the data modules' host sessions at the server. A server setting that
+/// cannot be used leaves the sessions without a server (their statements then fail with that
+/// reason); the parse result is returned for the caller to report.
+sql::HostResult<sql::HostServer> applySettingsTable(const ConfigValues &values, LoginState &state,
+    LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm, Tdm2 &dm2);
 
 /// How the agreement rule ended.
 enum class AgreementResult {

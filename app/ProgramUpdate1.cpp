@@ -1,8 +1,8 @@
 #include "app/ProgramUpdate1.h"
 
 #include "app/AccountTexts.h"
-#include "app/DialogParts.h"
 #include "app/WebAddresses.h"
+#include "ui/DialogParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,15 +30,15 @@ TProgramUpdate::TProgramUpdate(const QString &programFolder, QWidget *parent)
     Notice->setFont(bold);
     Where = new QLabel(texts::updateWhere(), this);
 
-    WebLink = makeWebLink(this, web::customerPageAddress(programFolder));
+    WebLink = ui::makeWebLink(this, web::customerPageAddress(programFolder));
     WebLink->setToolTip(texts::updateLinkHint());
-    OkButton = makeOkButton(this);
+    OkButton = ui::makeOkButton(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Notice);
     layout->addWidget(Where);
     layout->addWidget(WebLink);
-    layout->addLayout(centredRow(OkButton));
+    layout->addLayout(ui::centredRow(OkButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

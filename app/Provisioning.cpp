@@ -13,6 +13,8 @@ using sql::HostError;
 using sql::HostErrorKind;
 using sql::HostResult;
 using sql::HostRows;
+using sql::HostStatement;
+using statements::CustomerDbNames;
 
 HostError configError(const QString &text)
 {
@@ -31,23 +33,18 @@ Provisioning::Provisioning(HostSessions &sessions)
     : m_sessions(sessions)
 { }
 
-const ProvisioningSql *Provisioning::statements(HostError &error) const
+const sql::SqlDialect *Provisioning::dialect(HostError &error) const
 {
     if (!m_sessions.server()) {
         error = configError(QStringLiteral("No host server is set."));
         return nullptr;
     }
-    return &ProvisioningSql::forKind(m_sessions.server()->kind);
+    return &sql::SqlDialect::forKind(m_sessions.server()->kind);
 }
 
 HostResult<HostRows> Provisioning::run(const HostStatement &statement)
 {
-    HostError error;
-    const ProvisioningSql *sql = statements(error);
-    if (!sql)
-        return HostResult<HostRows>::failure(error);
-    const HostStatement sent = statement.spliced ? sql->spliceOnServer(statement) : statement;
-    return m_sessions.session(sent.catalog).exec(sent.text, sent.params);
+    return m_sessions.session(statement.catalog).exec(statement);
 }
 
 HostError Provisioning::ensure(
@@ -65,14 +62,9 @@ HostError Provisioning::ensure(
     return run(*create).error;
 }
 
-HostError Provisioning::runRows(const HostRows &rows, const QString &database,
-    const std::function<bool(const QString &, bool)> &wanted)
+HostError Provisioning::runRows(const sql::SqlDialect &dialect, const HostRows &rows,
+    const QString &database, const std::function<bool(const QString &, bool)> &wanted)
 {
-    HostError error;
-    const ProvisioningSql *sql = statements(error);
-    if (!sql)
-        return error;
-
     // Where the host's statements cannot run twice, objects that were there before this
     // set-up began are left alone; several rows of one object made now all run.
     QSet<QString> existing;
@@ -80,7 +72,7 @@ HostError Provisioning::runRows(const HostRows &rows, const QString &database,
         const QString table = rows.value(i, u"TableName").toString();
         if (!wanted(table, rows.value(i, u"IsProcedure").toBool()) || existing.contains(table))
             continue;
-        const auto probe = sql->objectExists(database, table);
+        const auto probe = statements::objectExists(dialect, database, table);
         if (!probe)
             break;
         const auto found = run(*probe);
@@ -95,6 +87,7 @@ HostError Provisioning::runRows(const HostRows &rows, const QString &database,
         const QString table = rows.value(i, u"TableName").toString();
         if (!wanted(table, rows.value(i, u"IsProcedure").toBool()) || existing.contains(table))
             continue;
+        // The statement text is host data, run as the host gave it.
         const QString text = rows.value(i, u"TableCreateSql").toString();
         if (text.trimmed().isEmpty())
             continue;
@@ -104,84 +97,69 @@ HostError Provisioning::runRows(const HostRows &rows, const QString &database,
     return {};
 }
 
-HostError Provisioning::runStructures(const CustomerDbNames &names)
+HostError Provisioning::runStructures(const sql::SqlDialect &dialect, const CustomerDbNames &names)
 {
-    HostError error;
-    const ProvisioningSql *sql = statements(error);
-    if (!sql)
-        return error;
-    const auto rows = run(sql->structureRows());
+    const auto rows = run(statements::structureRows(dialect));
     if (!rows.ok())
         return rows.error;
-    for (const char *column : {"TableName", "TableCreateSql", "IsProcedure"}) {
-        if (!rows.value.hasColumn(QString::fromLatin1(column)))
-            return HostError {HostErrorKind::Statement,
-                QStringLiteral("The host's table structures lack the column %1.")
-                    .arg(QLatin1String(column)),
-                {}};
-    }
+    const auto user = [&](const QString &database) {
+        if (HostError e = ensure(statements::userExists(dialect, database, names.login),
+                statements::createUser(dialect, database, names.login));
+            !e.ok())
+            return e;
+        return ensure(statements::isOwner(dialect, database, names.login),
+            statements::addOwner(dialect, database, names.login));
+    };
 
     // Tables of the data database, then every procedure there, then its user with owner
     // rights; the image database takes the DocImage rows, whatever kind they are.
-    if (HostError e = runRows(rows.value, names.data,
+    if (HostError e = runRows(dialect, rows.value, names.data,
             [](const QString &table, bool isProcedure) {
                 return !isProcedure && table != docImage();
             });
         !e.ok())
         return e;
-    if (HostError e = runRows(
-            rows.value, names.data, [](const QString &, bool isProcedure) { return isProcedure; });
+    if (HostError e = runRows(dialect, rows.value, names.data,
+            [](const QString &, bool isProcedure) { return isProcedure; });
         !e.ok())
         return e;
-    if (HostError e = ensure(
-            sql->userExists(names.data, names.login), sql->createUser(names.data, names.login));
-        !e.ok())
+    if (HostError e = user(names.data); !e.ok())
         return e;
-    if (HostError e
-        = ensure(sql->isOwner(names.data, names.login), sql->addOwner(names.data, names.login));
-        !e.ok())
-        return e;
-    if (HostError e = runRows(rows.value, names.image,
+    if (HostError e = runRows(dialect, rows.value, names.image,
             [](const QString &table, bool) { return table == docImage(); });
         !e.ok())
         return e;
-    if (HostError e = ensure(
-            sql->userExists(names.image, names.login), sql->createUser(names.image, names.login));
-        !e.ok())
-        return e;
-    return ensure(sql->isOwner(names.image, names.login), sql->addOwner(names.image, names.login));
+    return user(names.image);
 }
 
 HostResult<CustomerDbNames> Provisioning::provision(const ProvisioningRequest &request)
 {
     using Result = HostResult<CustomerDbNames>;
     HostError error;
-    const ProvisioningSql *sql = statements(error);
-    if (!sql)
+    const sql::SqlDialect *d = dialect(error);
+    if (!d)
         return Result::failure(error);
     const auto names = CustomerDbNames::forCustomer(request.customerIdText, request.databaseCount);
     if (!names)
         return Result::failure(
             configError(QStringLiteral("The host's customer id cannot name a database.")));
 
-    if (HostError e = ensure(sql->databaseExists(names->data),
-            sql->createDatabase(names->data, request.fileLocation));
+    for (const QString &database : {names->data, names->image}) {
+        if (HostError e = ensure(statements::databaseExists(*d, database),
+                statements::createDatabase(*d, database, request.fileLocation));
+            !e.ok())
+            return Result::failure(e);
+    }
+    if (HostError e = ensure(statements::loginExists(*d, names->login),
+            statements::createLogin(*d, names->login, request.loginPassword));
         !e.ok())
         return Result::failure(e);
-    if (HostError e = ensure(sql->databaseExists(names->image),
-            sql->createDatabase(names->image, request.fileLocation));
-        !e.ok())
-        return Result::failure(e);
-    if (HostError e = ensure(
-            sql->loginExists(names->login), sql->createLogin(names->login, request.loginPassword));
-        !e.ok())
-        return Result::failure(e);
-    if (HostError e = runStructures(*names); !e.ok())
+    if (HostError e = runStructures(*d, *names); !e.ok())
         return Result::failure(e);
 
     // Written last: while it is missing the next login sets up again what is not there yet.
-    const auto recorded = run(sql->insertCustomerDb(
-        request.customerId, names->data, request.fileLocation, request.serverAddress));
+    const auto recorded = run(statements::insertCustomerDb(
+        *d, request.customerId, names->data, request.fileLocation, m_sessions.server()->address()));
     if (!recorded.ok())
         return Result::failure(recorded.error);
     return Result::success(*names);
@@ -191,10 +169,10 @@ HostResult<QStringList> Provisioning::upgradeManifestHeader(const QString &dataD
 {
     using Result = HostResult<QStringList>;
     HostError error;
-    const ProvisioningSql *sql = statements(error);
-    if (!sql)
+    const sql::SqlDialect *d = dialect(error);
+    if (!d)
         return Result::failure(error);
-    const auto probe = sql->manifestHeaderProbe(dataDb);
+    const auto probe = statements::manifestHeaderProbe(*d, dataDb);
     if (!probe)
         return Result::failure(
             configError(QStringLiteral("The customer database name is not valid.")));
@@ -203,13 +181,13 @@ HostResult<QStringList> Provisioning::upgradeManifestHeader(const QString &dataD
         return Result::failure(header.error);
 
     QStringList missing;
-    for (const QString &column : manifestHeaderUpgradeColumns()) {
+    for (const QString &column : statements::manifestHeaderUpgradeColumns()) {
         if (!header.value.hasColumn(column))
             missing << column;
     }
     if (missing.isEmpty())
         return Result::success({});
-    const auto upgrade = sql->upgradeManifestHeader(dataDb, missing);
+    const auto upgrade = statements::upgradeManifestHeader(*d, dataDb, missing);
     if (!upgrade)
         return Result::failure(
             configError(QStringLiteral("The customer database name is not valid.")));

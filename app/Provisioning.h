@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProvisioningSql.h"
+#include "data/LoginStatements.h"
 #include "platform/sql/HostError.h"
 #include "platform/sql/HostRows.h"
 
@@ -21,7 +21,6 @@ struct ProvisioningRequest
     int databaseCount = 0;
     QString loginPassword; ///< password of the customer's own server login
     QString fileLocation; ///< server folder of the database files, ending with a separator
-    QString serverAddress; ///< recorded with the databases
 };
 
 /// Sets up a customer's data and image databases on the host, and upgrades an older manifest
@@ -34,22 +33,25 @@ public:
     explicit Provisioning(HostSessions &sessions);
 
     /// Makes the databases, the login, the tables and procedures of the structure rows, the
-    /// database users with owner rights, and then the CustomerDB row. Returns the names made.
-    sql::HostResult<CustomerDbNames> provision(const ProvisioningRequest &request);
+    /// database users with owner rights, and then the CustomerDB row, which records the
+    /// server's address. Returns the names made.
+    sql::HostResult<statements::CustomerDbNames> provision(const ProvisioningRequest &request);
 
     /// Adds whichever of the five batch columns the data database's manifest table lacks
     /// (names compared without case). Returns the columns it added.
     sql::HostResult<QStringList> upgradeManifestHeader(const QString &dataDb);
 
     /// Runs one statement on the session of its catalog.
-    sql::HostResult<sql::HostRows> run(const HostStatement &statement);
+    sql::HostResult<sql::HostRows> run(const sql::HostStatement &statement);
 
 private:
-    const ProvisioningSql *statements(sql::HostError &error) const;
-    sql::HostError ensure(
-        const std::optional<HostStatement> &exists, const std::optional<HostStatement> &create);
-    sql::HostError runStructures(const CustomerDbNames &names);
-    sql::HostError runRows(const sql::HostRows &rows, const QString &database,
+    const sql::SqlDialect *dialect(sql::HostError &error) const;
+    sql::HostError ensure(const std::optional<sql::HostStatement> &exists,
+        const std::optional<sql::HostStatement> &create);
+    sql::HostError runStructures(
+        const sql::SqlDialect &dialect, const statements::CustomerDbNames &names);
+    sql::HostError runRows(const sql::SqlDialect &dialect, const sql::HostRows &rows,
+        const QString &database,
         const std::function<bool(const QString &table, bool isProcedure)> &wanted);
 
     HostSessions &m_sessions;

@@ -1,8 +1,9 @@
 #include "app/SignUp1.h"
 
 #include "app/AccountTexts.h"
-#include "app/LoginState.h"
-#include "app/MdiChild.h"
+#include "data/LoginState.h"
+#include "data/LoginStatements.h"
+#include "ui/MdiChild.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -16,6 +17,8 @@
 namespace vellix {
 
 namespace {
+
+namespace width = statements::width;
 
 // The colour that marks required boxes and the legend.
 const QColor kRequiredColour(255, 130, 130); // 8553215 as a Windows colour value
@@ -33,15 +36,18 @@ struct BoxSpec
 
 constexpr BoxSpec kBoxes[] = {
     {&TSignUp::dbBusinessName, SignUpField::BusinessName, "dbBusinessName", "Business Name", true,
-        80, "Enter n/a if none"},
-    {&TSignUp::dbFirstName, SignUpField::FirstName, "dbFirstName", "First Name", true, 30, nullptr},
-    {&TSignUp::dbLastName, SignUpField::LastName, "dbLastName", "Last Name", true, 30, nullptr},
-    {&TSignUp::dbAddress, SignUpField::Address, "dbAddress", "Address", false, 50, nullptr},
-    {&TSignUp::dbCity, SignUpField::City, "dbCity", "City", false, 30, nullptr},
-    {&TSignUp::dbState, SignUpField::State, "dbState", "State", false, 2, nullptr},
-    {&TSignUp::dbZipCode, SignUpField::ZipCode, "dbZipCode", "Zip", false, 13, nullptr},
-    {&TSignUp::dbPhone, SignUpField::Phone, "dbPhone", "Phone", true, 25, nullptr},
-    {&TSignUp::dbEMail, SignUpField::EMail, "dbEMail", "EMail Address", true, 100,
+        width::BusinessName, "Enter n/a if none"},
+    {&TSignUp::dbFirstName, SignUpField::FirstName, "dbFirstName", "First Name", true,
+        width::FirstName, nullptr},
+    {&TSignUp::dbLastName, SignUpField::LastName, "dbLastName", "Last Name", true, width::LastName,
+        nullptr},
+    {&TSignUp::dbAddress, SignUpField::Address, "dbAddress", "Address", false, width::Address,
+        nullptr},
+    {&TSignUp::dbCity, SignUpField::City, "dbCity", "City", false, width::City, nullptr},
+    {&TSignUp::dbState, SignUpField::State, "dbState", "State", false, width::State, nullptr},
+    {&TSignUp::dbZipCode, SignUpField::ZipCode, "dbZipCode", "Zip", false, width::ZipCode, nullptr},
+    {&TSignUp::dbPhone, SignUpField::Phone, "dbPhone", "Phone", true, width::Phone, nullptr},
+    {&TSignUp::dbEMail, SignUpField::EMail, "dbEMail", "EMail Address", true, width::EMail,
         "Must be a valid EMail Address"},
     {&TSignUp::dbPassword, SignUpField::Password, "dbPassword", "Password", true, 100,
         "Passwords Require Six or More Characters and is case sensitive"},
@@ -167,7 +173,7 @@ void TSignUp::bSubmitClick()
 void TSignUp::bCancelClick()
 {
     m_cancelled = true;
-    closeMdiChild(this);
+    ui::closeMdiChild(this);
 }
 
 void TSignUp::closeEvent(QCloseEvent *event)

@@ -2,12 +2,15 @@
 
 #include "app/AccountTexts.h"
 #include "common/Utils.h"
+#include "data/LoginStatements.h"
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
 
 namespace vellix {
 
 namespace {
+
+namespace width = statements::width;
 
 constexpr int kMinPasswordLength = 6;
 
@@ -16,10 +19,45 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-// An empty box is written as empty text, never as NULL.
-QVariant text(const QString &value)
+// Each box the host holds in a column of fixed width, in the window's order.
+std::optional<SignUpRefusal> tooLong(const SignUpForm &form)
 {
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(value);
+    struct Box
+    {
+        SignUpField field;
+        const char *label;
+        const QString &value;
+        int width;
+    };
+    const Box boxes[] = {
+        {SignUpField::BusinessName, "Business Name", form.businessName, width::BusinessName},
+        {SignUpField::FirstName, "First Name", form.firstName, width::FirstName},
+        {SignUpField::LastName, "Last Name", form.lastName, width::LastName},
+        {SignUpField::Address, "Address", form.address, width::Address},
+        {SignUpField::City, "City", form.city, width::City},
+        {SignUpField::State, "State", form.state, width::State},
+        {SignUpField::ZipCode, "Zip", form.zipCode, width::ZipCode},
+        {SignUpField::Phone, "Phone", form.phone, width::Phone},
+        {SignUpField::EMail, "EMail Address", form.email, width::EMail},
+    };
+    for (const Box &box : boxes) {
+        if (box.value.size() > box.width)
+            return SignUpRefusal {
+                box.field, texts::tooLong(QString::fromLatin1(box.label), box.width)};
+    }
+    return std::nullopt;
+}
+
+// The host refused the row: an account with the e-mail, compared as the host compares it, is
+// the one reason the user can act on.
+QString refusalText(const sql::HostError &error, const QString &email, sql::HostSession &master)
+{
+    if (error.kind == sql::HostErrorKind::Constraint) {
+        const auto found = master.exec(statements::customerByEmail(master.dialect(), email));
+        if (found.ok() && !found.value.isEmpty())
+            return texts::accountExists();
+    }
+    return error.message();
 }
 
 } // namespace
@@ -36,20 +74,11 @@ std::optional<SignUpRefusal> checkSignUp(const SignUpForm &form)
         return SignUpRefusal {SignUpField::Phone, texts::invalidPhone()};
     if (!IsValidEmail(form.email))
         return SignUpRefusal {SignUpField::EMail, texts::invalidEMail()};
-    // The host login refuses shorter passwords, so an account with one could never log in.
-    if (form.password.size() < kMinPasswordLength)
+    // The host login refuses shorter passwords, so an account with one could never log in; a
+    // password of blanks counts as empty, as a required box of blanks does.
+    if (form.password.trimmed().size() < kMinPasswordLength)
         return SignUpRefusal {SignUpField::Password, texts::passwordTooShort()};
-    return std::nullopt;
-}
-
-QString signUpInsertSql(const sql::SqlDialect &dialect)
-{
-    return QStringLiteral(
-        "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,"
-        "BillingCity,BillingState,BillingZip,UseBillingAddress,ShippingAddress,"
-        "ShippingCity,ShippingState,ShippingZip,Phone,EMail,DateCreated,SignUpIpAddress,"
-        "IpAddress,Active) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,%1,?,?,?)")
-        .arg(dialect.serverTime());
+    return tooLong(form);
 }
 
 SignUpOutcome submitSignUp(const SignUpForm &form, const QString &externalIpAddress,
@@ -60,15 +89,10 @@ SignUpOutcome submitSignUp(const SignUpForm &form, const QString &externalIpAddr
         return SignUpOutcome {SignUpResult::Refused, refusal->field};
     }
 
-    const sql::SqlDialect &dialect = master.dialect();
-    const QVariantList values {text(form.businessName), text(form.password), text(form.firstName),
-        text(form.lastName), text(form.address), text(form.city), text(form.state),
-        text(form.zipCode), dialect.boolValue(true), text(form.address), text(form.city),
-        text(form.state), text(form.zipCode), text(form.phone), text(form.email),
-        text(externalIpAddress), text(externalIpAddress), dialect.boolValue(true)};
-    const auto written = master.execNonQuery(signUpInsertSql(dialect), values);
+    const auto written
+        = master.execNonQuery(statements::signUpInsert(master.dialect(), form, externalIpAddress));
     if (!written.ok()) {
-        prompter.warning(written.error.message());
+        prompter.warning(refusalText(written.error, form.email, master));
         return SignUpOutcome {SignUpResult::HostFailed};
     }
     if (written.value != 1) {

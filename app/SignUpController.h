@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/LoginStatements.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,7 +11,6 @@ namespace vellix {
 class Prompter;
 namespace sql {
 class HostSession;
-class SqlDialect;
 } // namespace sql
 
 // The boxes of the sign-up window.
@@ -28,19 +29,7 @@ enum class SignUpField {
 };
 
 // What the person typed, as typed.
-struct SignUpForm
-{
-    QString businessName;
-    QString firstName;
-    QString lastName;
-    QString address;
-    QString city;
-    QString state;
-    QString zipCode;
-    QString phone;
-    QString email;
-    QString password;
-};
+using SignUpForm = statements::NewAccount;
 
 // A check that failed: its message and the box that gets the focus.
 struct SignUpRefusal
@@ -49,13 +38,9 @@ struct SignUpRefusal
     QString message;
 };
 
-// The checks in the order the window shows them; nothing when the form may be written. A box
-// holding only blanks counts as empty.
+// The checks in the order the window shows them, then the widths of the host's columns;
+// nothing when the form may be written. A box holding only blanks counts as empty.
 std::optional<SignUpRefusal> checkSignUp(const SignUpForm &form);
-
-// The insert of the new account into the master catalog's Customer table, with placeholders
-// and the server's time in the dialect's words.
-QString signUpInsertSql(const sql::SqlDialect &dialect);
 
 enum class SignUpResult {
     Refused, // a check failed; its message was shown

@@ -16,7 +16,7 @@ QString taskModulePath(const QString &name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".so"));
 }
 
-void installTaskModule(TMainMenu &mainMenu, mainmenu::TaskKind kind, const QString &path)
+void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path)
 {
     // Never unloaded: the module's windows and their types live as long as the program.
     auto library = std::make_shared<QLibrary>(path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainMenuRules.h"
+#include "ui/TaskCaptions.h"
 
 #include <QString>
 
@@ -17,6 +17,6 @@ QString taskModulePath(const QString &name);
 /// says why not and gives null). It takes the rest of the client from the program that loads
 /// it, so that program exports all of it (CMake: vellix_hosts_task_modules). A module that
 /// does not load is reported through the main window's prompter; the entry stays enabled.
-void installTaskModule(TMainMenu &mainMenu, mainmenu::TaskKind kind, const QString &path);
+void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path);
 
 } // namespace vellix

@@ -1,8 +1,10 @@
 #include "app/LocalEdition.h"
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/ProgramFolder.h"
 #include "app/TaskModule.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
@@ -88,17 +90,20 @@ int main(int argc, char **argv)
         app.setPrompter(&console);
     Prompter &prompter = app.prompter();
 
-    // The login state, then the data modules, live for the whole run; the main window last.
+    // The login state, its secrets and the registry of task windows, then the data modules, live
+    // for the whole run; the main window last.
     LoginState state;
     state.ProgramFolder = programFolder;
+    LoginSecrets secrets;
+    TaskWindows windows;
     Tdm10 dm10;
     Tdm dm(state.SelectionUpdating);
     Tdm2 dm2(state.SelectionUpdating, programFolder);
-    TMainMenu mainMenu({state, dm10, dm, dm2, prompter});
+    TMainMenu mainMenu({state, secrets, windows, dm10, dm, dm2, prompter});
     installLocalEdition(mainMenu);
     // The batch window comes with the scanning kit, loaded when Scan And Post first opens.
     installTaskModule(
-        mainMenu, mainmenu::TaskKind::ScanAndPost, taskModulePath(QStringLiteral("vellix-scan")));
+        mainMenu, ui::TaskKind::ScanAndPost, taskModulePath(QStringLiteral("vellix-scan")));
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

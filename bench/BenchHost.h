@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchRatio.h"
+
 // What the benchmarks on the private PostgreSQL host share: where the host is, a scratch fixture
 // made once per program, and the main that runs them.
 
@@ -90,11 +92,9 @@ int runBenchmarks(int argc, char **argv)
 {
     // Qt's SQL drivers are plugins, which load only with an application object.
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = ::bench::runWithRatios(argc, argv);
     Once<Scratch>::release();
-    return 0;
+    return result;
 }
 
 } // namespace vellix::bench

@@ -4,6 +4,7 @@
 
 #include "platform/archive/PageArchive.h"
 
+#include "BenchRatio.h"
 #include "LetterPage.h"
 
 #include <benchmark/benchmark.h>
@@ -81,3 +82,9 @@ void BM_ZlibCompress2(benchmark::State &state)
 
 BENCHMARK(BM_PageArchive);
 BENCHMARK(BM_ZlibCompress2);
+
+int main(int argc, char **argv)
+{
+    bench::addRatio("page archive / zlib compress2", "BM_PageArchive", "BM_ZlibCompress2");
+    return bench::runWithRatios(argc, argv);
+}

@@ -212,12 +212,18 @@ void BM_LibpqBinaryCopy(benchmark::State &state)
     setBytes(state, *scratch);
 }
 
-BENCHMARK(BM_HostSessionInsertWithIdentity)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibpqBinaryCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HostSessionInsertWithIdentity)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK(BM_LibpqBinaryCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    ::bench::addRatio("1,000 page archives through HostSession / libpq COPY",
+        "BM_HostSessionInsertWithIdentity/iterations:5/real_time",
+        "BM_LibpqBinaryCopy/iterations:5/real_time");
     return vellix::bench::runBenchmarks<Scratch>(argc, argv);
 }

@@ -8,8 +8,9 @@
 // host/postgresql/load vellixhost); skips otherwise.
 
 #include "app/HostLogin.h"
-#include "app/LoginState.h"
 #include "bench/BenchHost.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "platform/sql/HostSession.h"
@@ -65,7 +66,7 @@ protected:
 class Scratch
 {
 public:
-    static Scratch *instance(QString *why) { return bench::Once<Scratch>::instance(why); }
+    static Scratch *instance(QString *why) { return vellix::bench::Once<Scratch>::instance(why); }
 
     ~Scratch()
     {
@@ -79,14 +80,14 @@ public:
     QTemporaryDir home;
 
 private:
-    friend class bench::Once<Scratch>;
+    friend class vellix::bench::Once<Scratch>;
 
     static std::unique_ptr<Scratch> make(QString *error)
     {
-        const auto host = bench::BenchHost::fromEnvironment();
+        const auto host = vellix::bench::BenchHost::fromEnvironment();
         const QString kit = qEnvironmentVariable("VELLIX_PG_DATABASE");
         if (!host || !sql::SqlDialect::isValidIdentifier(kit)) {
-            *error = bench::noHostText();
+            *error = vellix::bench::noHostText();
             return nullptr;
         }
         auto scratch = std::make_unique<Scratch>();
@@ -125,13 +126,14 @@ struct Run
 
     bool login()
     {
-        HostLogin controller(state, dm10, dm, prompter, view,
+        HostLogin controller(state, secrets, dm10, dm, prompter, view,
             HostLoginSettings {
                 QStringLiteral("K417"), QStringLiteral("M902"), QStringLiteral("2.9.4.0")});
         return controller.bLoginClick(kUser, kPassword) == LoginOutcome::LoggedIn;
     }
 
     LoginState state;
+    LoginSecrets secrets;
     Tdm10 dm10;
     Tdm dm {state.SelectionUpdating};
     AnsweringPrompter prompter;
@@ -273,5 +275,9 @@ BENCHMARK(BM_PlainCallsCold)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return bench::runBenchmarks<Scratch>(argc, argv);
+    ::bench::addRatio(
+        "host login, warm connections", "BM_ControllerLoginWarm", "BM_PlainCallsWarm", 1.1);
+    ::bench::addRatio(
+        "host login, cold connections", "BM_ControllerLoginCold", "BM_PlainCallsCold");
+    return vellix::bench::runBenchmarks<Scratch>(argc, argv);
 }

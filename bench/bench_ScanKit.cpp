@@ -6,6 +6,7 @@
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
 
+#include "BenchRatio.h"
 #include "LetterPage.h"
 
 #include <benchmark/benchmark.h>
@@ -101,3 +102,12 @@ BENCHMARK(BM_ScanKit_PageAfterScan);
 BENCHMARK(BM_Libtiff_WritePage);
 BENCHMARK(BM_ScanKit_Darkness);
 BENCHMARK(BM_Leptonica_CountPixels);
+
+int main(int argc, char **argv)
+{
+    bench::addRatio("page after the scanner / libtiff alone", "BM_ScanKit_PageAfterScan",
+        "BM_Libtiff_WritePage", 1.2);
+    bench::addRatio(
+        "darkness / Leptonica's count", "BM_ScanKit_Darkness", "BM_Leptonica_CountPixels");
+    return bench::runWithRatios(argc, argv);
+}

@@ -1,7 +1,8 @@
 // One settings-table round trip (open, read a field, change it, post, close) through the
-// enciphered, locked table layer, against the same work on a plain dBase file of the same layout
-// done with plain QFile code. The ratio is the price of the cipher, the lock file and the
-// whole-file atomic rewrite.
+// authenticated, enciphered, locked table layer, against the same work on a plain dBase file of
+// the same layout done with plain QFile code, rewritten atomically as the tables are (the anchor),
+// and written in place. The ratios, printed at the end, are the price of the cipher and the lock
+// file, and of those and the atomic rewrite.
 
 #include "data/SettingsTables.h"
 
@@ -11,7 +12,10 @@
 #include <QtEndian>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 using namespace vellix;
 
@@ -137,8 +141,57 @@ void plainSaveFile(benchmark::State &state)
     plainDbase(state, PlainWrite::SaveFile);
 }
 
+const char Ours[] = "Config3_field_roundtrip/enciphered_table";
+const char Anchor[] = "Config3_field_roundtrip/plain_dbase_atomic_rewrite";
+const char InPlace[] = "Config3_field_roundtrip/plain_dbase_in_place";
+
+// Keeps the real time per iteration of each benchmark (the median when runs are repeated).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> times;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!r.error_occurred && (r.run_type == Run::RT_Iteration || median))
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void printRatio(const RatioReporter &reporter, const char *name, const char *anchor)
+{
+    const auto ours = reporter.times.find(name), base = reporter.times.find(anchor);
+    if (ours == reporter.times.end() || base == reporter.times.end() || base->second <= 0)
+        return;
+    std::printf("ratio %s / %s = %.2f\n", name, anchor, ours->second / base->second);
+}
+
 } // namespace
 
-BENCHMARK(settingsTable)->Name("Config3_field_roundtrip/enciphered_table");
-BENCHMARK(plainSaveFile)->Name("Config3_field_roundtrip/plain_dbase_atomic_rewrite");
-BENCHMARK(plainInPlace)->Name("Config3_field_roundtrip/plain_dbase_in_place");
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark(Ours, settingsTable);
+    benchmark::RegisterBenchmark(Anchor, plainSaveFile);
+    benchmark::RegisterBenchmark(InPlace, plainInPlace);
+    // The runs go to a disk that others share: repeated, interleaved runs and their medians keep
+    // the ratio steady. Flags given on the command line come later and win.
+    std::vector<char *> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=9";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatio(reporter, Ours, Anchor);
+    printRatio(reporter, Ours, InPlace);
+    benchmark::Shutdown();
+    return 0;
+}

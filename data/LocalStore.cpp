@@ -1,13 +1,13 @@
 #include "data/LocalStore.h"
 
+#include "data/LoginStatements.h"
+#include "platform/sql/SqliteConnection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -144,46 +144,33 @@ QString CreateDbResult::errorText() const
 
 namespace {
 
-CreateDbResult createTables(QSqlDatabase &db, bool full)
+CreateDbResult createTables(const sql::SqliteConnection &connection, bool full)
 {
-    QSqlQuery query(db);
-    // IMMEDIATE takes the write lock at once, so a store that is busy or read-only fails
-    // here rather than halfway through.
-    if (!query.exec(u"BEGIN IMMEDIATE"_s))
-        return {CreateDbStatus::CannotOpen, QString(), query.lastError().text()};
+    sql::SqliteTransaction transaction(connection, sql::SqliteTransaction::Kind::Immediate);
+    if (!transaction.started().ok())
+        return {CreateDbStatus::CannotOpen, QString(), transaction.started().text};
 
     QList<LocalTableStatement> statements;
     if (full)
         statements += localStoreStatements();
     statements += localBatchStatements();
+    QSqlQuery query = connection.query();
     for (const LocalTableStatement &statement : std::as_const(statements)) {
         if (!query.exec(u"DROP TABLE IF EXISTS "_s + statement.table)
-            || !query.exec(statement.lines.join(u'\n'))) {
-            CreateDbResult failed {
-                CreateDbStatus::StatementFailed, statement.table, query.lastError().text()};
-            query.exec(u"ROLLBACK"_s);
-            return failed;
-        }
+            || !query.exec(statement.lines.join(u'\n')))
+            return {CreateDbStatus::StatementFailed, statement.table, query.lastError().text()};
     }
-    if (!query.exec(u"COMMIT"_s)) {
-        CreateDbResult failed {CreateDbStatus::CommitFailed, QString(), query.lastError().text()};
-        query.exec(u"ROLLBACK"_s);
-        return failed;
-    }
+    if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
+        return {CreateDbStatus::CommitFailed, QString(), committed.text};
     return {};
 }
 
-CreateDbResult openAndCreate(const QString &connection, const QString &path, bool full)
+CreateDbResult openAndCreate(const QString &path, bool full)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
-    if (!db.isValid())
-        return {CreateDbStatus::CannotOpen, QString(), db.lastError().text()};
-    db.setDatabaseName(path);
-    if (!db.open())
-        return {CreateDbStatus::CannotOpen, QString(), db.lastError().text()};
-    const CreateDbResult result = createTables(db, full);
-    db.close();
-    return result;
+    sql::SqliteConnection connection(u"vellix-create-store"_s);
+    if (const sql::SqliteResult<> opened = connection.open(path); !opened.ok())
+        return {CreateDbStatus::CannotOpen, QString(), opened.text};
+    return createTables(connection, full);
 }
 
 } // namespace
@@ -196,17 +183,33 @@ CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name
 
     const QString path = QDir(folder).filePath(localStoreFileName());
     const bool existed = QFileInfo::exists(path);
-
-    static std::atomic<int> counter {0};
-    const QString connection = u"vellix-create-store-%1"_s.arg(++counter);
-    const CreateDbResult result = openAndCreate(connection, path, full);
-    QSqlDatabase::removeDatabase(connection);
-
+    const CreateDbResult result = openAndCreate(path, full);
     if (!result.ok() && !existed) {
         QFile::remove(path);
         QFile::remove(path + u"-journal"_s);
     }
     return result;
+}
+
+Result<qint64> countLocalRecords(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(localStoreFileName());
+    const QString shown = QDir::toNativeSeparators(path);
+    // Opening a missing file would make an empty database; a folder without one is an error.
+    if (!QFileInfo(path).isFile())
+        return Result<qint64>::failure(u"The local database %1 does not exist."_s.arg(shown));
+
+    sql::SqliteConnection connection(u"vellix-local-count"_s);
+    if (const sql::SqliteResult<> opened
+        = connection.open(path, sql::SqliteConnection::Mode::ReadOnly);
+        !opened.ok())
+        return Result<qint64>::failure(
+            u"The local database %1 cannot be opened: %2"_s.arg(shown, opened.text));
+    QSqlQuery query = connection.query();
+    if (!query.exec(statements::localDocumentCount()) || !query.next())
+        return Result<qint64>::failure(
+            u"The local database %1 cannot be read: %2"_s.arg(shown, query.lastError().text()));
+    return Result<qint64>::success(query.value(0).toLongLong());
 }
 
 } // namespace vellix

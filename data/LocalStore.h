@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,5 +60,9 @@ struct CreateDbResult
 // store is left as it was (a store file that did not exist before is removed again).
 // name is accepted for the callers' sake and not used.
 CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name);
+
+/// The number of pages of the local database in folder (rows of its DocText table), or why it
+/// cannot be read. The database is opened read-only and is never created.
+Result<qint64> countLocalRecords(const QString &folder);
 
 } // namespace vellix

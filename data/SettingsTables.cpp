@@ -3,13 +3,19 @@
 #include <QDir>
 #include <QFile>
 
+#include <array>
+
 namespace vellix {
 
 namespace {
 
-// The one key of the four settings tables; changing it makes every installed table unreadable.
-constexpr char TableKey[] = "vX7#kQ2m!Lp9@wR4";
-static_assert(sizeof(TableKey) == 17, "the table key has 16 characters");
+// The one key of the four settings tables, kept as two masks that are put together at run time,
+// so that no string in the program file is the key. Changing either makes every installed table
+// unreadable.
+constexpr std::array<quint8, 16> KeyMaskA {
+    0x4c, 0x98, 0xec, 0x83, 0x15, 0x38, 0x94, 0x2c, 0x52, 0x8f, 0xbf, 0x2d, 0x77, 0xa0, 0x6e, 0x41};
+constexpr std::array<quint8, 16> KeyMaskB {
+    0x06, 0xca, 0xe1, 0x73, 0x6f, 0xdc, 0x39, 0x75, 0x63, 0x0f, 0x85, 0x08, 0x47, 0xf1, 0xa7, 0xca};
 
 using dbf::Field;
 
@@ -32,7 +38,12 @@ bool sameTableName(QStringView a, QLatin1StringView fileName)
 
 QByteArray tableKey()
 {
-    return QByteArray(TableKey, sizeof(TableKey) - 1);
+    QByteArray key(int(KeyMaskA.size()), '\0');
+    // Read through volatile so that the compiler cannot fold the masks into the key's text.
+    const volatile quint8 *a = KeyMaskA.data();
+    for (qsizetype i = 0; i < key.size(); ++i)
+        key[i] = char(a[i] ^ KeyMaskB[size_t(i * 5 % 16)]);
+    return key;
 }
 
 // ---- SettingsTable ----

@@ -7,7 +7,8 @@
 
 namespace vellix {
 
-/// The key all four settings tables are enciphered under.
+/// The table key of all four settings tables (16 bytes); the tables derive their cipher key from
+/// it. It is put together at run time: it keeps out casual readers, not whoever holds the program.
 QByteArray tableKey();
 
 namespace ConfigFields {

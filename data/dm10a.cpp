@@ -1,6 +1,7 @@
 #include "data/dm10a.h"
 
 #include "common/Utils.h"
+#include "data/LoginStatements.h"
 
 namespace vellix {
 
@@ -12,7 +13,7 @@ Tdm10::Tdm10(QObject *parent)
 sql::HostResult<QDateTime> Tdm10::AdoTime()
 {
     sql::HostSession &master = ADOConnection1();
-    auto rows = master.exec(master.dialect().serverTimeQuery());
+    auto rows = master.exec(statements::serverTime(master.dialect()));
     if (!rows.ok())
         return sql::HostResult<QDateTime>::failure(rows.error);
     const QDateTime now = rows.value.value(0, u"ServerDate").toDateTime();

@@ -1,6 +1,8 @@
 #include "scan/BatchStore.h"
 
+#include "common/Utils.h"
 #include "data/LocalStore.h"
+#include "data/ScanStatements.h"
 #include "scan/BatchStore_p.h"
 #include "scan/ScanTexts.h"
 
@@ -8,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +68,39 @@ QString columnLabel(const QString &column)
     return column;
 }
 
+// Too little room for the lock file's few bytes: the disk is full.
+bool diskFull(const QString &folder)
+{
+    qint64 freeBytes = 0;
+    qint64 totalBytes = 0;
+    return DriveFreeSpace(folder, freeBytes, totalBytes) && freeBytes < 4096;
+}
+
+BatchStoreResult createTables(const sql::SqliteConnection &connection)
+{
+    sql::SqliteTransaction transaction(connection);
+    QSqlQuery query = connection.query();
+    const auto exists = [&query](const QString &table) {
+        query.prepare(statements::batch::tableExists());
+        query.addBindValue(table);
+        return query.exec() && query.next();
+    };
+    bool ok = transaction.started().ok();
+    if (ok && !exists(u"UpLoadHeader"_s))
+        ok = query.exec(headerStatement().join(u'\n'));
+    if (ok && !exists(u"UpLoadDetail"_s))
+        ok = query.exec(detailStatement().join(u'\n'));
+    ok = ok && query.exec(kTag1);
+    sql::SqliteResult<> result = !transaction.started().ok() ? transaction.started()
+        : ok                                                 ? transaction.commit()
+             : sql::sqliteFailure(query.lastError());
+    if (result.ok())
+        return {};
+    return {result.status == sql::SqliteStatus::DiskFull ? BatchStoreStatus::DiskFull
+                                                         : BatchStoreStatus::CannotOpen,
+        {}, result.text, 0};
+}
+
 BatchRow batchFrom(const QSqlQuery &query)
 {
     BatchRow row;
@@ -111,7 +144,14 @@ QDateTime readDate(const QVariant &value)
 
 BatchStoreResult failed(const QSqlError &error)
 {
-    return {BatchStoreStatus::Failed, {}, error.text(), 0};
+    return failed(sql::sqliteFailure(error));
+}
+
+BatchStoreResult failed(const sql::SqliteResult<> &result)
+{
+    if (result.status == sql::SqliteStatus::DiskFull)
+        return {BatchStoreStatus::DiskFull, {}, result.text, 0};
+    return {BatchStoreStatus::Failed, {}, result.text, 0};
 }
 
 BatchStoreResult tooLong(const QString &column, const QString &value, int limit)
@@ -158,6 +198,9 @@ QString BatchStoreResult::errorText() const
         return texts::oneUserOnly();
     case BatchStoreStatus::CannotOpen:
         return u"The batch tables cannot be opened: "_s + detail;
+    case BatchStoreStatus::DiskFull:
+        return u"The disk is full: the batch tables cannot be written ("_s + detail
+            + u").\n\nFree some space and try again."_s;
     case BatchStoreStatus::TooLong:
         return columnLabel(column) + u" may be at most "_s + QString::number(limit)
             + u" characters long:\n"_s + detail + u"\n\nNothing was saved."_s;
@@ -178,19 +221,9 @@ QString BatchStoreResult::errorText() const
 BatchStore::BatchStore(QString programFolder)
     : m_programFolder(QDir::cleanPath(QDir::fromNativeSeparators(programFolder)))
     , d(std::make_unique<Private>())
-{
-    static std::atomic<int> counter {0};
-    d->connection = u"vellix-batches-%1"_s.arg(++counter);
-}
+{ }
 
-BatchStore::~BatchStore()
-{
-    if (d->open) {
-        d->open = false;
-        QSqlDatabase::database(d->connection, false).close();
-    }
-    QSqlDatabase::removeDatabase(d->connection);
-}
+BatchStore::~BatchStore() = default;
 
 QString BatchStore::fileName()
 {
@@ -221,38 +254,20 @@ BatchStoreResult BatchStore::open()
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
             return {BatchStoreStatus::LockHeld, {}, {}, 0};
+        if (diskFull(m_programFolder))
+            return {BatchStoreStatus::DiskFull, {}, QDir::toNativeSeparators(m_programFolder), 0};
         return {BatchStoreStatus::CannotOpen, {},
             u"the lock file cannot be created in "_s + QDir::toNativeSeparators(m_programFolder),
             0};
     }
 
-    QSqlDatabase db = QSqlDatabase::contains(d->connection)
-        ? QSqlDatabase::database(d->connection, false)
-        : QSqlDatabase::addDatabase(u"QSQLITE"_s, d->connection);
-    db.setDatabaseName(filePath());
-    if (!db.open())
-        return {BatchStoreStatus::CannotOpen, {}, db.lastError().text(), 0};
-
-    {
-        Transaction transaction(db);
-        QSqlQuery query(db);
-        const auto exists = [&query](const QString &table) {
-            query.prepare(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s);
-            query.addBindValue(table);
-            return query.exec() && query.next();
-        };
-        bool ok = transaction.active();
-        if (ok && !exists(u"UpLoadHeader"_s))
-            ok = query.exec(headerStatement().join(u'\n'));
-        if (ok && !exists(u"UpLoadDetail"_s))
-            ok = query.exec(detailStatement().join(u'\n'));
-        ok = ok && query.exec(kTag1);
-        const QSqlError error = ok ? QSqlError() : query.lastError();
-        if (!ok || !transaction.commit()) {
-            const QString text = ok ? transaction.error().text() : error.text();
-            db.close();
-            return {BatchStoreStatus::CannotOpen, {}, text, 0};
-        }
+    if (const sql::SqliteResult<> opened = d->connection.open(filePath()); !opened.ok())
+        return opened.status == sql::SqliteStatus::DiskFull
+            ? BatchStoreResult {BatchStoreStatus::DiskFull, {}, opened.text, 0}
+            : BatchStoreResult {BatchStoreStatus::CannotOpen, {}, opened.text, 0};
+    if (const BatchStoreResult made = createTables(d->connection); !made.ok()) {
+        d->connection.close();
+        return made;
     }
     d->lock = std::move(lock);
     d->open = true;
@@ -269,14 +284,12 @@ BatchStoreResult BatchStore::close(bool *droppedFile)
     BatchStoreResult result;
     {
         QSqlQuery query(d->db());
-        if (query.exec(u"SELECT COUNT(*) FROM UpLoadHeader WHERE DatePosted IS NULL "
-                       "OR DatePosted = ''"_s)
-            && query.next())
+        if (query.exec(statements::batch::unpostedCount()) && query.next())
             allPosted = query.value(0).toInt() == 0;
         else
             result = failed(query.lastError());
     }
-    d->db().close();
+    d->connection.close();
     d->open = false;
     if (allPosted) {
         // Every batch went to the host: the next opening starts with fresh tables.
@@ -318,8 +331,7 @@ BatchStoreResult BatchStore::batches(QList<BatchRow> &rows) const
         return notOpen();
     QSqlQuery query(d->db());
     query.setForwardOnly(true);
-    if (!query.exec(u"SELECT BatchId, BatchName, BatchFolder, DateCreated, DatePosted "
-                    "FROM UpLoadHeader ORDER BY BatchId"_s))
+    if (!query.exec(statements::batch::batches()))
         return failed(query.lastError());
     while (query.next())
         rows.append(batchFrom(query));
@@ -331,8 +343,7 @@ BatchStoreResult BatchStore::batch(int batchId, BatchRow &row) const
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"SELECT BatchId, BatchName, BatchFolder, DateCreated, DatePosted "
-                  "FROM UpLoadHeader WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::batchById());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
@@ -351,8 +362,7 @@ BatchStoreResult BatchStore::createBatch(
     if (BatchStoreResult r = checkWidth(u"BatchName"_s, trimmed, kNameWidth); !r.ok())
         return r;
     QSqlQuery query(d->db());
-    query.prepare(u"INSERT INTO UpLoadHeader (BatchName, BatchFolder, DateCreated) "
-                  "VALUES (?, '', ?)"_s);
+    query.prepare(statements::batch::insertBatch());
     query.addBindValue(trimmed);
     query.addBindValue(dateValue(dateCreated));
     if (!query.exec())
@@ -369,7 +379,7 @@ BatchStoreResult BatchStore::renameBatch(int batchId, const QString &name)
     if (BatchStoreResult r = checkWidth(u"BatchName"_s, trimmed, kNameWidth); !r.ok())
         return r;
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadHeader SET BatchName = ? WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::renameBatch());
     query.addBindValue(trimmed);
     query.addBindValue(batchId);
     return execChangingOneRow(query);
@@ -383,7 +393,7 @@ BatchStoreResult BatchStore::setBatchFolder(int batchId, const QString &folder)
     if (codePoints(stored) > kNameWidth)
         return tooLong(u"BatchFolder"_s, QDir::toNativeSeparators(stored), kNameWidth);
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadHeader SET BatchFolder = ? WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::setBatchFolder());
     query.addBindValue(stored);
     query.addBindValue(batchId);
     return execChangingOneRow(query);
@@ -393,22 +403,22 @@ BatchStoreResult BatchStore::deleteBatch(int batchId)
 {
     if (!d->open)
         return notOpen();
-    Transaction transaction(d->db());
-    if (!transaction.active())
-        return failed(transaction.error());
+    sql::SqliteTransaction transaction(d->connection);
+    if (!transaction.started().ok())
+        return failed(transaction.started());
     QSqlQuery query(d->db());
-    query.prepare(u"DELETE FROM UpLoadDetail WHERE UpLoad1Id = ?"_s);
+    query.prepare(statements::batch::deleteLinesOfBatch());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
-    query.prepare(u"DELETE FROM UpLoadHeader WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::deleteBatch());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
     if (query.numRowsAffected() != 1)
         return notFound();
-    if (!transaction.commit())
-        return failed(transaction.error());
+    if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
+        return failed(committed);
     return {};
 }
 
@@ -417,7 +427,7 @@ BatchStoreResult BatchStore::markPosted(int batchId, const QDateTime &datePosted
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadHeader SET DatePosted = ? WHERE BatchId = ?"_s);
+    query.prepare(statements::batch::markPosted());
     query.addBindValue(dateValue(datePosted));
     query.addBindValue(batchId);
     return execChangingOneRow(query);

@@ -48,6 +48,7 @@ enum class BatchStoreStatus {
     Ok,
     LockHeld, ///< another instance of the program has the batch tables open
     CannotOpen, ///< the file cannot be created or opened, or its tables cannot be created
+    DiskFull, ///< the disk holding the program folder is full
     TooLong, ///< a value is longer than its column; nothing was written
     Duplicate, ///< a line with the same four index values exists in the batch; nothing written
     NotFound, ///< no batch or line with that id

@@ -1,5 +1,6 @@
 #include "scan/BatchStore.h"
 
+#include "data/ScanStatements.h"
 #include "scan/BatchStore_p.h"
 
 #include <QSqlQuery>
@@ -14,9 +15,6 @@ namespace {
 
 using namespace detail;
 
-const QString kLineColumns = u"Upload2Id, FileDrawer, FileName, DocName, TiffName, Scanner, "
-                             "UpLoad1Id, DateCreated, ManifestDocsId, Pages1, Group1, DocNum"_s;
-
 std::optional<int> readOptionalInt(const QVariant &value)
 {
     if (value.isNull())
@@ -29,6 +27,7 @@ QVariant optionalValue(const std::optional<int> &value)
     return value ? QVariant(*value) : QVariant(QMetaType(QMetaType::Int));
 }
 
+// The columns in the order of the line queries of statements::batch.
 BatchLine lineFrom(const QSqlQuery &query)
 {
     BatchLine line;
@@ -73,8 +72,7 @@ BatchStoreResult findTwin(QSqlDatabase db, const BatchLine &line, int ownId, boo
 {
     found = false;
     QSqlQuery query(db);
-    query.prepare(u"SELECT Upload2Id FROM UpLoadDetail WHERE UpLoad1Id = ? AND FileDrawer = ? "
-                  "AND FileName = ? AND DocName = ? AND TiffName = ? AND Upload2Id <> ?"_s);
+    query.prepare(statements::batch::lineTwin());
     query.addBindValue(line.UpLoad1Id);
     query.addBindValue(line.FileDrawer);
     query.addBindValue(line.FileName);
@@ -98,9 +96,7 @@ BatchStoreResult BatchStore::lines(int batchId, QList<BatchLine> &rows) const
         return notOpen();
     QSqlQuery query(d->db());
     query.setForwardOnly(true);
-    query.prepare(u"SELECT "_s + kLineColumns
-        + u" FROM UpLoadDetail WHERE UpLoad1Id = ? "
-          "ORDER BY FileDrawer, FileName, DocName, TiffName, Upload2Id"_s);
+    query.prepare(statements::batch::linesOfBatch());
     query.addBindValue(batchId);
     if (!query.exec())
         return failed(query.lastError());
@@ -115,7 +111,7 @@ BatchStoreResult BatchStore::lineCount(int batchId, int &count) const
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"SELECT COUNT(*) FROM UpLoadDetail WHERE UpLoad1Id = ?"_s);
+    query.prepare(statements::batch::lineCount());
     query.addBindValue(batchId);
     if (!query.exec() || !query.next())
         return failed(query.lastError());
@@ -131,9 +127,9 @@ BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
         if (BatchStoreResult r = checkLine(line); !r.ok())
             return r;
     }
-    Transaction transaction(d->db());
-    if (!transaction.active())
-        return failed(transaction.error());
+    sql::SqliteTransaction transaction(d->connection);
+    if (!transaction.started().ok())
+        return failed(transaction.started());
     QList<int> ids;
     QSqlQuery query(d->db());
     for (const BatchLine &line : std::as_const(newLines)) {
@@ -142,8 +138,7 @@ BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
             return r;
         if (twin)
             return {BatchStoreStatus::Duplicate, line.TiffName, {}, 0};
-        query.prepare(u"INSERT INTO UpLoadDetail (FileDrawer, FileName, DocName, TiffName, "
-                      "Scanner, UpLoad1Id, DateCreated) VALUES (?, ?, ?, ?, ?, ?, ?)"_s);
+        query.prepare(statements::batch::insertLine());
         query.addBindValue(line.FileDrawer);
         query.addBindValue(line.FileName);
         query.addBindValue(line.DocName);
@@ -155,8 +150,8 @@ BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
             return failed(query.lastError());
         ids.append(query.lastInsertId().toInt());
     }
-    if (!transaction.commit())
-        return failed(transaction.error());
+    if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
+        return failed(committed);
     for (qsizetype i = 0; i < newLines.size(); ++i)
         newLines[i].Upload2Id = ids.at(i);
     return {};
@@ -170,7 +165,7 @@ BatchStoreResult BatchStore::updateLineIndex(
     BatchLine line;
     {
         QSqlQuery query(d->db());
-        query.prepare(u"SELECT "_s + kLineColumns + u" FROM UpLoadDetail WHERE Upload2Id = ?"_s);
+        query.prepare(statements::batch::lineById());
         query.addBindValue(upload2Id);
         if (!query.exec())
             return failed(query.lastError());
@@ -189,8 +184,7 @@ BatchStoreResult BatchStore::updateLineIndex(
     if (twin)
         return {BatchStoreStatus::Duplicate, line.TiffName, {}, 0};
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadDetail SET FileDrawer = ?, FileName = ?, DocName = ? "
-                  "WHERE Upload2Id = ?"_s);
+    query.prepare(statements::batch::updateLineIndex());
     query.addBindValue(line.FileDrawer);
     query.addBindValue(line.FileName);
     query.addBindValue(line.DocName);
@@ -205,8 +199,7 @@ BatchStoreResult BatchStore::updateLineWork(const BatchLine &line)
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"UPDATE UpLoadDetail SET ManifestDocsId = ?, Pages1 = ?, Group1 = ?, "
-                  "DocNum = ? WHERE Upload2Id = ?"_s);
+    query.prepare(statements::batch::updateLineWork());
     query.addBindValue(optionalValue(line.ManifestDocsId));
     query.addBindValue(optionalValue(line.Pages1));
     query.addBindValue(optionalValue(line.Group1));
@@ -220,7 +213,7 @@ BatchStoreResult BatchStore::deleteLine(int upload2Id)
     if (!d->open)
         return notOpen();
     QSqlQuery query(d->db());
-    query.prepare(u"DELETE FROM UpLoadDetail WHERE Upload2Id = ?"_s);
+    query.prepare(statements::batch::deleteLine());
     query.addBindValue(upload2Id);
     return execChangingOneRow(query);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QSqlQuery>
-
+#include "platform/sql/SqliteConnection.h"
 #include "scan/BatchStore.h"
 
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 // What the two halves of the batch store (batches, lines) share.
 namespace vellix::scan::detail {
@@ -18,6 +18,7 @@ qsizetype codePoints(const QString &text);
 QVariant dateValue(const QDateTime &value);
 QDateTime readDate(const QVariant &value);
 BatchStoreResult failed(const QSqlError &error);
+BatchStoreResult failed(const sql::SqliteResult<> &result);
 BatchStoreResult notOpen();
 BatchStoreResult notFound();
 // Runs an UPDATE or DELETE of one row by its key: no row changed means the row is gone.
@@ -25,49 +26,17 @@ BatchStoreResult execChangingOneRow(QSqlQuery &query);
 BatchStoreResult tooLong(const QString &column, const QString &value, int limit);
 BatchStoreResult checkWidth(const QString &column, const QString &value, int limit);
 
-// Rolls back unless committed.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase db)
-        : m_db(std::move(db))
-    {
-        m_active = m_db.transaction();
-    }
-    ~Transaction()
-    {
-        if (m_active)
-            m_db.rollback();
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    bool active() const { return m_active; }
-    QSqlError error() const { return m_db.lastError(); }
-    bool commit()
-    {
-        if (!m_db.commit())
-            return false;
-        m_active = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_active = false;
-};
-
 } // namespace vellix::scan::detail
 
 namespace vellix::scan {
 
 struct BatchStore::Private
 {
-    QString connection;
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<QLockFile> lock; // released after the connection is closed
+    sql::SqliteConnection connection {QStringLiteral("vellix-batches")};
     bool open = false;
 
-    QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
+    QSqlDatabase db() const { return connection.database(); }
 };
 
 } // namespace vellix::scan

@@ -73,8 +73,25 @@ bool FilingController::reloadLines()
     bool ok = true;
     if (m_batch)
         ok = showStoreError(m_store.lines(m_batch->BatchId, m_lines));
+    indexLines();
     emit linesReset();
     return ok;
+}
+
+void FilingController::indexLines()
+{
+    m_lineOfTiff.clear();
+    m_lineOfTiff.reserve(m_lines.size());
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i)
+        m_lineOfTiff.insert(m_lines.at(i).TiffName, int(i));
+}
+
+void FilingController::indexFiles()
+{
+    m_fileOfName.clear();
+    m_fileOfName.reserve(m_files.size());
+    for (qsizetype i = m_files.size() - 1; i >= 0; --i)
+        m_fileOfName.insert(m_files.at(i).FileName, int(i));
 }
 
 void FilingController::markPosted()
@@ -102,9 +119,12 @@ bool FilingController::fill(const QString &folder)
 
     m_files.clear();
     if (!listed.isEmpty()) {
-        for (const QString &name : listTifFiles(listed))
+        const QStringList names = listTifFiles(listed);
+        m_files.reserve(names.size());
+        for (const QString &name : names)
             m_files.append({listed, name, false, false});
     }
+    indexFiles();
     for (qsizetype row = 0; row < m_files.size(); ++row)
         m_files[row].Posted = lineOfFile(int(row)) >= 0;
     emit filesReset();
@@ -239,24 +259,14 @@ int FilingController::lineOfFile(int fileRow) const
 {
     if (!m_batch || fileRow < 0 || fileRow >= m_files.size())
         return -1;
-    const QString &name = m_files.at(fileRow).FileName;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines.at(i).TiffName == name)
-            return int(i);
-    }
-    return -1;
+    return m_lineOfTiff.value(m_files.at(fileRow).FileName, -1);
 }
 
 int FilingController::fileOfLine(int lineRow) const
 {
     if (lineRow < 0 || lineRow >= m_lines.size())
         return -1;
-    const QString &name = m_lines.at(lineRow).TiffName;
-    for (qsizetype i = 0; i < m_files.size(); ++i) {
-        if (m_files.at(i).FileName == name)
-            return int(i);
-    }
-    return -1;
+    return m_fileOfName.value(m_lines.at(lineRow).TiffName, -1);
 }
 
 bool FilingController::lineFileMissing(int lineRow) const

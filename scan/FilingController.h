@@ -2,6 +2,7 @@
 
 #include "scan/BatchStore.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <optional>
@@ -122,12 +123,17 @@ signals:
 private:
     void markPosted();
     bool showStoreError(const BatchStoreResult &result);
+    void indexLines();
+    void indexFiles();
 
     BatchStore &m_store;
     Prompter &m_prompter;
     std::optional<BatchRow> m_batch;
     QList<BatchLine> m_lines;
     QList<FileRow> m_files;
+    // Name to row, the first of its name, so that matching files with lines stays linear.
+    QHash<QString, int> m_lineOfTiff;
+    QHash<QString, int> m_fileOfName;
     QString m_listedFolder;
     bool m_refillRequested = true;
 };

@@ -3,6 +3,10 @@
 #include "common/Utils.h"
 
 #include <QDir>
+#include <QDirIterator>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +43,36 @@ QStringList listTifFiles(const QString &folder)
     QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return {};
-    // Name filters match without case unless told otherwise; hidden and system files count.
-    QStringList names = dir.entryList(
-        {u"*.tif"_s}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    // Hidden and system files count; the suffix matches without case.
+    QStringList listed;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        QString name = it.fileName();
+        if (name.endsWith(u".tif"_s, Qt::CaseInsensitive))
+            listed.append(std::move(name));
+    }
+    // By name without case, names differing only in case by the exact name. Each name is
+    // folded once into bytes that compare with memcmp, not folded at every comparison as
+    // QDir's own sorting does: with ten thousand pages the sorting was most of a refill.
+    struct Keyed
+    {
+        QByteArray folded;
+        QByteArray exact;
+        qsizetype row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(listed.size()));
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        keyed.push_back({listed.at(i).toCaseFolded().toUtf8(), listed.at(i).toUtf8(), i});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        const int byFolded = a.folded.compare(b.folded);
+        return byFolded != 0 ? byFolded < 0 : a.exact < b.exact;
+    });
+    QStringList names;
+    names.reserve(listed.size());
+    for (const Keyed &entry : keyed)
+        names.append(listed.at(entry.row));
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "scan/ScanRunController.h"
 
+#include "common/Logging.h"
 #include "common/Utils.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/ScanLog.h"
@@ -14,14 +15,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
-
-Q_LOGGING_CATEGORY(lcScanRun, "vellix.scan.run", QtWarningMsg)
 
 using scankit::PageVerdict;
 using scankit::ScanSeverity;
@@ -48,6 +46,19 @@ const QList<PaperSize> &paperSizes()
     return sizes;
 }
 
+namespace {
+
+// Whether the folder holds an entry of that name in any case. Name filters compare without
+// case; the exact name is the cheap first look.
+bool nameTaken(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    return QFileInfo::exists(dir.filePath(name))
+        || !dir.entryList({name}, QDir::AllEntries | QDir::Hidden | QDir::System).isEmpty();
+}
+
+} // namespace
+
 // What the page handler works with on the scanning thread. Set up before the run starts and
 // read after it finished; in between only the scanning thread touches it.
 struct ScanRunController::RunState
@@ -59,11 +70,26 @@ struct ScanRunController::RunState
     int blankPages = 0;
     int pagesWritten = 0;
     bool failed = false; // a page could not be written, or no number was left
+    bool logFile = false;
+    bool feeder = false;
     scankit::ScanLog *log = nullptr;
     PageObserver observer;
 
     PageVerdict handle(const QImage &image, int pageIndex, ScanRunController *owner);
+    PageVerdict write(
+        const scankit::Bitmap &page, int pageIndex, long double darkness, ScanRunController *owner);
+    void logPageState();
 };
+
+// [Scanner] LogFile's lines, in the words log readers know: the last error code (0: the page
+// came without one) and the source's state (6: more pages may follow, 5: the run ends).
+void ScanRunController::RunState::logPageState()
+{
+    if (!logFile)
+        return;
+    (void)log->write(u"EZTwain Last ErrorCode: 0"_s);
+    (void)log->write(u"Twain State: %1"_s.arg(feeder ? 6 : 5));
+}
 
 PageVerdict ScanRunController::RunState::handle(
     const QImage &image, int pageIndex, ScanRunController *owner)
@@ -74,13 +100,21 @@ PageVerdict ScanRunController::RunState::handle(
         ++blankPages;
         (void)log->write(u"Page %1 blank (darkness %2), rejected"_s.arg(pageIndex).arg(
             static_cast<double>(darkness)));
+        logPageState();
         return PageVerdict::next(texts::blankPageLine(blankPages, timeOfDay()));
     }
+    PageVerdict verdict = write(page, pageIndex, darkness, owner);
+    if (verdict.action == PageVerdict::Action::Continue)
+        logPageState();
+    return verdict;
+}
 
+PageVerdict ScanRunController::RunState::write(
+    const scankit::Bitmap &page, int pageIndex, long double darkness, ScanRunController *owner)
+{
     // Never overwrite: a name taken since the run began (without case) is skipped too.
     int number = firstFreeNumber(nextNumber, existingFolded);
-    while (number <= kLastPageNumber
-        && QFileInfo::exists(QDir(folder).filePath(pageFileName(number)))) {
+    while (number <= kLastPageNumber && nameTaken(folder, pageFileName(number))) {
         existingFolded.insert(pageFileName(number).toLower());
         number = firstFreeNumber(number + 1, existingFolded);
     }
@@ -212,9 +246,19 @@ ScannerPanel ScanRunController::panelFor(const scankit::ScannerCapabilities &cap
         [](const PaperSize &a, const PaperSize &b) {
             return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
         });
+    // US Letter when it fits, else the largest size that does: the box always shows a size,
+    // which is what gets stored at closing.
+    double largest = -1;
     for (qsizetype i = 0; i < panel.paperSizes.size(); ++i) {
-        if (panel.paperSizes.at(i).code == kUsLetterCode)
+        const PaperSize &size = panel.paperSizes.at(i);
+        if (size.code == kUsLetterCode) {
             panel.paperIndex = int(i);
+            break;
+        }
+        if (size.widthMm * size.heightMm > largest) {
+            largest = size.widthMm * size.heightMm;
+            panel.paperIndex = int(i);
+        }
     }
     return panel;
 }
@@ -290,6 +334,8 @@ ScanStart ScanRunController::start(const ScanRequest &request)
     run->existingFolded = existingNamesFolded(folder);
     run->nextNumber = numbering.nextPageNumber;
     run->blackLevel = m_blackLevel;
+    run->logFile = m_logFile;
+    run->feeder = request.feeder;
     run->log = m_log.get();
     run->observer = m_pageObserver;
     m_run = run;
@@ -300,18 +346,27 @@ ScanStart ScanRunController::start(const ScanRequest &request)
         return run->handle(page, pageIndex, this);
     });
 
-    scankit::ScanSettings settings;
-    settings.source = !request.feeder ? scankit::ScanSource::Flatbed
-        : request.duplex              ? scankit::ScanSource::DuplexFeeder
-                                      : scankit::ScanSource::Feeder;
-    settings.resolution = resolution;
-    settings.extraOptions = m_extraOptions;
+    const scankit::ScanSettings settings = settingsFor(request, resolution);
     (void)m_log->write(u"Scan to "_s + folder + u" from "_s + request.scannerName
         + u", next page "_s + pageFileName(numbering.nextPageNumber));
     if (!m_session->start(request.scannerName, settings))
         return ScanStart::Busy;
     setRunning(true);
     return ScanStart::Started;
+}
+
+scankit::ScanSettings ScanRunController::settingsFor(
+    const ScanRequest &request, int resolution) const
+{
+    scankit::ScanSettings settings;
+    settings.source = !request.feeder ? scankit::ScanSource::Flatbed
+        : request.duplex              ? scankit::ScanSource::DuplexFeeder
+                                      : scankit::ScanSource::Feeder;
+    settings.resolution = resolution;
+    // The batch run always asks the scanner to straighten its pages.
+    settings.autoDeskew = true;
+    settings.extraOptions = m_extraOptions;
+    return settings;
 }
 
 bool ScanRunController::closeAllowed()
@@ -322,8 +377,12 @@ bool ScanRunController::closeAllowed()
     return false;
 }
 
-void ScanRunController::cancel()
+void ScanRunController::stop()
 {
+    if (!m_running || m_stopping)
+        return;
+    m_stopping = true;
+    (void)m_log->write(u"Scan stopped by the user"_s);
     m_session->cancel();
 }
 
@@ -332,6 +391,8 @@ void ScanRunController::setRunning(bool running)
     if (m_running == running)
         return;
     m_running = running;
+    if (!running)
+        m_stopping = false;
     emit runningChanged(running);
 }
 
@@ -343,6 +404,9 @@ void ScanRunController::onRunStarted()
 
 void ScanRunController::onMessage(scankit::ScanSeverity level, const QString &text)
 {
+    // The kit's own words for a stop give way to the pane's line at the end of the run.
+    if (m_stopping && text.startsWith(scankit::scanStatusText(scankit::ScanStatus::Cancelled)))
+        return;
     emit paneLine(text);
     if (level != ScanSeverity::Information && m_runError.isEmpty())
         m_runError = text;
@@ -379,6 +443,8 @@ void ScanRunController::onFinished(const scankit::ScanOutcome &outcome)
         return;
     }
 
+    if (cancelled && m_stopping)
+        emit paneLine(texts::scanStopped());
     emit paneLine(texts::endedLine(timeOfDay()));
     setRunning(false);
     if (!cancelled && !m_runError.isEmpty()) {

@@ -102,6 +102,8 @@ public:
     void setBlackLevel(int level) { m_blackLevel = level; }
     int blackLevel() const { return m_blackLevel; }
     void setLogEnabled(bool enabled);
+    /// [Scanner] LogFile: two more lines per page in the kit's log.
+    void setLogFile(bool on) { m_logFile = on; }
     scankit::ScanLog &log() { return *m_log; }
 
     /// Reads the scanner list off the window's thread; scannersListed follows. savedChoice is
@@ -130,14 +132,19 @@ public:
     /// Sets a scanner option before the next page of the run; safe from any thread.
     void setOptionBeforeNextPage(const QString &name, const QVariant &value);
 
+    /// What a run asks of the scanner: source, resolution, auto-deskew, the extra options.
+    scankit::ScanSettings settingsFor(const ScanRequest &request, int resolution) const;
     /// The scan: numbering, the checks, the question, then the run on the scanning thread.
     /// Busy while the list or the capabilities are being read.
     ScanStart start(const ScanRequest &request);
     bool isRunning() const { return m_running; }
     /// The window's close: refused while a run is going, with a message saying so.
     bool closeAllowed();
-    /// Ends a run as soon as possible.
-    void cancel();
+    /// Stop (the button or Esc): the page being scanned is abandoned, the pages written stay,
+    /// the scanner is closed and runFinished follows. Nothing while no run goes.
+    void stop();
+    /// True from stop() until the run has ended.
+    bool stopping() const { return m_stopping; }
     /// The file-list row (from 1) to go to after the last scan, also after a declined one.
     int filesBeforeScan() const { return m_filesBeforeScan; }
 
@@ -178,8 +185,10 @@ private:
     QString m_runScanner;
     QString m_runError;
     int m_blackLevel = 2;
+    bool m_logFile = false;
     int m_filesBeforeScan = 1;
     bool m_running = false;
+    bool m_stopping = false;
 };
 
 } // namespace vellix::scan

@@ -83,8 +83,7 @@ QString resolutionNotNumber(const QString &text)
 
 QString pageNotWritten(const QString &fileName, const QString &reason)
 {
-    return u"Page "_s + fileName + u" could not be saved: "_s + reason
-        + u"\nThe scan was stopped; the pages saved before it are kept."_s;
+    return u"Page "_s + fileName + u" could not be saved: "_s + reason + u"\n"_s + scanStopped();
 }
 
 QString scanRunning()

@@ -83,6 +83,11 @@ QString numbersUsedUp(const QString &folder);
 QString folderNotWritable(const QString &folder);
 QString resolutionNotNumber(const QString &text);
 QString pageNotWritten(const QString &fileName, const QString &reason);
+// A run ended with Stop or Esc.
+inline QString scanStopped()
+{
+    return QStringLiteral("The scan was stopped; the pages saved before it are kept.");
+}
 QString scanRunning();
 
 } // namespace vellix::scan::texts

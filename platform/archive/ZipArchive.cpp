@@ -1,13 +1,11 @@
 #include "platform/archive/ZipArchive.h"
 
-#include <QLoggingCategory>
+#include "common/Logging.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <zip.h>
-
-Q_LOGGING_CATEGORY(lcArchive, "vellix.archive", QtWarningMsg)
 
 namespace vellix::archive {
 
@@ -130,8 +128,16 @@ ZipResult<ZipEntry> readEntry(zip_t *za, zip_uint64_t index, const QByteArray &p
         result.status = fail(zip_error_code_zip(zip_get_error(za)), false, "stat");
         return result;
     }
-    const bool encrypted
-        = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    // Pages are stored plain or under traditional PKWARE encryption. Any other method is
+    // refused before the entry is opened: libzip leaks what it set up for an entry whose
+    // method it cannot decrypt.
+    if (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD)
+        || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)) {
+        qCDebug(lcArchive) << "entry" << index << "encryption method" << st.encryption_method;
+        result.status = ZipStatus::Damaged;
+        return result;
+    }
+    const bool encrypted = st.encryption_method == ZIP_EM_TRAD_PKWARE;
     if (!(st.valid & ZIP_STAT_SIZE)) {
         result.status = ZipStatus::Damaged;
         return result;

@@ -1,8 +1,7 @@
 #include "platform/dbf/DbfCipher_p.h"
 
-#include "platform/dbf/DbfFormat_p.h"
-
 #include <openssl/evp.h>
+#include <openssl/kdf.h>
 #include <openssl/rand.h>
 
 #include <climits>
@@ -10,59 +9,112 @@
 
 namespace vellix::dbf::detail {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct CtxFree
 {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+    void operator()(EVP_PKEY_CTX *ctx) const { EVP_PKEY_CTX_free(ctx); }
 };
-using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
+using KdfCtx = std::unique_ptr<EVP_PKEY_CTX, CtxFree>;
+
+// Fixed inputs of the key derivation. Changing either makes every table unreadable.
+constexpr unsigned char Salt[] = {
+    0x5e, 0xc1, 0x07, 0x9a, 0xd4, 0x3b, 0x62, 0xf0, 0x18, 0xa7, 0x4d, 0xe9, 0x80, 0x26, 0xbb, 0x73};
+constexpr unsigned char Label[] = {'d', 'b', 'f', '/', 'g', 'c', 'm', '/', '1'};
 
 const unsigned char *bytes(const QByteArray &b)
 {
     return reinterpret_cast<const unsigned char *>(b.constData());
 }
 
+unsigned char *bytes(QByteArray &b)
+{
+    return reinterpret_cast<unsigned char *>(b.data());
+}
+
+const QString LibraryFailed = u"the cipher library failed"_s;
+
+// Sets up AES-128-GCM with the key, nonce and header for one direction.
+CipherCtx begin(
+    bool encrypt, const QByteArray &key, const QByteArray &nonce, const QByteArray &header)
+{
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    if (!ctx || key.size() != KeySize || nonce.size() != NonceSize || header.size() > INT_MAX
+        || EVP_CipherInit_ex(ctx.get(), EVP_aes_128_gcm(), nullptr, nullptr, nullptr, encrypt) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) != 1
+        || EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce), encrypt) != 1
+        || EVP_CipherUpdate(ctx.get(), nullptr, &len, bytes(header), int(header.size())) != 1)
+        return {};
+    return ctx;
+}
+
 } // namespace
 
-bool randomNonce(QByteArray *nonce)
+Result<QByteArray> deriveKey(const QByteArray &tableKey)
 {
-    nonce->resize(NonceSize);
-    return RAND_bytes(reinterpret_cast<unsigned char *>(nonce->data()), NonceSize) == 1;
+    QByteArray key(KeySize, '\0');
+    size_t size = KeySize;
+    KdfCtx ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));
+    if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1
+        || EVP_PKEY_CTX_set_hkdf_md(ctx.get(), EVP_sha256()) != 1
+        || EVP_PKEY_CTX_set1_hkdf_salt(ctx.get(), Salt, sizeof Salt) != 1
+        || EVP_PKEY_CTX_set1_hkdf_key(ctx.get(), bytes(tableKey), int(tableKey.size())) != 1
+        || EVP_PKEY_CTX_add1_hkdf_info(ctx.get(), Label, sizeof Label) != 1
+        || EVP_PKEY_derive(ctx.get(), bytes(key), &size) != 1 || size != KeySize)
+        return Result<QByteArray>::failure(LibraryFailed);
+    return Result<QByteArray>::success(key);
 }
 
-bool keyCheck(const QByteArray &key, const QByteArray &nonce, QByteArray *check)
+Result<QByteArray> randomNonce()
 {
-    if (key.size() != KeySize || nonce.size() != NonceSize)
-        return false;
-    // One ECB block of nonce + a fixed tag: differs per key, reveals nothing of the records.
-    const QByteArray block = nonce + QByteArrayLiteral("VXKCHECK");
-    unsigned char out[32];
-    int len = 0;
-    Ctx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_ecb(), nullptr, bytes(key), nullptr) != 1
-        || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1
-        || EVP_EncryptUpdate(ctx.get(), out, &len, bytes(block), int(block.size())) != 1
-        || len != 16)
-        return false;
-    *check = QByteArray(reinterpret_cast<const char *>(out), CheckSize);
-    return true;
+    QByteArray nonce(NonceSize, '\0');
+    if (RAND_bytes(bytes(nonce), NonceSize) != 1)
+        return Result<QByteArray>::failure(u"the random source failed"_s);
+    return Result<QByteArray>::success(nonce);
 }
 
-bool applyCtr(const QByteArray &key, const QByteArray &nonce, char *data, qsizetype size)
+Result<QByteArray> seal(const QByteArray &key, const QByteArray &nonce, const QByteArray &header,
+    const QByteArray &records)
 {
-    if (key.size() != KeySize || nonce.size() != NonceSize || size < 0 || size > INT_MAX)
-        return false;
-    if (size == 0)
-        return true;
-    // Nonce in the high half of the counter block, block counter from zero in the low half.
-    const QByteArray iv = nonce + QByteArray(8, '\0');
-    auto *p = reinterpret_cast<unsigned char *>(data);
-    int len = 0;
-    Ctx ctx(EVP_CIPHER_CTX_new());
-    return ctx
-        && EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_ctr(), nullptr, bytes(key), bytes(iv)) == 1
-        && EVP_EncryptUpdate(ctx.get(), p, &len, p, int(size)) == 1 && len == size;
+    const CipherCtx ctx = begin(true, key, nonce, header);
+    if (!ctx || records.size() > INT_MAX - TagSize)
+        return Result<QByteArray>::failure(LibraryFailed);
+    QByteArray out(records.size() + TagSize, '\0');
+    int len = 0, last = 0;
+    if (EVP_EncryptUpdate(ctx.get(), bytes(out), &len, bytes(records), int(records.size())) != 1
+        || EVP_EncryptFinal_ex(ctx.get(), bytes(out) + len, &last) != 1
+        || len + last != records.size()
+        || EVP_CIPHER_CTX_ctrl(
+               ctx.get(), EVP_CTRL_GCM_GET_TAG, TagSize, bytes(out) + records.size())
+            != 1)
+        return Result<QByteArray>::failure(LibraryFailed);
+    return Result<QByteArray>::success(out);
+}
+
+Result<QByteArray, OpenStatus> unseal(const QByteArray &key, const QByteArray &nonce,
+    const QByteArray &header, const QByteArray &sealed)
+{
+    using R = Result<QByteArray, OpenStatus>;
+    const CipherCtx ctx = begin(false, key, nonce, header);
+    if (!ctx || sealed.size() < TagSize || sealed.size() > INT_MAX)
+        return R::failure(OpenStatus::Failed, LibraryFailed);
+    const int size = int(sealed.size()) - TagSize;
+    QByteArray tag = sealed.right(TagSize);
+    QByteArray out(size, '\0');
+    int len = 0, last = 0;
+    if (EVP_DecryptUpdate(ctx.get(), bytes(out), &len, bytes(sealed), size) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, TagSize, bytes(tag)) != 1)
+        return R::failure(OpenStatus::Failed, LibraryFailed);
+    if (EVP_DecryptFinal_ex(ctx.get(), bytes(out) + len, &last) != 1)
+        return R::failure(OpenStatus::NotAuthentic,
+            u"the file was changed after it was written, or written under another "
+            "key"_s);
+    return R::success(out);
 }
 
 } // namespace vellix::dbf::detail

@@ -3,20 +3,31 @@
 #include "platform/dbf/DbfTable.h"
 
 #include "platform/dbf/DbfTable_p.h"
+#include "platform/dbf/DbfValue_p.h"
+
+#include <algorithm>
 
 namespace vellix::dbf {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 Outcome typeMismatch(const Field &f, const char *wanted)
 {
-    return {Status::TypeMismatch,
-        QStringLiteral("%1 is not a %2 field.").arg(f.name, QLatin1String(wanted))};
+    return {Status::TypeMismatch, u"%1 is not a %2 field."_s.arg(f.name, QLatin1String(wanted))};
 }
 
 Outcome badValue(const Field &f)
 {
-    return {Status::BadValue, QStringLiteral("The stored value of %1 cannot be read.").arg(f.name)};
+    return {Status::BadValue, u"The stored value of %1 cannot be read."_s.arg(f.name)};
+}
+
+Outcome notOfKind(const Field &f)
+{
+    return {Status::TypeMismatch,
+        u"The value given for %1 does not fit its type (%2)."_s.arg(
+            f.name, QLatin1String(detail::kindOf(f.type).name))};
 }
 
 void report(Outcome *outcome, Outcome o)
@@ -57,20 +68,18 @@ const char *DbfTablePrivate::fieldBytes(
     QAnyStringView name, const Field **field, Outcome *outcome) const
 {
     if (state == DbfTable::State::Closed) {
-        report(outcome, {Status::NotOpen, QStringLiteral("The table is not open.")});
+        report(outcome, {Status::NotOpen, u"The table is not open."_s});
         return nullptr;
     }
     const int i = fieldIndex(name);
     if (i < 0) {
         report(outcome,
-            {Status::UnknownField,
-                QStringLiteral("%1 has no field %2.").arg(fileName, name.toString())});
+            {Status::UnknownField, u"%1 has no field %2."_s.arg(fileName, name.toString())});
         return nullptr;
     }
     const char *rec = current();
     if (!rec) {
-        report(
-            outcome, {Status::NoRecord, QStringLiteral("%1 has no current record.").arg(fileName)});
+        report(outcome, {Status::NoRecord, u"%1 has no current record."_s.arg(fileName)});
         return nullptr;
     }
     *field = &layout.fields[i];
@@ -81,18 +90,17 @@ const char *DbfTablePrivate::fieldBytes(
 char *DbfTablePrivate::pendingBytes(QAnyStringView name, int *index, Outcome *outcome)
 {
     if (state == DbfTable::State::Closed) {
-        *outcome = {Status::NotOpen, QStringLiteral("The table is not open.")};
+        *outcome = {Status::NotOpen, u"The table is not open."_s};
         return nullptr;
     }
     if (state == DbfTable::State::Browse) {
         *outcome = {Status::NotEditing,
-            QStringLiteral("Call edit() or append() on %1 before setting fields.").arg(fileName)};
+            u"Call edit() or append() on %1 before setting fields."_s.arg(fileName)};
         return nullptr;
     }
     *index = fieldIndex(name);
     if (*index < 0) {
-        *outcome = {Status::UnknownField,
-            QStringLiteral("%1 has no field %2.").arg(fileName, name.toString())};
+        *outcome = {Status::UnknownField, u"%1 has no field %2."_s.arg(fileName, name.toString())};
         return nullptr;
     }
     return buffer.data() + layout.offsets[*index];
@@ -101,6 +109,48 @@ char *DbfTablePrivate::pendingBytes(QAnyStringView name, int *index, Outcome *ou
 int DbfTable::fieldIndex(QAnyStringView name) const
 {
     return d->fieldIndex(name);
+}
+
+std::optional<QVariant> DbfTablePrivate::readValue(
+    QAnyStringView name, std::optional<FieldType> wanted, Outcome *outcome) const
+{
+    const Field *f = nullptr;
+    const char *p = fieldBytes(name, &f, outcome);
+    if (!p)
+        return std::nullopt;
+    if (wanted && f->type != *wanted) {
+        report(outcome, typeMismatch(*f, detail::kindOf(*wanted).name));
+        return std::nullopt;
+    }
+    std::optional<QVariant> v = detail::kindOf(f->type).read(p, f->width);
+    if (!v)
+        report(outcome, badValue(*f));
+    return v;
+}
+
+Outcome DbfTablePrivate::setValue(
+    QAnyStringView name, std::optional<FieldType> wanted, const QVariant &value)
+{
+    Outcome o;
+    int i = -1;
+    char *p = pendingBytes(name, &i, &o);
+    if (!p)
+        return o;
+    const Field &f = layout.fields[i];
+    if (wanted && f.type != *wanted)
+        return typeMismatch(f, detail::kindOf(*wanted).name);
+    const detail::FieldKind &kind = detail::kindOf(f.type);
+    if (!value.isValid()) {
+        detail::putBlank(f, p);
+    } else {
+        const std::optional<QVariant> accepted = kind.accept(value);
+        if (!accepted)
+            return notOfKind(f);
+        if (o = kind.write(f, *accepted, p); !o.ok())
+            return o;
+    }
+    dirty[i] = true;
+    return {};
 }
 
 // ---- reading ----
@@ -118,47 +168,22 @@ QString DbfTable::asString(QAnyStringView field, Outcome *outcome) const
 
 qint64 DbfTable::asInteger(QAnyStringView field, Outcome *outcome) const
 {
-    const Field *f = nullptr;
-    const char *p = d->fieldBytes(field, &f, outcome);
-    if (!p)
-        return 0;
-    if (f->type != FieldType::Numeric) {
-        report(outcome, typeMismatch(*f, "numeric"));
-        return 0;
-    }
-    qint64 v = 0;
-    if (!detail::readInteger(p, f->width, &v))
-        report(outcome, badValue(*f));
-    return v;
+    return d->readValue(field, FieldType::Numeric, outcome).value_or(qint64(0)).toLongLong();
 }
 
 bool DbfTable::asBool(QAnyStringView field, Outcome *outcome) const
 {
-    const Field *f = nullptr;
-    const char *p = d->fieldBytes(field, &f, outcome);
-    if (!p)
-        return false;
-    if (f->type != FieldType::Logical) {
-        report(outcome, typeMismatch(*f, "logical"));
-        return false;
-    }
-    return detail::readBool(p);
+    return d->readValue(field, FieldType::Logical, outcome).value_or(false).toBool();
 }
 
 QDate DbfTable::asDate(QAnyStringView field, Outcome *outcome) const
 {
-    const Field *f = nullptr;
-    const char *p = d->fieldBytes(field, &f, outcome);
-    if (!p)
-        return {};
-    if (f->type != FieldType::Date) {
-        report(outcome, typeMismatch(*f, "date"));
-        return {};
-    }
-    QDate v;
-    if (!detail::readDate(p, &v))
-        report(outcome, badValue(*f));
-    return v;
+    return d->readValue(field, FieldType::Date, outcome).value_or(QDate()).toDate();
+}
+
+QVariant DbfTable::value(QAnyStringView field, Outcome *outcome) const
+{
+    return d->readValue(field, std::nullopt, outcome).value_or(QVariant());
 }
 
 bool DbfTable::isBlank(QAnyStringView field, Outcome *outcome) const
@@ -172,77 +197,32 @@ bool DbfTable::isBlank(QAnyStringView field, Outcome *outcome) const
 
 Outcome DbfTable::setString(QAnyStringView field, const QString &value)
 {
-    Outcome o;
-    int i = -1;
-    char *p = d->pendingBytes(field, &i, &o);
-    if (!p)
-        return o;
-    const Field &f = d->layout.fields[i];
-    if (f.type != FieldType::Character)
-        return typeMismatch(f, "character");
-    o = detail::putText(f, value, p);
-    if (o.ok())
-        d->dirty[i] = true;
-    return o;
+    return d->setValue(field, FieldType::Character, value);
 }
 
 Outcome DbfTable::setInteger(QAnyStringView field, qint64 value)
 {
-    Outcome o;
-    int i = -1;
-    char *p = d->pendingBytes(field, &i, &o);
-    if (!p)
-        return o;
-    const Field &f = d->layout.fields[i];
-    if (f.type != FieldType::Numeric)
-        return typeMismatch(f, "numeric");
-    o = detail::putInteger(f, value, p);
-    if (o.ok())
-        d->dirty[i] = true;
-    return o;
+    return d->setValue(field, FieldType::Numeric, value);
 }
 
 Outcome DbfTable::setBool(QAnyStringView field, bool value)
 {
-    Outcome o;
-    int i = -1;
-    char *p = d->pendingBytes(field, &i, &o);
-    if (!p)
-        return o;
-    const Field &f = d->layout.fields[i];
-    if (f.type != FieldType::Logical)
-        return typeMismatch(f, "logical");
-    detail::putBool(value, p);
-    d->dirty[i] = true;
-    return {};
+    return d->setValue(field, FieldType::Logical, value);
 }
 
 Outcome DbfTable::setDate(QAnyStringView field, const QDate &value)
 {
-    Outcome o;
-    int i = -1;
-    char *p = d->pendingBytes(field, &i, &o);
-    if (!p)
-        return o;
-    const Field &f = d->layout.fields[i];
-    if (f.type != FieldType::Date)
-        return typeMismatch(f, "date");
-    o = detail::putDate(f, value, p);
-    if (o.ok())
-        d->dirty[i] = true;
-    return o;
+    return d->setValue(field, FieldType::Date, value);
+}
+
+Outcome DbfTable::setValue(QAnyStringView field, const QVariant &value)
+{
+    return d->setValue(field, std::nullopt, value);
 }
 
 Outcome DbfTable::clear(QAnyStringView field)
 {
-    Outcome o;
-    int i = -1;
-    char *p = d->pendingBytes(field, &i, &o);
-    if (!p)
-        return o;
-    detail::putBlank(d->layout.fields[i], p);
-    d->dirty[i] = true;
-    return {};
+    return d->setValue(field, std::nullopt, QVariant());
 }
 
 // ---- locate ----
@@ -255,84 +235,34 @@ Outcome DbfTable::locate(const QList<Match> &matches, Qt::CaseSensitivity cs)
         return o;
 
     // Resolve the fields and convert the values once, before scanning.
-    struct Wanted
-    {
-        int index = -1;
-        QString text;
-        qint64 number = 0;
-        bool flag = false;
-        QDate date;
-    };
-    QList<Wanted> wanted;
+    QList<std::pair<int, QVariant>> wanted;
     for (const Match &m : matches) {
         const int i = d->fieldIndex(m.field);
         if (i < 0)
-            return {Status::UnknownField,
-                QStringLiteral("%1 has no field %2.").arg(d->fileName, m.field)};
+            return {Status::UnknownField, u"%1 has no field %2."_s.arg(d->fileName, m.field)};
         const Field &f = d->layout.fields[i];
-        Wanted w;
-        w.index = i;
-        bool ok = true;
-        switch (f.type) {
-        case FieldType::Character:
-            ok = m.value.canConvert<QString>();
-            w.text = m.value.toString();
-            break;
-        case FieldType::Numeric:
-            w.number = m.value.toLongLong(&ok);
-            break;
-        case FieldType::Logical:
-            ok = m.value.canConvert<bool>();
-            w.flag = m.value.toBool();
-            break;
-        case FieldType::Date:
-            // A null QDate (or no value) looks for a blank date.
-            w.date = m.value.toDate();
-            ok = !m.value.isValid() || m.value.metaType() == QMetaType::fromType<QDate>()
-                || w.date.isValid();
-            break;
-        }
-        if (!ok)
-            return {Status::TypeMismatch,
-                QStringLiteral("The value given for %1 does not fit its type.").arg(f.name)};
-        wanted.append(w);
+        const std::optional<QVariant> value = detail::kindOf(f.type).accept(m.value);
+        if (!value)
+            return notOfKind(f);
+        wanted.append({i, *value});
     }
 
     const int len = d->layout.recordLength;
     for (int r = 0; r < d->count; ++r) {
         const char *rec = d->records.constData() + qsizetype(r) * len;
-        bool all = true;
-        for (const Wanted &w : std::as_const(wanted)) {
-            const Field &f = d->layout.fields[w.index];
-            const char *p = rec + d->layout.offsets[w.index];
-            switch (f.type) {
-            case FieldType::Character:
-                all = detail::readText(p, f.width).compare(w.text, cs) == 0;
-                break;
-            case FieldType::Numeric: {
-                qint64 v = 0;
-                all = detail::readInteger(p, f.width, &v) && v == w.number;
-                break;
-            }
-            case FieldType::Logical:
-                all = detail::readBool(p) == w.flag;
-                break;
-            case FieldType::Date: {
-                QDate v;
-                all = detail::readDate(p, &v) && v == w.date;
-                break;
-            }
-            }
-            if (!all)
-                break;
-        }
+        const bool all = std::all_of(wanted.cbegin(), wanted.cend(), [&](const auto &w) {
+            const Field &f = d->layout.fields[w.first];
+            const std::optional<QVariant> stored
+                = detail::kindOf(f.type).read(rec + d->layout.offsets[w.first], f.width);
+            return stored && detail::sameValue(*stored, w.second, cs);
+        });
         if (all) {
             d->recNo = r + 1;
             d->bof = d->eof = false;
             return {};
         }
     }
-    return {Status::NotFound, QStringLiteral("No record of %1 matches.").arg(d->fileName)};
+    return {Status::NotFound, u"No record of %1 matches."_s.arg(d->fileName)};
 }
 
 } // namespace vellix::dbf

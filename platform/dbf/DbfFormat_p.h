@@ -1,20 +1,17 @@
 #pragma once
 
-// The dBase III file layout with the enciphered record area, and the field value codecs.
+// The dBase III file layout of a table: a plain header (authenticated), the enciphered record
+// area, the authentication tag and the end marker.
 
+#include "common/Result.h"
 #include "platform/dbf/DbfTypes.h"
 
 #include <QByteArray>
-#include <QDate>
 
 namespace vellix::dbf::detail {
 
 inline constexpr int HeaderSize = 32;
 inline constexpr int DescriptorSize = 32;
-inline constexpr int KeySize = 16;
-inline constexpr int NonceSize = 8;
-inline constexpr char Terminator = 0x0D;
-inline constexpr char EndMarker = 0x1A;
 
 struct Layout
 {
@@ -37,23 +34,11 @@ struct Decoded
     int count = 0;
 };
 
+// `key` is the cipher key (deriveKey), not the table key.
 Decoded decodeTable(const QByteArray &file, const QByteArray &key);
 
-// A whole file with a fresh nonce; false only when the cipher or the random source fails.
-bool encodeTable(const Layout &layout, const QByteArray &records, int count, const QByteArray &key,
-    QByteArray *out);
-
-// Field values inside one record (p points at the field's first byte).
-QString readText(const char *p, int width);
-bool readInteger(const char *p, int width, qint64 *value);
-bool readBool(const char *p);
-bool readDate(const char *p, QDate *value);
-bool isBlankField(const char *p, int width);
-
-Outcome putText(const Field &field, const QString &value, char *p);
-Outcome putInteger(const Field &field, qint64 value, char *p);
-void putBool(bool value, char *p);
-Outcome putDate(const Field &field, const QDate &value, char *p);
-void putBlank(const Field &field, char *p);
+// A whole file under a fresh nonce.
+Result<QByteArray> encodeTable(
+    const Layout &layout, const QByteArray &records, int count, const QByteArray &key);
 
 } // namespace vellix::dbf::detail

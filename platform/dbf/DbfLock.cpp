@@ -7,6 +7,8 @@
 
 namespace vellix::dbf::detail {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString errnoText(int e)
@@ -45,7 +47,7 @@ SidecarLock::Result SidecarLock::open(const QString &path, QString *error)
         return Result::Ok;
     const int e = errno;
     if (e != EROFS && e != EACCES && e != EPERM) {
-        *error = QStringLiteral("cannot open the lock file %1: %2").arg(path, errnoText(e));
+        *error = u"cannot open the lock file %1: %2"_s.arg(path, errnoText(e));
         return Result::Error;
     }
     m_readOnly = true;
@@ -73,7 +75,7 @@ SidecarLock::Result SidecarLock::lock(int byte, bool write, QString *error)
         return Result::Ok;
     if (err == EAGAIN || err == EACCES)
         return Result::Conflict;
-    *error = QStringLiteral("cannot lock the table: %1").arg(errnoText(err));
+    *error = u"cannot lock the table: %1"_s.arg(errnoText(err));
     return Result::Error;
 }
 

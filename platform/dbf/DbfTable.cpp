@@ -2,6 +2,7 @@
 #include "platform/dbf/DbfTable_p.h"
 
 #include "common/AtomicFile.h"
+#include "platform/dbf/DbfCipher_p.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QThread>
 
 namespace vellix::dbf {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -20,12 +23,12 @@ constexpr int PostLockRetryMs = 20;
 
 Outcome notOpen()
 {
-    return {Status::NotOpen, QStringLiteral("The table is not open.")};
+    return {Status::NotOpen, u"The table is not open."_s};
 }
 
 Outcome isOpenRefusal()
 {
-    return {Status::IsOpen, QStringLiteral("The table must be closed first.")};
+    return {Status::IsOpen, u"The table must be closed first."_s};
 }
 
 } // namespace
@@ -43,7 +46,7 @@ detail::Decoded DbfTablePrivate::load() const
     QFile file(path());
     if (!file.exists()) {
         d.result = OpenResult::Missing;
-        d.reason = QStringLiteral("the file does not exist");
+        d.reason = u"the file does not exist"_s;
         return d;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -61,15 +64,14 @@ detail::Decoded DbfTablePrivate::load() const
     if (d.result == OpenResult::Opened && !expected.isEmpty() && d.layout.fields != expected) {
         d = {};
         d.result = OpenResult::WrongLayout;
-        d.reason = QStringLiteral("its fields are not the ones this table should have");
+        d.reason = u"its fields are not the ones this table should have"_s;
     }
     return d;
 }
 
 QString DbfTablePrivate::loadMessage(const detail::Decoded &decoded) const
 {
-    return QStringLiteral("Cannot open %1: %2.")
-        .arg(QDir::toNativeSeparators(path()), decoded.reason);
+    return u"Cannot open %1: %2."_s.arg(QDir::toNativeSeparators(path()), decoded.reason);
 }
 
 void DbfTablePrivate::adopt(detail::Decoded &&decoded)
@@ -81,14 +83,14 @@ void DbfTablePrivate::adopt(detail::Decoded &&decoded)
 
 Outcome DbfTablePrivate::write(const QByteArray &newRecords, int newCount) const
 {
-    QByteArray bytes;
-    if (!detail::encodeTable(layout, newRecords, newCount, key, &bytes))
+    const Result<QByteArray> bytes = detail::encodeTable(layout, newRecords, newCount, key);
+    if (!bytes)
+        return {Status::IoError, u"Cannot write %1: %2."_s.arg(fileName, bytes.text)};
+    // The tables hold passwords: readable by their owner only.
+    if (const Result<> written = writeFileAtomically(path(), bytes.value, FileAccess::OwnerOnly);
+        !written) {
         return {Status::IoError,
-            QStringLiteral("Cannot write %1: the cipher library failed.").arg(fileName)};
-    QString reason;
-    if (!writeFileAtomically(path(), bytes, &reason)) {
-        return {Status::IoError,
-            QStringLiteral("Cannot write %1: %2.").arg(QDir::toNativeSeparators(path()), reason)};
+            u"Cannot write %1: %2."_s.arg(QDir::toNativeSeparators(path()), written.text)};
     }
     return {};
 }
@@ -114,7 +116,7 @@ Outcome DbfTable::setFileName(const QString &fileName)
     if (isOpen())
         return isOpenRefusal();
     if (fileName.isEmpty() || fileName.contains(u'/'))
-        return {Status::InvalidArgument, QStringLiteral("A table file name is a plain name.")};
+        return {Status::InvalidArgument, u"A table file name is a plain name."_s};
     d->fileName = fileName;
     return {};
 }
@@ -124,8 +126,11 @@ Outcome DbfTable::setKey(const QByteArray &key)
     if (isOpen())
         return isOpenRefusal();
     if (key.size() != detail::KeySize)
-        return {Status::InvalidArgument, QStringLiteral("A table key has exactly 16 bytes.")};
-    d->key = key;
+        return {Status::InvalidArgument, u"A table key has exactly 16 bytes."_s};
+    const Result<QByteArray> derived = detail::deriveKey(key);
+    if (!derived)
+        return {Status::IoError, u"Cannot use the table key: %1."_s.arg(derived.text)};
+    d->key = derived.value;
     return {};
 }
 
@@ -134,7 +139,7 @@ Outcome DbfTable::setFields(const QList<Field> &fields)
     if (isOpen())
         return isOpenRefusal();
     if (const QString reason = detail::checkFields(fields); !reason.isEmpty())
-        return {Status::InvalidArgument, QStringLiteral("Bad field list: %1.").arg(reason)};
+        return {Status::InvalidArgument, u"Bad field list: %1."_s.arg(reason)};
     d->expected = fields;
     return {};
 }
@@ -167,24 +172,24 @@ Outcome DbfTable::create()
         return isOpenRefusal();
     if (d->key.size() != detail::KeySize || d->fileName.isEmpty() || d->expected.isEmpty())
         return {Status::InvalidArgument,
-            QStringLiteral("A table needs a file name, a key and fields before it is made.")};
+            u"A table needs a file name, a key and fields before it is made."_s};
     detail::SidecarLock lock;
     QString error;
-    if (lock.open(d->path() + QStringLiteral(".lck"), &error) != detail::SidecarLock::Result::Ok)
-        return {Status::IoError, QStringLiteral("Cannot make %1: %2.").arg(d->fileName, error)};
+    if (lock.open(d->path() + u".lck"_s, &error) != detail::SidecarLock::Result::Ok)
+        return {Status::IoError, u"Cannot make %1: %2."_s.arg(d->fileName, error)};
     if (lock.readOnly())
-        return {Status::ReadOnly,
-            QStringLiteral("Cannot make %1: the folder cannot be written.").arg(d->path())};
+        return {
+            Status::ReadOnly, u"Cannot make %1: the folder cannot be written."_s.arg(d->path())};
     switch (lock.lock(OpenLockByte, true, &error)) {
     case detail::SidecarLock::Result::Ok:
         break;
     case detail::SidecarLock::Result::Conflict:
-        return {Status::InUse, QStringLiteral("%1 is in use.").arg(d->fileName)};
+        return {Status::InUse, u"%1 is in use."_s.arg(d->fileName)};
     case detail::SidecarLock::Result::Error:
-        return {Status::IoError, QStringLiteral("Cannot make %1: %2.").arg(d->fileName, error)};
+        return {Status::IoError, u"Cannot make %1: %2."_s.arg(d->fileName, error)};
     }
     if (QFileInfo::exists(d->path()))
-        return {Status::Exists, QStringLiteral("%1 already exists.").arg(d->path())};
+        return {Status::Exists, u"%1 already exists."_s.arg(d->path())};
     d->layout = detail::makeLayout(d->expected);
     const Outcome written = d->write({}, 0);
     d->layout = {};
@@ -194,32 +199,31 @@ Outcome DbfTable::create()
 OpenOutcome DbfTable::open(OpenMode mode)
 {
     if (isOpen())
-        return {OpenResult::IoError, QStringLiteral("%1 is already open.").arg(d->fileName)};
+        return {OpenResult::IoError, u"%1 is already open."_s.arg(d->fileName)};
     if (d->key.size() != detail::KeySize)
-        return {OpenResult::NoKey,
-            QStringLiteral("Cannot open %1: no table key has been set.").arg(d->fileName)};
+        return {
+            OpenResult::NoKey, u"Cannot open %1: no table key has been set."_s.arg(d->fileName)};
     if (d->fileName.isEmpty())
-        return {OpenResult::IoError, QStringLiteral("No table file name has been set.")};
+        return {OpenResult::IoError, u"No table file name has been set."_s};
     // Checked before the lock so that a missing table leaves no lock file behind.
     if (!QFileInfo::exists(d->path()))
         return {OpenResult::Missing,
-            QStringLiteral("Cannot open %1: the file does not exist.")
-                .arg(QDir::toNativeSeparators(d->path()))};
+            u"Cannot open %1: the file does not exist."_s.arg(QDir::toNativeSeparators(d->path()))};
 
     QString error;
-    if (d->lock.open(d->path() + QStringLiteral(".lck"), &error) != detail::SidecarLock::Result::Ok)
-        return {OpenResult::IoError, QStringLiteral("Cannot open %1: %2.").arg(d->fileName, error)};
+    if (d->lock.open(d->path() + u".lck"_s, &error) != detail::SidecarLock::Result::Ok)
+        return {OpenResult::IoError, u"Cannot open %1: %2."_s.arg(d->fileName, error)};
     switch (d->lock.lock(OpenLockByte, mode == OpenMode::Exclusive, &error)) {
     case detail::SidecarLock::Result::Ok:
         break;
     case detail::SidecarLock::Result::Conflict:
         d->lock.close();
         return {OpenResult::InUse,
-            QStringLiteral("Cannot open %1: the table is in use by another program or window.")
-                .arg(d->fileName)};
+            u"Cannot open %1: the table is in use by another program or window."_s.arg(
+                d->fileName)};
     case detail::SidecarLock::Result::Error:
         d->lock.close();
-        return {OpenResult::IoError, QStringLiteral("Cannot open %1: %2.").arg(d->fileName, error)};
+        return {OpenResult::IoError, u"Cannot open %1: %2."_s.arg(d->fileName, error)};
     }
 
     detail::Decoded decoded = d->load();
@@ -289,7 +293,7 @@ Outcome DbfTablePrivate::checkBrowsing() const
     if (state == DbfTable::State::Closed)
         return notOpen();
     if (state != DbfTable::State::Browse)
-        return {Status::Editing, QStringLiteral("Post or cancel the pending change first.")};
+        return {Status::Editing, u"Post or cancel the pending change first."_s};
     return {};
 }
 
@@ -386,8 +390,7 @@ Outcome DbfTable::goTo(int recNo)
     if (Outcome o = d->checkBrowsing(); !o.ok())
         return o;
     if (recNo < 1 || recNo > d->count)
-        return {
-            Status::NoRecord, QStringLiteral("%1 has no record %2.").arg(d->fileName).arg(recNo)};
+        return {Status::NoRecord, u"%1 has no record %2."_s.arg(d->fileName).arg(recNo)};
     d->recNo = recNo;
     d->bof = d->eof = false;
     return {};
@@ -406,10 +409,11 @@ Outcome DbfTable::edit()
     if (Outcome o = d->checkBrowsing(); !o.ok())
         return o;
     if (d->recNo < 1)
-        return {Status::NoRecord, QStringLiteral("%1 has no current record.").arg(d->fileName)};
+        return {Status::NoRecord, u"%1 has no current record."_s.arg(d->fileName)};
     d->buffer
         = d->records.mid(qsizetype(d->recNo - 1) * d->layout.recordLength, d->layout.recordLength);
     d->dirty = QList<bool>(d->layout.fields.size(), false);
+    d->deletionDirty = false;
     d->state = State::Edit;
     return {};
 }
@@ -420,6 +424,7 @@ Outcome DbfTable::append()
         return o;
     d->buffer = QByteArray(d->layout.recordLength, ' ');
     d->dirty = QList<bool>(d->layout.fields.size(), true);
+    d->deletionDirty = false;
     d->state = State::Append;
     return {};
 }
@@ -430,6 +435,20 @@ void DbfTable::cancel()
         d->state = State::Browse;
     d->buffer.clear();
     d->dirty.clear();
+    d->deletionDirty = false;
+}
+
+Outcome DbfTable::markDeleted()
+{
+    if (Outcome o = edit(); !o.ok())
+        return o;
+    d->buffer[0] = '*';
+    d->deletionDirty = true;
+    if (Outcome o = post(); !o.ok()) {
+        cancel();
+        return o;
+    }
+    return {};
 }
 
 Outcome DbfTable::post()
@@ -437,79 +456,95 @@ Outcome DbfTable::post()
     if (d->state == State::Closed)
         return notOpen();
     if (d->state == State::Browse)
-        return {Status::NotEditing, QStringLiteral("There is no pending change to post.")};
+        return {Status::NotEditing, u"There is no pending change to post."_s};
     if (d->lock.readOnly())
         return {Status::ReadOnly,
-            QStringLiteral("Cannot write %1: the folder cannot be written.")
-                .arg(QDir::toNativeSeparators(d->path()))};
-    const int len = d->layout.recordLength;
+            u"Cannot write %1: the folder cannot be written."_s.arg(
+                QDir::toNativeSeparators(d->path()))};
     const bool appending = d->state == State::Append;
-
-    if (d->mode == OpenMode::Exclusive) {
-        QByteArray newRecords = d->records;
-        if (appending)
-            newRecords += d->buffer;
-        else
-            newRecords.replace(qsizetype(d->recNo - 1) * len, len, d->buffer);
-        const int newCount = d->count + (appending ? 1 : 0);
-        if (Outcome o = d->write(newRecords, newCount); !o.ok())
-            return o;
-        d->records = newRecords;
-        d->count = newCount;
-    } else {
-        // Another holder may have written since this one read: wait for the post lock, read
-        // what is on disk now, and lay only this change over it.
-        QString error;
-        QDeadlineTimer deadline(PostLockWaitMs);
-        for (;;) {
-            const auto r = d->lock.lock(PostLockByte, true, &error);
-            if (r == detail::SidecarLock::Result::Ok)
-                break;
-            if (r == detail::SidecarLock::Result::Error)
-                return {Status::IoError,
-                    QStringLiteral("Cannot write %1: %2.").arg(d->fileName, error)};
-            if (deadline.hasExpired())
-                return {Status::Busy,
-                    QStringLiteral("Cannot write %1: the table is busy; try again.")
-                        .arg(d->fileName)};
-            QThread::msleep(PostLockRetryMs);
-        }
-        struct Unlock
-        {
-            detail::SidecarLock &lock;
-            ~Unlock() { lock.unlock(PostLockByte); }
-        } unlock {d->lock};
-
-        detail::Decoded fresh = d->load();
-        if (fresh.result != OpenResult::Opened)
-            return {Status::Unreadable, d->loadMessage(fresh)};
-        if (fresh.layout.fields != d->layout.fields)
-            return {Status::Unreadable,
-                QStringLiteral("Cannot write %1: its fields changed on disk.").arg(d->fileName)};
-        if (appending) {
-            fresh.records += d->buffer;
-            ++fresh.count;
-        } else {
-            if (d->recNo > fresh.count)
-                return {Status::NoRecord,
-                    QStringLiteral("%1 no longer has record %2.").arg(d->fileName).arg(d->recNo)};
-            char *rec = fresh.records.data() + qsizetype(d->recNo - 1) * len;
-            for (int i = 0; i < d->layout.fields.size(); ++i) {
-                if (d->dirty[i])
-                    std::copy_n(d->buffer.constData() + d->layout.offsets[i],
-                        d->layout.fields[i].width, rec + d->layout.offsets[i]);
-            }
-        }
-        if (Outcome o = d->write(fresh.records, fresh.count); !o.ok())
-            return o;
-        d->adopt(std::move(fresh));
-    }
+    const Outcome written
+        = d->mode == OpenMode::Exclusive ? d->postExclusive(appending) : d->postShared(appending);
+    if (!written.ok())
+        return written;
     if (appending)
         d->recNo = d->count;
     d->bof = d->eof = false;
     d->state = State::Browse;
     d->buffer.clear();
     d->dirty.clear();
+    d->deletionDirty = false;
+    return {};
+}
+
+Outcome DbfTablePrivate::postExclusive(bool appending)
+{
+    const int len = layout.recordLength;
+    QByteArray newRecords = records;
+    if (appending)
+        newRecords += buffer;
+    else
+        newRecords.replace(qsizetype(recNo - 1) * len, len, buffer);
+    const int newCount = count + (appending ? 1 : 0);
+    if (Outcome o = write(newRecords, newCount); !o.ok())
+        return o;
+    records = newRecords;
+    count = newCount;
+    return {};
+}
+
+Outcome DbfTablePrivate::takePostLock()
+{
+    QString error;
+    QDeadlineTimer deadline(PostLockWaitMs);
+    for (;;) {
+        const auto r = lock.lock(PostLockByte, true, &error);
+        if (r == detail::SidecarLock::Result::Ok)
+            return {};
+        if (r == detail::SidecarLock::Result::Error)
+            return {Status::IoError, u"Cannot write %1: %2."_s.arg(fileName, error)};
+        if (deadline.hasExpired())
+            return {
+                Status::Busy, u"Cannot write %1: the table is busy; try again."_s.arg(fileName)};
+        QThread::msleep(PostLockRetryMs);
+    }
+}
+
+// Another holder may have written since this one read: under the post lock, read what is on disk
+// now and lay only this change over it.
+Outcome DbfTablePrivate::postShared(bool appending)
+{
+    if (Outcome o = takePostLock(); !o.ok())
+        return o;
+    struct Unlock
+    {
+        detail::SidecarLock &lock;
+        ~Unlock() { lock.unlock(PostLockByte); }
+    } unlock {lock};
+
+    detail::Decoded fresh = load();
+    if (fresh.result != OpenResult::Opened)
+        return {Status::Unreadable, loadMessage(fresh)};
+    if (fresh.layout.fields != layout.fields)
+        return {
+            Status::Unreadable, u"Cannot write %1: its fields changed on disk."_s.arg(fileName)};
+    if (appending) {
+        fresh.records += buffer;
+        ++fresh.count;
+    } else {
+        if (recNo > fresh.count)
+            return {Status::NoRecord, u"%1 no longer has record %2."_s.arg(fileName).arg(recNo)};
+        char *rec = fresh.records.data() + qsizetype(recNo - 1) * layout.recordLength;
+        if (deletionDirty)
+            rec[0] = buffer[0];
+        for (int i = 0; i < layout.fields.size(); ++i) {
+            if (dirty[i])
+                std::copy_n(buffer.constData() + layout.offsets[i], layout.fields[i].width,
+                    rec + layout.offsets[i]);
+        }
+    }
+    if (Outcome o = write(fresh.records, fresh.count); !o.ok())
+        return o;
+    adopt(std::move(fresh));
     return {};
 }
 

@@ -11,10 +11,13 @@ namespace vellix::dbf {
 
 class DbfTablePrivate;
 
-/// A small dBase III table whose record area is enciphered with AES-128-CTR under a fixed
-/// 16-byte key. The whole file is read at open and rewritten (to a temporary file, then
-/// renamed) at every post. A sidecar lock file "<name>.lck" keeps exclusive and shared
-/// holders apart, across processes and within one.
+/// A small dBase III table under authenticated encryption (AES-128-GCM): the header stays a
+/// readable dBase header with the "encrypted" flag and is authenticated, the record area is
+/// enciphered, and the tag over both is the only check of the key, so any changed, cut or added
+/// byte is refused like a foreign key. The cipher key is derived from the 16-byte table key.
+/// The whole file is read at open and rewritten (to a temporary file of mode 0600, then renamed)
+/// at every post. A sidecar lock file "<name>.lck" keeps exclusive and shared holders apart,
+/// across processes and within one.
 ///
 /// Usage mirrors a dataset: point it at a folder and file, set the key, open, move through the
 /// rows, read fields by name; edit() or append(), set fields, post() or cancel().
@@ -31,7 +34,7 @@ public:
     // Setup; each is refused (Status::IsOpen) while the table is open.
     [[nodiscard]] Outcome setFolder(const QString &folder);
     [[nodiscard]] Outcome setFileName(const QString &fileName);
-    /// The key must be exactly 16 bytes.
+    /// The table key; it must be exactly 16 bytes.
     [[nodiscard]] Outcome setKey(const QByteArray &key);
     /// The layout for create(); when set, open() also refuses a file whose fields differ.
     [[nodiscard]] Outcome setFields(const QList<Field> &fields);
@@ -85,6 +88,9 @@ public:
     bool asBool(QAnyStringView field, Outcome *outcome = nullptr) const;
     QDate asDate(QAnyStringView field, Outcome *outcome = nullptr) const;
     bool isBlank(QAnyStringView field, Outcome *outcome = nullptr) const;
+    /// The value as the field's type holds it: QString, qint64, bool or QDate (a blank date is a
+    /// null QDate, a blank number 0, a blank logical false).
+    QVariant value(QAnyStringView field, Outcome *outcome = nullptr) const;
 
     // Changing records: values are checked when set, so a refused value leaves the pending
     // record as it was.
@@ -97,6 +103,8 @@ public:
     [[nodiscard]] Outcome setBool(QAnyStringView field, bool value);
     /// A null date blanks the field.
     [[nodiscard]] Outcome setDate(QAnyStringView field, const QDate &value);
+    /// Any field from a value its type accepts (see value()); an invalid QVariant blanks it.
+    [[nodiscard]] Outcome setValue(QAnyStringView field, const QVariant &value);
     /// Blanks any field (null date, blank logical, blank number).
     [[nodiscard]] Outcome clear(QAnyStringView field);
     /// Writes the pending record. In shared mode, under the post lock, the file is re-read and
@@ -105,6 +113,9 @@ public:
     /// edit stays pending.
     [[nodiscard]] Outcome post();
     void cancel();
+    /// Sets the dBase deletion mark of the current record and writes it at once. The record
+    /// stays where it is (record numbers do not move under other holders); readers skip it.
+    [[nodiscard]] Outcome markDeleted();
 
 private:
     std::unique_ptr<DbfTablePrivate> d;

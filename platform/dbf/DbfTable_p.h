@@ -4,6 +4,8 @@
 #include "platform/dbf/DbfLock_p.h"
 #include "platform/dbf/DbfTable.h"
 
+#include <optional>
+
 namespace vellix::dbf {
 
 class DbfTablePrivate
@@ -11,7 +13,7 @@ class DbfTablePrivate
 public:
     QString folder;
     QString fileName;
-    QByteArray key;
+    QByteArray key; // the cipher key derived from the table key
     QList<Field> expected;
 
     detail::Layout layout;
@@ -27,6 +29,7 @@ public:
 
     QByteArray buffer; // the pending record during edit or append
     QList<bool> dirty; // fields set since edit()
+    bool deletionDirty = false; // the deletion mark was set since edit()
 
     QString path() const;
     QString displayName() const { return fileName; }
@@ -36,6 +39,9 @@ public:
     QString loadMessage(const detail::Decoded &decoded) const;
     void adopt(detail::Decoded &&decoded);
     Outcome write(const QByteArray &records, int count) const;
+    Outcome postExclusive(bool appending);
+    Outcome postShared(bool appending);
+    Outcome takePostLock();
 
     int fieldIndex(QAnyStringView name) const;
     // The current record's bytes: the pending buffer while editing; null when there is none.
@@ -44,6 +50,11 @@ public:
     const char *fieldBytes(QAnyStringView name, const Field **field, Outcome *outcome) const;
     // The field's bytes in the pending buffer, or null with *outcome telling why.
     char *pendingBytes(QAnyStringView name, int *index, Outcome *outcome);
+    // The field's value as its type holds it; `wanted` refuses a field of another type.
+    std::optional<QVariant> readValue(
+        QAnyStringView name, std::optional<FieldType> wanted, Outcome *outcome) const;
+    // Sets the pending field; an invalid value blanks it.
+    Outcome setValue(QAnyStringView name, std::optional<FieldType> wanted, const QVariant &value);
 
     Outcome checkBrowsing() const;
     void placeAtStart();

@@ -45,8 +45,8 @@ enum class OpenResult {
     Opened,
     Missing, ///< no such file
     InUse, ///< held by another open that excludes this one
-    NotEnciphered, ///< a plain dBase file, not one of ours
-    WrongKey, ///< enciphered under another key
+    NotEnciphered, ///< a plain dBase file, or one in an older layout of ours
+    WrongKey, ///< enciphered under another key, or changed since (the two look the same)
     Truncated, ///< shorter than its header says
     Damaged, ///< the header or the records make no sense
     WrongLayout, ///< a valid table, but its fields differ from the ones expected

@@ -1,20 +1,18 @@
 #include "platform/ini/IniFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/Logging.h"
 
 #include <QByteArrayList>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QLoggingCategory>
 
 #include <utility>
 
 namespace vellix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcIni, "vellix.ini", QtInfoMsg)
 
 // The file as lines of raw bytes, so that lines we do not touch are written back exactly as
 // they were, even when they are not valid UTF-8.
@@ -168,6 +166,17 @@ Location locate(const Document &doc, const QString &section, const QString &key)
     return loc;
 }
 
+// A password stored in the file (the SMTP password of an installation) makes the whole file
+// readable by its owner only.
+bool holdsPassword(const Document &doc)
+{
+    for (const QByteArray &line : doc.lines) {
+        if (const auto k = keyOf(line); k && sameName(*k, QStringLiteral("Password")))
+            return true;
+    }
+    return false;
+}
+
 bool hasBreakingChar(const QString &text)
 {
     return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(u'\0'));
@@ -297,7 +306,8 @@ bool IniFile::writeValue(const QString &section, const QString &key, const QStri
     if (loaded == LoadResult::Loaded && after == before)
         return true; // already stored; a read-only folder must not make this a failure
 
-    if (!writeFileAtomically(m_path, after))
+    const FileAccess access = holdsPassword(doc) ? FileAccess::OwnerOnly : FileAccess::Usual;
+    if (!writeFileAtomically(m_path, after, access))
         return fail();
     return true;
 }

@@ -15,6 +15,9 @@ namespace vellix {
 /// not understand (comments, blanks, junk) are kept byte for byte on rewrite. The text is UTF-8;
 /// the line ends of an existing file (LF or CR LF) are kept.
 ///
+/// A file that holds a key named "Password" (the SMTP password of an installation) is written
+/// readable by its owner only (mode 0600).
+///
 /// A missing or unreadable file reads as all defaults. A failed write never throws: the write
 /// function returns false and the first failure of this object is passed to the write-failure
 /// handler as "Unable to write to <path>".

@@ -73,6 +73,15 @@ VELLIX_POPCOUNT_CLONES qint64 countSetBits(PIX *mono)
     return count;
 }
 
+// Leptonica (1.82) reads the header of a binary PNM file with fscanf("%d %d\n"), and the
+// "\n" skips every whitespace byte that follows: a raster whose first byte is 9-13 or 32 (a
+// PBM row starting with one black pixel at the third place, say) loses it and the read
+// fails. Qt's reader takes such files as they are.
+bool isBinaryPnm(const QByteArray &bytes)
+{
+    return bytes.size() >= 2 && bytes.at(0) == 'P' && bytes.at(1) >= '4' && bytes.at(1) <= '6';
+}
+
 } // namespace
 
 void quietLeptonica()
@@ -180,19 +189,19 @@ ImageResult Bitmap::loadFromData(const QByteArray &bytes)
     d.reset();
     if (bytes.isEmpty())
         return ImageResult::of(ImageStatus::ReadFailed, QStringLiteral("no bytes"));
+    if (isBinaryPnm(bytes)) {
+        *this = fromImage(QImage::fromData(bytes));
+        if (!isNull()) {
+            // PNM states no resolution, and Qt's reader makes one up.
+            pixSetXRes(d->pix.get(), 0);
+            pixSetYRes(d->pix.get(), 0);
+        }
+        return isNull() ? ImageResult::of(ImageStatus::ReadFailed) : ImageResult::success();
+    }
     quietLeptonica();
     // For a multi-image TIFF Leptonica reads the first image.
     PixPtr pix(
         pixReadMem(reinterpret_cast<const l_uint8 *>(bytes.constData()), size_t(bytes.size())));
-    if (!pix) {
-        // Leptonica's reader of some formats (PNM) now and then refuses good bytes when many
-        // processes read at once; Qt's reader serves for those.
-        const QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            return ImageResult::of(ImageStatus::ReadFailed);
-        *this = fromImage(image);
-        return isNull() ? ImageResult::of(ImageStatus::ReadFailed) : ImageResult::success();
-    }
     *this = BitmapAccess::adopt(std::move(pix));
     if (isNull())
         return ImageResult::of(ImageStatus::ReadFailed);
@@ -337,15 +346,30 @@ Bitmap Bitmap::deskewed(double *angleDegrees) const
     if (isNull())
         return {};
     quietLeptonica();
+    PIX *source = d->pix.get();
+    // The skew is searched on black and white, as Leptonica's own deskew does (threshold 130).
+    PixPtr mono(pixGetDepth(source) == 1 ? pixClone(source) : pixConvertTo1(source, 130));
+    if (!mono)
+        return clone();
+    // Leptonica's deskew settings (a sweep of 7 degrees either way in steps of 1 at 4x
+    // reduction, then a search at 2x) but a search step of 0.05 degree, not 0.01: a page is
+    // turned only from 0.1 degree on, and the finer steps made the search most of a page's
+    // cost in a scanner run.
+    constexpr l_float32 kMinAngle = 0.1f;
+    constexpr l_float32 kMinConfidence = 3.0f;
     l_float32 angle = 0.0f;
     l_float32 confidence = 0.0f;
-    // Zeros select Leptonica's defaults: a sweep of 7 degrees either way, and a rotation only
-    // when the skew is found with confidence and is at least 0.1 degree.
-    PIX *result = pixDeskewGeneral(d->pix.get(), 0, 0.0f, 0.0f, 0, 0, &angle, &confidence);
-    Bitmap deskewed = BitmapAccess::adopt(owned(result, d->pix.get()));
-    if (angleDegrees && result != nullptr && result != d->pix.get())
+    if (pixFindSkewSweepAndSearch(mono.get(), &angle, &confidence, 4, 2, 7.0f, 1.0f, 0.05f) != 0
+        || std::abs(angle) < kMinAngle || confidence < kMinConfidence)
+        return clone();
+    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+    Bitmap turned = BitmapAccess::adopt(PixPtr(pixRotate(
+        source, l_float32(kRadiansPerDegree * angle), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0)));
+    if (turned.isNull())
+        return clone();
+    if (angleDegrees)
         *angleDegrees = angle;
-    return deskewed;
+    return turned;
 }
 
 Bitmap Bitmap::withoutSpecks(int maxPixels) const

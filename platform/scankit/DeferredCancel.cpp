@@ -5,6 +5,12 @@
 // this object (its link option exports the definition, so the backends' calls reach it) turns
 // the request into deferred cancellation: the thread then stops only in a blocking call such
 // as write() or usleep(), where it holds no lock.
+//
+// The override is process-wide on purpose: the backends are loaded at run time and call the
+// function by name, so there is no narrower place to catch them. Nothing else in the program
+// asks for asynchronous cancellation; a library that did would get deferred cancellation too,
+// which only delays its cancellation to the next cancellation point.
+// tests/platform/scankit/test_DeferredCancel.cpp shows the override in effect.
 
 #include <dlfcn.h>
 #include <pthread.h>

@@ -1,8 +1,8 @@
 #include "platform/scankit/SaneRuntime_p.h"
 
-namespace vellix::scankit::detail {
+#include "common/Logging.h"
 
-Q_LOGGING_CATEGORY(lcScanner, "vellix.scan", QtWarningMsg)
+namespace vellix::scankit::detail {
 
 namespace {
 

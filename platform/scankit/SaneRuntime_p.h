@@ -1,15 +1,12 @@
 #pragma once
 
+#include "common/Logging.h"
 #include "platform/scankit/ScanTypes.h"
-
-#include <QLoggingCategory>
 
 #include <mutex>
 #include <sane/sane.h>
 
 namespace vellix::scankit::detail {
-
-Q_DECLARE_LOGGING_CATEGORY(lcScanner)
 
 // Holds the process's SANE library open: the first holder calls sane_init, the last one to go
 // calls sane_exit. Every holder keeps it for as long as it uses device lists or handles.

@@ -1,5 +1,6 @@
 #include "platform/scankit/ScanSession.h"
 
+#include "platform/scankit/Bitmap.h"
 #include "platform/scankit/SaneRuntime_p.h"
 #include "platform/scankit/ScanWorker_p.h"
 #include "platform/scankit/Scanner.h"
@@ -9,6 +10,18 @@
 #include <exception>
 
 namespace vellix::scankit {
+
+QImage preparePage(const QImage &page, const ScanSettings &settings)
+{
+    if (!settings.autoDeskew)
+        return page;
+    double angle = 0.0;
+    const Bitmap straight = Bitmap::fromImage(page).deskewed(&angle);
+    if (angle == 0.0 || straight.isNull())
+        return page;
+    qCDebug(lcScanner) << "page deskewed by" << angle << "degrees";
+    return straight.toImage();
+}
 
 namespace detail {
 
@@ -69,6 +82,7 @@ void ScanWorker::scan(ScanOutcome &outcome, Scanner &scanner, const QString &dev
         end(r);
         return;
     }
+    applied.autoDeskew = settings.autoDeskew;
     outcome.scannerStarted = true;
     emit runStarted(applied);
 
@@ -97,7 +111,7 @@ void ScanWorker::scan(ScanOutcome &outcome, Scanner &scanner, const QString &dev
         PageVerdict verdict;
         if (handler) {
             try {
-                verdict = handler(page, pageIndex);
+                verdict = handler(preparePage(page, settings), pageIndex);
             } catch (const std::exception &e) {
                 verdict = PageVerdict::stop(ScanSeverity::Error, QString::fromLocal8Bit(e.what()));
             } catch (...) {

@@ -53,19 +53,24 @@ struct ScanOutcome
     bool ok() const { return status == ScanStatus::Ok; }
 };
 
+// The page as the run hands it to the page handler: the scanner's page, deskewed when the
+// settings ask for it (an unchanged page is the same image, not a copy).
+QImage preparePage(const QImage &page, const ScanSettings &settings);
+
 // Runs a scanner page by page on a thread of its own, so the window's thread never waits for
 // the scanner. Lives on the caller's thread; its signals arrive there, queued, in the order
 // things happened: runStarted, then per page any handler message and pageScanned, then an
 // error message when the scanner failed, then finished.
 //
 // Per-page work (blank check, numbering, writing the page file) belongs in the page handler,
-// which runs on the scanning thread with the page as the scanner delivered it.
+// which runs on the scanning thread.
 class ScanSession : public QObject
 {
     Q_OBJECT
 
 public:
-    // Runs on the scanning thread. pageIndex counts the run's pages from 1.
+    // Runs on the scanning thread with the page from preparePage(). pageIndex counts the run's
+    // pages from 1.
     using PageHandler = std::function<PageVerdict(const QImage &page, int pageIndex)>;
 
     explicit ScanSession(QObject *parent = nullptr);

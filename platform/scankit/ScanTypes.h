@@ -107,6 +107,9 @@ struct ScanSettings
 {
     ScanSource source = ScanSource::Flatbed;
     int resolution = 200; // dots per inch; the nearest value the scanner allows is used
+    // Each page is straightened by the skew of its text lines before the page handler sees it,
+    // as a scanner's own auto-deskew would.
+    bool autoDeskew = false;
     // Further options set after the ones above, in order; e.g. the test backend's
     // "test-picture".
     QList<OptionValue> extraOptions;
@@ -118,6 +121,7 @@ struct AppliedSettings
     BlackWhiteMode mode = BlackWhiteMode::Gray8;
     double resolution = 0; // dots per inch; 0 when the scanner has no resolution option
     ScanSource source = ScanSource::Flatbed;
+    bool autoDeskew = false;
 };
 
 } // namespace vellix::scankit

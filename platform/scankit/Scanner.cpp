@@ -4,7 +4,6 @@
 
 namespace vellix::scankit {
 
-using detail::lcScanner;
 using detail::SaneRuntime;
 using detail::statusFromSane;
 

@@ -11,7 +11,6 @@
 
 namespace vellix::scankit {
 
-using detail::lcScanner;
 using detail::statusFromSane;
 
 namespace detail {

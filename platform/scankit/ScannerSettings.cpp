@@ -6,7 +6,6 @@
 
 namespace vellix::scankit {
 
-using detail::lcScanner;
 using detail::OptionInfo;
 using detail::SaneOptions;
 

@@ -88,9 +88,8 @@ ImageResult writeG4Tiff(const Bitmap &page, const QString &path)
     ImageResult encoded = encodeG4Tiff(page, tiff);
     if (!encoded.ok())
         return encoded;
-    QString error;
-    if (!writeFileAtomically(path, tiff, &error))
-        return ImageResult::of(ImageStatus::WriteFailed, path + QLatin1String(": ") + error);
+    if (const Result<> written = writeFileAtomically(path, tiff); !written)
+        return ImageResult::of(ImageStatus::WriteFailed, path + QLatin1String(": ") + written.text);
     return ImageResult::success();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/sql/HostError.h"
 #include "platform/sql/HostError_p.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 
@@ -45,6 +47,10 @@ QString HostError::message() const
     if (text.isEmpty() || kind == HostErrorKind::None || kind == HostErrorKind::StatementTimeout
         || kind == HostErrorKind::Interrupted)
         return head;
+    const bool shortText = kind == HostErrorKind::Statement || kind == HostErrorKind::Constraint
+        || kind == HostErrorKind::Transaction;
+    if (fromServer && shortText)
+        return head;
     return head + u'\n' + text;
 }
 
@@ -57,6 +63,32 @@ bool containsAny(const QString &text, std::initializer_list<const char *> needle
     return std::any_of(needles.begin(), needles.end(), [&](const char *needle) {
         return text.contains(QLatin1String(needle), Qt::CaseInsensitive);
     });
+}
+
+// PostgreSQL's fields after the message: the failing row or key (DETAIL), the statement text
+// (LINE, QUERY, STATEMENT) and where it ran (CONTEXT, WHERE).
+bool isDetailLine(QStringView line)
+{
+    static const QLatin1String labels[] = {QLatin1String("DETAIL:"), QLatin1String("HINT:"),
+        QLatin1String("CONTEXT:"), QLatin1String("QUERY:"), QLatin1String("WHERE:"),
+        QLatin1String("STATEMENT:"), QLatin1String("LINE ")};
+    return std::any_of(std::begin(labels), std::end(labels),
+        [&](QLatin1String label) { return line.startsWith(label); });
+}
+
+// The server's message without the values it quotes: PostgreSQL puts rows and keys on the
+// lines after the message, SQL Server appends the duplicate key to the message itself.
+QString withoutRowData(HostKind kind, const QString &text)
+{
+    if (kind == HostKind::SqlServer) {
+        const qsizetype key = text.indexOf(QLatin1String("The duplicate key value is"));
+        return key < 0 ? text : text.left(key).trimmed();
+    }
+    const QStringList lines = text.split(u'\n');
+    QStringList kept {lines.first()};
+    for (qsizetype i = 1; i < lines.size() && !isDetailLine(lines[i]); ++i)
+        kept << lines[i];
+    return kept.join(u'\n').trimmed();
 }
 
 // The server's own text; Qt's driver text ("QPSQL: Unable to create query") only when the
@@ -157,7 +189,8 @@ HostError classifySqlError(
     result.code = error.nativeErrorCode().trimmed();
     result.kind = kind == HostKind::PostgreSql ? classifyPostgres(stage, error, result.code)
                                                : classifySqlServer(stage, error, result.code);
-    result.text = withoutSecret(errorText(error), password);
+    result.text = withoutSecret(withoutRowData(kind, errorText(error)), password);
+    result.fromServer = true;
     return result;
 }
 

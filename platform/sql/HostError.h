@@ -21,18 +21,28 @@ enum class HostErrorKind {
     Interrupted, ///< the session was interrupted (its worker is stopping); nothing more runs
 };
 
-/// A host database error: its category and the server's or driver's own text. The text never
-/// holds the password or the connection string.
+/// A host database error: its category and a text, either the client's own or the server's or
+/// driver's. The text never holds the password, the connection string or the values of a row:
+/// the server's details (the failing row, the duplicate key) are dropped.
 struct HostError
 {
+    HostError() = default;
+    HostError(HostErrorKind kind, QString text, QString code = {})
+        : kind(kind)
+        , text(std::move(text))
+        , code(std::move(code))
+    { }
+
     HostErrorKind kind = HostErrorKind::None;
-    QString text; ///< the server's or driver's text (may be empty)
+    QString text; ///< the client's explanation, or the server's or driver's text (may be empty)
     QString code; ///< SQLSTATE (PostgreSQL) or native error number (SQL Server), when known
+    bool fromServer = false; ///< text holds the server's or driver's words
 
     bool ok() const { return kind == HostErrorKind::None; }
 
-    /// The text to show the user: a sentence naming the category, then the server's text.
-    /// A statement time-out or an interruption shows the sentence alone.
+    /// The text to show the user: a sentence naming the category, then the text. The server's
+    /// words about a refused statement or row stay out: they name tables and rules, not what
+    /// the user can do; a statement time-out or an interruption shows the sentence alone.
     QString message() const;
 };
 

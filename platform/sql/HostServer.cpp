@@ -131,6 +131,13 @@ QString HostServer::describe() const
     return text;
 }
 
+QString HostServer::address() const
+{
+    if (instance.isEmpty())
+        return host;
+    return host + u'\\' + instance;
+}
+
 HostResult<HostServer> parseHostServer(
     const QString &dataSource, const QString &password, int loginTimeoutSeconds)
 {

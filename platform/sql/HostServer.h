@@ -31,6 +31,9 @@ struct HostServer
 
     /// A description without secrets, for messages and logs ("SQL Server dbhost\\SQLEXPRESS").
     QString describe() const;
+    /// The server's address as the host records it: the host name, then a backslash and the
+    /// instance when one is named; no protocol, port or database ("dbhost\SQLEXPRESS").
+    QString address() const;
 };
 
 /// Parses a Data Source: "host", "host\instance", "host,port", "host\instance,port", each with an

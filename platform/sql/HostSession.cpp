@@ -1,11 +1,11 @@
 #include "platform/sql/HostSession.h"
 
+#include "common/Logging.h"
 #include "platform/sql/HostConnection_p.h"
 #include "platform/sql/HostError_p.h"
 #include "platform/sql/StatementCanceller_p.h"
 #include "platform/sql/StatementText_p.h"
 
-#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,10 +14,6 @@
 #include <atomic>
 
 namespace vellix::sql {
-
-// Statements are logged at debug level, failures at warning level; both are off unless
-// QT_LOGGING_RULES turns them on ("vellix.sql*=true"). Values are never logged.
-Q_LOGGING_CATEGORY(lcVellixSql, "vellix.sql", QtCriticalMsg)
 
 namespace {
 
@@ -57,6 +53,8 @@ struct HostSession::Private
     HostError prepareSession();
     HostResult<Outcome> run(const QString &sql, const QVariantList &params);
     HostError fail(detail::ErrorStage stage, const QSqlError &error);
+    HostError accepts(const HostStatement &statement) const;
+    HostError checkColumns(const HostRows &rows, const HostStatement &statement);
     void drop();
     HostError ready(HostSession &session);
 };
@@ -347,15 +345,70 @@ HostResult<qint64> HostSession::insertReturningId(
     if (!text)
         return HostResult<qint64>::failure(makeError(
             HostErrorKind::Config, QStringLiteral("The identity column name is not valid.")));
-    auto result = exec(*text, params);
+    return insertReturningId(HostStatement {d->catalog, *text, params, {idColumn}});
+}
+
+HostError HostSession::Private::accepts(const HostStatement &statement) const
+{
+    if (!statement.catalog.isEmpty()
+        && statement.catalog.compare(catalog, Qt::CaseInsensitive) != 0)
+        return makeError(HostErrorKind::Config,
+            QStringLiteral("A statement for the catalog %1 was sent to the catalog %2.")
+                .arg(statement.catalog, catalog));
+    return {};
+}
+
+HostError HostSession::Private::checkColumns(const HostRows &rows, const HostStatement &statement)
+{
+    if (rows.columns.isEmpty() && rows.isEmpty())
+        return {};
+    for (const QString &column : statement.columns) {
+        if (!rows.hasColumn(column)) {
+            // A value read from a column that is not there would be taken for NULL.
+            if (inTransaction)
+                transactionFailed = true;
+            return makeError(HostErrorKind::Statement,
+                QStringLiteral("The host's answer lacks the column %1.").arg(column));
+        }
+    }
+    return {};
+}
+
+HostResult<HostRows> HostSession::exec(const HostStatement &statement)
+{
+    if (HostError error = d->accepts(statement); !error.ok())
+        return HostResult<HostRows>::failure(error);
+    const HostStatement sent = d->dialect->spliceOnServer(statement);
+    auto result = exec(sent.text, sent.params);
+    if (!result.ok())
+        return result;
+    if (HostError error = d->checkColumns(result.value, statement); !error.ok())
+        return HostResult<HostRows>::failure(error);
+    return result;
+}
+
+HostResult<qint64> HostSession::execNonQuery(const HostStatement &statement)
+{
+    if (HostError error = d->accepts(statement); !error.ok())
+        return HostResult<qint64>::failure(error);
+    const HostStatement sent = d->dialect->spliceOnServer(statement);
+    return execNonQuery(sent.text, sent.params);
+}
+
+HostResult<qint64> HostSession::insertReturningId(const HostStatement &statement)
+{
+    if (statement.columns.size() != 1)
+        return HostResult<qint64>::failure(makeError(HostErrorKind::Config,
+            QStringLiteral("An insert names exactly one identity column to read back.")));
+    const QString &idColumn = statement.columns.first();
+    auto result = exec(statement);
     if (!result.ok())
         return HostResult<qint64>::failure(result.error);
     const HostRows &rows = result.value;
     bool converted = false;
     qint64 id = 0;
-    if (rows.size() == 1 && !rows.columns.isEmpty()) {
-        const int column = rows.hasColumn(idColumn) ? rows.column(idColumn) : 0;
-        const QVariant value = rows.rows.first().value(column);
+    if (rows.size() == 1) {
+        const QVariant value = rows.value(0, idColumn);
         if (!value.isNull())
             id = value.toLongLong(&converted);
     }

@@ -8,6 +8,7 @@
 #include "platform/sql/HostError.h"
 #include "platform/sql/HostRows.h"
 #include "platform/sql/HostServer.h"
+#include "platform/sql/HostStatement.h"
 #include "platform/sql/SqlDialect.h"
 
 namespace vellix::sql {
@@ -67,6 +68,16 @@ public:
     /// row, whose identity column is idColumn.
     [[nodiscard]] HostResult<qint64> insertReturningId(
         const QString &insertSql, const QVariantList &params, const QString &idColumn);
+
+    /// Runs a statement of a statements unit and returns its rows. A statement of another
+    /// catalog is refused unrun (Config); a spliced one goes through the dialect's splice; a
+    /// row lacking one of the statement's columns is refused (Statement).
+    [[nodiscard]] HostResult<HostRows> exec(const HostStatement &statement);
+    /// The same, for a statement without rows: the number of rows it changed.
+    [[nodiscard]] HostResult<qint64> execNonQuery(const HostStatement &statement);
+    /// The same, for an insert that reads back the new row's identity value: the statement's
+    /// text holds the read-back already and its one column names the identity column.
+    [[nodiscard]] HostResult<qint64> insertReturningId(const HostStatement &statement);
 
     /// Transactions; prefer HostTransaction, which rolls back on every early return.
     [[nodiscard]] HostError begin();

@@ -50,11 +50,6 @@ bool SqlDialect::isValidIdentifier(QStringView name)
         name.begin(), name.end(), [&](QChar c) { return letter(c) || digit(c) || c == u'_'; });
 }
 
-QString SqlDialect::serverTimeQuery() const
-{
-    return QStringLiteral("SELECT ") + serverTime() + QStringLiteral(" ServerDate");
-}
-
 QString SqlDialect::escapeLike(const QString &term)
 {
     QString escaped;
@@ -124,6 +119,30 @@ QString SqlServerDialect::concat(const QStringList &expressions) const
 QString SqlServerDialect::boolLiteral(bool value) const
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+HostStatement SqlServerDialect::spliceOnServer(const HostStatement &statement) const
+{
+    if (!statement.spliced)
+        return statement;
+    // Each value goes in as a bound parameter, is quoted as a literal on the server (quotes
+    // doubled; QUOTENAME would turn values over 128 characters into NULL) and replaces the
+    // next "?" after the text put in before it, so a "?" inside a value stays data.
+    QStringList batch {QStringLiteral("SET NOCOUNT ON;"),
+        QStringLiteral("DECLARE @sql nvarchar(max) = ?, @value nvarchar(max), @at int = 0;")};
+    for (qsizetype i = 0; i < statement.params.size(); ++i) {
+        batch << QStringLiteral("SET @value = N'''' + REPLACE(CAST(? AS nvarchar(max)), "
+                                "N'''', N'''''') + N'''';")
+              << QStringLiteral("SET @at = CHARINDEX(NCHAR(63), @sql, @at + 1);")
+              << QStringLiteral("IF @at = 0 THROW 50000, N'The statement has fewer value "
+                                "places than values.', 1;")
+              << QStringLiteral("SET @sql = STUFF(@sql, @at, 1, @value);")
+              << QStringLiteral("SET @at = @at + LEN(@value) - 1;");
+    }
+    batch << QStringLiteral("EXEC sp_executesql @sql;");
+    QVariantList params {statement.text};
+    params += statement.params;
+    return HostStatement {statement.catalog, batch.join(u'\n'), params, statement.columns, false};
 }
 
 // ---- PostgreSQL

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/sql/HostServer.h"
+#include "platform/sql/HostStatement.h"
 
 namespace vellix::sql {
 
@@ -56,9 +57,6 @@ public:
     /// The server's current date and time as an expression: "GetDate()" or "CURRENT_TIMESTAMP".
     virtual QString serverTime() const = 0;
 
-    /// The time stamp query: "SELECT GetDate() ServerDate" (column ServerDate).
-    QString serverTimeQuery() const;
-
     /// Text expressions joined by the server's concatenation operator ("+" or "||").
     virtual QString concat(const QStringList &expressions) const = 0;
 
@@ -82,6 +80,11 @@ public:
 
     /// The escape clause that goes after every LIKE pattern built with escapeLike().
     static QString likeEscape() { return QStringLiteral("ESCAPE '\\'"); }
+
+    /// The statement as sent: a spliced statement becomes a batch that quotes each value into
+    /// the text on the server and runs the result there (its values are the text followed by
+    /// the statement's values); any other statement is returned unchanged.
+    virtual HostStatement spliceOnServer(const HostStatement &statement) const = 0;
 };
 
 /// Production dialect: the statement text as the SQL Server host receives it.
@@ -102,6 +105,7 @@ public:
     QString boolLiteral(bool value) const override;
     QString blobType() const override { return QStringLiteral("varbinary(max)"); }
     QString boolType() const override { return QStringLiteral("bit"); }
+    HostStatement spliceOnServer(const HostStatement &statement) const override;
 };
 
 /// Test and demo dialect: each catalog is a schema of one PostgreSQL database.
@@ -122,6 +126,11 @@ public:
     QString boolLiteral(bool value) const override;
     QString blobType() const override { return QStringLiteral("bytea"); }
     QString boolType() const override { return QStringLiteral("boolean"); }
+    /// Nothing is spliced: the host kit's functions take every value as a parameter.
+    HostStatement spliceOnServer(const HostStatement &statement) const override
+    {
+        return statement;
+    }
 };
 
 } // namespace vellix::sql

@@ -1,6 +1,7 @@
 #include "platform/sql/StatementCanceller_p.h"
 
-#include <QLoggingCategory>
+#include "common/Logging.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -10,10 +11,6 @@
 #include <dlfcn.h>
 
 #include <cstring>
-
-namespace vellix::sql {
-Q_DECLARE_LOGGING_CATEGORY(lcVellixSql)
-}
 
 namespace vellix::sql::detail {
 

@@ -1,7 +1,7 @@
 #include "platform/ui/CrashReporter.h"
 
 #include "platform/ui/CrashReporter_p.h"
-#include "platform/ui/SilentAbort.h"
+#include "platform/ui/HandlerGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

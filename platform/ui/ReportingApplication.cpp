@@ -1,7 +1,7 @@
 #include "platform/ui/ReportingApplication.h"
 
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtPrompter.h"
-#include "platform/ui/SilentAbort.h"
 
 #include <QEvent>
 #include <QMetaEnum>

@@ -9,8 +9,8 @@ class Prompter;
 class QtPrompter;
 
 // The application object: an exception escaping an event handler or slot does not end the
-// program. A SilentAbort is swallowed; any other exception is appended to the crash report
-// and shown as a warning, and the event loop goes on.
+// program. The exception is appended to the crash report and shown as a warning, and the
+// event loop goes on.
 class ReportingApplication : public QApplication
 {
 public:

@@ -1,6 +1,7 @@
 # A private PostgreSQL cluster on loopback for the tests and the demo.
 # pg_start DIR: initialises DIR when empty, starts the server on a free port with its socket in DIR,
-#   and exports VELLIX_PG_HOST, VELLIX_PG_PORT, VELLIX_PG_USER, VELLIX_PG_PASSWORD, VELLIX_PG_DATABASE.
+#   and exports VELLIX_PG_HOST, VELLIX_PG_PORT, VELLIX_PG_USER, VELLIX_PG_PASSWORD, VELLIX_PG_DATABASE
+#   and VELLIX_PG_LOG (the server's log file).
 # pg_stop DIR: stops that server (quietly when it is not running).
 
 pg_bin() {
@@ -28,6 +29,10 @@ s.close()
 PY
 }
 
+# The server log never holds a statement's text or its bound values: a failed login statement
+# would otherwise write the password there, and a constraint's detail the row it refused.
+pg_quiet_log="-c log_error_verbosity=terse -c log_statement=none -c log_min_error_statement=panic -c log_min_duration_statement=-1 -c log_parameter_max_length=0 -c log_parameter_max_length_on_error=0"
+
 pg_start() {
   local dir=$1 bin port
   bin=$(pg_bin)
@@ -49,7 +54,7 @@ pg_start() {
   fi
   port=$(pg_free_port)
   pg_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off $pg_quiet_log" \
     start >/dev/null || {
     cat "$dir/server.log" >&2
     return 1
@@ -57,6 +62,7 @@ pg_start() {
   export VELLIX_PG_HOST=127.0.0.1
   export VELLIX_PG_PORT=$port
   export VELLIX_PG_DATABASE=vellixhost
+  export VELLIX_PG_LOG=$dir/server.log
   echo "$port" >"$dir/port"
 }
 

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "app/HostLogin.h"
-#include "app/LoginState.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "platform/sql/HostSession.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <QStringList>
@@ -142,7 +143,12 @@ struct LoginHarness
         state.AppTitle = QStringLiteral("Vellix! Central");
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
-        state.DbServerAddress = QStringLiteral("pg:127.0.0.1");
+        // The settings table's server field, as start-up copies it.
+        if (server)
+            state.DbServerAddress = QStringLiteral("pg:%1,%2/%3")
+                                        .arg(server->host)
+                                        .arg(server->port)
+                                        .arg(server->database);
         dm10.sessions.setServer(server);
         dm.sessions.setServer(server);
     }
@@ -154,11 +160,12 @@ struct LoginHarness
 
     TempHome home;
     LoginState state;
+    LoginSecrets secrets;
     Tdm10 dm10;
     Tdm dm {state.SelectionUpdating};
     ScriptedPrompter prompter;
     FakeLoginView view;
-    HostLogin controller {state, dm10, dm, prompter, view,
+    HostLogin controller {state, secrets, dm10, dm, prompter, view,
         HostLoginSettings {testCode101(), testCode102(), QStringLiteral("2.9.4.0")}};
 };
 

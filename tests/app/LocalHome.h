@@ -5,8 +5,8 @@
 // would. Everything lives in a temporary folder.
 
 #include "app/LocalEditionData.h"
-#include "app/LoginState.h"
 #include "data/LocalStore.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "tests/support/TempHome.h"
 

@@ -3,12 +3,14 @@
 // The main window of one run on its own data modules, for the window's tests with and without
 // the host.
 
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
+#include "data/LoginSecrets.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -31,7 +33,8 @@ protected:
         dm10 = std::make_unique<Tdm10>();
         dm = std::make_unique<Tdm>(state.SelectionUpdating);
         dm2 = std::make_unique<Tdm2>(state.SelectionUpdating, programFolder);
-        window = std::make_unique<TMainMenu>(TMainMenu::Deps {state, *dm10, *dm, *dm2, prompter});
+        window = std::make_unique<TMainMenu>(
+            TMainMenu::Deps {state, secrets, windows, *dm10, *dm, *dm2, prompter});
     }
 
     // The modules go here too, while the deriving fixture's program folder is still there.
@@ -46,6 +49,8 @@ protected:
     }
 
     LoginState state;
+    LoginSecrets secrets;
+    TaskWindows windows;
     ScriptedPrompter prompter;
     std::unique_ptr<Tdm10> dm10;
     std::unique_ptr<Tdm> dm;

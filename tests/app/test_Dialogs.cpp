@@ -6,14 +6,14 @@
 #include "app/AgreementChoice.h"
 #include "app/ExtraUsersController.h"
 #include "app/ExtraUsersModel.h"
-#include "app/LoginState.h"
 #include "app/SignUpController.h"
 #include "app/WebAddresses.h"
+#include "data/LoginState.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 using namespace vellix;
@@ -133,6 +133,10 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
             SignUpField::Password, "Password Must Equal or Exceed 6 Characters."},
         {"no password", [](SignUpForm &f) { f.password.clear(); }, SignUpField::Password,
             "Password Must Equal or Exceed 6 Characters."},
+        {"password of blanks", [](SignUpForm &f) { f.password = QStringLiteral("      "); },
+            SignUpField::Password, "Password Must Equal or Exceed 6 Characters."},
+        {"over-long city", [](SignUpForm &f) { f.city = QString(31, u'c'); }, SignUpField::City,
+            "City holds at most 30 characters."},
         // Order: the first failing box wins.
         {"last name and phone missing",
             [](SignUpForm &f) {
@@ -189,18 +193,6 @@ TEST(SignUpChecksTest, HostFailureIsShownNotReportedAsSuccess)
     EXPECT_TRUE(prompter.shown().at(0).text.startsWith(
         sql::hostErrorKindText(sql::HostErrorKind::Connect)));
     EXPECT_FALSE(prompter.texts().join(u'|').contains(QStringLiteral("Restart Program")));
-}
-
-TEST(SignUpChecksTest, InsertKeepsTheColumnOrderOnBothServers)
-{
-    const QString columns = QStringLiteral(
-        "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,BillingCity,"
-        "BillingState,BillingZip,UseBillingAddress,ShippingAddress,ShippingCity,ShippingState,"
-        "ShippingZip,Phone,EMail,DateCreated,SignUpIpAddress,IpAddress,Active) ");
-    EXPECT_EQ(signUpInsertSql(sql::SqlServerDialect()),
-        columns + QStringLiteral("VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,GetDate(),?,?,?)"));
-    EXPECT_EQ(signUpInsertSql(sql::PostgresDialect()),
-        columns + QStringLiteral("VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,CURRENT_TIMESTAMP,?,?,?)"));
 }
 
 ExtraUserRow user(int id, const char *name, int level, bool deleted = false)

@@ -2,16 +2,17 @@
 
 #include "app/About1.h"
 #include "app/ExtraUsers1.h"
-#include "app/LoginState.h"
 #include "app/ProgramUpdate1.h"
 #include "app/ShowLicense1.h"
 #include "app/SignUp1.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
+#include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -201,10 +202,11 @@ TEST(ExtraUsersGui, EditAndDeleteFollowTheCurrentRow)
     test::TempHome home;
     Tdm10 dm10;
     LoginState state;
+    TaskWindows windows;
     state.ProgramFolder = home.path();
     state.CustomerId = 10012;
     ScriptedPrompter prompter;
-    TExtraUsers window(dm10, state, prompter);
+    TExtraUsers window(dm10, state, windows, prompter);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Additional Users"));
     // Nothing listed: nothing to edit.
     EXPECT_FALSE(window.bEdit->isEnabled());
@@ -255,13 +257,14 @@ TEST(ExtraUsersGui, ExitClosesTheFrameSignalsOnceAndKeepsTheGridLayout)
     test::TempHome home;
     Tdm10 dm10;
     LoginState state;
+    TaskWindows windows;
     state.ProgramFolder = home.path();
     state.ProgramFolderWritable = true;
     state.CustomerId = 10012;
     ScriptedPrompter prompter;
     {
         QMdiArea area;
-        auto *window = new TExtraUsers(dm10, state, prompter);
+        auto *window = new TExtraUsers(dm10, state, windows, prompter);
         window->wwDBGrid1->horizontalHeader()->resizeSection(0, 217);
         QMdiSubWindow *frame = area.addSubWindow(window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -275,7 +278,7 @@ TEST(ExtraUsersGui, ExitClosesTheFrameSignalsOnceAndKeepsTheGridLayout)
     EXPECT_FALSE(
         ini.readString(QStringLiteral("ExtraUsersGrid1"), QStringLiteral("HeaderState")).isEmpty());
 
-    TExtraUsers again(dm10, state, prompter);
+    TExtraUsers again(dm10, state, windows, prompter);
     EXPECT_EQ(again.wwDBGrid1->horizontalHeader()->sectionSize(0), 217);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -285,12 +288,13 @@ TEST(ExtraUsersGui, ActivationHidesThePageNotesWindow)
     test::TempHome home;
     Tdm10 dm10;
     LoginState state;
+    TaskWindows windows;
     state.ProgramFolder = home.path();
     QWidget notes;
     notes.show();
-    state.NotesWindow = &notes;
+    windows.NotesWindow = &notes;
     ScriptedPrompter prompter;
-    TExtraUsers window(dm10, state, prompter);
+    TExtraUsers window(dm10, state, windows, prompter);
     window.FormActivate();
     EXPECT_FALSE(notes.isVisible());
 }

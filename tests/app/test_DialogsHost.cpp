@@ -4,10 +4,12 @@
 #include "app/ExtraUsersController.h"
 #include "app/SignUpController.h"
 #include "data/dm10a.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/host/HostKitSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace vellix;
+using namespace Qt::StringLiterals;
 using namespace vellix::test::kit;
 using sql::HostRows;
 using sql::HostSession;
@@ -58,6 +60,13 @@ protected:
         const HostRows rows
             = rowsOf(master->exec(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table)));
         return rows.value(0, u"n").toLongLong();
+    }
+
+    // Runs a statement that must work (on the suite's own database).
+    void must(const QString &statement)
+    {
+        const auto done = master->execNonQuery(statement);
+        ASSERT_TRUE(done.ok()) << qPrintable(done.error.message() + u'\n' + done.error.text);
     }
 
     Tdm10 dm10;
@@ -128,23 +137,119 @@ TEST_F(DialogsHost, SignUpCopiesTheBillingAddressToShipping)
     EXPECT_EQ(rows.value(0, u"ShippingZip").toString(), form.zipCode);
 }
 
-TEST_F(DialogsHost, SignUpRefusedByTheHostShowsItsErrorAndWritesNothing)
+// The host refuses the row; what the user sees and what is logged never holds the host's
+// words about it, which quote the row with the password's hash.
+TEST_F(DialogsHost, SignUpRefusedByTheHostSaysWhyWithoutTheRow)
 {
     ASSERT_GT(newAccount("taken"), 0);
     const qint64 before = count(QStringLiteral("Customer"));
-    // The same e-mail in other letters: the host compares without case.
-    SignUpForm form = signUpForm(
-        QStringLiteral("TAKEN.signuprefusedbythehostshowsitserrorandwritesnothing@example.com"));
-    ScriptedPrompter prompter;
-    const SignUpOutcome outcome
-        = submitSignUp(form, QStringLiteral("198.51.100.7"), *master, prompter);
-    EXPECT_EQ(outcome.result, SignUpResult::HostFailed);
-    ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Warning);
-    EXPECT_TRUE(prompter.shown().at(0).text.startsWith(
-        sql::hostErrorKindText(sql::HostErrorKind::Constraint)))
-        << qPrintable(prompter.shown().at(0).text);
+    struct Case
+    {
+        const char *what;
+        const char *email;
+        QString shown;
+    };
+    const Case cases[] = {
+        // The same e-mail in other letters: the host compares without case.
+        {"taken e-mail", "TAKEN.signuprefusedbythehostsayswhywithouttherow@example.com",
+            texts::accountExists()},
+        {"another rule of the host", "pat.lee@example.com",
+            sql::hostErrorKindText(sql::HostErrorKind::Constraint)},
+    };
+    test::LogCapture log(QStringLiteral("vellix.sql*=true"));
+    must(QStringLiteral("ALTER TABLE Customer ADD CONSTRAINT NoPatLee CHECK (EMail <> "
+                        "'pat.lee@example.com')"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompter prompter;
+        const SignUpOutcome outcome = submitSignUp(signUpForm(QString::fromLatin1(c.email)),
+            QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter);
+        EXPECT_EQ(outcome.result, SignUpResult::HostFailed);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Warning);
+        EXPECT_EQ(prompter.shown().at(0).text, c.shown);
+    }
+    must(QStringLiteral("ALTER TABLE Customer DROP CONSTRAINT NoPatLee"));
     EXPECT_EQ(count(QStringLiteral("Customer")), before);
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("statement failed"))) << "the statement log was on";
+    for (const char *secret : {"$2a$", "Lantern9", "Failing row", "O'Brien"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(secret))) << secret << "\n"
+                                                                 << qPrintable(text);
+}
+
+// Every box is held in a host column of fixed width: a longer value is refused with the box's
+// name before anything is sent, and the longest values are stored whole.
+TEST_F(DialogsHost, SignUpRefusesOverLongValuesAndStoresTheLongestWhole)
+{
+    const auto longest = [](SignUpForm form, int extra) {
+        const auto fill = [extra](int width) { return QString(width + extra, u'w'); };
+        form.businessName = fill(80);
+        form.firstName = fill(30);
+        form.lastName = fill(30);
+        form.address = fill(50);
+        form.city = fill(30);
+        form.state = fill(2);
+        form.zipCode = fill(13);
+        form.phone = fill(25);
+        form.email = QString(88 + extra, u'e') + QStringLiteral("@example.com");
+        return form;
+    };
+    struct Case
+    {
+        SignUpField field;
+        const char *message;
+        void (*spoil)(SignUpForm &);
+    };
+    const Case cases[] = {
+        {SignUpField::BusinessName, "Business Name holds at most 80 characters.",
+            [](SignUpForm &f) { f.businessName += u'x'; }},
+        {SignUpField::FirstName, "First Name holds at most 30 characters.",
+            [](SignUpForm &f) { f.firstName += u'x'; }},
+        {SignUpField::LastName, "Last Name holds at most 30 characters.",
+            [](SignUpForm &f) { f.lastName += u'x'; }},
+        {SignUpField::Address, "Address holds at most 50 characters.",
+            [](SignUpForm &f) { f.address += u'x'; }},
+        {SignUpField::City, "City holds at most 30 characters.",
+            [](SignUpForm &f) { f.city += u'x'; }},
+        {SignUpField::State, "State holds at most 2 characters.",
+            [](SignUpForm &f) { f.state += u'x'; }},
+        {SignUpField::ZipCode, "Zip holds at most 13 characters.",
+            [](SignUpForm &f) { f.zipCode += u'x'; }},
+        {SignUpField::Phone, "Phone holds at most 25 characters.",
+            [](SignUpForm &f) { f.phone += u'x'; }},
+        {SignUpField::EMail, "EMail Address holds at most 100 characters.",
+            [](SignUpForm &f) { f.email.prepend(u'x'); }},
+        // Blanks are no password, though the host would count them.
+        {SignUpField::Password, "Password Must Equal or Exceed 6 Characters.",
+            [](SignUpForm &f) { f.password = QStringLiteral("      "); }},
+    };
+    const SignUpForm full = longest(signUpForm(QStringLiteral("unused@example.com")), 0);
+    const qint64 before = count(QStringLiteral("Customer"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        SignUpForm form = full;
+        c.spoil(form);
+        ScriptedPrompter prompter;
+        const SignUpOutcome outcome
+            = submitSignUp(form, QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter);
+        EXPECT_EQ(outcome.result, SignUpResult::Refused);
+        EXPECT_EQ(outcome.focus, c.field);
+        EXPECT_EQ(prompter.texts(), QStringList {QString::fromLatin1(c.message)});
+    }
+    EXPECT_EQ(count(QStringLiteral("Customer")), before);
+
+    ScriptedPrompter prompter;
+    ASSERT_EQ(
+        submitSignUp(full, QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter).result,
+        SignUpResult::SignedUp)
+        << qPrintable(prompter.texts().join(u'|'));
+    const HostRows rows = rowsOf(
+        master->exec(QStringLiteral("SELECT * FROM Customer WHERE EMail=?"), {full.email}));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.value(0, u"BusinessName").toString(), full.businessName);
+    EXPECT_EQ(rows.value(0, u"ShippingCity").toString(), full.city);
+    EXPECT_EQ(rows.value(0, u"Phone").toString(), full.phone);
 }
 
 TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
@@ -225,6 +330,13 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
             "Password Must Equal or Exceed 6 Characters."},
         {"freshname1", "taken123", ExtraUserField::PWord, "Password Is Unavailable."},
         {"freshname1", "gone1234", ExtraUserField::PWord, "Password Is Unavailable."},
+        // The host's columns hold 50 and 12 characters; nothing is cut to fit.
+        {"abcdefghij0123456789abcdefghij0123456789abcdefghijk", "fresh123", ExtraUserField::Name,
+            "User Name holds at most 50 characters."},
+        {"freshname1", "fresh1234567X", ExtraUserField::PWord,
+            "Pass Word holds at most 12 characters."},
+        {"freshname1", "fresh1234567 ", ExtraUserField::PWord,
+            "Pass Word holds at most 12 characters."},
     };
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
@@ -242,6 +354,25 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
         prompter.reset();
     }
     EXPECT_EQ(count(QStringLiteral("ExtraUsers")), before);
+}
+
+TEST_F(DialogsHost, LongestNameAndPasswordAreStoredWhole)
+{
+    const qint64 customer = newAccount("owner");
+    ASSERT_GT(customer, 0);
+    ScriptedPrompter prompter;
+    ExtraUsersController users(dm10, int(customer), prompter);
+    ASSERT_TRUE(users.reload());
+    const QString name = QString(49, u'n') + u'\u00e9';
+    users.beginAdd();
+    dm10.mdExtraUsers.Name = u"  "_s + name + u"  "_s;
+    dm10.mdExtraUsers.PWord = QStringLiteral("p4ssw0rd-12c");
+    ASSERT_EQ(users.saveEdit().result, ExtraUserSave::Saved)
+        << qPrintable(prompter.texts().join(u'|'));
+    const HostRows row = extraUser(name);
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.value(0, u"Name").toString(), name);
+    EXPECT_EQ(row.value(0, u"PWord").toString(), QStringLiteral("p4ssw0rd-12c"));
 }
 
 TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)

@@ -2,6 +2,7 @@
 
 #include "common/Utils.h"
 #include "tests/app/HostLoginSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 
@@ -68,7 +69,7 @@ TEST_F(HostLoginDemo, PrimaryUserLogsIn)
     EXPECT_EQ(s.ImageDbName, QStringLiteral("Cust10012IMGa"));
     EXPECT_EQ(s.LoginImageDbName, QStringLiteral("Cust10012IMGa"));
     EXPECT_EQ(s.CustIdText, QStringLiteral("10012"));
-    EXPECT_EQ(s.ArchivePassword, QStringLiteral("harbor773110012"));
+    EXPECT_EQ(h.secrets.ArchivePassword, QStringLiteral("harbor773110012"));
     EXPECT_EQ(QDir(s.QueryCacheFolder), QDir(h.home.file(QStringLiteral("QueryCache/10012"))));
     EXPECT_TRUE(QDir(s.QueryCacheFolder).exists());
 
@@ -175,7 +176,7 @@ TEST_F(HostLoginDemo, DifferentProgramVersionShowsTheUpdateNotice)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.programVersion);
         LoginHarness h(hostServer());
-        HostLogin controller(h.state, h.dm10, h.dm, h.prompter, h.view,
+        HostLogin controller(h.state, h.secrets, h.dm10, h.dm, h.prompter, h.view,
             HostLoginSettings {
                 test::testCode101(), test::testCode102(), QString::fromLatin1(c.programVersion)});
         ASSERT_EQ(
@@ -281,6 +282,52 @@ TEST_F(HostLoginDemo, KnownEmailTakesTheCode101Road)
             EXPECT_TRUE(h.view.panelVisible);
         }
     }
+}
+
+// The host finds the account whatever the letters' case, and the road takes it the same way.
+TEST_F(HostLoginDemo, KnownEmailInOtherLettersTakesTheCode101Road)
+{
+    LoginHarness h(hostServer());
+    h.prompter.answerCancelInput();
+    EXPECT_EQ(h.login(QStringLiteral("Legacy@Example.COM"), QStringLiteral("wrong-pass")),
+        LoginOutcome::ProgramClosed);
+    EXPECT_EQ(h.prompter.texts().first(),
+        QStringLiteral("Please call Brackenvale at 800-555-0142 for assistance.\nPlease reference "
+                       "Code 101 when calling.\n\nEMail=Legacy@Example.COM\nIpAddress=127.0.0.1"));
+    settled(h);
+}
+
+// With the statement log on, a login, a refused login and provisioning log their statements
+// and nothing of the passwords and secrets that travel with them.
+TEST_F(HostLoginDemo, StatementLogHoldsNoSecret)
+{
+    test::LogCapture log(QStringLiteral("vellix.sql*=true"));
+    {
+        LoginHarness h(hostServer());
+        ASSERT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")),
+            LoginOutcome::LoggedIn);
+        ASSERT_EQ(h.login(QStringLiteral("newcustomer@example.com"), QStringLiteral("welcome1")),
+            LoginOutcome::LoggedIn);
+    }
+    {
+        LoginHarness h(hostServer());
+        h.prompter.answerCancelInput();
+        EXPECT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("Wrong-Pass9")),
+            LoginOutcome::ProgramClosed);
+    }
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("CustomerLogin"))) << "the statement log was on";
+    const auto secrets = rows(*master,
+        QStringLiteral("SELECT ZipPassword, DbLoginPassword FROM Customer WHERE CustomerId IN "
+                       "(10011, 10012)"));
+    QStringList forbidden {QStringLiteral("legacy12"), QStringLiteral("welcome1"),
+        QStringLiteral("Wrong-Pass9"), hostServer().password, QStringLiteral("$2a$")};
+    for (const QVariantList &row : secrets.rows) {
+        for (const QVariant &value : row)
+            forbidden << value.toString();
+    }
+    for (const QString &secret : forbidden)
+        EXPECT_FALSE(text.contains(secret)) << qPrintable(secret);
 }
 
 TEST_F(HostLoginDemo, KnownAddressTakesTheCode102Road)

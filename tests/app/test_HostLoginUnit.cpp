@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HostLoginRules.h"
+#include "platform/ui/CrashReporter.h"
 #include "tests/app/HostLoginSupport.h"
 
 #include <QDateTime>
@@ -164,6 +165,9 @@ TEST(HostLoginController, UnreachableHostShowsTheErrorAndStaysLoggedOff)
         << qPrintable(shown.text);
     EXPECT_FALSE(shown.text.contains(QStringLiteral("typed-secret")));
     EXPECT_FALSE(shown.text.contains(QStringLiteral("server-secret")));
+    // Whatever is reported later in the run leaves the typed password out.
+    EXPECT_FALSE(CrashReporter::scrub(QStringLiteral("fault while typed-secret was held"))
+                     .contains(QStringLiteral("typed-secret")));
     EXPECT_FALSE(h.state.LoggedIn);
     EXPECT_TRUE(h.view.enabled[LoginMenuEntry::Login]);
     EXPECT_FALSE(h.view.enabled[LoginMenuEntry::Logoff]);

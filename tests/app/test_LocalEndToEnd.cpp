@@ -1,8 +1,8 @@
 #include "app/FirstTimeController.h"
 #include "app/LocalLoginController.h"
 #include "app/LocalUsersController.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace vellix;
 using namespace vellix::test;

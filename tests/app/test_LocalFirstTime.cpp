@@ -1,7 +1,7 @@
 #include "app/FirstTimeController.h"
 #include "app/LocalTexts.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -4,11 +4,13 @@
 #include "app/LocalUserDialog.h"
 #include "app/LocalUsers1.h"
 #include "app/MainMenu1.h"
+#include "data/LoginSecrets.h"
+#include "data/TaskWindows.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -303,11 +305,13 @@ TEST(LocalEditionInMainWindow, FreshFolderSetupLoginAndLocalUsersEntry)
     TrashInTemp trash(local.home);
     LoginState state;
     state.ProgramFolder = local.home.path();
+    LoginSecrets secrets;
+    TaskWindows windows;
     ScriptedPrompter prompter;
     Tdm10 dm10;
     Tdm dm(state.SelectionUpdating);
     Tdm2 dm2(state.SelectionUpdating, local.home.path());
-    TMainMenu window(TMainMenu::Deps {state, dm10, dm, dm2, prompter});
+    TMainMenu window(TMainMenu::Deps {state, secrets, windows, dm10, dm, dm2, prompter});
     ASSERT_TRUE(window.FormCreate().isEmpty());
     installLocalEdition(window);
 
@@ -362,7 +366,7 @@ TEST(LocalEditionInMainWindow, FreshFolderSetupLoginAndLocalUsersEntry)
     // Local Users opens the window once; closing it gives the entry back.
     window.LocalUsers1Click();
     QApplication::processEvents();
-    auto *users = qobject_cast<TLocalUsers *>(window.taskWindow(mainmenu::TaskKind::LocalUsers));
+    auto *users = qobject_cast<TLocalUsers *>(window.taskWindow(ui::TaskKind::LocalUsers));
     ASSERT_NE(users, nullptr);
     EXPECT_EQ(users->windowTitle(), s("Local Users"));
     EXPECT_FALSE(window.menuStates()[mainmenu::MenuEntry::LocalUsers].enabled);

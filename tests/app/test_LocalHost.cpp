@@ -1,7 +1,7 @@
 #include "app/FirstTimeController.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace vellix;
 using namespace vellix::test;

@@ -1,7 +1,7 @@
 #include "app/LocalLoginController.h"
 #include "data/dm2a.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QFileInfo>
 

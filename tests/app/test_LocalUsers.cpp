@@ -1,6 +1,6 @@
 #include "app/LocalUsersController.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "tests/app/LocalHome.h"
+#include "tests/support/ScriptedPrompter.h"
 
 using namespace vellix;
 using namespace vellix::test;

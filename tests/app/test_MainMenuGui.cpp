@@ -5,6 +5,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/app/MainWindowTest.h"
 #include "tests/support/TempHome.h"
+#include "ui/WindowLook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 
 using namespace vellix;
 using namespace vellix::mainmenu;
+using namespace vellix::ui;
 using vellix::test::MainWindowTest;
 using vellix::test::TempHome;
 
@@ -122,7 +124,7 @@ TEST_F(MainMenuGui, LocalEditionStartsLoggedInWithoutTheBoxes)
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Local"));
     EXPECT_TRUE(state.LoggedIn);
-    EXPECT_EQ(state.ArchivePassword, QStringLiteral("pre10011"));
+    EXPECT_EQ(secrets.ArchivePassword, QStringLiteral("pre10011"));
     EXPECT_TRUE(panel().isVisible());
     EXPECT_FALSE(panel().ebUserName->isVisible());
     EXPECT_FALSE(panel().mePassword->isVisible());

@@ -1,9 +1,9 @@
 // The main window's login panel against the host kit's demo accounts: the real widgets, the
 // real login, the menu the login leaves behind.
 
-#include "app/LoginState.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
+#include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "tests/app/HostLoginSupport.h"
 #include "tests/app/MainWindowTest.h"
@@ -20,6 +20,7 @@ using namespace vellix;
 using namespace vellix::mainmenu;
 using vellix::test::DemoHostTest;
 using vellix::test::MainWindowTest;
+using vellix::ui::TaskKind;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "app/LoginState.h"
 #include "app/MainMenuRules.h"
 #include "app/MainMenuStart.h"
+#include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
 #include "platform/ini/IniFile.h"
@@ -12,6 +12,7 @@
 
 using namespace vellix;
 using namespace vellix::mainmenu;
+using namespace vellix::ui;
 using vellix::test::TempHome;
 
 namespace {
@@ -47,17 +48,6 @@ qint64 openCnt(const QString &folder)
 }
 
 } // namespace
-
-TEST(MainMenuRules, ScalePercentFollowsTheScreenWidth)
-{
-    const std::pair<int, int> cases[]
-        = {{640, 62}, {800, 78}, {1000, 97}, {1024, 100}, {1025, 100}, {1920, 100}};
-    for (const auto &[width, percent] : cases)
-        EXPECT_EQ(scalePercentForScreenWidth(width), percent) << width;
-    EXPECT_EQ(scaleBy(445, 78), 347);
-    EXPECT_EQ(scaleBy(269, 100), 269);
-    EXPECT_EQ(centredOffset(1000, 445), 277);
-}
 
 TEST(MainMenuRules, CloseRefusalNamesTheFirstWindowMenuEntry)
 {

@@ -89,7 +89,8 @@ protected:
             recorded.value(0, u"CustomerDBName").toString(), QStringLiteral("Cust%1a").arg(id));
         EXPECT_EQ(
             recorded.value(0, u"FileLocation").toString(), QStringLiteral("/var/lib/vellix/data/"));
-        EXPECT_EQ(recorded.value(0, u"DbIpAddress").toString(), QStringLiteral("pg:127.0.0.1"));
+        // The server's address, not the connection setting that names it.
+        EXPECT_EQ(recorded.value(0, u"DbIpAddress").toString(), hostServer().host);
     }
 };
 
@@ -109,7 +110,7 @@ TEST_F(ProvisioningHost, FirstLoginSetsUpTheDatabasesAndTheSecondDoesNot)
         h.prompter.verifyDone();
         EXPECT_EQ(h.state.CustDbName, QStringLiteral("Cust10011a"));
         EXPECT_EQ(h.state.ImageDbName, QStringLiteral("Cust10011IMGa"));
-        EXPECT_EQ(h.state.ArchivePassword, QStringLiteral("nw441010011"));
+        EXPECT_EQ(h.secrets.ArchivePassword, QStringLiteral("nw441010011"));
         EXPECT_TRUE(h.dm.AdoImageConnect().exec(QStringLiteral("SELECT * FROM DocImage")).ok());
     }
     expectProvisioned(10011);
@@ -165,9 +166,9 @@ TEST_F(ProvisioningHost, FailedSetUpShowsTheErrorAndCompletesLater)
             LoginOutcome::Failed);
         ASSERT_EQ(h.prompter.shown().size(), 1);
         EXPECT_EQ(h.prompter.shown().first().kind, PromptKind::Warning);
-        EXPECT_TRUE(h.prompter.texts().first().startsWith(
-            QStringLiteral("The host database server refused a statement.\n")))
-            << qPrintable(h.prompter.texts().first());
+        // The server's words about the faulty structure statement stay out of the message.
+        EXPECT_EQ(h.prompter.texts().first(),
+            QStringLiteral("The host database server refused a statement."));
         h.prompter.verifyDone();
         EXPECT_EQ(h.view.titles, (QStringList {kSettingUp, QString()}));
         EXPECT_FALSE(h.state.LoggedIn);
@@ -254,8 +255,8 @@ TEST_F(ProvisioningHost, LoginPasswordIsQuotedOnTheServer)
     const QString password = QStringLiteral("it's'; DROP ROLE sa; --");
     LoginHarness h(hostServer());
     Provisioning provisioning(h.dm10.sessions);
-    const auto create
-        = ProvisioningSql::forKind(sql::HostKind::PostgreSql).createLogin(role, password);
+    const auto create = statements::createLogin(
+        sql::SqlDialect::forKind(sql::HostKind::PostgreSql), role, password);
     ASSERT_TRUE(create);
     ASSERT_TRUE(provisioning.run(*create).ok());
     ASSERT_TRUE(provisioning.run(*create).ok()) << "a login that exists is left alone";
@@ -270,7 +271,7 @@ TEST_F(ProvisioningHost, LoginPasswordIsQuotedOnTheServer)
     session.close();
     must(*server, QStringLiteral("DROP ROLE ") + role.toLower());
 
-    const auto refused = provisioning.run(HostStatement {sql::HostSession::serverCatalog(),
+    const auto refused = provisioning.run(sql::HostStatement {sql::HostSession::serverCatalog(),
         QStringLiteral("SELECT CreateCustomerLogin(?, ?)"),
         {QStringLiteral("x; DROP ROLE sa"), password}});
     EXPECT_FALSE(refused.ok());

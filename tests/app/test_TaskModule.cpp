@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace vellix;
-using mainmenu::TaskKind;
+using ui::TaskKind;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(TaskModuleTest, ScanAndPostComesFromItsModuleWithTheScanningKit)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->taskWindow(TaskKind::ScanAndPost); }, 10000));
     QWidget *batch = window->taskWindow(TaskKind::ScanAndPost);
     EXPECT_STREQ(batch->metaObject()->className(), "vellix::scan::TScanAndUpload");
-    EXPECT_EQ(state.ScanWindow, batch);
+    EXPECT_EQ(windows.ScanWindow, batch);
     EXPECT_FALSE(entry()->isEnabled());
     for (const char *kit : {"libtesseract", "liblept", "libsane", "vellix-scan"})
         EXPECT_TRUE(libraryLoaded(kit)) << kit;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/LoginStatements.h"
 #include "platform/sql/HostSession.h"
 #include "tests/support/HostFixture.h"
 
@@ -45,28 +46,22 @@ inline sql::HostRows call(
     return rowsOf(session.callProcedure(procedure, args));
 }
 
-/// The statement the sign-up window sends, with the server's time in the dialect's words.
-inline QString signUpInsert(const sql::SqlDialect &dialect)
+/// The sign-up window's row of an account, read back for its id.
+inline sql::HostResult<qint64> signUp(sql::HostSession &master, const Account &account)
 {
-    return QStringLiteral(
-        "INSERT INTO Customer(BusinessName,Login,FirstName,LastName,BillingAddress,"
-        "BillingCity,BillingState,BillingZip,UseBillingAddress,ShippingAddress,ShippingCity,"
-        "ShippingState,ShippingZip,Phone,EMail,DateCreated,SignUpIpAddress,IpAddress,Active) "
-        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,%1,?,?,?)")
-        .arg(dialect.serverTime());
+    const statements::NewAccount row {account.business, QStringLiteral("Pat"),
+        QStringLiteral("Lee"), account.address, QString(), QString(), QString(),
+        QStringLiteral("(503) 555-0100"), account.email, account.password};
+    const sql::HostStatement insert
+        = statements::signUpInsert(master.dialect(), row, account.ipAddress);
+    return master.insertReturningId(insert.text, insert.params, QStringLiteral("CustomerId"));
 }
 
 /// Writes the sign-up row of account and returns its id; the level, active flag and deleted
 /// date are then set the way the service would. 0 after a failure (already reported).
 inline qint64 addAccount(sql::HostSession &master, const Account &account)
 {
-    const bool yes = true;
-    const QVariantList values {account.business, account.password, QStringLiteral("Pat"),
-        QStringLiteral("Lee"), account.address, QString(), QString(), QString(), yes,
-        account.address, QString(), QString(), QString(), QStringLiteral("(503) 555-0100"),
-        account.email, account.ipAddress, account.ipAddress, yes};
-    const auto id = master.insertReturningId(
-        signUpInsert(master.dialect()), values, QStringLiteral("CustomerId"));
+    const auto id = signUp(master, account);
     EXPECT_TRUE(id.ok()) << qPrintable(id.error.message());
     if (!id.ok())
         return 0;
@@ -97,11 +92,11 @@ inline qint64 addExtraUser(sql::HostSession &master, qint64 customerId, const QS
     return id.ok() ? id.value : 0;
 }
 
-/// The login procedure with the arguments the client sends.
+/// The client's login statement.
 inline sql::HostRows login(sql::HostSession &master, const QString &user, const QString &password)
 {
-    return call(master, QStringLiteral("CustomerLogin"),
-        {user, password, QStringLiteral("5"), QStringLiteral("SCANDESK-2"), QStringLiteral("pat")});
+    return rowsOf(master.exec(statements::customerLogin(
+        master.dialect(), user, password, QStringLiteral("SCANDESK-2"), QStringLiteral("pat"))));
 }
 
 /// What a login row must say of the account it matched.

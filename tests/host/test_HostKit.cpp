@@ -2,6 +2,8 @@
 
 #include "tests/host/HostKitSupport.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 
 using namespace vellix::sql;
@@ -66,14 +68,8 @@ TEST_F(HostKitMaster, SignUpRefusesATakenEMailAndAShortPassword)
     };
     for (const Case &c :
         {Case {"TAKEN@example.com", "Other123"}, Case {"short@example.com", "abc12"}}) {
-        const bool yes = true;
-        const auto result = master->insertReturningId(signUpInsert(master->dialect()),
-            {QStringLiteral("B"), QString::fromLatin1(c.password), QStringLiteral("F"),
-                QStringLiteral("L"), QString(), QString(), QString(), QString(), yes, QString(),
-                QString(), QString(), QString(), QStringLiteral("555-0100"),
-                QString::fromLatin1(c.email), QStringLiteral("198.51.100.9"),
-                QStringLiteral("198.51.100.9"), yes},
-            QStringLiteral("CustomerId"));
+        const auto result = signUp(
+            *master, makeAccount(QString::fromLatin1(c.email), QString::fromLatin1(c.password)));
         EXPECT_EQ(result.error.kind, HostErrorKind::Constraint) << c.email;
     }
     const HostRows count
@@ -171,9 +167,6 @@ TEST_F(HostKitMaster, CustomerLookupByEMailOrAddress)
     Account known = makeAccount(QStringLiteral("lookup@example.com"), QStringLiteral("Secret9"));
     known.ipAddress = QStringLiteral("198.51.100.44");
     ASSERT_GT(addAccount(*master, known), 0);
-    const QString lookup = master->dialect().selectTop(1,
-        QStringLiteral("EMail,IpAddress,%1 FROM Customer WHERE EMail=? or IpAddress=?")
-            .arg(master->dialect().serverTime()));
 
     struct Case
     {
@@ -184,8 +177,8 @@ TEST_F(HostKitMaster, CustomerLookupByEMailOrAddress)
     for (const Case &c : {Case {"lookup@example.com", "203.0.113.200", true},
              Case {"x@example.com", "198.51.100.44", true},
              Case {"x@example.com", "203.0.113.200", false}}) {
-        const HostRows rows = rowsOf(
-            master->exec(lookup, {QString::fromLatin1(c.email), QString::fromLatin1(c.address)}));
+        const HostRows rows = rowsOf(master->exec(vellix::statements::customerLookup(
+            master->dialect(), QString::fromLatin1(c.email), QString::fromLatin1(c.address))));
         ASSERT_EQ(rows.size(), c.found ? 1 : 0) << c.email << " " << c.address;
         if (c.found) {
             EXPECT_EQ(rows.value(0, u"EMail").toString(), known.email);
@@ -330,3 +323,30 @@ TEST_F(HostKitMaster, FurtherUserNamesAreUniqueWithoutCase)
 }
 
 } // namespace
+
+// The private server's log names a failed statement's error but never its bound values: the
+// driver sends them inside the statement text, and a failed login's password would land there.
+TEST(HostServerLog, FailedStatementKeepsItsValuesOutOfTheLog)
+{
+    const QString logPath = qEnvironmentVariable("VELLIX_PG_LOG");
+    if (logPath.isEmpty())
+        FAIL() << vellix::test::kNoHostMessage;
+    QString error;
+    const auto database = vellix::test::HostDatabase::create(&error);
+    ASSERT_TRUE(database) << error.toStdString();
+    HostSession session(database->server(), HostSession::masterCatalog());
+    const HostError opened = session.open();
+    ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
+
+    const QString secret
+        = QStringLiteral("Secret-%1-value").arg(QDateTime::currentMSecsSinceEpoch());
+    const auto failed
+        = session.exec(QStringLiteral("SELECT CAST(? AS text) || CAST(1 / 0 AS text)"), {secret});
+    ASSERT_FALSE(failed.ok());
+
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("division by zero"));
+    EXPECT_FALSE(text.contains(secret.toUtf8()));
+}

@@ -3,51 +3,101 @@
 // A batch window on a fresh program folder, with scripted answers and a status bar that
 // records what the window shows in it.
 
-#include "app/LoginState.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/BatchStore.h"
-#include "scan/BatchWindowFrame.h"
 #include "scan/ScanAndUpload1.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
+#include "ui/StatusBar.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vellix::test {
 
-class RecordingFrame : public scan::BatchWindowFrame
+class RecordingStatusBar : public ui::StatusBar
 {
 public:
-    void setStatusText(int panel, const QString &text) override
+    void setPanelText(int panel, const QString &text) override
     {
         panels[panel] = text;
         history[panel] << text;
     }
-    QString statusText(int panel) const override { return panels.value(panel); }
-    void clearStatus() override
+    QString panelText(int panel) const override { return panels.value(panel); }
+    void paintPanel(int panel, const QColor &colour) override { painted[panel] = colour; }
+    void resetHintPanel(const QColor &colour) override
     {
-        panels.clear();
-        ++cleared;
+        hintResets << colour;
+        progress.reset();
     }
-    void paintStatusPanel(int panel) override { painted << panel; }
+    void showProgress(int percent) override { progress = percent; }
+    void hideProgress() override { progress.reset(); }
 
     QMap<int, QString> panels;
-    QList<int> painted;
+    QMap<int, QColor> painted;
     QMap<int, QStringList> history;
-    int cleared = 0;
+    QList<QColor> hintResets;
+    std::optional<int> progress;
 };
+
+// Holds the scanning thread once the run has written its nth page, until release() or the
+// end of the test, so a test can look at the window while it scans.
+class PageHold
+{
+public:
+    PageHold(scan::ScanRunController &scanner, int page)
+    {
+        scanner.setPageObserver([page, reached = m_reached, go = m_go](int written) {
+            if (written == page) {
+                reached->release();
+                go->acquire();
+            }
+        });
+    }
+    ~PageHold() { release(); }
+    PageHold(const PageHold &) = delete;
+    PageHold &operator=(const PageHold &) = delete;
+
+    [[nodiscard]] bool waitReached(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return m_reached->tryAcquire(); }, timeoutMs);
+    }
+    void release() { m_go->release(100); }
+
+private:
+    std::shared_ptr<QSemaphore> m_reached = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_go = std::make_shared<QSemaphore>();
+};
+
+// A control of a batch window by its design name; a name the window does not have fails the
+// test.
+template<class T = QWidget>
+T *controlOf(const scan::TScanAndUpload &window, scan::BatchControl which)
+{
+    T *control = window.template control<T>(which);
+    if (!control)
+        ADD_FAILURE() << "no control " << int(which) << " of that kind";
+    return control;
+}
 
 class BatchWindowTest : public ::testing::Test
 {
@@ -56,7 +106,6 @@ protected:
     {
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
-        frame = std::make_shared<RecordingFrame>();
     }
 
     void TearDown() override
@@ -116,11 +165,28 @@ protected:
     bool open()
     {
         window = std::make_unique<scan::TScanAndUpload>(
-            scan::TScanAndUpload::Deps {state, dm10, prompter, frame});
+            scan::TScanAndUpload::Deps {state, windows, dm10, prompter, &statusBar});
         return window->FormCreate();
     }
 
-    // Shows the window and lets its first showing run, to the scanner's answers.
+    template<class T = QWidget>
+    T *at(scan::BatchControl which) const
+    {
+        return controlOf<T>(*window, which);
+    }
+    QPushButton *button(scan::BatchControl which) const { return at<QPushButton>(which); }
+    QComboBox *box(scan::BatchControl which) const { return at<QComboBox>(which); }
+    QTableView *grid(scan::BatchControl which) const { return at<QTableView>(which); }
+    QTabWidget &tabs() const { return *at<QTabWidget>(scan::BatchControl::PageControl1); }
+    // The scanner drop-down closed on its current text, as the user leaves it.
+    void closeUpScanner() const
+    {
+        QComboBox *scanner = box(scan::BatchControl::cbScanner);
+        emit scanner->activated(scanner->currentIndex());
+        waitForScanner();
+    }
+
+    // Shows the window and lets its first showing run.
     void show()
     {
         window->resize(1280, 900);
@@ -131,16 +197,17 @@ protected:
     }
 
     // The scanner list and capabilities are read off the window's thread.
-    void waitForScanner()
+    void waitForScanner() const
     {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->scannerBusy(); }, 120000));
     }
 
     TempHome home;
     LoginState state;
+    TaskWindows windows;
     Tdm10 dm10;
     ScriptedPrompter prompter;
-    std::shared_ptr<RecordingFrame> frame;
+    RecordingStatusBar statusBar;
     std::unique_ptr<scan::TScanAndUpload> window;
 };
 

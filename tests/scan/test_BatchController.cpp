@@ -1,7 +1,7 @@
 #include "scan/BatchController.h"
 
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/BatchModels.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -153,6 +156,43 @@ TEST_F(BatchStoreTest, OverLongValuesAreRefusedNotCut)
     EXPECT_EQ(store.addLines(longTiff).status, BatchStoreStatus::TooLong);
 }
 
+// The width is checked by the store before SQLite's own CHECK, so the user is told which value
+// is too long (not a database error), counted in characters, not UTF-16 units.
+TEST_F(BatchStoreTest, NewBatchNamesAreRefusedOverEightyCharacters)
+{
+    const QString face = QString::fromUcs4(U"\U0001F600", 1); // two UTF-16 units
+    const struct
+    {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {QString(80, u'n'), true},
+        {QString(80, u'n') + u"   "_s, true}, // trailing blanks do not count
+        {QString(40, u'n') + face.repeated(40), true},
+        {QString(81, u'n'), false},
+        {face.repeated(81), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.size());
+        QList<BatchRow> before;
+        ASSERT_TRUE(store.batches(before).ok());
+        int id = -1;
+        const BatchStoreResult made = store.createBatch(c.name, QDateTime::currentDateTime(), id);
+        QList<BatchRow> after;
+        ASSERT_TRUE(store.batches(after).ok());
+        if (c.accepted) {
+            EXPECT_TRUE(made.ok()) << made.errorText().toStdString();
+            EXPECT_EQ(after.size(), before.size() + 1);
+            continue;
+        }
+        EXPECT_EQ(made.status, BatchStoreStatus::TooLong);
+        EXPECT_EQ(made.column, u"BatchName"_s);
+        EXPECT_EQ(made.limit, 80);
+        EXPECT_EQ(id, -1);
+        EXPECT_EQ(after.size(), before.size());
+    }
+}
+
 TEST_F(BatchStoreTest, LinesAreUniquePerBatchWithoutCase)
 {
     const int first = newBatch(u"One"_s);
@@ -274,6 +314,51 @@ TEST_F(BatchStoreTest, ClosingWithEveryBatchPostedStartsAfresh)
 
     ASSERT_TRUE(store.open().ok());
     EXPECT_EQ(newBatch(u"Fresh"_s), 1);
+}
+
+// Child half of the full-disk test: runs only inside the private mount namespace below, in a
+// program folder on a tmpfs that a filler file has filled.
+TEST(BatchStoreOpenTest, DISABLED_FullDiskChild)
+{
+    const QString folder = qEnvironmentVariable("VELLIX_FULL_DIR");
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    QFile filler(QDir(folder).filePath(u"filler"_s));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) { }
+    filler.close();
+
+    BatchStore store(folder);
+    const BatchStoreResult opened = store.open();
+    EXPECT_EQ(opened.status, BatchStoreStatus::DiskFull);
+    EXPECT_TRUE(opened.errorText().startsWith(u"The disk is full"_s))
+        << opened.errorText().toStdString();
+    EXPECT_FALSE(store.isOpen());
+}
+
+TEST(BatchStoreOpenTest, AFullDiskIsSaidToBeFull)
+{
+    vellix::test::TempHome home;
+    const QString dir = home.file(u"full"_s);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VELLIX_FULL_DIR"_s, dir);
+    p.setProcessEnvironment(env);
+    const QString script = u"mount -t tmpfs -o size=64k none \"$1\" || exit 77; "
+                           "echo MOUNTED; exec \"$2\" --gtest_also_run_disabled_tests "
+                           "--gtest_filter=BatchStoreOpenTest.DISABLED_FullDiskChild"_s;
+    p.start(u"unshare"_s,
+        {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, dir,
+            QCoreApplication::applicationFilePath()});
+    if (!p.waitForFinished(120000))
+        GTEST_SKIP() << "unshare did not finish";
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    if (p.exitStatus() != QProcess::NormalExit || !out.contains(u"MOUNTED"_s))
+        GTEST_SKIP() << "no private mount namespace here: "
+                     << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"[  PASSED  ] 1 test"_s)) << out.toStdString();
 }
 
 TEST(BatchStoreOpenTest, MissingProgramFolderCannotOpen)

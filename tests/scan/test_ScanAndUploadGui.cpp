@@ -4,11 +4,15 @@
 #include "tests/scan/BatchWindowTest.h"
 
 #include "scan/BatchModels.h"
-#include "scan/ProportionalSplitter.h"
+#include "scan/FolderTree.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
+#include "ui/ProportionalSplitter.h"
+#include "ui/WindowLook.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -16,14 +20,18 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
+#include <QWheelEvent>
 
 using namespace vellix;
 using namespace vellix::scan;
 using vellix::test::BatchWindowTest;
+using enum vellix::scan::BatchControl;
 
 namespace {
 
@@ -65,13 +73,13 @@ protected:
     };
     Buttons buttons() const
     {
-        return {window->bScan->isEnabled(), window->bSetFolder->isEnabled(),
-            window->bDelete->isEnabled(), window->bEdit->isEnabled(), window->bUpload->isEnabled(),
-            window->PageControl1->isTabVisible(1)};
+        return {button(bScan)->isEnabled(), button(bSetFolder)->isEnabled(),
+            button(bDelete)->isEnabled(), button(bEdit)->isEnabled(), button(bUpload)->isEnabled(),
+            tabs().isTabVisible(1)};
     }
     void selectBatch(int row)
     {
-        window->wwDBGrid1->setCurrentIndex(window->wwDBGrid1->model()->index(row, 0));
+        grid(wwDBGrid1)->setCurrentIndex(grid(wwDBGrid1)->model()->index(row, 0));
     }
 };
 
@@ -86,23 +94,78 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
             QStringLiteral("Be sure to select the paper size.")}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Scan And Post"));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(231, 230, 217));
-    EXPECT_EQ(frame->painted, QList<int> {2}) << "status panel 2 in the main window's colour";
-    EXPECT_EQ(window->Label1->text(), QStringLiteral("Active (UnPosted) Batches"));
-    QTabWidget &tabs = *window->PageControl1;
-    EXPECT_EQ(tabs.currentIndex(), 0);
-    EXPECT_TRUE(tabs.isTabVisible(0));
-    EXPECT_FALSE(tabs.isTabVisible(1)); // "&Scans"
-    EXPECT_FALSE(tabs.isTabVisible(2)); // "Full Page"
-    EXPECT_EQ(tabs.tabText(1), QStringLiteral("&Scans"));
-    EXPECT_EQ(tabs.tabToolTip(0), QStringLiteral("Create Batch/Set Folder to enable Scan tab"));
-    EXPECT_TRUE(window->bNew->isEnabled());
-    EXPECT_TRUE(window->bExit->isEnabled());
+    EXPECT_EQ(statusBar.painted, (QMap<int, QColor> {{2, ui::windowColour()}}))
+        << "status panel 2 in the main window's colour";
+    EXPECT_EQ(at<QLabel>(Label1)->text(), QStringLiteral("Active (UnPosted) Batches"));
+    EXPECT_EQ(tabs().currentIndex(), 0);
+    EXPECT_TRUE(tabs().isTabVisible(0));
+    EXPECT_FALSE(tabs().isTabVisible(1)); // "&Scans"
+    EXPECT_FALSE(tabs().isTabVisible(2)); // "Full Page"
+    EXPECT_EQ(tabs().tabText(1), QStringLiteral("&Scans"));
+    EXPECT_EQ(tabs().tabToolTip(0), QStringLiteral("Create Batch/Set Folder to enable Scan tab"));
+    EXPECT_TRUE(button(bNew)->isEnabled());
+    EXPECT_TRUE(button(bExit)->isEnabled());
     EXPECT_EQ(buttons(), (Buttons {false, false, false, false, false, false}));
-    EXPECT_EQ(window->wwDBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(grid(wwDBGrid1)->model()->rowCount(), 0);
     // The folder tree starts at the program folder.
     EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
     // The file grid's PDF entry waits for the PDF writer.
-    EXPECT_FALSE(window->WritetoPdf1->isEnabled());
+    EXPECT_FALSE(at<QAction>(WritetoPdf1)->isEnabled());
+}
+
+// The folder tree opens at the program folder: its row at the top of the view (or the view
+// scrolled as far as it goes), opened on its own folders, also once the tree has loaded.
+TEST_F(BatchWindowGui, FolderTreeOpensAtTheProgramFolder)
+{
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Scans")));
+    openAndShow();
+    prompter.reset();
+    QTreeView &tree = *at<FolderTree>(PTShellTree1);
+    const auto atTop = [&tree] {
+        const QModelIndex current = tree.currentIndex();
+        const QRect row = tree.visualRect(current);
+        const QScrollBar &bar = *tree.verticalScrollBar();
+        return current.isValid() && tree.isExpanded(current) && row.top() >= 0
+            && (row.top() < row.height() || bar.value() == bar.maximum());
+    };
+    EXPECT_EQ(window->treeFolder(), QDir::cleanPath(home.path()));
+    ASSERT_TRUE(QTest::qWaitFor(atTop, 10000));
+    // The model goes on loading and sorting folders, and other folders come and go: the
+    // program folder comes back to the top each time.
+    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor(atTop, 10000));
+
+    // Once the user scrolls, the tree is theirs.
+    tree.verticalScrollBar()->setValue(0);
+    QWheelEvent wheel(QPointF(5, 5), tree.viewport()->mapToGlobal(QPointF(5, 5)), QPoint(),
+        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(tree.viewport(), &wheel);
+    window->resize(1200, 800);
+    QTest::qWait(200);
+    EXPECT_EQ(tree.verticalScrollBar()->value(), 0);
+}
+
+// Every control the window names is there under its design name, and each box, button, list
+// and grid carries a name a screen reader can say.
+TEST_F(BatchWindowGui, ControlsAreThereByNameAndReadable)
+{
+    openAndShow();
+    prompter.reset();
+    for (int i = 0; i < BatchControlCount; ++i) {
+        QObject *control = window->control(BatchControl(i));
+        ASSERT_NE(control, nullptr) << "control " << i;
+        auto *widget = qobject_cast<QWidget *>(control);
+        const bool operated = qobject_cast<QAbstractButton *>(widget)
+            || qobject_cast<QComboBox *>(widget) || qobject_cast<QLineEdit *>(widget)
+            || qobject_cast<QAbstractSpinBox *>(widget)
+            || qobject_cast<QAbstractItemView *>(widget);
+        if (!operated)
+            continue;
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(reader, nullptr) << widget->objectName().toStdString();
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty())
+            << widget->objectName().toStdString();
+    }
 }
 
 TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
@@ -131,11 +194,11 @@ TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("Be sure to select the scanner."));
 
     // The last unposted batch with a name and a folder is current at opening.
-    EXPECT_EQ(window->wwDBGrid1->currentIndex().row(), 0);
-    EXPECT_EQ(window->wwDBEdit1->text(), QDir::toNativeSeparators(folderA));
+    EXPECT_EQ(grid(wwDBGrid1)->currentIndex().row(), 0);
+    EXPECT_EQ(at<QLineEdit>(wwDBEdit1)->text(), QDir::toNativeSeparators(folderA));
     EXPECT_EQ(window->treeFolder(), folderA);
-    EXPECT_EQ(window->dbEditFolder->text(), QDir::toNativeSeparators(folderA));
-    EXPECT_EQ(window->PageControl1->tabToolTip(0), QString());
+    EXPECT_EQ(at<QLineEdit>(dbEditFolder)->text(), QDir::toNativeSeparators(folderA));
+    EXPECT_EQ(tabs().tabToolTip(0), QString());
 
     struct Case
     {
@@ -152,7 +215,7 @@ TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
     for (const Case &c : cases) {
         selectBatch(c.row);
         EXPECT_EQ(buttons(), c.expected) << "row " << c.row;
-        EXPECT_EQ(window->PageControl1->isTabVisible(2), c.expected.scansTab) << "row " << c.row;
+        EXPECT_EQ(tabs().isTabVisible(2), c.expected.scansTab) << "row " << c.row;
     }
     // Rows without their own open folder send the tree back to the program folder.
     selectBatch(1);
@@ -176,22 +239,22 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
         EXPECT_TRUE(values.dateCreated.isValid());
         return BatchDialogValues {QStringLiteral("Taxes 2024"), values.dateCreated};
     });
-    window->bNew->click();
+    button(bNew)->click();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Be sure to set the folder field.")});
     EXPECT_EQ(buttons(), (Buttons {false, true, true, true, false, false}));
 
     window->browseTo(folder);
-    window->bSetFolder->click();
+    button(bSetFolder)->click();
     EXPECT_EQ(buttons(), (Buttons {true, true, true, true, false, true}));
-    EXPECT_EQ(window->wwDBEdit1->text(), QDir::toNativeSeparators(folder));
-    EXPECT_EQ(window->PageControl1->tabToolTip(0), QString());
+    EXPECT_EQ(at<QLineEdit>(wwDBEdit1)->text(), QDir::toNativeSeparators(folder));
+    EXPECT_EQ(tabs().tabToolTip(0), QString());
 
     // The folder's pages: in the file grid and as thumbnails, made without holding the window.
-    QAbstractItemModel &files = *window->wwDBGrid3->model();
+    QAbstractItemModel &files = *grid(wwDBGrid3)->model();
     ASSERT_EQ(files.rowCount(), 2);
     EXPECT_EQ(files.index(1, FileListModel::FileNameColumn).data(), QStringLiteral("D00002.tif"));
-    QAbstractItemModel &thumbs = *window->PTShellList1->model();
+    QAbstractItemModel &thumbs = *at<QListView>(PTShellList1)->model();
     ASSERT_EQ(thumbs.rowCount(), 2);
     const QVariant placeholder = thumbs.index(0, 0).data(Qt::DecorationRole);
     (void)thumbs.index(1, 0).data(Qt::DecorationRole);
@@ -209,16 +272,16 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
         EXPECT_EQ(values.name, QStringLiteral("Taxes 2024"));
         return BatchDialogValues {QStringLiteral("Taxes 2025"), values.dateCreated.addDays(-5)};
     });
-    window->bEdit->click();
+    button(bEdit)->click();
     EXPECT_EQ(window->batchController().currentBatch()->BatchName, QStringLiteral("Taxes 2025"));
 
     // Delete asks first; No keeps the batch.
     prompter.answerNo();
-    window->bDelete->click();
-    EXPECT_EQ(window->wwDBGrid1->model()->rowCount(), 1);
+    button(bDelete)->click();
+    EXPECT_EQ(grid(wwDBGrid1)->model()->rowCount(), 1);
     prompter.answerYes();
-    window->bDelete->click();
-    EXPECT_EQ(window->wwDBGrid1->model()->rowCount(), 0);
+    button(bDelete)->click();
+    EXPECT_EQ(grid(wwDBGrid1)->model()->rowCount(), 0);
     EXPECT_EQ(buttons(), (Buttons {false, false, false, false, false, false}));
 }
 
@@ -235,37 +298,38 @@ TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
     saveScannerChoice(QStringLiteral("test:0"), kLetter);
     openAndShow();
 
-    EXPECT_EQ(window->lFileDrawer->text(), QStringLiteral("Cabinet"));
-    EXPECT_EQ(window->lFileName->text(), QStringLiteral("Client"));
-    EXPECT_EQ(window->lDocName->text(), QStringLiteral("Document Name")); // no caption of its own
-    ASSERT_EQ(window->cBoxDrawer2->count(), 2);
-    EXPECT_EQ(window->cBoxDrawer2->itemText(0), QStringLiteral("Bank")); // sorted
-    window->PageControl1->setCurrentIndex(1);
-    EXPECT_EQ(window->Label11->text(), QStringLiteral("Batch Name: Mail"));
+    EXPECT_EQ(at<QLabel>(lFileDrawer)->text(), QStringLiteral("Cabinet"));
+    EXPECT_EQ(at<QLabel>(lFileName)->text(), QStringLiteral("Client"));
+    EXPECT_EQ(
+        at<QLabel>(lDocName)->text(), QStringLiteral("Document Name")); // no caption of its own
+    ASSERT_EQ(box(cBoxDrawer2)->count(), 2);
+    EXPECT_EQ(box(cBoxDrawer2)->itemText(0), QStringLiteral("Bank")); // sorted
+    tabs().setCurrentIndex(1);
+    EXPECT_EQ(at<QLabel>(Label11)->text(), QStringLiteral("Batch Name: Mail"));
 
-    QAbstractItemModel &files = *window->wwDBGrid3->model();
+    QAbstractItemModel &files = *grid(wwDBGrid3)->model();
     ASSERT_EQ(files.rowCount(), 3);
     ASSERT_TRUE(files.setData(
         files.index(0, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
     ASSERT_TRUE(files.setData(
         files.index(2, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
-    window->cBoxDrawer2->setEditText(QStringLiteral("Tax"));
-    window->cBoxName2->setEditText(QStringLiteral("Letters"));
-    window->cBoxDocName2->setEditText(QStringLiteral("March"));
+    box(cBoxDrawer2)->setEditText(QStringLiteral("Tax"));
+    box(cBoxName2)->setEditText(QStringLiteral("Letters"));
+    box(cBoxDocName2)->setEditText(QStringLiteral("March"));
     prompter.answerOk();
-    window->bPostSelected->click();
+    button(bPostSelected)->click();
 
     EXPECT_EQ(prompter.texts().last(),
         QStringLiteral("This will post the 2 selected images to\n\nDrawer Name: Tax\nFile Name: "
                        "Letters\nDocument Name: March\n\nIs this what you desire?"));
-    QAbstractItemModel &lines = *window->wwDBGrid2->model();
+    QAbstractItemModel &lines = *grid(wwDBGrid2)->model();
     ASSERT_EQ(lines.rowCount(), 2);
     EXPECT_EQ(lines.index(1, BatchLineModel::TiffNameColumn).data(), QStringLiteral("D00003.tif"));
     EXPECT_EQ(files.index(0, FileListModel::PostedColumn).data(Qt::CheckStateRole), Qt::Checked);
     EXPECT_EQ(files.index(0, FileListModel::SelectColumn).data(Qt::CheckStateRole), Qt::Unchecked);
     EXPECT_EQ(window->filingController().lines().at(0).Scanner, window->scannerName());
     // The values used are offered from now on.
-    EXPECT_GE(window->cBoxDocName2->findText(QStringLiteral("March")), 0);
+    EXPECT_GE(box(cBoxDocName2)->findText(QStringLiteral("March")), 0);
 
     // A filed page cannot be ticked again.
     EXPECT_FALSE(files.setData(
@@ -273,11 +337,76 @@ TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("This record is already Posted..."));
 
     // Clicking a line puts its values into the boxes and moves the file list to its page.
-    window->cBoxDrawer2->setEditText(QString());
-    window->wwDBGrid2->setCurrentIndex(lines.index(1, 0));
-    EXPECT_EQ(window->cBoxDrawer2->currentText(), QStringLiteral("Tax"));
-    EXPECT_EQ(window->wwDBGrid3->currentIndex().row(), 2);
-    EXPECT_TRUE(window->bDelete2->isEnabled());
+    box(cBoxDrawer2)->setEditText(QString());
+    grid(wwDBGrid2)->setCurrentIndex(lines.index(1, 0));
+    EXPECT_EQ(box(cBoxDrawer2)->currentText(), QStringLiteral("Tax"));
+    EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), 2);
+    EXPECT_TRUE(button(bDelete2)->isEnabled());
+
+    // Edit: the line dialog under the customer's captions; the edited line stays current with
+    // its new values in the boxes, and the values are offered from now on.
+    window->setLineDialog([](QWidget *, const LineDialogSetup &setup,
+                              const BatchLine &line) -> std::optional<IndexValues> {
+        EXPECT_EQ(setup.captions[0], QStringLiteral("Cabinet"));
+        EXPECT_EQ(setup.captions[2], QStringLiteral("Doc Name"));
+        EXPECT_FALSE(setup.showTiffName);
+        EXPECT_EQ(line.TiffName, QStringLiteral("D00003.tif"));
+        return IndexValues {QStringLiteral("Bank"), line.FileName, QStringLiteral("April")};
+    });
+    button(bEdit2)->click();
+    const int edited = grid(wwDBGrid2)->currentIndex().row();
+    EXPECT_EQ(edited, 0); // lines come in index order: Bank before Tax
+    EXPECT_EQ(
+        lines.index(edited, BatchLineModel::TiffNameColumn).data(), QStringLiteral("D00003.tif"));
+    EXPECT_EQ(lines.index(edited, BatchLineModel::DrawerColumn).data(), QStringLiteral("Bank"));
+    EXPECT_EQ(box(cBoxDrawer2)->currentText(), QStringLiteral("Bank"));
+    EXPECT_EQ(box(cBoxDocName2)->currentText(), QStringLiteral("April"));
+
+    // Delete asks, then the line goes and its page can be filed again.
+    prompter.answerOk();
+    button(bDelete2)->click();
+    EXPECT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(files.index(2, FileListModel::PostedColumn).data(Qt::CheckStateRole), Qt::Unchecked);
+}
+
+// Stop and Esc belong to a running scan: idle they do nothing; while a run goes Stop has the
+// focus, Esc asks the run to end once, and the window comes back when it has.
+TEST_F(BatchWindowGui, StopAndEscActOnlyWhileAScanRuns)
+{
+    const QString folder = pageFolder(QStringLiteral("pages"), {});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Mail"), folder); });
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    openAndShow();
+    prompter.reset();
+    tabs().setCurrentIndex(1);
+
+    QPushButton &stop = *button(bStop);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&stop);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Stop"));
+    EXPECT_FALSE(stop.isEnabled());
+    QTest::keyClick(box(cbScanner), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompter.texts().isEmpty());
+
+    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    prompter.answerYes();
+    button(bScan)->click();
+    ASSERT_TRUE(window->scanRunning());
+    EXPECT_TRUE(stop.isEnabled());
+    EXPECT_EQ(window->focusWidget(), &stop);
+    EXPECT_FALSE(button(bScan)->isEnabled());
+    EXPECT_FALSE(box(cbScanner)->isEnabled());
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(window->scanRunController().stopping());
+    EXPECT_FALSE(stop.isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, 60000));
+    EXPECT_FALSE(window->scanRunController().stopping());
+    EXPECT_FALSE(stop.isEnabled());
+    EXPECT_TRUE(button(bScan)->isEnabled());
+    EXPECT_TRUE(box(cbScanner)->isEnabled());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BatchWindowGui, AnotherInstanceHoldingTheBatchTablesKeepsTheWindowShut)
@@ -297,14 +426,17 @@ TEST_F(BatchWindowGui, ClosingWritesItsSettingsAndDropsPostedTables)
     saveScannerChoice(QString(), QString());
     openAndShow(); // with the two reminders
     prompter.reset();
-    window->cbScanner->setEditText(QStringLiteral("test:1"));
-    window->PTSplitter[1]->setProportion(0.5);
+    box(cbScanner)->setEditText(QStringLiteral("test:1"));
+    at<ui::ProportionalSplitter>(PTSplitter2)->setProportion(0.5);
     int closed = 0;
     QObject::connect(window.get(), &TScanAndUpload::closed, [&closed] { ++closed; });
 
     EXPECT_TRUE(window->close());
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(frame->cleared, 1);
+    // Panels 2 and 3 emptied, the hint panel back in the window colour.
+    EXPECT_EQ(statusBar.hintResets, QList<QColor> {ui::windowColour()});
+    EXPECT_TRUE(statusBar.panels.value(2).isEmpty());
+    EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
     const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
         QStringLiteral("test:1"));
@@ -323,5 +455,5 @@ TEST_F(BatchWindowGui, ClosingWritesItsSettingsAndDropsPostedTables)
     prompter.answerNo();
     ASSERT_TRUE(open());
     show();
-    EXPECT_NEAR(window->PTSplitter[1]->proportion(), 0.5, 0.02);
+    EXPECT_NEAR(at<ui::ProportionalSplitter>(PTSplitter2)->proportion(), 0.5, 0.02);
 }

@@ -5,11 +5,13 @@
 #include "tests/scan/BatchWindowTest.h"
 
 #include "app/MainMenu1.h"
+#include "app/ScanAndPostTask.h"
 #include "data/SettingsTables.h"
+#include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
+#include "platform/scankit/ScanLog.h"
 #include "scan/BatchModels.h"
 #include "scan/PageNumbering.h"
-#include "scan/ScanAndPostTask.h"
 #include "scan/ScanTexts.h"
 #include "scan/ThumbnailModel.h"
 
@@ -22,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,6 +32,8 @@
 using namespace vellix;
 using namespace vellix::scan;
 using vellix::test::BatchWindowTest;
+using vellix::test::controlOf;
+using enum vellix::scan::BatchControl;
 
 namespace {
 
@@ -69,70 +72,120 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
 
     // The saved scanner is listed and answers: its feeder and the one resolution offered.
     EXPECT_TRUE(prompter.texts().isEmpty());
-    EXPECT_EQ(window->cbScanner->currentText(), QStringLiteral("test:0"));
-    EXPECT_TRUE(window->cbAdf->isEnabled());
-    EXPECT_TRUE(window->cbAdf->isChecked());
-    EXPECT_FALSE(window->cbDuplex->isEnabled());
-    ASSERT_EQ(window->cbResolution->count(), 1);
-    EXPECT_EQ(window->cbResolution->currentText(), QStringLiteral("200"));
-    EXPECT_GT(window->cBoxPaperSize->count(), 0); // the sizes the test scanner's glass holds
-    ASSERT_TRUE(window->bScan->isEnabled());
+    EXPECT_EQ(box(cbScanner)->currentText(), QStringLiteral("test:0"));
+    EXPECT_TRUE(at<QCheckBox>(cbAdf)->isEnabled());
+    EXPECT_TRUE(at<QCheckBox>(cbAdf)->isChecked());
+    EXPECT_FALSE(at<QCheckBox>(cbDuplex)->isEnabled());
+    ASSERT_EQ(box(cbResolution)->count(), 1);
+    EXPECT_EQ(box(cbResolution)->currentText(), QStringLiteral("200"));
+    EXPECT_GT(box(cBoxPaperSize)->count(), 0); // the sizes the test scanner's glass holds
+    ASSERT_TRUE(button(bScan)->isEnabled());
 
     // The first page holds the scanning thread until the test has looked at the window.
-    auto reached = std::make_shared<QSemaphore>();
-    auto release = std::make_shared<QSemaphore>();
-    struct Release
-    {
-        std::shared_ptr<QSemaphore> s;
-        ~Release() { s->release(100); }
-    } releaseAtEnd {release};
-    window->scanRunController().setPageObserver([reached, release](int written) {
-        if (written == 1) {
-            reached->release();
-            release->acquire();
-        }
-    });
+    vellix::test::PageHold hold(window->scanRunController(), 1);
     window->scanRunController().setExtraOptions(
         {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
 
     prompter.answerYes();
-    window->bScan->click();
+    button(bScan)->click();
     EXPECT_EQ(prompter.texts(), QStringList {scanQuestion(folder, QStringLiteral("D00001.tif"))});
     ASSERT_TRUE(window->scanRunning());
-    EXPECT_EQ(window->PageControl1->currentWidget(), window->TabSheet2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reached->tryAcquire(); }, kRunWaitMs));
+    EXPECT_EQ(tabs().currentWidget(), at(TabSheet2));
+    ASSERT_TRUE(hold.waitReached(kRunWaitMs));
 
     // Meanwhile: no close, no second start, everything but the message pane waits.
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompter.texts().last(), texts::scanRunning());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->bScan->isEnabled());
-    window->bScanClick(); // a second start asks nothing and starts nothing
+    EXPECT_FALSE(button(bScan)->isEnabled());
+    emit button(bScan)->clicked(); // a late click: a second start asks nothing, starts nothing
     EXPECT_EQ(prompter.texts().size(), 2);
-    for (QWidget *w : {static_cast<QWidget *>(window->TabSheet1),
-             static_cast<QWidget *>(window->cbScanner), static_cast<QWidget *>(window->wwDBGrid3),
-             static_cast<QWidget *>(window->bPostSelected),
-             static_cast<QWidget *>(window->PageControl1->tabBar())})
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_TRUE(window->ListBox1->isEnabled());
-    EXPECT_TRUE(frame->panels.value(3).startsWith(QStringLiteral("Scanning")));
+    for (BatchControl waiting : {TabSheet1, cbScanner, wwDBGrid3, bPostSelected})
+        EXPECT_FALSE(at(waiting)->isEnabled()) << at(waiting)->objectName().toStdString();
+    EXPECT_FALSE(tabs().tabBar()->isEnabled());
+    EXPECT_TRUE(at<QListWidget>(ListBox1)->isEnabled());
+    EXPECT_TRUE(statusBar.panels.value(3).startsWith(QStringLiteral("Scanning")));
 
-    release->release();
+    hold.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
 
     // The feeder's ten pages, the pane's lines in their order, the window back to normal.
     for (int n = 1; n <= 10; ++n)
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(pageFileName(n)))) << n;
-    const QStringList pane = paneLines(*window->ListBox1);
+    const QStringList pane = paneLines(*at<QListWidget>(ListBox1));
     ASSERT_EQ(pane.size(), 2) << pane.join(u'|').toStdString();
     EXPECT_TRUE(pane.first().startsWith(QStringLiteral("Started: ")));
     EXPECT_TRUE(pane.last().startsWith(QStringLiteral("Ended: ")));
-    EXPECT_EQ(window->wwDBGrid3->model()->rowCount(), 10);
-    EXPECT_EQ(window->wwDBGrid3->currentIndex().row(), 0);
-    EXPECT_TRUE(window->bScan->isEnabled());
-    EXPECT_TRUE(window->TabSheet1->isEnabled());
-    EXPECT_TRUE(frame->panels.value(3).isEmpty());
+    EXPECT_EQ(grid(wwDBGrid3)->model()->rowCount(), 10);
+    EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), 0);
+    EXPECT_TRUE(button(bScan)->isEnabled());
+    EXPECT_TRUE(at(TabSheet1)->isEnabled());
+    EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
     EXPECT_TRUE(window->close());
+}
+
+// Stop and Esc end a feeder run after the page being written: the written pages stay whole,
+// the scanner is closed (the next run opens it again and numbers on) and the window is back.
+TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
+{
+    const QString folder = pageFolder(QStringLiteral("scans"), {});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Feeder"), folder); });
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    ASSERT_TRUE(open());
+    show();
+    ASSERT_TRUE(at<QCheckBox>(cbAdf)->isChecked());
+    window->scanRunController().setExtraOptions(
+        {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+
+    struct Case
+    {
+        const char *how;
+        std::function<void()> stop;
+        int firstPage;
+    };
+    const Case cases[] = {
+        {"Stop", [&] { button(bStop)->click(); }, 1},
+        {"Esc", [&] { QTest::keyClick(window->focusWidget(), Qt::Key_Escape); }, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        // The run's third page holds the scanning thread until the test has stopped the run.
+        vellix::test::PageHold hold(window->scanRunController(), 3);
+
+        prompter.answerYes();
+        button(bScan)->click();
+        ASSERT_TRUE(window->scanRunning());
+        EXPECT_TRUE(button(bStop)->isEnabled());
+        EXPECT_EQ(window->focusWidget(), button(bStop));
+        EXPECT_FALSE(button(bScan)->isEnabled());
+        ASSERT_TRUE(hold.waitReached(kRunWaitMs));
+        c.stop();
+        EXPECT_FALSE(button(bStop)->isEnabled()); // asked once
+        hold.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
+
+        QStringList expected;
+        for (int n = 1; n < c.firstPage + 3; ++n)
+            expected << pageFileName(n);
+        EXPECT_EQ(listTifFiles(folder).join(u' ').toStdString(), expected.join(u' ').toStdString());
+        for (int n = c.firstPage; n < c.firstPage + 3; ++n) {
+            scankit::Bitmap page;
+            EXPECT_TRUE(page.load(QDir(folder).filePath(pageFileName(n))).ok()) << n;
+            EXPECT_EQ(page.depth(), 1) << n;
+        }
+        const QStringList pane = paneLines(*at<QListWidget>(ListBox1));
+        ASSERT_EQ(pane.size(), 3) << pane.join(u'|').toStdString();
+        EXPECT_TRUE(pane.first().startsWith(QStringLiteral("Started: ")));
+        EXPECT_EQ(pane.at(1), texts::scanStopped());
+        EXPECT_TRUE(pane.last().startsWith(QStringLiteral("Ended: ")));
+        EXPECT_EQ(prompter.texts().last(), scanQuestion(folder, pageFileName(c.firstPage)));
+        EXPECT_EQ(grid(wwDBGrid3)->model()->rowCount(), c.firstPage + 2);
+        EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), c.firstPage - 1);
+        EXPECT_FALSE(button(bStop)->isEnabled());
+        EXPECT_TRUE(button(bScan)->isEnabled());
+        EXPECT_TRUE(at(TabSheet1)->isEnabled());
+        EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
+    }
 }
 
 TEST_F(BatchWindowRun, AScannerThatCannotBeOpenedEndsTheRunBeforeItStarts)
@@ -143,12 +196,12 @@ TEST_F(BatchWindowRun, AScannerThatCannotBeOpenedEndsTheRunBeforeItStarts)
     ASSERT_TRUE(open());
     show();
 
-    window->cbScanner->setEditText(QStringLiteral("nosuch:scanner"));
+    box(cbScanner)->setEditText(QStringLiteral("nosuch:scanner"));
     prompter.answerYes();
-    window->bScan->click();
+    button(bScan)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("Could Not Open Scanner nosuch:scanner"));
-    EXPECT_TRUE(window->bScan->isEnabled());
+    EXPECT_TRUE(button(bScan)->isEnabled());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
@@ -166,10 +219,10 @@ TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
         EXPECT_EQ(current, QStringLiteral("test:0"));
         return QStringLiteral("test:1");
     });
-    window->bDefaultScanner->click();
+    button(bDefaultScanner)->click();
     waitForScanner();
     EXPECT_EQ(offered, (QStringList {QStringLiteral("test:0"), QStringLiteral("test:1")}));
-    EXPECT_EQ(window->cbScanner->currentText(), QStringLiteral("test:1"));
+    EXPECT_EQ(box(cbScanner)->currentText(), QStringLiteral("test:1"));
     EXPECT_EQ(window->scannerName(), QStringLiteral("test:1")); // its capabilities were read
     EXPECT_TRUE(prompter.texts().isEmpty());
 
@@ -178,6 +231,88 @@ TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
     const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
     EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
         QStringLiteral("test:1"));
+}
+
+TEST_F(BatchWindowRun, AScannerThatDidNotAnswerIsTriedAgainWhenPickedAgain)
+{
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    ASSERT_TRUE(open());
+    show();
+    ASSERT_TRUE(prompter.texts().isEmpty());
+
+    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    closeUpScanner();
+    EXPECT_EQ(prompter.texts(), QStringList {texts::scannerNotAnswering()});
+    EXPECT_FALSE(button(bScan)->isEnabled());
+    // The same name picked again: asked again, not taken as already read.
+    closeUpScanner();
+    EXPECT_EQ(prompter.texts().size(), 2);
+    // And a scanner that answers now enables Scan again.
+    box(cbScanner)->setEditText(QStringLiteral("test:0"));
+    closeUpScanner();
+    EXPECT_EQ(prompter.texts().size(), 2);
+    EXPECT_EQ(window->scannerName(), QStringLiteral("test:0"));
+    EXPECT_GT(box(cBoxPaperSize)->count(), 0);
+}
+
+TEST_F(BatchWindowRun, APaperSizeIsAlwaysShownAndOnceStoredNoReminder)
+{
+    // The test scanner's glass (200 mm square) names no sizes and holds no US Letter.
+    saveScannerChoice(QStringLiteral("test:0"), QString());
+    ASSERT_TRUE(open());
+    show();
+    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Be sure to select the paper size.")});
+    const QString shownSize = box(cBoxPaperSize)->currentText();
+    EXPECT_TRUE(shownSize.startsWith(QStringLiteral("B6 "))) << shownSize.toStdString();
+    EXPECT_TRUE(window->close());
+    const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("PaperSize")), shownSize);
+    window.reset();
+
+    // Opened again, and with a scanner that does not answer: no reminder, the size is kept.
+    prompter.reset();
+    ASSERT_TRUE(open());
+    show();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    closeUpScanner();
+    box(cBoxPaperSize)->clear();
+    EXPECT_TRUE(window->close());
+    const IniFile again(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+    EXPECT_EQ(again.readString(QStringLiteral("Scanner"), QStringLiteral("PaperSize")), shownSize);
+}
+
+TEST_F(BatchWindowRun, LogFileAddsTheKitStateLinesPerPage)
+{
+    const QString folder = pageFolder(QStringLiteral("scans"), {});
+    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Logged"), folder); });
+    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const auto logText = [&] {
+        QFile log(window->scanRunController().log().filePath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    for (const bool logFile : {false, true}) {
+        SCOPED_TRACE(logFile);
+        IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
+        ASSERT_TRUE(ini.writeBool(QStringLiteral("Scanner"), QStringLiteral("LogFile"), logFile));
+        QFile::remove(QDir(home.path()).filePath(QStringLiteral("ScanLog2/ScanLog.txt")));
+        prompter.reset();
+        ASSERT_TRUE(open());
+        show();
+        window->scanRunController().setExtraOptions(
+            {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+        at<QCheckBox>(cbAdf)->setChecked(false);
+        prompter.answerYes();
+        button(bScan)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
+        const QString text = logText();
+        EXPECT_TRUE(text.contains(QStringLiteral("written to D0000"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("EZTwain Last ErrorCode: 0\n")), logFile)
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Twain State: 5\n")), logFile);
+        EXPECT_TRUE(window->close());
+        window.reset();
+    }
 }
 
 // ---- From the main window ------------------------------------------------------------------
@@ -208,14 +343,14 @@ protected:
 
     TScanAndUpload *batchWindow() const
     {
-        return qobject_cast<TScanAndUpload *>(window->taskWindow(mainmenu::TaskKind::ScanAndPost));
+        return qobject_cast<TScanAndUpload *>(window->taskWindow(ui::TaskKind::ScanAndPost));
     }
 
     // One scan, answering Yes, until the run has ended.
     void scanOnce(TScanAndUpload &batch, const QString &folder, int page)
     {
         prompter.answerYes();
-        batch.bScan->click();
+        controlOf<QPushButton>(batch, bScan)->click();
         EXPECT_EQ(prompter.texts().last(), scanQuestion(folder, pageFileName(page)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.scanRunning(); }, kRunWaitMs));
     }
@@ -235,13 +370,18 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     ASSERT_NE(batch, nullptr);
     // The scanner's list and capabilities are read off the window's thread.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scannerBusy(); }, kRunWaitMs));
-    EXPECT_EQ(state.ScanWindow, batch);
+    EXPECT_EQ(windows.ScanWindow, batch);
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(state.OcrAvailable, scankit::OcrEngine::isAvailable());
     EXPECT_EQ(window->statusPanelText(2),
         state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
     EXPECT_EQ(batch->parentWidget()->windowTitle(), QStringLiteral("Scan And Post"));
-    EXPECT_FALSE(batch->PageControl1->isTabVisible(1));
+    EXPECT_FALSE(controlOf<QTabWidget>(*batch, PageControl1)->isTabVisible(1));
+    // The stored US Letter does not fit the test scanner's 200 mm glass: the box shows the
+    // largest size that does, and nothing reminds of a paper size already stored.
+    EXPECT_TRUE(controlOf<QComboBox>(*batch, cBoxPaperSize)->currentText().startsWith(u"B6 "))
+        << controlOf<QComboBox>(*batch, cBoxPaperSize)->currentText().toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     // A batch and its folder.
     const QString folder = QDir(home.path()).filePath(QStringLiteral("Scans"));
@@ -249,33 +389,34 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     batch->setBatchDialog([](QWidget *, const BatchDialogValues &values, bool) {
         return std::optional<BatchDialogValues>({QStringLiteral("Tax Papers"), values.dateCreated});
     });
-    batch->bNew->click();
+    controlOf<QPushButton>(*batch, bNew)->click();
     batch->browseTo(folder);
-    batch->bSetFolder->click();
-    ASSERT_TRUE(batch->PageControl1->isTabVisible(1));
-    batch->PageControl1->setCurrentIndex(1);
+    controlOf<QPushButton>(*batch, bSetFolder)->click();
+    ASSERT_TRUE(controlOf<QTabWidget>(*batch, PageControl1)->isTabVisible(1));
+    controlOf<QTabWidget>(*batch, PageControl1)->setCurrentIndex(1);
 
     // Five sheets from the glass, one run each; the numbering goes on from run to run.
-    batch->cbAdf->setChecked(false);
+    controlOf<QCheckBox>(*batch, cbAdf)->setChecked(false);
     for (int page = 1; page <= 5; ++page)
         scanOnce(*batch, folder, page);
     for (int page = 1; page <= 5; ++page)
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(pageFileName(page)))) << page;
-    QAbstractItemModel &files = *batch->wwDBGrid3->model();
+    QAbstractItemModel &files = *controlOf<QTableView>(*batch, wwDBGrid3)->model();
     ASSERT_EQ(files.rowCount(), 5);
-    EXPECT_EQ(batch->wwDBGrid3->currentIndex().row(), 4); // the first page of the last run
+    EXPECT_EQ(controlOf<QTableView>(*batch, wwDBGrid3)->currentIndex().row(),
+        4); // the first page of the last run
 
     // The first three pages filed as one document.
     for (int row = 0; row < 3; ++row)
         ASSERT_TRUE(files.setData(
             files.index(row, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
-    batch->cBoxDrawer2->setEditText(QStringLiteral("Taxes"));
-    batch->cBoxName2->setEditText(QStringLiteral("Letters"));
-    batch->cBoxDocName2->setEditText(QStringLiteral("2024"));
+    controlOf<QComboBox>(*batch, cBoxDrawer2)->setEditText(QStringLiteral("Taxes"));
+    controlOf<QComboBox>(*batch, cBoxName2)->setEditText(QStringLiteral("Letters"));
+    controlOf<QComboBox>(*batch, cBoxDocName2)->setEditText(QStringLiteral("2024"));
     prompter.answerOk();
-    batch->bPostSelected->click();
-    EXPECT_EQ(batch->wwDBGrid2->model()->rowCount(), 3);
-    batch->wwDBGrid3->setCurrentIndex(files.index(3, 0));
+    controlOf<QPushButton>(*batch, bPostSelected)->click();
+    EXPECT_EQ(controlOf<QTableView>(*batch, wwDBGrid2)->model()->rowCount(), 3);
+    controlOf<QTableView>(*batch, wwDBGrid3)->setCurrentIndex(files.index(3, 0));
 
     const QString picture = qEnvironmentVariable("VELLIX_BATCH_SCREENSHOT");
     if (!picture.isEmpty()) {
@@ -283,12 +424,26 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         QTest::qWait(300); // let the window manager and the layouts settle for the picture
         EXPECT_TRUE(window->grab().save(picture, "PNG"));
         // The batch list with the folder's thumbnails, for a second look.
-        batch->PageControl1->setCurrentIndex(0);
+        controlOf<QTabWidget>(*batch, PageControl1)->setCurrentIndex(0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return batch->thumbnailModel().idle(); }, kRunWaitMs));
         QTest::qWait(300);
         QString batches = picture;
         batches.replace(QStringLiteral(".png"), QStringLiteral("-batches.png"));
         EXPECT_TRUE(window->grab().save(batches, "PNG"));
+        // A feeder run held at its third page, for a look at the window while it scans.
+        controlOf<QCheckBox>(*batch, cbAdf)->setChecked(true);
+        batch->scanRunController().setExtraOptions(
+            {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+        vellix::test::PageHold hold(batch->scanRunController(), 3);
+        prompter.answerYes();
+        controlOf<QPushButton>(*batch, bScan)->click();
+        ASSERT_TRUE(hold.waitReached(kRunWaitMs));
+        QTest::qWait(300);
+        QString scanning = picture;
+        scanning.replace(QStringLiteral(".png"), QStringLiteral("-scanning.png"));
+        EXPECT_TRUE(window->grab().save(scanning, "PNG"));
+        hold.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scanRunning(); }, kRunWaitMs));
     }
 
     // Closing gives the entry back and clears the status panels.
@@ -296,6 +451,6 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(batchWindow(), nullptr);
     EXPECT_TRUE(entry->isEnabled());
-    EXPECT_TRUE(state.ScanWindow.isNull());
+    EXPECT_TRUE(windows.ScanWindow.isNull());
     EXPECT_TRUE(window->statusPanelText(2).isEmpty());
 }

@@ -1,9 +1,9 @@
 #include "scan/ScanRunController.h"
 
 #include "platform/scankit/ScanLog.h"
-#include "platform/ui/ScriptedPrompter.h"
 #include "scan/PageNumbering.h"
 #include "tests/platform/scankit/SaneTestBackend.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -242,6 +243,35 @@ TEST_F(ScanRunTest, ExistingPagesAreNeverOverwritten)
     }
 }
 
+// A page file that appears under the next name while the run goes on (another program, a
+// second window) is skipped too, without case, and never overwritten.
+TEST_F(ScanRunTest, NamesTakenDuringTheRunAreSkipped)
+{
+    const auto keep = [this](const QString &name) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("keep"), 4);
+    };
+    controller.setExtraOptions(picture("Grid"));
+    controller.setPageObserver([&](int written) {
+        if (written == 2)
+            keep(u"D00003.tif"_s);
+        if (written == 4)
+            keep(u"d00006.TIF"_s);
+    });
+    prompter.answerYes();
+    const RunRecord record = run(request());
+    controller.setPageObserver({});
+    EXPECT_EQ(
+        record.written, pages(1, 2) + pages(4, 5) + QStringList {u"D00007.tif"_s} + pages(8, 12));
+    for (const QString &name : {u"D00003.tif"_s, u"d00006.TIF"_s}) {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("keep")) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(u"D00006.tif"_s)));
+}
+
 TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
 {
     const QString moved = QDir(home.path()).filePath(u"moved"_s);
@@ -304,6 +334,13 @@ TEST_F(ScanRunTest, ChecksBeforeTheScannerOpens)
     EXPECT_EQ(tifFiles(), pages(1, 10));
 }
 
+TEST_F(ScanRunTest, RunsAskForDeskewedPages)
+{
+    EXPECT_TRUE(controller.settingsFor(request(), 200).autoDeskew);
+    EXPECT_EQ(
+        controller.settingsFor(request(false), 200).source, vellix::scankit::ScanSource::Flatbed);
+}
+
 TEST_F(ScanRunTest, LogFileRecordsEachPage)
 {
     controller.setLogEnabled(true);
@@ -361,12 +398,13 @@ TEST_F(ScanRunTest, ScannerListAndCapabilities)
     EXPECT_FALSE(panel.duplexEnabled);
     EXPECT_EQ(panel.resolutions, QStringList({u"200"_s}));
     EXPECT_EQ(panel.resolutionIndex, 0);
-    // The backend's area is 200 mm square: only the small sizes fit, US Letter is not there.
+    // The backend's area is 200 mm square: only the small sizes fit, US Letter is not there,
+    // so the largest that fits is shown.
     QStringList sizes;
     for (const PaperSize &size : panel.paperSizes)
         sizes << size.text.section(u' ', 0, 0);
     EXPECT_EQ(sizes, QStringList({u"A6"_s, u"B6"_s, u"C6"_s}));
-    EXPECT_EQ(panel.paperIndex, -1);
+    ASSERT_EQ(panel.paperIndex, 1);
 
     const auto none = answerOf<ScannerPanel>(controller, &ScanRunController::capabilitiesRead,
         controller.readCapabilities(u"nosuch:0"_s));

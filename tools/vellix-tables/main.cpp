@@ -1,4 +1,4 @@
-// vellix-tables: creates, dumps and edits the enciphered local settings tables.
+// vellix-tables: creates, lists, dumps and edits the enciphered local settings tables.
 
 #include "data/SettingsTables.h"
 
@@ -8,16 +8,34 @@
 #include <optional>
 
 using namespace vellix;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int Refused = 1;
 constexpr int BadUsage = 2;
 
-const char Usage[] = "usage: vellix-tables create DIR\n"
-                     "       vellix-tables set DIR TABLE FIELD VALUE [--row N] [--append]\n"
-                     "       vellix-tables dump DIR TABLE\n"
-                     "TABLE is Config3, ExtraUsers, dbaccess or LocalDb, with or without .DBF.\n";
+const char Usage[]
+    = "usage: vellix-tables COMMAND ...\n"
+      "  create DIR                          make the four tables in DIR (Config3.DBF with its\n"
+      "                                      one row, the others empty)\n"
+      "      vellix-tables create /opt/vellix\n"
+      "  fields TABLE                        list the table's fields with type and width\n"
+      "      vellix-tables fields ExtraUsers\n"
+      "  dump DIR TABLE                      print every row as FIELD=value lines\n"
+      "      vellix-tables dump /opt/vellix Config3\n"
+      "  set DIR TABLE FIELD=VALUE... [--row N | --append]\n"
+      "                                      change fields of one row, or of a new row with\n"
+      "                                      --append; a table of more rows than one needs --row\n"
+      "      vellix-tables set /opt/vellix Config3 CONFIG1=dbhost CONFIG2=secret\n"
+      "      vellix-tables set /opt/vellix LocalDb --append DBNAME=Main DBFOLDER=Databases/Main\n"
+      "      vellix-tables set /opt/vellix ExtraUsers --row 2 DELETEDATE=2024-12-31\n"
+      "  delete DIR TABLE --row N            mark row N deleted (the program skips it)\n"
+      "      vellix-tables delete /opt/vellix ExtraUsers --row 2\n"
+      "TABLE is Config3, ExtraUsers, dbaccess or LocalDb, with or without .DBF.\n"
+      "VALUE: character fields take Latin-1 text up to the field's width; numeric fields a whole\n"
+      "number; logical fields T or F (true/false, 1/0, Y/N); date fields yyyy-mm-dd or\n"
+      "mm/dd/yyyy. An empty VALUE blanks the field.\n";
 
 int fail(const QString &message, int code = Refused)
 {
@@ -34,17 +52,28 @@ int usage(const QString &message)
 
 QString unknownTable(const QString &name)
 {
-    return QStringLiteral("unknown table %1 (the tables are Config3.DBF, ExtraUsers.DBF, "
-                          "dbaccess.DBF and LocalDb.DBF)")
-        .arg(name);
+    return u"unknown table %1 (the tables are Config3.DBF, ExtraUsers.DBF, "
+           "dbaccess.DBF and LocalDb.DBF)"_s.arg(name);
 }
 
-std::optional<bool> parseLogical(const QString &v)
+// ---- values from the command line ----
+
+std::optional<QVariant> parseText(const QString &v)
 {
-    static const QStringList yes {
-        QStringLiteral("t"), QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("y")};
-    static const QStringList no {
-        QStringLiteral("f"), QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("n")};
+    return v;
+}
+
+std::optional<QVariant> parseNumber(const QString &v)
+{
+    bool ok = false;
+    const qint64 n = v.trimmed().toLongLong(&ok);
+    return ok ? std::optional<QVariant>(n) : std::nullopt;
+}
+
+std::optional<QVariant> parseLogical(const QString &v)
+{
+    static const QStringList yes {u"t"_s, u"true"_s, u"1"_s, u"y"_s};
+    static const QStringList no {u"f"_s, u"false"_s, u"0"_s, u"n"_s};
     const QString l = v.trimmed().toLower();
     if (yes.contains(l))
         return true;
@@ -53,9 +82,9 @@ std::optional<bool> parseLogical(const QString &v)
     return std::nullopt;
 }
 
-std::optional<QDate> parseDate(const QString &v)
+std::optional<QVariant> parseDate(const QString &v)
 {
-    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("M/d/yyyy")}) {
+    for (const QString &format : {u"yyyy-M-d"_s, u"M/d/yyyy"_s}) {
         const QDate d = QDate::fromString(v.trimmed(), format);
         if (d.isValid())
             return d;
@@ -63,79 +92,144 @@ std::optional<QDate> parseDate(const QString &v)
     return std::nullopt;
 }
 
-// Sets one field of the pending record from command-line text, as the field's type reads it.
-dbf::Outcome setFromText(dbf::DbfTable &table, const dbf::Field &field, const QString &value)
+// How the tool reads a value for each field type, and the rule an error names; in FieldType
+// order.
+struct TextRule
 {
-    using dbf::FieldType;
-    if (field.type != FieldType::Character && value.trimmed().isEmpty())
-        return table.clear(field.name);
-    switch (field.type) {
-    case FieldType::Character:
-        return table.setString(field.name, value);
-    case FieldType::Numeric: {
-        bool ok = false;
-        const qint64 n = value.trimmed().toLongLong(&ok);
-        if (!ok)
-            return {dbf::Status::BadValue,
-                QStringLiteral("%1 takes a whole number, not \"%2\"").arg(field.name, value)};
-        return table.setInteger(field.name, n);
+    const char *type;
+    const char *takes;
+    std::optional<QVariant> (*parse)(const QString &);
+};
+constexpr TextRule TextRules[] = {
+    {"character", "text", parseText},
+    {"numeric", "a whole number", parseNumber},
+    {"logical", "T, F, true, false, 1, 0, Y or N", parseLogical},
+    {"date", "a date as yyyy-mm-dd or mm/dd/yyyy", parseDate},
+};
+
+const TextRule &ruleOf(const dbf::Field &field)
+{
+    return TextRules[int(field.type)];
+}
+
+struct Change
+{
+    QString field;
+    QVariant value; // invalid: blank the field
+};
+
+// "FIELD=VALUE" pairs checked against the table's fields, before anything is opened.
+std::optional<QList<Change>> parseChanges(
+    const SettingsTable &table, const QStringList &pairs, QString *error)
+{
+    QList<Change> changes;
+    for (const QString &pair : pairs) {
+        const qsizetype eq = pair.indexOf(u'=');
+        if (eq <= 0) {
+            *error = u"\"%1\" is not FIELD=VALUE"_s.arg(pair);
+            return std::nullopt;
+        }
+        const QString name = pair.left(eq).trimmed().toUpper();
+        const QString text = pair.mid(eq + 1);
+        const int index = table.fieldIndex(name);
+        if (index < 0) {
+            *error = u"%1 has no field %2 (vellix-tables fields %1 lists them)"_s.arg(
+                table.fileName(), name);
+            return std::nullopt;
+        }
+        for (const Change &c : std::as_const(changes)) {
+            if (c.field == name) {
+                *error = u"%1 is given twice"_s.arg(name);
+                return std::nullopt;
+            }
+        }
+        const dbf::Field field = table.fields().at(index);
+        Change change {name, {}};
+        if (!text.trimmed().isEmpty() || field.type == dbf::FieldType::Character) {
+            const std::optional<QVariant> value = ruleOf(field).parse(text);
+            if (!value) {
+                *error = u"%1 takes %2, not \"%3\""_s.arg(
+                    name, QLatin1String(ruleOf(field).takes), text);
+                return std::nullopt;
+            }
+            change.value = *value;
+        }
+        changes.append(change);
     }
-    case FieldType::Logical:
-        if (const auto b = parseLogical(value))
-            return table.setBool(field.name, *b);
-        return {dbf::Status::BadValue,
-            QStringLiteral("%1 takes T, F, true, false, 1, 0, Y or N, not \"%2\"")
-                .arg(field.name, value)};
-    case FieldType::Date:
-        if (const auto d = parseDate(value))
-            return table.setDate(field.name, *d);
-        return {dbf::Status::BadValue,
-            QStringLiteral("%1 takes a date as yyyy-mm-dd or mm/dd/yyyy, not \"%2\"")
-                .arg(field.name, value)};
-    }
-    return {dbf::Status::BadValue, QStringLiteral("unsupported field type")};
+    return changes;
 }
 
 QString displayValue(const dbf::DbfTable &table, const dbf::Field &field)
 {
+    if (field.type != dbf::FieldType::Logical && table.isBlank(field.name))
+        return {};
+    const QVariant v = table.value(field.name);
     switch (field.type) {
-    case dbf::FieldType::Character:
-        return table.asString(field.name);
-    case dbf::FieldType::Numeric:
-        return table.isBlank(field.name) ? QString() : QString::number(table.asInteger(field.name));
     case dbf::FieldType::Logical:
-        return table.asBool(field.name) ? QStringLiteral("T") : QStringLiteral("F");
+        return v.toBool() ? u"T"_s : u"F"_s;
     case dbf::FieldType::Date:
-        return table.asDate(field.name).toString(QStringLiteral("MM/dd/yyyy"));
+        return v.toDate().toString(u"MM/dd/yyyy"_s);
+    default:
+        return v.toString();
     }
-    return {};
 }
+
+// ---- commands ----
+
+struct Args
+{
+    QStringList positional;
+    std::optional<int> row;
+    bool append = false;
+};
 
 int create(const QString &dir)
 {
     if (!QDir(dir).exists())
-        return fail(QStringLiteral("no folder %1").arg(dir));
+        return fail(u"no folder %1"_s.arg(dir));
     const dbf::Outcome o = createSettingsTables(dir);
     return o.ok() ? 0 : fail(o.message);
 }
 
-int dump(const QString &dir, const QString &tableName)
+int fields(const QString &tableName)
 {
     SettingsTables tables;
-    tables.pointAt(dir);
-    SettingsTable *table = tables.find(tableName);
+    const SettingsTable *table = tables.find(tableName);
     if (!table)
         return fail(unknownTable(tableName));
+    QByteArray out;
+    for (const dbf::Field &f : table->fields()) {
+        out += u"%1 %2 %3\n"_s.arg(f.name, -10)
+                   .arg(QLatin1String(ruleOf(f).type), -9)
+                   .arg(f.width)
+                   .toUtf8();
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : Refused;
+}
+
+// The table DIR TABLE names, pointed at DIR; null when there is no such table.
+SettingsTable *namedTable(SettingsTables &tables, const Args &args)
+{
+    tables.pointAt(args.positional[0]);
+    return tables.find(args.positional[1]);
+}
+
+int dump(const Args &args)
+{
+    SettingsTables tables;
+    SettingsTable *table = namedTable(tables, args);
+    if (!table)
+        return fail(unknownTable(args.positional[1]));
     if (const dbf::OpenOutcome o = table->open(); !o.ok())
         return fail(o.message);
     QByteArray out;
-    const QList<dbf::Field> fields = table->fields();
     for (int r = 1; r <= table->recordCount(); ++r) {
         if (const dbf::Outcome o = table->goTo(r); !o.ok())
             return fail(o.message);
-        if (r > 1)
-            out += '\n';
-        for (const dbf::Field &f : fields)
+        out += (r > 1 ? "\n# row " : "# row ") + QByteArray::number(r)
+            + (table->isDeleted() ? " (deleted)\n" : "\n");
+        for (const dbf::Field &f : table->fields())
             out += (f.name + u'=' + displayValue(*table, f) + u'\n').toUtf8();
     }
     table->close();
@@ -143,75 +237,149 @@ int dump(const QString &dir, const QString &tableName)
     return std::fflush(stdout) == 0 ? 0 : Refused;
 }
 
-int set(const QStringList &args, std::optional<int> row, bool append)
+// Moves to the row a set or delete names; without --row only a table of one row has one.
+dbf::Outcome goToRow(SettingsTable &table, std::optional<int> row)
 {
-    const QString &dir = args[0], &tableName = args[1], &fieldName = args[2], &value = args[3];
-    SettingsTables tables;
-    tables.pointAt(dir);
-    SettingsTable *table = tables.find(tableName);
-    if (!table)
-        return fail(unknownTable(tableName));
-    const int index = table->fieldIndex(fieldName);
-    if (index < 0)
-        return fail(QStringLiteral("%1 has no field %2").arg(table->fileName(), fieldName));
-    const dbf::Field field = table->fields().at(index);
+    const QString name = table.fileName();
+    const int count = table.recordCount();
+    if (!row && count == 0)
+        return {dbf::Status::NoRecord, u"%1 has no rows; add one with --append"_s.arg(name)};
+    if (!row && count > 1)
+        return {dbf::Status::InvalidArgument,
+            u"%1 has %2 rows; say which one with --row N"_s.arg(name).arg(count)};
+    const int n = row.value_or(1);
+    if (n > count)
+        return {
+            dbf::Status::NoRecord, u"%1 has no row %2 (it has %3)"_s.arg(name).arg(n).arg(count)};
+    dbf::Outcome o = table.goTo(n);
+    if (o.ok() && table.isDeleted())
+        o = {dbf::Status::NoRecord, u"row %1 of %2 is deleted"_s.arg(n).arg(name)};
+    return o;
+}
 
-    if (const dbf::OpenOutcome o = table->open(); !o.ok())
-        return fail(o.message);
+dbf::Outcome applyChanges(SettingsTable &table, const QList<Change> &changes, const Args &args)
+{
     dbf::Outcome o;
-    if (append) {
-        o = table->append();
+    if (args.append) {
+        o = table.append();
     } else {
-        o = table->goTo(row.value_or(1));
+        o = goToRow(table, args.row);
         if (o.ok())
-            o = table->edit();
+            o = table.edit();
+    }
+    for (const Change &c : changes) {
+        if (o.ok())
+            o = table.setValue(c.field, c.value);
     }
     if (o.ok())
-        o = setFromText(*table, field, value);
-    if (o.ok())
-        o = table->post();
+        o = table.post();
+    if (!o.ok())
+        table.cancel();
+    return o;
+}
+
+// The settings table has exactly one row, which the program reads as the installation's settings.
+bool keepsOneRow(const SettingsTable &table)
+{
+    return table.fileName() == ConfigTable::FileName;
+}
+
+int setRow(const Args &args)
+{
+    SettingsTables tables;
+    SettingsTable *table = namedTable(tables, args);
+    if (!table)
+        return fail(unknownTable(args.positional[1]));
+    if (args.append && keepsOneRow(*table))
+        return fail(u"%1 keeps exactly one row; --append is refused"_s.arg(table->fileName()));
+    QString error;
+    const auto changes = parseChanges(*table, args.positional.mid(2), &error);
+    if (!changes)
+        return fail(error);
+    if (const dbf::OpenOutcome o = table->open(); !o.ok())
+        return fail(o.message);
+    const dbf::Outcome o = applyChanges(*table, *changes, args);
     table->close();
     return o.ok() ? 0 : fail(o.message);
+}
+
+int deleteRow(const Args &args)
+{
+    SettingsTables tables;
+    SettingsTable *table = namedTable(tables, args);
+    if (!table)
+        return fail(unknownTable(args.positional[1]));
+    if (keepsOneRow(*table))
+        return fail(u"%1 keeps exactly one row; it cannot be deleted"_s.arg(table->fileName()));
+    if (const dbf::OpenOutcome o = table->open(); !o.ok())
+        return fail(o.message);
+    dbf::Outcome o = goToRow(*table, args.row);
+    if (o.ok())
+        o = table->markDeleted();
+    table->close();
+    return o.ok() ? 0 : fail(o.message);
+}
+
+// Options may stand anywhere; a usage error is returned as its message.
+std::optional<Args> parseArgs(int argc, char **argv, QString *error)
+{
+    Args args;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == u"--append") {
+            args.append = true;
+        } else if (a == u"--row") {
+            bool ok = false;
+            if (i + 1 < argc)
+                args.row = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || *args.row < 1) {
+                *error = u"--row takes a row number from 1"_s;
+                return std::nullopt;
+            }
+        } else {
+            args.positional.append(a);
+        }
+    }
+    return args;
+}
+
+int run(const QString &command, const Args &args)
+{
+    const qsizetype n = args.positional.size();
+    const bool set = command == u"set", del = command == u"delete";
+    if ((args.row && !set && !del) || (args.append && !set))
+        return usage(u"--row belongs to set and delete, --append to set"_s);
+    if (args.row && args.append)
+        return usage(u"--row and --append cannot be used together"_s);
+    if (command == u"create" && n == 1)
+        return create(args.positional[0]);
+    if (command == u"fields" && n == 1)
+        return fields(args.positional[0]);
+    if (command == u"dump" && n == 2)
+        return dump(args);
+    if (set && n >= 3)
+        return setRow(args);
+    if (del && n == 2)
+        return args.row ? deleteRow(args) : usage(u"delete needs --row N"_s);
+    return usage(u"bad command or wrong number of arguments"_s);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QStringList positional;
-    std::optional<int> row;
-    bool append = false;
     for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--append")) {
-            append = true;
-        } else if (a == QLatin1String("--row")) {
-            bool ok = false;
-            if (i + 1 < argc)
-                row = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-            if (!ok || *row < 1)
-                return usage(QStringLiteral("--row takes a record number from 1"));
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
             std::fputs(Usage, stdout);
             return 0;
-        } else {
-            positional.append(a);
         }
     }
-    if (positional.isEmpty())
-        return usage(QStringLiteral("no command given"));
-    const QString command = positional.takeFirst();
-    if ((row || append) && command != QLatin1String("set"))
-        return usage(QStringLiteral("--row and --append belong to set"));
-
-    if (command == QLatin1String("create") && positional.size() == 1)
-        return create(positional[0]);
-    if (command == QLatin1String("dump") && positional.size() == 2)
-        return dump(positional[0], positional[1]);
-    if (command == QLatin1String("set") && positional.size() == 4) {
-        if (row && append)
-            return usage(QStringLiteral("--row and --append cannot be used together"));
-        return set(positional, row, append);
-    }
-    return usage(QStringLiteral("bad command or wrong number of arguments"));
+    QString error;
+    std::optional<Args> args = parseArgs(argc, argv, &error);
+    if (!args)
+        return usage(error);
+    if (args->positional.isEmpty())
+        return usage(u"no command given"_s);
+    const QString command = args->positional.takeFirst();
+    return run(command, *args);
 }

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <zip.h>
+
 using namespace vellix::archive;
 using vellix::test::TempHome;
 
@@ -259,6 +261,75 @@ TEST(PageArchive, DamagedArchivesAreReportedAsDamaged)
     }
     EXPECT_TRUE(
         extractPage(plain, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No).ok());
+}
+
+namespace {
+
+// One entry under an encryption method the pages never use, written by libzip itself.
+QByteArray aesArchive(const QByteArray &content, const QByteArray &password)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(out);
+    zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    zip_source_t *in = zip_source_buffer(za, content.constData(), zip_uint64_t(content.size()), 0);
+    const zip_int64_t index = zip_file_add(za, "D00001.tif", in, 0);
+    EXPECT_EQ(
+        zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, password.constData()), 0);
+    EXPECT_EQ(zip_close(za), 0);
+    QByteArray bytes;
+    if (zip_source_open(out) == 0) {
+        char chunk[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_source_read(out, chunk, sizeof chunk)) > 0)
+            bytes.append(chunk, qsizetype(n));
+        zip_source_close(out);
+    }
+    zip_source_free(out);
+    zip_error_fini(&error);
+    return bytes;
+}
+
+// The general-purpose flag of every local and central header gets the "strong encryption"
+// bit, which libzip reads as an encryption method it does not know.
+QByteArray withStrongEncryptionFlag(QByteArray archive)
+{
+    for (const auto &[signature, flagsAt] :
+        {std::pair {QByteArray("PK\x03\x04", 4), 6}, std::pair {QByteArray("PK\x01\x02", 4), 8}}) {
+        for (qsizetype at = archive.indexOf(signature); at >= 0;
+             at = archive.indexOf(signature, at + 4))
+            archive[at + flagsAt] = char(archive.at(at + flagsAt) | 0x40);
+    }
+    return archive;
+}
+
+} // namespace
+
+TEST(PageArchive, OtherEncryptionMethodsAreRefusedBeforeOpening)
+{
+    const QByteArray page = pageBytes();
+    const ZipResult<QByteArray> ours = buildPageArchive(page, QStringLiteral("D00001"), kPassword);
+    ASSERT_TRUE(ours.ok());
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } refused[] = {
+        {"AES-256", aesArchive(page, kPassword.toLatin1())},
+        {"unknown (strong encryption)", withStrongEncryptionFlag(ours.value)},
+    };
+    for (const auto &c : refused) {
+        ASSERT_GT(c.bytes.size(), 100) << c.what;
+        const ZipResult<ZipEntry> read
+            = extractPage(c.bytes, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+        EXPECT_EQ(read.status, ZipStatus::Damaged) << c.what;
+        EXPECT_TRUE(read.value.data.isEmpty()) << c.what;
+    }
+    const ZipResult<ZipEntry> plain
+        = extractPage(ours.value, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.value.data, page);
 }
 
 TEST(PageArchive, HugeDeclaredSizeIsRefusedBeforeReading)

@@ -1,6 +1,6 @@
 #include "platform/dbf/DbfTable.h"
 
-#include "tests/support/TempHome.h"
+#include "tests/platform/dbf/DbfTableFixture.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -16,94 +16,9 @@
 #include <unistd.h>
 
 using namespace vellix::dbf;
-using vellix::test::TempHome;
+using namespace vellix::dbf::test;
 
 namespace {
-
-const QByteArray Key = QByteArrayLiteral("0123456789abcdef");
-const QByteArray OtherKey = QByteArrayLiteral("fedcba9876543210");
-const QString FileName = QStringLiteral("T.DBF");
-
-QList<Field> sampleFields()
-{
-    return {Field::character(QStringLiteral("NAME"), 10), Field::numeric(QStringLiteral("QTY"), 6),
-        Field::numeric(QStringLiteral("AMT"), 8, 2), Field::logical(QStringLiteral("FLAG")),
-        Field::date(QStringLiteral("WHEN"))};
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// A plain dBase III file made byte by byte, the way any dBase program writes one.
-QByteArray plainDbase(const QList<Field> &fields, const QList<QByteArray> &records)
-{
-    const int headerLength = 32 + 32 * int(fields.size()) + 1;
-    int recordLength = 1;
-    for (const Field &f : fields)
-        recordLength += f.width;
-    QByteArray h(headerLength, '\0');
-    h[0] = 0x03;
-    h[1] = char(124);
-    h[2] = 1;
-    h[3] = 2;
-    qToLittleEndian<quint32>(quint32(records.size()), h.data() + 4);
-    qToLittleEndian<quint16>(quint16(headerLength), h.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordLength), h.data() + 10);
-    for (int i = 0; i < fields.size(); ++i) {
-        char *d = h.data() + 32 + 32 * i;
-        const QByteArray name = fields[i].name.toLatin1();
-        std::memcpy(d, name.constData(), size_t(name.size()));
-        d[11] = "CNLD"[int(fields[i].type)];
-        d[16] = char(fields[i].width);
-        d[17] = char(fields[i].decimals);
-    }
-    h[headerLength - 1] = 0x0D;
-    for (const QByteArray &r : records)
-        h += ' ' + r.leftJustified(recordLength - 1, ' ', true);
-    return h + '\x1A';
-}
-
-class DbfTableTest : public ::testing::Test
-{
-protected:
-    TempHome home;
-
-    QString path() const { return home.file(FileName); }
-
-    void setUp(DbfTable &t, const QByteArray &key = Key)
-    {
-        ASSERT_TRUE(t.setFolder(home.path()).ok());
-        ASSERT_TRUE(t.setFileName(FileName).ok());
-        ASSERT_TRUE(t.setKey(key).ok());
-        ASSERT_TRUE(t.setFields(sampleFields()).ok());
-    }
-
-    void makeTable(const QList<QString> &names = {})
-    {
-        DbfTable t;
-        setUp(t);
-        ASSERT_TRUE(t.create().ok());
-        ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
-        for (const QString &n : names) {
-            ASSERT_TRUE(t.append().ok());
-            ASSERT_TRUE(t.setString(u"NAME", n).ok());
-            ASSERT_TRUE(t.post().ok());
-        }
-        t.close();
-    }
-};
 
 struct Row
 {
@@ -163,123 +78,6 @@ TEST_F(DbfTableTest, RoundTripsEveryType)
     EXPECT_EQ(t.asString(u"AMT"), QStringLiteral("12.00")) << "decimals are written";
 }
 
-TEST_F(DbfTableTest, FileIsDbaseThreeWithAnEncipheredRecordArea)
-{
-    makeTable({QStringLiteral("PLAINVALUE"), QStringLiteral("second")});
-    const QByteArray b = fileBytes(path());
-    const int headerLength = 32 + 32 * 5 + 1;
-    const int recordLength = 1 + 10 + 6 + 8 + 1 + 8;
-    ASSERT_EQ(b.size(), headerLength + 2 * recordLength + 1);
-    EXPECT_EQ(b[0], 0x03);
-    EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 4), 2u);
-    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 8), headerLength);
-    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 10), recordLength);
-    EXPECT_EQ(b[15], 1) << "the dBase encrypted flag";
-    const char *types = "CNNLD";
-    const int widths[] = {10, 6, 8, 1, 8};
-    for (int i = 0; i < 5; ++i) {
-        const char *d = b.constData() + 32 + 32 * i;
-        EXPECT_EQ(QLatin1String(d), sampleFields()[i].name);
-        EXPECT_EQ(d[11], types[i]);
-        EXPECT_EQ(d[16], widths[i]);
-    }
-    EXPECT_EQ(b[32 + 32 * 4 + 17], 0) << "WHEN";
-    EXPECT_EQ(b[32 + 32 * 2 + 17], 2) << "AMT decimals";
-    EXPECT_EQ(b[headerLength - 1], 0x0D);
-    EXPECT_EQ(b.back(), 0x1A);
-    EXPECT_FALSE(b.contains("PLAINVALUE"));
-    EXPECT_FALSE(b.contains("second"));
-
-    // Every write draws a fresh nonce, so the same records never encipher the same way twice.
-    DbfTable t;
-    setUp(t);
-    ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
-    ASSERT_TRUE(t.edit().ok());
-    ASSERT_TRUE(t.post().ok());
-    t.close();
-    const QByteArray again = fileBytes(path());
-    EXPECT_NE(again.mid(16, 8), b.mid(16, 8));
-    EXPECT_NE(again.mid(headerLength), b.mid(headerLength));
-}
-
-TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
-{
-    makeTable({QStringLiteral("one"), QStringLiteral("two")});
-    const QByteArray good = fileBytes(path());
-    const int headerLength = 32 + 32 * 5 + 1;
-
-    struct Case
-    {
-        const char *what;
-        std::function<void()> spoil;
-        OpenResult expected;
-        QByteArray key = Key;
-        QList<Field> fields = sampleFields();
-    };
-    const QList<Case> cases = {
-        {"missing", [&] { QFile::remove(path()); }, OpenResult::Missing},
-        {"plain dBase",
-            [&] {
-                writeBytes(path(), plainDbase(sampleFields(), {"one", "two"}));
-            },
-            OpenResult::NotEnciphered},
-        {"another key", [] {}, OpenResult::WrongKey, OtherKey},
-        {"records cut", [&] { writeBytes(path(), good.left(good.size() - 20)); },
-            OpenResult::Truncated},
-        {"header cut", [&] { writeBytes(path(), good.left(100)); }, OpenResult::Truncated},
-        {"too short", [&] { writeBytes(path(), good.left(10)); }, OpenResult::Damaged},
-        {"version byte",
-            [&] {
-                QByteArray b = good;
-                b[0] = char(0x83);
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"record length",
-            [&] {
-                QByteArray b = good;
-                b[10] = char(b[10] + 1);
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"field type",
-            [&] {
-                QByteArray b = good;
-                b[32 + 11] = 'M';
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"record bytes",
-            [&] {
-                QByteArray b = good;
-                b[headerLength] = char(b[headerLength] ^ 0x01); // the first deletion flag
-                writeBytes(path(), b);
-            },
-            OpenResult::Damaged},
-        {"other fields", [] {}, OpenResult::WrongLayout, Key,
-            {Field::character(QStringLiteral("NAME"), 12)}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        writeBytes(path(), good);
-        c.spoil();
-        DbfTable t;
-        ASSERT_TRUE(t.setFolder(home.path()).ok());
-        ASSERT_TRUE(t.setFileName(FileName).ok());
-        ASSERT_TRUE(t.setKey(c.key).ok());
-        ASSERT_TRUE(t.setFields(c.fields).ok());
-        const OpenOutcome o = t.open(OpenMode::Shared);
-        EXPECT_EQ(o.result, c.expected) << o.message.toStdString();
-        EXPECT_TRUE(o.message.contains(FileName)) << o.message.toStdString();
-        EXPECT_FALSE(t.isOpen());
-    }
-    DbfTable noKey;
-    ASSERT_TRUE(noKey.setFolder(home.path()).ok());
-    ASSERT_TRUE(noKey.setFileName(FileName).ok());
-    EXPECT_EQ(noKey.open(OpenMode::Shared).result, OpenResult::NoKey);
-    EXPECT_EQ(noKey.setKey("short").status, Status::InvalidArgument);
-}
-
 TEST_F(DbfTableTest, RefusedValuesChangeNothing)
 {
     makeTable({QStringLiteral("keep")});
@@ -301,6 +99,9 @@ TEST_F(DbfTableTest, RefusedValuesChangeNothing)
     EXPECT_EQ(t.setDate(u"WHEN", QDate(10000, 1, 1)).status, Status::OutOfRange);
     EXPECT_EQ(t.setString(u"QTY", QStringLiteral("1")).status, Status::TypeMismatch);
     EXPECT_EQ(t.setBool(u"NAME", true).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"QTY", QStringLiteral("two")).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"WHEN", QStringLiteral("2024-02-30")).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"NAME", QStringLiteral("elevenchars")).status, Status::TooLong);
     EXPECT_EQ(t.asString(u"NAME"), QStringLiteral("keep")) << "the pending record is untouched";
     t.cancel();
     t.close();
@@ -395,6 +196,70 @@ TEST_F(DbfTableTest, MovesAndLocatesLikeADataset)
     EXPECT_EQ(t.recNo(), 2) << "a null date finds a blank one";
     EXPECT_EQ(
         t.locate({{QStringLiteral("QTY"), QStringLiteral("two")}}).status, Status::TypeMismatch);
+}
+
+TEST_F(DbfTableTest, ValuesReadAndSetAsTheirFieldsType)
+{
+    makeTable();
+    DbfTable t;
+    setUp(t);
+    ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
+    ASSERT_TRUE(t.append().ok());
+    const QList<std::pair<const char16_t *, QVariant>> values = {
+        {u"NAME", QStringLiteral("Ann")},
+        {u"QTY", qint64(-12)},
+        {u"AMT", qint64(3)},
+        {u"FLAG", true},
+        {u"WHEN", QDate(2024, 2, 29)},
+    };
+    for (const auto &[field, value] : values)
+        ASSERT_TRUE(t.setValue(field, value).ok()) << QString::fromUtf16(field).toStdString();
+    ASSERT_TRUE(t.post().ok());
+    for (const auto &[field, value] : values)
+        EXPECT_EQ(t.value(field), value) << QString::fromUtf16(field).toStdString();
+
+    ASSERT_TRUE(t.edit().ok());
+    for (const auto &[field, value] : values)
+        ASSERT_TRUE(t.setValue(field, QVariant()).ok()) << "an invalid value blanks the field";
+    ASSERT_TRUE(t.post().ok());
+    for (const auto &[field, value] : values)
+        EXPECT_TRUE(t.isBlank(field)) << QString::fromUtf16(field).toStdString();
+    EXPECT_EQ(t.value(u"WHEN"), QVariant(QDate()));
+    EXPECT_EQ(t.value(u"QTY"), QVariant(qint64(0)));
+}
+
+TEST_F(DbfTableTest, DeletionMarkStaysWhereItIsAndMergesLikeAField)
+{
+    makeTable({QStringLiteral("keep"), QStringLiteral("drop")});
+    DbfTable a, b;
+    setUp(a);
+    setUp(b);
+    ASSERT_TRUE(a.open(OpenMode::Shared).ok());
+    ASSERT_TRUE(b.open(OpenMode::Shared).ok());
+    ASSERT_TRUE(b.goTo(2).ok());
+    ASSERT_TRUE(b.edit().ok());
+    ASSERT_TRUE(b.setInteger(u"QTY", 5).ok());
+
+    ASSERT_TRUE(a.goTo(2).ok());
+    ASSERT_TRUE(a.markDeleted().ok());
+    EXPECT_TRUE(a.isDeleted());
+    EXPECT_EQ(a.state(), DbfTable::State::Browse);
+    ASSERT_TRUE(b.post().ok()) << "an edit of a field made before the mark keeps the mark";
+    EXPECT_EQ(b.markDeleted().status, Status::Ok);
+    ASSERT_TRUE(b.edit().ok());
+    EXPECT_EQ(b.markDeleted().status, Status::Editing);
+    b.cancel();
+
+    DbfTable r;
+    setUp(r);
+    ASSERT_TRUE(r.open(OpenMode::Shared).ok());
+    ASSERT_EQ(r.recordCount(), 2) << "the record stays in its place";
+    ASSERT_TRUE(r.goTo(2).ok());
+    EXPECT_TRUE(r.isDeleted());
+    EXPECT_EQ(r.asInteger(u"QTY"), 5);
+    EXPECT_EQ(r.asString(u"NAME"), QStringLiteral("drop"));
+    ASSERT_TRUE(r.goTo(1).ok());
+    EXPECT_FALSE(r.isDeleted());
 }
 
 TEST_F(DbfTableTest, FailedWriteKeepsTheOldFileAndThePendingEdit)

@@ -272,6 +272,30 @@ TEST_F(IniFileTest, RewriteKeepsFilePermissions)
     EXPECT_EQ(QFile::permissions(path) & ownerGroupOther, mode);
 }
 
+// Vellix.ini holds the SMTP password of an installation: from the write that stores it on, the
+// file is its owner's alone, also when it was readable by others before.
+TEST_F(IniFileTest, AFileHoldingAPasswordIsReadableByItsOwnerOnly)
+{
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    writeAll(path, "[Scale]\nScaleBy=100\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | others));
+    IniFile ini = open();
+    ASSERT_TRUE(ini.writeInteger(s("Server"), s("TimeOut"), 20));
+    EXPECT_EQ(QFile::permissions(path) & others, others) << "no password, no change";
+
+    ASSERT_TRUE(ini.writeString(s("SMTP"), s("Password"), s("mail-secret")));
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+    ASSERT_TRUE(ini.writeInteger(s("Server"), s("TimeOut"), 30));
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+
+    // A password written by hand is narrowed at the next write of any key.
+    writeAll(path, "[smtp]\npassword=by-hand\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | others));
+    ASSERT_TRUE(ini.writeInteger(s("Scale"), s("ScaleBy"), 100));
+    EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+}
+
 TEST_F(IniFileTest, EveryWriteIsOnDiskAtOnceAndSeesOtherWriters)
 {
     IniFile a = open();

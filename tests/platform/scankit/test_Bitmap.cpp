@@ -1,5 +1,6 @@
 #include "PageDrawing.h"
 #include "platform/scankit/Bitmap.h"
+#include "platform/scankit/ScanSession.h"
 #include "platform/scankit/TiffWriter.h"
 #include "tests/support/TempHome.h"
 
@@ -177,6 +178,65 @@ TEST(Bitmap, DeskewStraightensAPageTurnedByAFewDegrees)
     const Bitmap same = straight.deskewed(&turnedBy);
     EXPECT_EQ(turnedBy, 0.0);
     EXPECT_EQ(differingPixels(same.toImage(), straight.toImage()), 0);
+}
+
+// Binary PNM files whose raster starts with a whitespace byte value (9-13, 32) were refused by
+// Leptonica's reader, now and then, when a page had a speck at the wrong place.
+TEST(Bitmap, ReadsBinaryPnmWhateverItsFirstRasterByte)
+{
+    struct Case
+    {
+        QByteArray header;
+        QList<uchar> raster;
+        QPoint black; // one black pixel expected; (-1, -1) for none
+        QPoint white;
+    };
+    const QList<Case> cases {
+        {"P4\n16 2\n", {0x20, 0x00, 0x00, 0x00}, {2, 0}, {0, 0}},
+        {"P4\n16 2\n", {0x09, 0x00, 0x00, 0x00}, {4, 0}, {5, 0}},
+        {"P4\n16 2\n", {0x0d, 0x00, 0x00, 0x80}, {8, 1}, {6, 0}},
+        {"P4\n16 2\n", {0x00, 0x00, 0x80, 0x00}, {0, 1}, {0, 0}},
+        {"P5\n4 1\n255\n", {32, 255, 255, 255}, {0, 0}, {1, 0}},
+        {"P5\n4 1\n255\n", {11, 255, 0, 255}, {2, 0}, {3, 0}},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = c.header;
+        for (const uchar byte : c.raster)
+            bytes.append(char(byte));
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        Bitmap page;
+        const ImageResult loaded = page.loadFromData(bytes);
+        ASSERT_TRUE(loaded.ok()) << loaded.text.toStdString();
+        const QImage mono = page.toBlackWhite().toImage();
+        EXPECT_EQ(mono.pixelIndex(c.black), 1);
+        EXPECT_EQ(mono.pixelIndex(c.white), 0);
+        EXPECT_EQ(page.resolutionX(), 0);
+    }
+    // Bytes no reader takes are refused, PNM or not; nothing stands in for a refused TIFF.
+    for (const QByteArray &bad :
+        {QByteArray("P4\n16 2\n"), QByteArray("II*\0garbage"), QByteArray("not an image")}) {
+        Bitmap page;
+        EXPECT_EQ(page.loadFromData(bad).status, ImageStatus::ReadFailed) << bad.constData();
+        EXPECT_TRUE(page.isNull());
+    }
+}
+
+// What a scanner run hands its page handler: deskewed only when the run's settings ask.
+TEST(Bitmap, ScanRunsDeskewPagesWhenTheSettingsAsk)
+{
+    const QImage turned
+        = Bitmap::fromImage(barTextPage(1700, 2200, 200, 3.0)).toBlackWhite().toImage();
+    ScanSettings settings;
+    EXPECT_EQ(preparePage(turned, settings), turned);
+    settings.autoDeskew = true;
+    const QImage prepared = preparePage(turned, settings);
+    EXPECT_EQ(prepared.format(), QImage::Format_Mono);
+    EXPECT_EQ(prepared.dotsPerMeterX(), turned.dotsPerMeterX());
+    EXPECT_LT(std::abs(measuredSkew(Bitmap::fromImage(prepared))), 0.2);
+    // A straight page is handed on as it came, not copied.
+    const QImage straight
+        = Bitmap::fromImage(barTextPage(850, 1100, 100, 0)).toBlackWhite().toImage();
+    EXPECT_EQ(preparePage(straight, settings).constBits(), straight.constBits());
 }
 
 TEST(Bitmap, SpeckRemovalTakesSmallGroupsAndKeepsStrokes)

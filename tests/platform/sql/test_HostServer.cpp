@@ -78,24 +78,31 @@ TEST(HostServer, ReadsEveryDataSourceForm)
         const char *instance;
         int port;
         const char *database;
+        const char *address; // as the host records it: no protocol, port or database
     };
     const Case cases[] = {
-        {"dbhost", HostKind::SqlServer, "dbhost", "", 0, ""},
-        {"  dbhost.example.com  ", HostKind::SqlServer, "dbhost.example.com", "", 0, ""},
-        {"dbhost\\SQLEXPRESS", HostKind::SqlServer, "dbhost", "SQLEXPRESS", 0, ""},
-        {"dbhost,1533", HostKind::SqlServer, "dbhost", "", 1533, ""},
-        {"tcp:10.0.0.5,1433", HostKind::SqlServer, "10.0.0.5", "", 1433, ""},
-        {"TCP:dbhost\\INST,1444", HostKind::SqlServer, "dbhost", "INST", 1444, ""},
-        {"(local)", HostKind::SqlServer, "localhost", "", 0, ""},
-        {"(LOCAL)\\SQLEXPRESS", HostKind::SqlServer, "localhost", "SQLEXPRESS", 0, ""},
-        {".", HostKind::SqlServer, "localhost", "", 0, ""},
-        {".\\SQLEXPRESS", HostKind::SqlServer, "localhost", "SQLEXPRESS", 0, ""},
-        {"pg:127.0.0.1,5433", HostKind::PostgreSql, "127.0.0.1", "", 5433, "vellixhost"},
-        {"PG:dbhost,6000/vtest_1", HostKind::PostgreSql, "dbhost", "", 6000, "vtest_1"},
-        {"pg:dbhost", HostKind::PostgreSql, "dbhost", "", 5432, "vellixhost"},
+        {"dbhost", HostKind::SqlServer, "dbhost", "", 0, "", "dbhost"},
+        {"  dbhost.example.com  ", HostKind::SqlServer, "dbhost.example.com", "", 0, "",
+            "dbhost.example.com"},
+        {"dbhost\\SQLEXPRESS", HostKind::SqlServer, "dbhost", "SQLEXPRESS", 0, "",
+            "dbhost\\SQLEXPRESS"},
+        {"dbhost,1533", HostKind::SqlServer, "dbhost", "", 1533, "", "dbhost"},
+        {"tcp:10.0.0.5,1433", HostKind::SqlServer, "10.0.0.5", "", 1433, "", "10.0.0.5"},
+        {"TCP:dbhost\\INST,1444", HostKind::SqlServer, "dbhost", "INST", 1444, "", "dbhost\\INST"},
+        {"(local)", HostKind::SqlServer, "localhost", "", 0, "", "localhost"},
+        {"(LOCAL)\\SQLEXPRESS", HostKind::SqlServer, "localhost", "SQLEXPRESS", 0, "",
+            "localhost\\SQLEXPRESS"},
+        {".", HostKind::SqlServer, "localhost", "", 0, "", "localhost"},
+        {".\\SQLEXPRESS", HostKind::SqlServer, "localhost", "SQLEXPRESS", 0, "",
+            "localhost\\SQLEXPRESS"},
+        {"pg:127.0.0.1,5433", HostKind::PostgreSql, "127.0.0.1", "", 5433, "vellixhost",
+            "127.0.0.1"},
+        {"PG:dbhost,6000/vtest_1", HostKind::PostgreSql, "dbhost", "", 6000, "vtest_1", "dbhost"},
+        {"pg:dbhost", HostKind::PostgreSql, "dbhost", "", 5432, "vellixhost", "dbhost"},
     };
     for (const auto &c : cases) {
         const HostServer s = parsed(QString::fromUtf8(c.source));
+        EXPECT_EQ(s.address(), QString::fromUtf8(c.address)) << c.source;
         EXPECT_EQ(s.kind, c.kind) << c.source;
         EXPECT_EQ(s.host, QString::fromUtf8(c.host)) << c.source;
         EXPECT_EQ(s.instance, QString::fromUtf8(c.instance)) << c.source;
@@ -238,6 +245,47 @@ TEST(HostServer, ErrorsAreSortedIntoCategoriesInOnePlace)
             EXPECT_EQ(mapped.message(), hostErrorKindText(c.expected)) << c.text;
         }
     }
+}
+
+// The servers quote the refused row or key with the error; it may hold a password or its
+// hash, so it never reaches a message or a log.
+TEST(HostServer, ErrorTextsDropTheRowTheServerQuotes)
+{
+    struct Case
+    {
+        HostKind kind;
+        const char *code;
+        const char *text;
+        const char *kept;
+    };
+    const Case cases[] = {
+        {HostKind::PostgreSql, "23514",
+            "ERROR:  new row for relation \"customer\" violates check constraint \"c\"\nDETAIL:  "
+            "Failing row contains (10102, x, $2a$06$hash).\n(23514)",
+            "ERROR:  new row for relation \"customer\" violates check constraint \"c\""},
+        {HostKind::PostgreSql, "23505",
+            "ERROR:  duplicate key value violates unique constraint \"uq\"\nDETAIL:  Key "
+            "(email)=(pat@example.com) already exists.",
+            "ERROR:  duplicate key value violates unique constraint \"uq\""},
+        {HostKind::SqlServer, "2627",
+            "Violation of UNIQUE KEY constraint 'UQ'. Cannot insert duplicate key in object "
+            "'dbo.Customer'. The duplicate key value is (pat@example.com).",
+            "Violation of UNIQUE KEY constraint 'UQ'. Cannot insert duplicate key in object "
+            "'dbo.Customer'."},
+    };
+    for (const auto &c : cases) {
+        const QSqlError error(QStringLiteral("driver"), QString::fromUtf8(c.text),
+            QSqlError::StatementError, QString::fromUtf8(c.code));
+        const HostError mapped
+            = detail::classifySqlError(c.kind, detail::ErrorStage::Statement, error, {});
+        EXPECT_EQ(mapped.kind, HostErrorKind::Constraint) << c.text;
+        EXPECT_EQ(mapped.text, QString::fromUtf8(c.kept));
+        EXPECT_EQ(mapped.message(), hostErrorKindText(HostErrorKind::Constraint));
+    }
+    // The client's own explanations are shown with their category.
+    const HostError own {HostErrorKind::Statement, QStringLiteral("The host did not answer.")};
+    EXPECT_EQ(own.message(),
+        hostErrorKindText(HostErrorKind::Statement) + QStringLiteral("\nThe host did not answer."));
 }
 
 TEST(HostServer, ErrorTextsNeverCarryThePassword)

@@ -2,6 +2,7 @@
 
 #include "platform/sql/HostSession.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -166,6 +167,79 @@ TEST_F(HostSessionTest, FailedStatementLeavesTheSessionUsable)
     EXPECT_TRUE(data.exec(QStringLiteral("SELECT 1")).ok());
 }
 
+// A refused row comes back without the row: PostgreSQL's DETAIL line quotes every value of it.
+TEST_F(HostSessionTest, RefusedRowIsNotQuotedInTheError)
+{
+    HostSession admin(hostServer(), HostSession::serverCatalog());
+    ASSERT_TRUE(admin
+                    .execNonQuery(QStringLiteral("ALTER TABLE cust10011a.DocText ADD CONSTRAINT "
+                                                 "PositivePage CHECK (PageNumber > 0)"))
+                    .ok());
+    HostSession data(hostServer(), kData);
+    const auto refused = data.execNonQuery(
+        QStringLiteral("INSERT INTO DocText (PageNumber, TiffName) VALUES (?, ?)"),
+        {-1, QStringLiteral("hunter2-page")});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error.kind, HostErrorKind::Constraint);
+    EXPECT_TRUE(refused.error.text.contains(QStringLiteral("positivepage")))
+        << qPrintable(refused.error.text);
+    EXPECT_FALSE(refused.error.text.contains(QStringLiteral("hunter2-page")))
+        << qPrintable(refused.error.text);
+    EXPECT_EQ(refused.error.message(), hostErrorKindText(HostErrorKind::Constraint));
+}
+
+// Statements of a statements unit run only on their own catalog, and an answer without a
+// column the caller reads is refused instead of read as NULL.
+TEST_F(HostSessionTest, StatementsRunOnTheirCatalogWithTheirColumns)
+{
+    HostSession data(hostServer(), kData);
+    const auto elsewhere = data.exec(HostStatement {kImages, QStringLiteral("SELECT 1 AS One")});
+    EXPECT_EQ(elsewhere.error.kind, HostErrorKind::Config);
+    EXPECT_FALSE(data.isOpen()) << "refused before anything was sent";
+
+    const auto found = data.exec(
+        HostStatement {QStringLiteral("CUST10011A"), QStringLiteral("SELECT 1 AS One, 2 AS Two"),
+            {}, {QStringLiteral("one"), QStringLiteral("Two")}});
+    ASSERT_TRUE(found.ok()) << qPrintable(found.error.message());
+    const auto lacking = data.exec(HostStatement {kData, QStringLiteral("SELECT 1 AS One"), {},
+        {QStringLiteral("One"), QStringLiteral("Two")}});
+    EXPECT_EQ(lacking.error.kind, HostErrorKind::Statement);
+    EXPECT_TRUE(lacking.error.text.contains(QStringLiteral("Two")));
+    // No rows, but the answer's columns still show what is missing.
+    const auto none = data.exec(HostStatement {
+        kData, QStringLiteral("SELECT 1 AS One WHERE false"), {}, {QStringLiteral("Two")}});
+    EXPECT_EQ(none.error.kind, HostErrorKind::Statement);
+
+    const auto id = data.insertReturningId(HostStatement {kData,
+        QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?) RETURNING DocTextId"), {3},
+        {QStringLiteral("DocTextId")}});
+    ASSERT_TRUE(id.ok()) << qPrintable(id.error.message());
+    EXPECT_GT(id.value, 0);
+}
+
+// With the statement log on, neither a statement's text nor the server's error gives away the
+// server password, even where a statement spells it out.
+TEST_F(HostSessionTest, StatementLogHoldsNoPassword)
+{
+    const QString password = hostServer().password;
+    ASSERT_GE(password.size(), 4);
+    vellix::test::LogCapture log(QStringLiteral("vellix.sql*=true"));
+    HostSession admin(hostServer(), HostSession::serverCatalog());
+    const auto refused
+        = admin.execNonQuery(QStringLiteral("ALTER ROLE NoSuchRole PASSWORD '%1'").arg(password));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error.message().contains(password));
+
+    HostServer wrong = hostServer();
+    wrong.password = QStringLiteral("Wr0ng-%1").arg(password);
+    HostSession refusedLogin(wrong, kData);
+    EXPECT_EQ(refusedLogin.open().kind, HostErrorKind::Login);
+
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("ALTER ROLE"))) << "the statement log was on";
+    EXPECT_FALSE(text.contains(password)) << qPrintable(text);
+}
+
 TEST_F(HostSessionTest, TextWithSeveralStatementsIsRefusedUnrun)
 {
     // Sent whole, the driver would answer for the text at once and a failing second
@@ -248,7 +322,7 @@ TEST_F(HostSessionTest, DroppedConnectionFailsTheWholeTransaction)
     EXPECT_TRUE(data.exec(QStringLiteral("SELECT 1")).ok());
 }
 
-TEST_F(HostSessionTest, ProceduresAndServerTimeGoThroughTheDialect)
+TEST_F(HostSessionTest, ProceduresGoThroughTheDialect)
 {
     HostSession admin(hostServer(), HostSession::serverCatalog());
     const auto created = admin.execNonQuery(
@@ -265,10 +339,6 @@ TEST_F(HostSessionTest, ProceduresAndServerTimeGoThroughTheDialect)
     EXPECT_EQ(rows.value.value(0, u"Doubled").toInt(), 42);
 
     EXPECT_EQ(data.callProcedure(QStringLiteral("Page;Label")).error.kind, HostErrorKind::Config);
-
-    const auto time = data.exec(data.dialect().serverTimeQuery());
-    ASSERT_TRUE(time.ok()) << qPrintable(time.error.message());
-    EXPECT_TRUE(time.value.value(0, u"ServerDate").toDateTime().isValid());
 }
 
 TEST_F(HostSessionTest, WrongPasswordIsALoginErrorWithoutThePassword)

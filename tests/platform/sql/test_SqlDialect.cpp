@@ -38,34 +38,14 @@ TEST(SqlServerDialect, StatementsMatchTheHostsText)
 {
     const SqlDialect &d = sqlServer();
     const StatementCase cases[] = {
-        {"time stamp", d.serverTimeQuery(), QStringLiteral("SELECT GetDate() ServerDate")},
-        {"history", *d.procedureCall(QStringLiteral("ManifestHistory"), 1),
-            QStringLiteral("EXEC ManifestHistory ?")},
         {"prices", *d.procedureCall(QStringLiteral("CurrentPrices"), 0),
             QStringLiteral("EXEC CurrentPrices")},
-        {"login", *d.procedureCall(QStringLiteral("CustomerLogin"), 5),
-            QStringLiteral("EXEC CustomerLogin ?,?,?,?,?")},
         {"lookup", *d.procedureCall(QStringLiteral("FileDocument"), 2),
             QStringLiteral("EXEC FileDocument ?,?")},
         {"top 1", d.selectTop(1, QStringLiteral("* FROM ManifestHeader")),
             QStringLiteral("SELECT TOP 1 * FROM ManifestHeader")},
         {"upgrade probe", d.selectTop(10, QStringLiteral("* FROM ManifestHeader")),
             QStringLiteral("SELECT TOP 10 * FROM ManifestHeader")},
-        {"customer lookup",
-            d.selectTop(1,
-                QStringLiteral("EMail,IpAddress,") + d.serverTime()
-                    + QStringLiteral(" FROM Customer\nWHERE EMail=? or \nIpAddress=?")),
-            lines({"SELECT TOP 1 EMail,IpAddress,GetDate() FROM Customer", "WHERE EMail=? or ",
-                "IpAddress=?"})},
-        {"upload record",
-            QStringLiteral(
-                "INSERT INTO "
-                "Upload(CustomerId,CustomerDB,CustomerImgDB,ManifestNumber,DateCreated)\n"
-                "VALUES(?,?,?,?,")
-                + d.serverTime() + u')',
-            lines({"INSERT INTO "
-                   "Upload(CustomerId,CustomerDB,CustomerImgDB,ManifestNumber,DateCreated)",
-                "VALUES(?,?,?,?,GetDate())"})},
         {"image table",
             *d.qualifiedName(QStringLiteral("Cust10011IMGa"), QStringLiteral("DocImage")),
             QStringLiteral("Cust10011IMGa.dbo.DocImage")},
@@ -90,9 +70,6 @@ TEST(PostgresDialect, StatementsRunOnTheTestHost)
 {
     const SqlDialect &d = postgres();
     const StatementCase cases[] = {
-        {"time stamp", d.serverTimeQuery(), QStringLiteral("SELECT CURRENT_TIMESTAMP ServerDate")},
-        {"history", *d.procedureCall(QStringLiteral("ManifestHistory"), 1),
-            QStringLiteral("SELECT * FROM ManifestHistory(?)")},
         {"prices", *d.procedureCall(QStringLiteral("CurrentPrices"), 0),
             QStringLiteral("SELECT * FROM CurrentPrices()")},
         {"top 1", d.selectTop(1, QStringLiteral("* FROM ManifestHeader")),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ScriptedPrompter.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "platform/ui/CrashReporter.h"
-#include "platform/ui/ScriptedPrompter.h"
-#include "platform/ui/SilentAbort.h"
+#include "platform/ui/HandlerGuard.h"
 #include "tests/platform/ui/QtPrint.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +191,7 @@ class Guard : public ::testing::TestWithParam<GuardCase>
 {
 };
 
-TEST_P(Guard, SilentAbortEndsQuietlyOtherFaultsAreReportedAndShown)
+TEST_P(Guard, FaultsAreReportedAndShown)
 {
     const GuardCase &c = GetParam();
     TempHome home;
@@ -215,8 +215,6 @@ TEST_P(Guard, SilentAbortEndsQuietlyOtherFaultsAreReportedAndShown)
 
 INSTANTIATE_TEST_SUITE_P(All, Guard,
     ::testing::Values(GuardCase {"Completed", [] {}, HandlerOutcome::Completed, {}, nullptr},
-        GuardCase {
-            "SilentAbort", [] { throw SilentAbort(); }, HandlerOutcome::Aborted, {}, nullptr},
         GuardCase {"StdException",
             [] { throw std::runtime_error("Connection failed: Server=h;Password=pw1;"); },
             HandlerOutcome::Failed, {QStringLiteral("Connection failed: Server=h;Password=****;")},
@@ -309,7 +307,6 @@ TEST(ReportingApplication, FaultsInHandlersAreReportedAndShownAndTheProgramGoesO
             QStringLiteral("box warning|helper|first fault: Server=db;PWD=****; user typed ****\n"
                            "nested returned false\n"
                            "error returned false\n"
-                           "abort returned false\n"
                            "box warning|helper|unknown exception\n"
                            "int returned false\n"
                            "box warning|helper|timer slot failed\n"

@@ -1,7 +1,7 @@
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/QtPrompter.h"
-#include "platform/ui/ScriptedPrompter.h"
-#include "platform/ui/SilentAbort.h"
 #include "tests/platform/ui/QtPrint.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 

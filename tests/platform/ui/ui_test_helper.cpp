@@ -4,8 +4,8 @@
 //   ui_test_helper app <report file>
 // The app mode prints each message box it closes as "box <icon>|<title>|<text>".
 #include "platform/ui/CrashReporter.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/ReportingApplication.h"
-#include "platform/ui/SilentAbort.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ int crash(const QString &how)
     return 2;
 }
 
-enum FaultEvent { ThrowError = QEvent::User, ThrowSilentAbort, ThrowInt };
+enum FaultEvent { ThrowError = QEvent::User, ThrowInt };
 
 class Thrower : public QObject
 {
@@ -66,8 +66,6 @@ public:
         switch (int(event->type())) {
         case ThrowError:
             throw std::runtime_error("first fault: Server=db;PWD=Sesame42; user typed Sesame42");
-        case ThrowSilentAbort:
-            throw SilentAbort();
         case ThrowInt:
             throw 42;
         }
@@ -123,7 +121,6 @@ int runApp(int argc, char **argv, const QString &reportFile)
     clicker.start();
 
     say(QStringLiteral("error returned %1").arg(yesNo(send(&thrower, ThrowError))));
-    say(QStringLiteral("abort returned %1").arg(yesNo(send(&thrower, ThrowSilentAbort))));
     say(QStringLiteral("int returned %1").arg(yesNo(send(&thrower, ThrowInt))));
     QTimer::singleShot(0, &app, [] { throw std::runtime_error("timer slot failed"); });
     const int code = QCoreApplication::exec();

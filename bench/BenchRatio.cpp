@@ -1,0 +1,93 @@
+#include "BenchRatio.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+struct Ratio
+{
+    std::string label, numerator, denominator;
+    double goal;
+};
+
+std::vector<Ratio> &ratios()
+{
+    static std::vector<Ratio> all;
+    return all;
+}
+
+// Keeps each benchmark's real time per iteration in seconds, averaged over its repetitions
+// (--benchmark_repetitions steadies the ratios on a busy machine), beside the console output.
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            Sum &sum = sums[run.benchmark_name()];
+            sum.seconds += run.real_accumulated_time / double(run.iterations);
+            ++sum.runs;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double seconds(const std::string &name) const
+    {
+        const auto found = sums.find(name);
+        return found == sums.end() ? 0 : found->second.seconds / found->second.runs;
+    }
+
+private:
+    struct Sum
+    {
+        double seconds = 0;
+        int runs = 0;
+    };
+    std::map<std::string, Sum> sums;
+};
+
+} // namespace
+
+void addRatio(const std::string &label, const std::string &numerator,
+    const std::string &denominator, double goal)
+{
+    ratios().push_back({label, numerator, denominator, goal});
+}
+
+void printRatio(const std::string &label, double ratio, double goal)
+{
+    if (goal > 0)
+        std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", label.c_str(), ratio, goal);
+    else
+        std::printf("ratio %s: %.2fx\n", label.c_str(), ratio);
+}
+
+int runWithRatios(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const Ratio &r : ratios()) {
+        const double num = reporter.seconds(r.numerator);
+        const double den = reporter.seconds(r.denominator);
+        if (num <= 0 || den <= 0) {
+            std::printf("ratio %s: not measured in this run\n", r.label.c_str());
+            continue;
+        }
+        printRatio(r.label, num / den, r.goal);
+    }
+    return 0;
+}
+
+} // namespace bench

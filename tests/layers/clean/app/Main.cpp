@@ -1,0 +1,2 @@
+#include "scan/Window.h"
+#include "ui/Look.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "common/Util.h"
+#include "platform/kit/Kit.h"

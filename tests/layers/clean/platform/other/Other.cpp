@@ -1,0 +1,2 @@
+#include "Other_p.h"
+#include "platform/kit/Kit.h"

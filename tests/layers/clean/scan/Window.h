@@ -1,0 +1,4 @@
+#pragma once
+
+#include "data/Session.h"
+#include "ui/Look.h"

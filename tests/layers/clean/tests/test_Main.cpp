@@ -1,0 +1,1 @@
+#include "app/Main.cpp"

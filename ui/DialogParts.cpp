@@ -1,0 +1,49 @@
+#include "ui/DialogParts.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vellix::ui {
+
+QLabel *makeWebLink(QWidget *parent, const QString &address)
+{
+    auto *link = new QLabel(parent);
+    link->setObjectName(QStringLiteral("WebLink"));
+    link->setTextFormat(Qt::RichText);
+    link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                      .arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
+    link->setOpenExternalLinks(true);
+    link->setAlignment(Qt::AlignCenter);
+    return link;
+}
+
+QPushButton *makeOkButton(QDialog *dialog)
+{
+    auto *button = new QPushButton(QStringLiteral("&Ok"), dialog);
+    button->setObjectName(QStringLiteral("OkButton"));
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
+    return button;
+}
+
+QHBoxLayout *centredRow(QWidget *widget)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(widget);
+    row->addStretch(1);
+    return row;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const char *hint)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (hint)
+        button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+} // namespace vellix::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Pieces the windows and small message boxes are built from.
+namespace vellix::ui {
+
+/// A centred label named "WebLink" that shows address as a link opened in the browser.
+QLabel *makeWebLink(QWidget *parent, const QString &address);
+
+/// The box's "&Ok" button, named "OkButton": the default button, it accepts the dialog.
+QPushButton *makeOkButton(QDialog *dialog);
+
+/// A push button with an object name and, when hint is given, a tool tip.
+QPushButton *makeButton(
+    QWidget *parent, const char *name, const QString &text, const char *hint = nullptr);
+
+/// A row that holds widget in its middle.
+QHBoxLayout *centredRow(QWidget *widget);
+
+} // namespace vellix::ui

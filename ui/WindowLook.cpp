@@ -1,0 +1,41 @@
+#include "ui/WindowLook.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace vellix::ui {
+
+QColor windowColour()
+{
+    // 14280423 is 0x00D9E6E7 in the blue-green-red order of a Windows colour value.
+    constexpr int value = 14280423;
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void paintWindowColour(QWidget *window)
+{
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, windowColour());
+    window->setPalette(p);
+}
+
+int scalePercentForScreenWidth(int screenWidth)
+{
+    if (screenWidth > 1024)
+        return 100;
+    return int(qint64(screenWidth) * 100 / 1024);
+}
+
+int scaleBy(int value, int percent)
+{
+    const qint64 product = qint64(value) * percent;
+    return int(product >= 0 ? (product + 50) / 100 : (product - 50) / 100);
+}
+
+int centredOffset(int outer, int inner)
+{
+    return (outer - inner) / 2;
+}
+
+} // namespace vellix::ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+// What every window of the program shares in its look: the colour and the screen scale.
+namespace vellix::ui {
+
+/// The colour of the main window and of every task window (14280423 as a Windows colour value).
+QColor windowColour();
+/// Fills a window's background with the window colour.
+void paintWindowColour(QWidget *window);
+
+/// Percent every window is scaled by: 100 on screens wider than 1,024 pixels, else the screen's
+/// share of 1,024 pixels, cut to a whole percent.
+int scalePercentForScreenWidth(int screenWidth);
+/// A design size in pixels scaled by a percent, rounded to the nearest pixel.
+int scaleBy(int value, int percent);
+/// Offset that centres an inner extent in an outer one (the half difference, cut toward zero).
+int centredOffset(int outer, int inner);
+
+} // namespace vellix::ui
