@@ -1,5 +1,6 @@
 #include "app/FirstTime1.h"
 
+#include "app/HelpPages.h"
 #include "app/LocalTexts.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prom
     setObjectName(QStringLiteral("FirstTime"));
     setWindowTitle(texts::firstTimeCaption());
     setModal(true);
-    setProperty("helpContext", 12);
+    help::setContext(this, help::Context::FirstRunSetup);
 
     dbMasterUser = makeBox(this, "dbMasterUser");
     dbMasterUser->setMaxLength(masterUserMaxLength());
@@ -71,8 +72,7 @@ TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prom
     dbEMail = makeBox(this, "dbEMail");
     dbPhone = makeBox(this, "dbPhone");
     // Typing is held to what can still become a number of the pattern.
-    dbPhone->setValidator(new PhoneMaskValidator(dbPhone));
-    dbPhone->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
+    applyPhoneMask(dbPhone);
     dbPhone->installEventFilter(this);
 
     wwDBRichEdit1 = new QTextEdit(this);

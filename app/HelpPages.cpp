@@ -3,17 +3,61 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace vellix::help {
 
-QString pageFileName(int contextId)
+namespace {
+
+const char *const ContextProperty = "helpContext";
+
+} // namespace
+
+std::optional<Context> taskContext(ui::TaskKind kind)
 {
-    return QString::number(contextId) + QStringLiteral(".html");
+    switch (kind) {
+    case ui::TaskKind::ScanAndPost:
+        return Context::BatchWindow;
+    case ui::TaskKind::ShippingManifests:
+        return Context::ShippingManifests;
+    case ui::TaskKind::OnlineViewer:
+        return Context::OnlineViewer;
+    case ui::TaskKind::LocalViewer:
+    case ui::TaskKind::LocalUsers:
+    case ui::TaskKind::AdditionalUsers:
+        break;
+    }
+    return std::nullopt;
 }
 
-QString pagePath(int contextId, const QString &programFolder)
+void setContext(QWidget *widget, Context context)
 {
-    const QString name = pageFileName(contextId);
+    widget->setProperty(ContextProperty, int(context));
+}
+
+bool hasContext(const QWidget *widget)
+{
+    return widget->property(ContextProperty).isValid();
+}
+
+Context contextOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (hasContext(w))
+            return Context(w->property(ContextProperty).toInt());
+    }
+    return Context::MainWindow;
+}
+
+QString pageFileName(Context context)
+{
+    return QString::number(int(context)) + QStringLiteral(".html");
+}
+
+QString pagePath(Context context, const QString &programFolder)
+{
+    const QString name = pageFileName(context);
     QStringList folders;
     if (!programFolder.isEmpty())
         folders << QDir(programFolder).filePath(QStringLiteral("help"));
@@ -27,9 +71,30 @@ QString pagePath(int contextId, const QString &programFolder)
     return {};
 }
 
-QString missingPageText(int contextId)
+QString missingPageText(Context context)
 {
-    return QStringLiteral("No help page for topic %1 is installed.").arg(contextId);
+    return QStringLiteral("No help page for topic %1 is installed.").arg(int(context));
+}
+
+HelpKey::HelpKey(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool HelpKey::eventFilter(QObject *watched, QEvent *event)
+{
+    // The key press reaches the focused widget first: that is the window the user asks about.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            emit helpRequested(contextOf(widget));
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace vellix::help

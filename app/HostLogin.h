@@ -35,7 +35,8 @@ enum class SignUpEnd {
     Cancelled, ///< the person went back to the login
 };
 
-/// Everything the host login does to the main window. Implemented by TMainMenu.
+/// Everything the host login does to the main window. Implemented by its login side
+/// (MainWindowLogin).
 class HostLoginView
 {
 public:

@@ -6,6 +6,7 @@
 #include "app/MainMenu1.h"
 #include "data/LoginState.h"
 #include "data/dm10a.h"
+#include "ui/StatusBar.h"
 
 namespace vellix {
 
@@ -42,7 +43,7 @@ void LocalEdition::runLocalLogin(TMainMenu &mainMenu)
     mainmenu::MenuStates states = mainMenu.menuStates();
     applyLocalLogin(states, m_lastLogin);
     mainMenu.applyMenuStates(states);
-    mainMenu.setStatusText(2, m_lastLogin.statusPanel2);
+    mainMenu.taskStatusBar().setPanelText(2, m_lastLogin.statusPanel2);
 }
 
 void applyLocalLogin(mainmenu::MenuStates &states, const LocalLoginEffects &effects)

@@ -1,5 +1,6 @@
 #include "app/LocalLogin1.h"
 
+#include "app/HelpPages.h"
 #include "app/LocalTexts.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ TLocalLogin::TLocalLogin(
     setObjectName(QStringLiteral("LocalLogin"));
     setWindowTitle(texts::localLoginCaption());
     setModal(true);
-    setProperty("helpContext", 25);
+    help::setContext(this, help::Context::LocalLogin);
 
     Panel1 = panel("Panel1", this);
     Label5 = titleStrip(QStringLiteral("Local User Login"), "Label5", Panel1);

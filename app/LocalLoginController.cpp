@@ -54,10 +54,11 @@ LocalLoginStep LocalLogin::bLogin1Click(const QString &userName, const QString &
 {
     m_road = LocalLoginRoad::None;
     m_databases.clear();
-    const QString name = rightTrimmed(userName);
+    // Names are trimmed as the first-run setup and the local users window store them.
+    const QString name = userName.trimmed();
     const QString pwd = rightTrimmed(password);
     // A blank name or password never matches, not even a master that was never set.
-    if (name.trimmed().isEmpty() || pwd.isEmpty())
+    if (name.isEmpty() || pwd.isEmpty())
         return fail();
 
     QString masterUser, masterPassword;
@@ -67,7 +68,7 @@ LocalLoginStep LocalLogin::bLogin1Click(const QString &userName, const QString &
             return error(config.error());
         if (const dbf::Outcome o = m_tables.tConfig.first(); !o.ok())
             return error(local::outcomeText(o));
-        masterUser = m_tables.tConfig.mstrUser();
+        masterUser = m_tables.tConfig.mstrUser().trimmed();
         masterPassword = rightTrimmed(m_tables.tConfig.mstrPwd());
     }
 
@@ -108,7 +109,7 @@ QString LocalLogin::findLocalUser(
         return users.error;
     for (const local::LocalUserRow &row : users.rows) {
         if (row.active() && row.userNumber > 0
-            && row.name.trimmed().compare(userName.trimmed(), Qt::CaseInsensitive) == 0
+            && row.name.trimmed().compare(userName, Qt::CaseInsensitive) == 0
             && rightTrimmed(row.password).compare(password, Qt::CaseInsensitive) == 0) {
             *userNumber = row.userNumber;
             return {};
@@ -129,7 +130,8 @@ QString LocalLogin::assignedFolders(qint64 userNumber)
         if (row.userNumber != userNumber || !row.active() || row.dbFolder.isEmpty())
             continue;
         const QString folder = local::resolvedFolder(m_state.ProgramFolder, row.dbFolder);
-        if (QFileInfo(folder).isDir() && !m_databases.contains(folder, Qt::CaseInsensitive))
+        // Folder names differ by case on Linux: two such folders are two databases.
+        if (QFileInfo(folder).isDir() && !m_databases.contains(folder))
             m_databases << folder;
     }
     return {};

@@ -1,5 +1,6 @@
 #include "app/LocalUsers1.h"
 
+#include "app/HelpPages.h"
 #include "app/LocalTexts.h"
 #include "app/LocalUserDialog.h"
 #include "app/LocalUsersModel.h"
@@ -79,7 +80,7 @@ TLocalUsers::TLocalUsers(
 {
     setObjectName(QStringLiteral("LocalUsers"));
     setWindowTitle(texts::localUsersCaption());
-    setProperty("helpContext", 28);
+    help::setContext(this, help::Context::LocalUsers);
     if (state.ScalePercent > 0 && state.ScalePercent != 100) {
         QFont scaled = font();
         scaled.setPointSizeF(scaled.pointSizeF() * state.ScalePercent / 100.0);

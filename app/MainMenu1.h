@@ -1,29 +1,28 @@
 #pragma once
 
+#include "app/HelpPages.h"
 #include "app/HostLogin.h"
 #include "app/LocalEditionSteps.h"
+#include "app/MainControls.h"
 #include "app/MainMenuRules.h"
 #include "ui/TaskCaptions.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QAction;
-class QLabel;
-class QMdiArea;
 class QMdiSubWindow;
-class QMenu;
 
 namespace vellix {
 
 class LoginPanel;
+class MainClientArea;
 class MainStatusBar;
+class MainWindowLogin;
 class Prompter;
+class TaskMenu;
 class Tdm;
 class Tdm10;
 class Tdm2;
@@ -35,9 +34,11 @@ namespace ui {
 class StatusBar;
 }
 
-/// The main window: the MDI frame that opens every task window, the login panel, the status
-/// bar, the login state that task windows read and the registry of the open task windows.
-class TMainMenu : public QMainWindow, public HostLoginView
+/// The main window: the MDI frame that opens every task window, the login state that task
+/// windows read and the registry of the open task windows. Composed of its client area (logo,
+/// slogan and login panel), its status bar and its task menu; it carries the handlers that tie
+/// them to the login, the first showing and the close rules.
+class TMainMenu : public QMainWindow
 {
     Q_OBJECT
 public:
@@ -70,17 +71,22 @@ public:
     Tdm &dm() const { return m_dm; }
     Tdm2 &dm2() const { return m_dm2; }
     Prompter &prompter() const { return m_prompter; }
-    QMdiArea *mdiArea() const { return m_mdiArea; }
     QAction *menuAction(mainmenu::MenuEntry entry) const;
     mainmenu::MenuStates menuStates() const;
     void applyMenuStates(const mainmenu::MenuStates &states);
-    bool isEntryEnabled(mainmenu::MenuEntry entry) const;
-    void setMenuEntryEnabled(mainmenu::MenuEntry entry, bool enabled);
-    void setMenuEntryVisible(mainmenu::MenuEntry entry, bool visible);
+    /// A control by its design name.
+    QWidget *control(MainControl which) const;
+    template<class T>
+    T *control(MainControl which) const
+    {
+        return qobject_cast<T *>(control(which));
+    }
 
     /// The status bar as task windows talk to it: panel 2 the login and OCR state, panel 3
     /// hints, messages and progress.
     ui::StatusBar &taskStatusBar() const;
+    /// What the host login does to the window: its entries, caption, panels and sign-up.
+    HostLoginView &loginView() const;
     QString statusPanelText(int panel) const;
     void setHintText(const QString &text);
 
@@ -91,6 +97,8 @@ public:
     /// caption; the task's entry stays disabled until the window is gone.
     QMdiSubWindow *openTaskWindow(ui::TaskKind kind, QWidget *window);
     QWidget *taskWindow(ui::TaskKind kind) const;
+    /// The task window in front; null when none is open.
+    QWidget *activeTaskWindow() const;
     /// The entries the Window menu lists: "&1 Caption", ... in the order the windows opened.
     QStringList windowMenuEntries() const;
 
@@ -108,26 +116,6 @@ public:
     bool runEnded() const { return m_runEnded; }
     int exitCode() const { return m_exitCode; }
 
-    // Login panel (owned by the MDI area's viewport)
-    LoginPanel *Panel1 = nullptr;
-    QLabel *Image1 = nullptr; // logo
-    QLabel *fcLabel1 = nullptr; // slogan
-    MainStatusBar *fcStatusBar1 = nullptr;
-
-    // HostLoginView
-    void setEntryEnabled(LoginMenuEntry entry, bool enabled) override;
-    void setEntryVisible(LoginMenuEntry entry, bool visible) override;
-    void setCaption(const QString &caption) override;
-    void setStatusText(int panel, const QString &text) override;
-    void setLoginPanelTitle(const QString &text) override;
-    void setLoginPanelVisible(bool visible) override;
-    void clearLoginBoxes() override;
-    void focusLoginBox(LoginPanelBox box) override;
-    void closeMainWindow() override;
-    SignUpEnd runSignUp(const QString &userName, const QString &password) override;
-    void showUpdateNotice() override;
-    void setWaitCursor(bool waiting) override;
-
 signals:
     /// The first showing has run (the login panel has its focus).
     void firstShowDone();
@@ -140,6 +128,8 @@ public slots:
     void Login1Click();
     void Logoff1Click();
     void Help1Click();
+    /// Opens a help context's page, or says in the status bar that it is not installed.
+    void openHelp(vellix::help::Context context);
     void ViewLicenseAgreement1Click();
     void UpdateCustomerInfo1Click();
     void About1Click();
@@ -149,32 +139,25 @@ public slots:
     void OffLineQuery1Click();
     void LocalUsers1Click();
     void UserNames1Click();
-    // Login panel
-    void bLoginClick();
-    void bCancelClick();
-    void cbSaveUserNameClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
     void buildClientArea();
     void scaleAndCentre();
-    void placeLogo();
-    void placeLoginPanel(int raise);
-    void showLoginPanel(int raise);
     void openTask(ui::TaskKind kind);
-    void rebuildWindowMenu();
     void openUrl(const QString &address);
     void terminateRun(int exitCode);
+    /// The first showing's notices in the hint panel, every failed settings write told once.
+    void showPendingNotices();
+    /// The local edition's setup and login; false when the run ends.
+    bool runLocalEditionStart();
     bool runLocalLogin();
     void registerBuiltTasks();
-    void loginBoxEntered(mainmenu::LoginBox box);
-    void loginBoxLeft();
 
     LoginState &m_state;
     LoginSecrets &m_secrets;
@@ -184,12 +167,11 @@ private:
     Tdm2 &m_dm2;
     Prompter &m_prompter;
 
-    QMdiArea *m_mdiArea = nullptr;
-    QMenu *m_windowMenu = nullptr;
-    std::array<QAction *, mainmenu::MenuEntryCount> m_actions {};
-    mainmenu::MenuStates m_menuStates;
-    std::array<QPointer<QMdiSubWindow>, ui::TaskKindCount> m_tasks {};
-    std::array<TaskFactory, ui::TaskKindCount> m_factories {};
+    MainClientArea *m_clientArea = nullptr;
+    LoginPanel *m_loginPanel = nullptr; // Panel1, on the client area
+    MainStatusBar *m_statusBar = nullptr; // fcStatusBar1
+    TaskMenu *m_taskMenu = nullptr;
+    MainWindowLogin *m_login = nullptr;
 
     std::unique_ptr<LocalEditionSteps> m_localSteps;
     std::function<bool()> m_agreementDialog;
@@ -204,11 +186,9 @@ private:
     bool m_scanMenuState = false;
     bool m_runEnded = false;
     int m_exitCode = 0;
-    bool m_loginRunning = false;
-    int m_waitCursors = 0;
     int m_scalePercent = 100;
-    std::optional<mainmenu::LoginBox> m_enteredBox; // the login box that has the focus
     QStringList m_pendingNotices; // shown in the hint panel once the first showing cleared it
+    bool m_settingsUnsaved = false; // a settings write of the start failed
 };
 
 } // namespace vellix

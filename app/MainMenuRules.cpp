@@ -160,9 +160,10 @@ QString loginBoxHint(LoginBox box)
 
 LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight)
 {
-    if (!hintVisible)
+    // A hint that stays up keeps the full height: a shorter panel would put it over the boxes.
+    if (!hintVisible || box == LoginBox::UserName)
         return {true, fullHeight};
-    return {box == LoginBox::UserName, fullHeight - hintHeight};
+    return {false, fullHeight - hintHeight};
 }
 
 LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight)
@@ -209,6 +210,13 @@ QString settingsTableEmptyText(const QString &path)
     return QStringLiteral("The settings table %1 holds no settings.")
                .arg(QDir::toNativeSeparators(path))
         + QLatin1Char('\n') + QStringLiteral("The program cannot start.");
+}
+
+QString settingsNotSavedText(const QString &programFolder)
+{
+    return QStringLiteral("Settings cannot be saved in %1. Free space on its disk or allow "
+                          "writing to the folder.")
+        .arg(QDir::toNativeSeparators(programFolder));
 }
 
 } // namespace vellix::mainmenu

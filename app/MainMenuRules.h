@@ -99,8 +99,8 @@ struct LoginPanelLayout
 };
 QString loginBoxHint(LoginBox box);
 /// Entering a box: a hidden hint shows at full height; a showing one stays for the user name
-/// box and hides for the password box, in both cases with the panel at full height less the
-/// hint's height.
+/// box, still at full height, and hides for the password box, leaving the panel at full height
+/// less the hint's height.
 LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight);
 LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight);
 
@@ -108,5 +108,7 @@ LoginPanelLayout leaveLoginBox(int fullHeight, int hintHeight);
 QString settingsTableFailureText(
     const QString &path, dbf::OpenResult result, const QString &detail);
 QString settingsTableEmptyText(const QString &path);
+/// Status text when settings of the start could not be written into the program folder.
+QString settingsNotSavedText(const QString &programFolder);
 
 } // namespace vellix::mainmenu

@@ -1,5 +1,6 @@
 #include "app/PhoneMask.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace vellix {
@@ -57,6 +58,12 @@ QValidator::State PhoneMaskValidator::validate(QString &input, int &pos) const
         return phoneFitsMask(input) ? Acceptable : Intermediate;
     }
     return Invalid;
+}
+
+void applyPhoneMask(QLineEdit *box)
+{
+    box->setValidator(new PhoneMaskValidator(box));
+    box->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
 }
 
 } // namespace vellix

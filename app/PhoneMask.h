@@ -2,6 +2,8 @@
 
 #include <QValidator>
 
+class QLineEdit;
+
 namespace vellix {
 
 /// Holds a telephone box to "(ddd) ddd-dddd", "ddd-ddd-dddd" or " ddd-dddd", each with an
@@ -16,5 +18,8 @@ public:
 
 /// Whether a complete number fits the mask.
 bool phoneFitsMask(const QString &phone);
+
+/// Holds a telephone box to the mask and shows an example number while it is empty.
+void applyPhoneMask(QLineEdit *box);
 
 } // namespace vellix

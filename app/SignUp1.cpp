@@ -1,6 +1,7 @@
 #include "app/SignUp1.h"
 
 #include "app/AccountTexts.h"
+#include "app/PhoneMask.h"
 #include "data/LoginState.h"
 #include "data/LoginStatements.h"
 #include "ui/MdiChild.h"
@@ -88,7 +89,8 @@ TSignUp::TSignUp(
         grid->addWidget(edit, row, 1);
         this->*spec.member = edit;
     }
-    dbPhone->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
+    // The first-run setup's mask; a number that does not fit may still be left.
+    applyPhoneMask(dbPhone);
 
     Label10 = new QLabel(texts::requiredLegend(), Panel1);
     Label10->setObjectName(QStringLiteral("Label10"));

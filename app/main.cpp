@@ -1,4 +1,5 @@
 #include "app/LocalEdition.h"
+#include "app/Logo.h"
 #include "app/MainMenu1.h"
 #include "app/ProgramFolder.h"
 #include "app/TaskModule.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/PromptStyle.h"
 #include "platform/ui/ReportingApplication.h"
+#include "ui/WindowLook.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -56,6 +58,45 @@ protected:
     }
 };
 
+// Saves the first window a user sees as PNG, then ends the run.
+void takeScreenshot(TMainMenu &mainMenu, const QString &target)
+{
+    // A dialog that the first showing holds open (the local login, the first-run setup) is
+    // what a user sees first: picture it instead of the frame behind it.
+    auto *modalPoll = new QTimer(&mainMenu);
+    auto modalSeen = std::make_shared<int>(0);
+    QObject::connect(modalPoll, &QTimer::timeout, &mainMenu, [modalPoll, modalSeen, target] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) {
+            *modalSeen = 0;
+            return;
+        }
+        if (++*modalSeen < 5)
+            return; // let it lay itself out and take the focus
+        modalPoll->stop();
+        const bool saved = modal->grab().save(target, "PNG");
+        QCoreApplication::exit(saved ? 0 : ExitScreenshotFailed);
+    });
+    modalPoll->start(100);
+    QObject::connect(&mainMenu, &TMainMenu::firstShowDone, &mainMenu, [&mainMenu, target] {
+        // The picture once the window holds the focus, so the login box and its hint show;
+        // a display that never activates it gets its picture after a second.
+        auto *poll = new QTimer(&mainMenu);
+        auto waited = std::make_shared<int>(0);
+        auto takePicture = [&mainMenu, target, poll, waited] {
+            QCoreApplication::processEvents();
+            if (!mainMenu.isActiveWindow() && ++*waited < 100)
+                return;
+            poll->stop();
+            const bool saved = mainMenu.grab().save(target, "PNG");
+            QCoreApplication::exit(saved ? 0 : ExitScreenshotFailed);
+        };
+        QObject::connect(poll, &QTimer::timeout, &mainMenu, takePicture);
+        poll->start(10);
+        takePicture();
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,6 +106,10 @@ int main(int argc, char **argv)
     // caption by the window system, so the name carries it.
     QApplication::setApplicationName(QStringLiteral("Vellix!"));
     QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION));
+    // Every window and message box: the product's logo, and a sans-serif face even on a machine
+    // whose fallback font is a monospace one.
+    QApplication::setWindowIcon(logoIcon());
+    QApplication::setFont(ui::windowFont());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Vellix! document client"));
@@ -120,43 +165,8 @@ int main(int argc, char **argv)
     });
     mainMenu.show();
 
-    if (scripted) {
-        const QString target = parser.value(screenshotOption);
-        // A dialog that the first showing holds open (the local login, the first-run setup) is
-        // what a user sees first: picture it instead of the frame behind it.
-        auto *modalPoll = new QTimer(&mainMenu);
-        auto modalSeen = std::make_shared<int>(0);
-        QObject::connect(modalPoll, &QTimer::timeout, &mainMenu, [modalPoll, modalSeen, target] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) {
-                *modalSeen = 0;
-                return;
-            }
-            if (++*modalSeen < 5)
-                return; // let it lay itself out and take the focus
-            modalPoll->stop();
-            const bool saved = modal->grab().save(target, "PNG");
-            QCoreApplication::exit(saved ? 0 : ExitScreenshotFailed);
-        });
-        modalPoll->start(100);
-        QObject::connect(&mainMenu, &TMainMenu::firstShowDone, &mainMenu, [&mainMenu, target] {
-            // The picture once the window holds the focus, so the login box and its hint show;
-            // a display that never activates it gets its picture after a second.
-            auto *poll = new QTimer(&mainMenu);
-            auto waited = std::make_shared<int>(0);
-            auto takePicture = [&mainMenu, target, poll, waited] {
-                QCoreApplication::processEvents();
-                if (!mainMenu.isActiveWindow() && ++*waited < 100)
-                    return;
-                poll->stop();
-                const bool saved = mainMenu.grab().save(target, "PNG");
-                QCoreApplication::exit(saved ? 0 : ExitScreenshotFailed);
-            };
-            QObject::connect(poll, &QTimer::timeout, &mainMenu, takePicture);
-            poll->start(10);
-            takePicture();
-        });
-    }
+    if (scripted)
+        takeScreenshot(mainMenu, parser.value(screenshotOption));
     const int rc = app.exec();
     return terminated.value_or(rc);
 }

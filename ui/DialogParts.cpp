@@ -46,4 +46,26 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
     return button;
 }
 
+QColor titleRed()
+{
+    return {192, 0, 0};
+}
+
+void paintBackground(QWidget *widget, const QColor &background, const QColor &text)
+{
+    widget->setAutoFillBackground(true);
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, text);
+    widget->setPalette(p);
+}
+
+void makeBold(QWidget *widget)
+{
+    // Only the weight is set, so the rest still comes from the parent.
+    QFont f;
+    f.setBold(true);
+    widget->setFont(f);
+}
+
 } // namespace vellix::ui

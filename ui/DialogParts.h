@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QDialog;
@@ -23,5 +24,12 @@ QPushButton *makeButton(
 
 /// A row that holds widget in its middle.
 QHBoxLayout *centredRow(QWidget *widget);
+
+/// The red of the title strips over panels.
+QColor titleRed();
+/// Fills widget's background with a colour and draws its text in another.
+void paintBackground(QWidget *widget, const QColor &background, const QColor &text);
+/// Bold text; size and family keep following the window's (scaled) font.
+void makeBold(QWidget *widget);
 
 } // namespace vellix::ui

@@ -20,6 +20,19 @@ void paintWindowColour(QWidget *window)
     window->setPalette(p);
 }
 
+QFont windowFont(int points)
+{
+    QFont font;
+    // Liberation Sans is installed for the reports; the generic name and the style hint make
+    // font matching pick a sans-serif face on a machine that has neither.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    if (points > 0)
+        font.setPointSize(points);
+    return font;
+}
+
 int scalePercentForScreenWidth(int screenWidth)
 {
     if (screenWidth > 1024)

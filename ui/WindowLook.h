@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 
 class QWidget;
 
@@ -11,6 +12,9 @@ namespace vellix::ui {
 QColor windowColour();
 /// Fills a window's background with the window colour.
 void paintWindowColour(QWidget *window);
+/// The windows' font: Tahoma where installed, else a sans-serif face (never the system's
+/// fallback, which may be a monospace one). A points value of 0 leaves the size unset.
+QFont windowFont(int points = 0);
 
 /// Percent every window is scaled by: 100 on screens wider than 1,024 pixels, else the screen's
 /// share of 1,024 pixels, cut to a whole percent.

@@ -71,6 +71,24 @@ TEST_F(LocalLoginTest, LocalUserSeesOnlyAssignedFoldersThatExist)
     EXPECT_EQ(controller.databases(), QStringList {b});
 }
 
+TEST_F(LocalLoginTest, MasterNameIsTrimmedAsTheSetupStoresIt)
+{
+    ASSERT_EQ(login(s("  Master "), s("secret1")), LocalLoginStep::Succeeded);
+    EXPECT_EQ(controller.road(), LocalLoginRoad::Master);
+    ASSERT_EQ(controller.bContinueClick(0), LocalContinueStep::Done);
+    EXPECT_EQ(local.state.DbUserName, s("Master"));
+}
+
+TEST_F(LocalLoginTest, FoldersDifferingOnlyInCaseAreTwoDatabases)
+{
+    const QString lowerB = local.makeDatabase(s("beta"));
+    local.addUser(s("Clerk"), s("clerk12"), 2);
+    local.addAccess(2, s("Beta"), s("Databases/Beta"));
+    local.addAccess(2, s("beta"), s("Databases/beta"));
+    ASSERT_EQ(login(s("Clerk"), s("clerk12")), LocalLoginStep::Succeeded);
+    EXPECT_EQ(controller.databases(), (QStringList {b, lowerB}));
+}
+
 TEST_F(LocalLoginTest, MasterInOtherLetterCaseIsALocalUserWhenOneMatches)
 {
     local.addUser(s("Master"), s("secret1"), 1);

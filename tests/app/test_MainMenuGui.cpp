@@ -1,9 +1,14 @@
+#include "app/FirstTime1.h"
+#include "app/HelpPages.h"
+#include "app/LocalLogin1.h"
+#include "app/LocalUsers1.h"
+#include "app/Logo.h"
 #include "app/MainMenu1.h"
-#include "app/MainMenuPanels.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
 #include "platform/ini/IniFile.h"
-#include "tests/app/MainWindowTest.h"
+#include "tests/app/MainMenuGuiTest.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TempHome.h"
 #include "ui/WindowLook.h"
 
@@ -16,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -28,52 +34,10 @@
 using namespace vellix;
 using namespace vellix::mainmenu;
 using namespace vellix::ui;
-using vellix::test::MainWindowTest;
+using vellix::test::ChildTest;
+using vellix::test::MainMenuGui;
+using vellix::test::runChildTest;
 using vellix::test::TempHome;
-
-namespace {
-
-class MainMenuGui : public MainWindowTest<>
-{
-protected:
-    // Makes the program folder's tables; edit changes Config3.DBF's row.
-    void prepare(const std::function<void(ConfigTable &)> &edit = {})
-    {
-        ASSERT_TRUE(createSettingsTables(home.path()).ok());
-        if (!edit)
-            return;
-        ConfigTable t;
-        t.pointAt(home.path());
-        ASSERT_TRUE(t.open().ok());
-        ASSERT_TRUE(t.edit().ok());
-        edit(t);
-        ASSERT_TRUE(t.post().ok());
-    }
-
-    // The start up to the first showing, as the program runs it.
-    void start()
-    {
-        makeWindow(home.path());
-        window->setUrlOpener([this](const QUrl &url) {
-            opened << url;
-            return true;
-        });
-        const QString failure = window->FormCreate();
-        ASSERT_TRUE(failure.isEmpty()) << qPrintable(failure);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->FormShow();
-    }
-
-    QAction *action(MenuEntry e) const { return window->menuAction(e); }
-    LoginPanel &panel() const { return *window->Panel1; }
-
-    TempHome home;
-    QList<QUrl> opened;
-};
-
-} // namespace
 
 TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
 {
@@ -89,9 +53,9 @@ TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
 
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Central"));
     EXPECT_FALSE(state.LoggedIn);
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_TRUE(panel().ebUserName->isVisible());
-    EXPECT_TRUE(panel().mePassword->isVisible());
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_TRUE(userBox()->isVisible());
+    EXPECT_TRUE(passwordBox()->isVisible());
     EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Not Logged In"));
     EXPECT_TRUE(window->statusPanelText(3).isEmpty()) << qPrintable(window->statusPanelText(3));
 
@@ -125,17 +89,17 @@ TEST_F(MainMenuGui, LocalEditionStartsLoggedInWithoutTheBoxes)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Local"));
     EXPECT_TRUE(state.LoggedIn);
     EXPECT_EQ(secrets.ArchivePassword, QStringLiteral("pre10011"));
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_FALSE(panel().ebUserName->isVisible());
-    EXPECT_FALSE(panel().mePassword->isVisible());
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_FALSE(userBox()->isVisible());
+    EXPECT_FALSE(passwordBox()->isVisible());
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
     EXPECT_TRUE(action(MenuEntry::LocalViewer)->isEnabled());
     EXPECT_FALSE(action(MenuEntry::OnlineViewer)->isEnabled());
     EXPECT_FALSE(action(MenuEntry::Login)->isVisible());
 
     // Cancel hides the panel and counts as logged off.
-    window->bCancelClick();
-    EXPECT_FALSE(panel().isVisible());
+    control<QPushButton>(MainControl::bCancel)->click();
+    EXPECT_FALSE(loginPanel()->isVisible());
     EXPECT_FALSE(state.LoggedIn);
     EXPECT_TRUE(window->menuStates()[MenuEntry::Login].enabled);
     EXPECT_FALSE(action(MenuEntry::ScanAndPost)->isEnabled());
@@ -160,12 +124,12 @@ TEST_F(MainMenuGui, SavedUserNamePutsTheFocusIntoThePasswordBox)
     ASSERT_EQ(::stat(ini.toLocal8Bit().constData(), &was), 0);
 
     start();
-    EXPECT_EQ(panel().ebUserName->text(), QStringLiteral("ann@example.com"));
-    EXPECT_EQ(QApplication::focusWidget(), panel().mePassword);
-    EXPECT_TRUE(panel().cbSaveUserName->isChecked());
+    EXPECT_EQ(userBox()->text(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(QApplication::focusWidget(), passwordBox());
+    EXPECT_TRUE(saveBox()->isChecked());
     // The password box's hint shows.
-    EXPECT_FALSE(panel().Label3->isHidden());
-    EXPECT_TRUE(panel().Label3->text().startsWith(QStringLiteral("Passwords need")));
+    EXPECT_FALSE(hint()->isHidden());
+    EXPECT_TRUE(hint()->text().startsWith(QStringLiteral("Passwords need")));
 
     struct stat now
     {
@@ -185,22 +149,25 @@ TEST_F(MainMenuGui, LoginBoxesShowTheirHints)
     EXPECT_EQ(window->statusPanelText(3),
         QStringLiteral("The host database settings cannot be used. The host database server is "
                        "not set."));
-    LoginPanel &p = panel();
-    EXPECT_EQ(QApplication::focusWidget(), p.ebUserName);
-    EXPECT_FALSE(p.cbSaveUserName->isChecked());
-    EXPECT_FALSE(p.Label3->isHidden());
-    EXPECT_EQ(p.height(), p.fullHeight());
-    EXPECT_EQ(p.Label3->text(),
+    QWidget *panel = loginPanel();
+    EXPECT_EQ(QApplication::focusWidget(), userBox());
+    EXPECT_FALSE(saveBox()->isChecked());
+    EXPECT_FALSE(hint()->isHidden());
+    EXPECT_EQ(hint()->text(),
         QStringLiteral("If this is your first login you must use a valid eMail Address."));
+    // The hint is docked at the panel's bottom.
+    const int fullHeight = panel->height();
+    const int hintHeight = hint()->height();
+    EXPECT_EQ(hint()->geometry().bottom() + panel->contentsRect().top(), fullHeight - 1);
 
-    p.mePassword->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(p.Label3->isHidden());
-    EXPECT_EQ(p.height(), p.fullHeight());
-    EXPECT_TRUE(p.Label3->text().startsWith(QStringLiteral("Passwords need")));
+    passwordBox()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(hint()->isHidden());
+    EXPECT_GE(panel->height(), fullHeight); // the longer hint may need more room
+    EXPECT_TRUE(hint()->text().startsWith(QStringLiteral("Passwords need")));
 
-    p.bLogin->setFocus(Qt::TabFocusReason);
-    EXPECT_TRUE(p.Label3->isHidden());
-    EXPECT_EQ(p.height(), p.fullHeight() - p.hintHeight());
+    loginButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(hint()->isHidden());
+    EXPECT_EQ(panel->height(), fullHeight - hintHeight);
 }
 
 TEST_F(MainMenuGui, SaveUserNameWritesOnlyWhenClicked)
@@ -208,11 +175,11 @@ TEST_F(MainMenuGui, SaveUserNameWritesOnlyWhenClicked)
     prepare();
     start();
     const IniFile ini(settings::settingsFilePath(home.path()));
-    panel().ebUserName->setText(QStringLiteral("bob@example.com"));
-    panel().cbSaveUserName->click();
+    userBox()->setText(QStringLiteral("bob@example.com"));
+    saveBox()->click();
     EXPECT_EQ(ini.readString(QStringLiteral("Defaults"), QStringLiteral("UserName")),
         QStringLiteral("bob@example.com"));
-    panel().cbSaveUserName->click();
+    saveBox()->click();
     EXPECT_EQ(ini.readString(
                   QStringLiteral("Defaults"), QStringLiteral("UserName"), QStringLiteral("unset")),
         QString());
@@ -236,7 +203,7 @@ TEST_F(MainMenuGui, CloseIsRefusedWhileATaskWindowIsOpenAndScanAndPostDisabled)
     EXPECT_EQ(prompter.shown().at(0).text,
         QStringLiteral(" Scan And Post window must be closed before\nexiting application."));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget(), batch);
+    EXPECT_EQ(window->activeTaskWindow(), batch);
 
     // Closing the batch window gives its entry back; with it enabled the main window closes
     // together with the viewer.
@@ -252,7 +219,7 @@ TEST_F(MainMenuGui, ViewerOnlyUserCannotExitWithAViewerOpen)
     prepare();
     start();
     // What a level 3 login leaves: the online viewer, no Scan And Post.
-    window->setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+    window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
     window->openTaskWindow(TaskKind::OnlineViewer, new QWidget);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompter.texts(),
@@ -260,24 +227,43 @@ TEST_F(MainMenuGui, ViewerOnlyUserCannotExitWithAViewerOpen)
                                     "application.")});
 }
 
-TEST_F(MainMenuGui, LogoffCancelledLeavesScanAndPostDisabled)
+TEST_F(MainMenuGui, LogoffCancelledLeavesTheTaskEntriesAsTheyWere)
 {
     prepare();
     start();
-    window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
-    panel().ebUserName->setText(QStringLiteral("ann@example.com"));
-    panel().mePassword->setText(QStringLiteral("secret1"));
-    prompter.answerCancel();
-    window->Logoff1Click();
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Program will terminate.")});
-    EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::OkCancel);
-    EXPECT_FALSE(action(MenuEntry::ScanAndPost)->isEnabled());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(panel().ebUserName->text().isEmpty()); // "Save User Name" was not ticked
-    EXPECT_TRUE(panel().mePassword->text().isEmpty());
-
-    // A close later gives Scan And Post back the state log-off found (no task window open).
+    for (bool scanEnabled : {true, false}) {
+        SCOPED_TRACE(scanEnabled);
+        window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, scanEnabled);
+        window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+        const MenuStates before = window->menuStates();
+        userBox()->setText(QStringLiteral("ann@example.com"));
+        passwordBox()->setText(QStringLiteral("secret1"));
+        prompter.answerCancel();
+        window->Logoff1Click();
+        EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Program will terminate.")});
+        EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::OkCancel);
+        prompter.reset();
+        EXPECT_TRUE(window->menuStates() == before);
+        EXPECT_EQ(action(MenuEntry::ScanAndPost)->isEnabled(), scanEnabled);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(userBox()->text().isEmpty()); // "Save User Name" was not ticked
+        EXPECT_TRUE(passwordBox()->text().isEmpty());
+    }
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainMenuGui, LogoffConfirmedClosesTheWindow)
+{
+    prepare();
+    start();
+    window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+    saveBox()->setChecked(true);
+    userBox()->setText(QStringLiteral("ann@example.com"));
+    prompter.answerOk();
+    window->Logoff1Click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(userBox()->text(), QStringLiteral("ann@example.com"));
+    // The close gave Scan And Post back the state log-off found.
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 }
 
@@ -286,13 +272,13 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
     prepare();
     start();
     // No batch window in this build: the entry says so and opens nothing.
-    window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+    window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     action(MenuEntry::ScanAndPost)->trigger();
     EXPECT_EQ(window->statusPanelText(3), QStringLiteral("Scan And Post is not available yet."));
     // Panel 2 tells whether the scanning kit found an OCR engine on this machine.
     EXPECT_EQ(window->statusPanelText(2),
         state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
-    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(window->windowMenuEntries().isEmpty());
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 
     int made = 0;
@@ -300,7 +286,7 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
         ++made;
         return new QWidget;
     });
-    window->setEntryEnabled(LoginMenuEntry::LocalUsers1, true);
+    window->loginView().setEntryEnabled(LoginMenuEntry::LocalUsers1, true);
     window->LocalUsers1Click();
     window->LocalUsers1Click();
     EXPECT_EQ(made, 1);
@@ -322,15 +308,15 @@ TEST_F(MainMenuGui, OnlineViewerWithoutLoginAsksForIt)
 {
     prepare();
     start();
-    window->bCancelClick();
-    ASSERT_FALSE(panel().isVisible());
-    window->setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
+    control<QPushButton>(MainControl::bCancel)->click();
+    ASSERT_FALSE(loginPanel()->isVisible());
+    window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
     window->OnLineQuery1Click();
     EXPECT_EQ(prompter.texts(),
         QStringList {QStringLiteral("Login required.\nPlease Enter Your User Name and Password.")});
-    EXPECT_TRUE(panel().isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), panel().ebUserName);
-    EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), userBox());
+    EXPECT_TRUE(window->windowMenuEntries().isEmpty());
     EXPECT_TRUE(action(MenuEntry::OnlineViewer)->isEnabled());
 }
 
@@ -359,6 +345,158 @@ TEST_F(MainMenuGui, HelpOpensTheContextPage)
     window->ViewLicenseAgreement1Click();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.at(1), QUrl(QStringLiteral("https://example.net/terms")));
+}
+
+TEST_F(MainMenuGui, EveryHelpContextHasItsPage)
+{
+    const QDir pages(QStringLiteral(VELLIX_HELP_DIR));
+    for (help::Context context : help::AllContexts) {
+        QFile page(pages.filePath(help::pageFileName(context)));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << qPrintable(page.fileName());
+        EXPECT_TRUE(page.readAll().contains("<title>")) << qPrintable(page.fileName());
+    }
+}
+
+TEST_F(MainMenuGui, F1OpensThePageOfTheWindowInUse)
+{
+    prepare();
+    start();
+    // The pages as the installation has them.
+    const QDir source(QStringLiteral(VELLIX_HELP_DIR));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("help")));
+    for (const QString &name : source.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), home.file(QStringLiteral("help/") + name)));
+    const auto pageOf = [this](int context) {
+        return home.file(QStringLiteral("help/%1.html").arg(context)).toStdString();
+    };
+    const auto pressF1 = [this](QWidget *focused) {
+        opened.clear();
+        QTest::keyClick(focused, Qt::Key_F1);
+        return opened.size() == 1 ? opened.constFirst().toLocalFile().toStdString() : "";
+    };
+
+    EXPECT_EQ(pressF1(userBox()), pageOf(10));
+
+    // Task windows: the batch window, the viewer and the manifests by the task, Local Users by
+    // its own; Additional Users has none and gets the main window's.
+    const struct
+    {
+        TaskKind kind;
+        int context;
+    } tasks[] = {{TaskKind::ScanAndPost, 40}, {TaskKind::OnlineViewer, 90},
+        {TaskKind::ShippingManifests, 60}, {TaskKind::AdditionalUsers, 10}};
+    for (const auto &task : tasks) {
+        auto *box = new QLineEdit;
+        auto *taskWindow = new QWidget;
+        box->setParent(taskWindow);
+        window->openTaskWindow(task.kind, taskWindow);
+        EXPECT_EQ(pressF1(box), pageOf(task.context)) << int(task.kind);
+    }
+    auto *users = new TLocalUsers(state, dm10->settingsTables, prompter);
+    window->openTaskWindow(TaskKind::LocalUsers, users);
+    EXPECT_EQ(pressF1(users), pageOf(28));
+
+    // Dialogs over the main window, where its menu is out of reach.
+    TFirstTime setup(state, dm10->settingsTables, prompter, {}, window.get());
+    setup.show();
+    EXPECT_EQ(pressF1(setup.dbMasterUser), pageOf(12));
+    setup.hide();
+    TLocalLogin login(state, dm10->settingsTables, prompter, dm2.get(), window.get());
+    login.show();
+    EXPECT_EQ(pressF1(login.dbUser), pageOf(25));
+    login.hide();
+
+    // The Help entry itself is the main window's page.
+    opened.clear();
+    window->Help1Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.constFirst().toLocalFile().toStdString(), pageOf(10));
+}
+
+TEST_F(MainMenuGui, WindowCarriesTheLogoAndASansSerifFont)
+{
+    prepare();
+    start();
+    const QIcon icon = window->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.pixmap(32).toImage(), logoIcon().pixmap(32).toImage());
+
+    const QFont font = window->font();
+    EXPECT_EQ(font.families().constLast(), QStringLiteral("sans-serif"));
+    EXPECT_EQ(font.styleHint(), QFont::SansSerif);
+}
+
+// Child half of the fresh-machine fonts; runs only under the font configuration below.
+TEST_F(MainMenuGui, DISABLED_FreshMachineFontsChild)
+{
+    prepare();
+    start();
+    for (const QFont &font : {window->font(), logoFont(58)})
+        EXPECT_FALSE(QFontInfo(font).fixedPitch()) << qPrintable(QFontInfo(font).family());
+}
+
+TEST_F(MainMenuGui, AMachineWithoutDejaVuStillDrawsASansSerifFace)
+{
+    // Only the fonts the setup installs for the reports; asked for "sans-serif", such a machine
+    // answers with Liberation Mono.
+    const QString fonts = QStringLiteral("/usr/share/fonts/truetype/liberation2");
+    if (!QFileInfo::exists(fonts))
+        GTEST_SKIP() << "no " << fonts.toStdString();
+    const QString config = home.file(QStringLiteral("fonts.conf"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
+                              "<cachedir>%2</cachedir></fontconfig>\n")
+                   .arg(fonts, home.file(QStringLiteral("fontcache")))
+                   .toUtf8());
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    const ChildTest child
+        = runChildTest(QStringLiteral("MainMenuGui.DISABLED_FreshMachineFontsChild"), env);
+    EXPECT_TRUE(child.notRun.isEmpty()) << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+// Child half of the full-disk start; runs only inside the private mount namespace below.
+TEST_F(MainMenuGui, DISABLED_FullDiskChild)
+{
+    const QString full = qEnvironmentVariable("VELLIX_FULL_DIR");
+    ASSERT_FALSE(full.isEmpty());
+    ASSERT_TRUE(createSettingsTables(full).ok());
+    {
+        ConfigTable t;
+        t.pointAt(full);
+        ASSERT_TRUE(t.open().ok());
+        ASSERT_TRUE(t.edit().ok());
+        ASSERT_TRUE(t.setConfig1(QStringLiteral("dbhost")).ok());
+        ASSERT_TRUE(t.post().ok());
+    }
+    QFile filler(QDir(full).filePath(QStringLiteral("filler")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) { }
+    filler.close();
+
+    makeWindow(full);
+    ASSERT_TRUE(window->FormCreate().isEmpty());
+    window->show();
+    window->FormShow();
+    // Both the defaults of Vellix.ini and the start count of Config3.DBF failed: one text.
+    EXPECT_EQ(window->statusPanelText(3), settingsNotSavedText(full));
+}
+
+TEST_F(MainMenuGui, FullDiskAtTheStartIsToldOnceInTheStatusBar)
+{
+    const QString dir = home.file(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELLIX_FULL_DIR"), dir);
+    const ChildTest child = runChildTest(
+        QStringLiteral("MainMenuGui.DISABLED_FullDiskChild"), env, dir, QStringLiteral("128k"));
+    if (!child.notRun.isEmpty())
+        GTEST_SKIP() << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST_F(MainMenuGui, DeclinedAgreementEndsTheRunWithoutCounting)

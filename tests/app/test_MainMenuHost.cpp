@@ -3,18 +3,22 @@
 
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
+#include "app/SignUp1.h"
 #include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "tests/app/HostLoginSupport.h"
 #include "tests/app/MainWindowTest.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace vellix;
 using namespace vellix::mainmenu;
@@ -48,9 +52,9 @@ protected:
 
     void login(const QString &user, const QString &password)
     {
-        window->Panel1->ebUserName->setText(user);
-        window->Panel1->mePassword->setText(password);
-        QTest::mouseClick(window->Panel1->bLogin, Qt::LeftButton);
+        userBox()->setText(user);
+        passwordBox()->setText(password);
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
     }
 
     std::unique_ptr<vellix::test::TempHome> home;
@@ -93,9 +97,9 @@ TEST_F(MainMenuHost, LoginThroughThePanelSetsCaptionAndRightsByLevel)
         prompter.reset();
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_TRUE(state.LoggedIn);
-        EXPECT_FALSE(window->Panel1->isVisible());
-        EXPECT_TRUE(window->Panel1->ebUserName->text().isEmpty());
-        EXPECT_TRUE(window->Panel1->mePassword->text().isEmpty());
+        EXPECT_FALSE(loginPanel()->isVisible());
+        EXPECT_TRUE(userBox()->text().isEmpty());
+        EXPECT_TRUE(passwordBox()->text().isEmpty());
         EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Logged In: ") + user);
 
         const MenuStates s = window->menuStates();
@@ -127,4 +131,35 @@ TEST_F(MainMenuHost, AdditionalUsersOpensOnceAsATaskWindow)
     EXPECT_TRUE(window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window->taskWindow(TaskKind::AdditionalUsers), nullptr);
+}
+
+TEST_F(MainMenuHost, CancelledSignUpBringsThePanelBackWithTheHintClearOfItsControls)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    passwordBox()->setFocus(Qt::TabFocusReason); // the password's long hint showing
+    prompter.answerYes(); // create a new account
+    bool loginWhileOpen = true;
+    // The login keeps the window turning while the host answers: wait for the sign-up window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
+        auto *signUp = window->findChild<TSignUp *>();
+        if (!signUp || !signUp->isVisible())
+            return;
+        poll.stop();
+        loginWhileOpen = window->menuStates()[MenuEntry::Login].enabled;
+        signUp->bCancel->click();
+    });
+    poll.start(10);
+    login(QStringLiteral("newcomer@example.org"), QStringLiteral("secret12"));
+    prompter.reset();
+    EXPECT_FALSE(loginWhileOpen);
+    EXPECT_TRUE(window->menuStates()[MenuEntry::Login].enabled);
+    ASSERT_TRUE(loginPanel()->isVisible());
+
+    userBox()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(hint()->isVisible());
+    expectHintClear("user name box after the sign-up");
 }

@@ -219,7 +219,8 @@ TEST(MainMenuRules, LoginPanelHint)
     using B = LoginBox;
     EXPECT_EQ(enterLoginBox(B::UserName, false, full, hint), (LoginPanelLayout {true, 269}));
     EXPECT_EQ(enterLoginBox(B::Password, false, full, hint), (LoginPanelLayout {true, 269}));
-    EXPECT_EQ(enterLoginBox(B::UserName, true, full, hint), (LoginPanelLayout {true, 159}));
+    // A hint that stays up for the user name box keeps the full height.
+    EXPECT_EQ(enterLoginBox(B::UserName, true, full, hint), (LoginPanelLayout {true, 269}));
     EXPECT_EQ(enterLoginBox(B::Password, true, full, hint), (LoginPanelLayout {false, 159}));
     EXPECT_EQ(leaveLoginBox(full, hint), (LoginPanelLayout {false, 159}));
 

@@ -338,7 +338,7 @@ protected:
         window->FormShow();
         // What a host login of a customer with scanning rights does.
         state.LoggedIn = true;
-        window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+        window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     }
 
     TScanAndUpload *batchWindow() const

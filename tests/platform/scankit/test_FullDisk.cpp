@@ -2,12 +2,13 @@
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/PdfBook.h"
 #include "platform/scankit/TiffWriter.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -72,23 +73,11 @@ TEST(FullDisk, WritersReportItAndLeaveNoFile)
     TempHome home;
     const QString dir = home.file(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(dir));
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VELLIX_FULL_DIR"), dir);
-    p.setProcessEnvironment(env);
-    const QString script
-        = QStringLiteral("mount -t tmpfs -o size=64k none \"$1\" || exit 77; "
-                         "echo MOUNTED; exec \"$2\" --gtest_also_run_disabled_tests "
-                         "--gtest_filter=FullDisk.DISABLED_Child");
-    p.start(QStringLiteral("unshare"),
-        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-            QStringLiteral("sh"), dir, QCoreApplication::applicationFilePath()});
-    if (!p.waitForFinished(120000))
-        GTEST_SKIP() << "unshare did not finish";
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    if (p.exitStatus() != QProcess::NormalExit || !out.contains(QStringLiteral("MOUNTED")))
-        GTEST_SKIP() << "no private mount namespace here: "
-                     << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    const ChildTest child
+        = runChildTest(QStringLiteral("FullDisk.DISABLED_Child"), env, dir, QStringLiteral("64k"));
+    if (!child.notRun.isEmpty())
+        GTEST_SKIP() << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }

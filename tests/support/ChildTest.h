@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace vellix::test {
+
+/// How one test of this program, run again in a child process, ended.
+struct ChildTest
+{
+    /// Why the child could not be run here (no private mount namespace, say); empty when it ran.
+    QString notRun;
+    bool passed = false; ///< the one selected test ran and passed
+    QString output;
+};
+
+/// Runs the test named by gtestFilter (usually a DISABLED_ one) of this program in a child
+/// process with the environment given. With tmpfsSize set ("64k"), a tmpfs of that size is
+/// mounted over tmpfsDir first, in a private mount namespace only the child sees.
+ChildTest runChildTest(const QString &gtestFilter, const QProcessEnvironment &env,
+    const QString &tmpfsDir = {}, const QString &tmpfsSize = {});
+
+} // namespace vellix::test
