@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(window->FormCreate().isEmpty());
         window->show();
         state.LoggedIn = true;
-        window->setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
+        window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     }
 
     QAction *entry() const { return window->menuAction(mainmenu::MenuEntry::ScanAndPost); }
