@@ -2,6 +2,7 @@
 
 #include "data/SettingsTables.h"
 
+#include <QCoreApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -121,6 +122,28 @@ ClientHome *clientHome(const QString &display, QString *why)
     }
     home->windowSize = QImage(shot).size();
     return &*home;
+}
+
+ClientHome *desktopHome(benchmark::State &state, QString *display)
+{
+    QString why;
+    const QString *server = xvfbDisplay(&why);
+    ClientHome *home = server ? clientHome(*server, &why) : nullptr;
+    if (!home) {
+        state.SkipWithError(why.toUtf8().constData());
+        return nullptr;
+    }
+    *display = *server;
+    return home;
+}
+
+int runDesktopBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 double median(QList<double> values)

@@ -3,6 +3,8 @@
 // What the whole-process benchmarks share: one Xvfb display for every program they start, the
 // client's program folder, and the yardstick, a bare Qt main window of the client's size.
 
+#include <benchmark/benchmark.h>
+
 #include <QList>
 #include <QProcess>
 #include <QSize>
@@ -31,6 +33,13 @@ struct ClientHome
     QSize windowSize;
 };
 ClientHome *clientHome(const QString &display, QString *why);
+
+/// The display and the client's program folder for a benchmark; nullptr when the benchmark was
+/// skipped (with the reason) because either cannot be had.
+ClientHome *desktopHome(benchmark::State &state, QString *display);
+
+/// The main of a whole-process benchmark program.
+int runDesktopBenchmarks(int argc, char **argv);
 
 /// Runs a program on the display to its end; false when it failed or did not end in time.
 bool runToEnd(const QString &display, const QString &program, const QStringList &args);

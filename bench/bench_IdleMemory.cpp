@@ -7,7 +7,6 @@
 
 #include "bench/DesktopRun.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -61,21 +60,18 @@ double idleResidentMib(const QString &display, const QString &program, const QSt
 
 void BM_IdleMemoryAgainstEmptyMainWindow(benchmark::State &state)
 {
-    QString why;
-    const QString *display = xvfbDisplay(&why);
-    ClientHome *home = display ? clientHome(*display, &why) : nullptr;
-    if (!home) {
-        state.SkipWithError(why.toUtf8().constData());
+    QString display;
+    ClientHome *home = desktopHome(state, &display);
+    if (!home)
         return;
-    }
     const QStringList clientArgs {QStringLiteral("--home"), home->dir.path()};
     QList<double> client;
     QList<double> empty;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
-            const double c = idleResidentMib(*display, QStringLiteral(VELLIX_EXE), clientArgs);
+            const double c = idleResidentMib(display, QStringLiteral(VELLIX_EXE), clientArgs);
             const double e = idleResidentMib(
-                *display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE), emptyWindowArgs(*home));
+                display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE), emptyWindowArgs(*home));
             if (c < 0 || e < 0) {
                 state.SkipWithError("a program did not settle at its window");
                 return;
@@ -100,9 +96,5 @@ BENCHMARK(BM_IdleMemoryAgainstEmptyMainWindow)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runDesktopBenchmarks(argc, argv);
 }

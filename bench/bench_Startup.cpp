@@ -10,7 +10,6 @@
 
 #include "bench/DesktopRun.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
@@ -54,13 +53,10 @@ Timing timedRun(const QString &display, const QString &program, const QStringLis
 
 void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
 {
-    QString why;
-    const QString *display = xvfbDisplay(&why);
-    ClientHome *home = display ? clientHome(*display, &why) : nullptr;
-    if (!home) {
-        state.SkipWithError(why.toUtf8().constData());
+    QString display;
+    ClientHome *home = desktopHome(state, &display);
+    if (!home)
         return;
-    }
     const QString clientShot = home->dir.filePath(QStringLiteral("shot.png"));
     const QString emptyShot = home->dir.filePath(QStringLiteral("empty.png"));
     QList<double> client, clientCpu;
@@ -68,8 +64,8 @@ void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
             const Timing c = timedRun(
-                *display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, clientShot));
-            const Timing e = timedRun(*display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE),
+                display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, clientShot));
+            const Timing e = timedRun(display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE),
                 emptyWindowArgs(*home, emptyShot));
             if (c.wallMs < 0 || e.wallMs < 0) {
                 state.SkipWithError("a program did not start");
@@ -101,9 +97,5 @@ BENCHMARK(BM_StartupAgainstEmptyMainWindow)->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runDesktopBenchmarks(argc, argv);
 }
