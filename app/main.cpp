@@ -80,11 +80,11 @@ void takeScreenshot(TMainMenu &mainMenu, const QString &target)
     modalPoll->start(100);
     QObject::connect(&mainMenu, &TMainMenu::firstShowDone, &mainMenu, [&mainMenu, target] {
         // The picture once the window holds the focus, so the login box and its hint show;
-        // a display that never activates it gets its picture after a second.
+        // a display that never activates it gets its picture after a second. Each tick lets
+        // the event loop lay out and paint first.
         auto *poll = new QTimer(&mainMenu);
         auto waited = std::make_shared<int>(0);
         auto takePicture = [&mainMenu, target, poll, waited] {
-            QCoreApplication::processEvents();
             if (!mainMenu.isActiveWindow() && ++*waited < 100)
                 return;
             poll->stop();
@@ -93,7 +93,6 @@ void takeScreenshot(TMainMenu &mainMenu, const QString &target)
         };
         QObject::connect(poll, &QTimer::timeout, &mainMenu, takePicture);
         poll->start(10);
-        takePicture();
     });
 }
 

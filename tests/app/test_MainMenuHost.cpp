@@ -3,6 +3,7 @@
 
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
+#include "app/MainWindowLogin.h"
 #include "app/SignUp1.h"
 #include "data/LoginState.h"
 #include "data/SettingsTables.h"
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -50,11 +52,14 @@ protected:
         window->FormShow();
     }
 
+    // Clicks Login and waits until the login has ended, whichever way.
     void login(const QString &user, const QString &password)
     {
+        QSignalSpy ended(&window->loginSide(), &MainWindowLogin::loginEnded);
         userBox()->setText(user);
         passwordBox()->setText(password);
         QTest::mouseClick(loginButton(), Qt::LeftButton);
+        EXPECT_TRUE(!ended.isEmpty() || ended.wait(120000));
     }
 
     std::unique_ptr<vellix::test::TempHome> home;
