@@ -115,20 +115,6 @@ HostLogin::HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm 
     , m_settings(std::move(settings))
 { }
 
-namespace {
-
-bool sameServer(const std::optional<sql::HostServer> &a, const std::optional<sql::HostServer> &b)
-{
-    if (!a || !b)
-        return !a && !b;
-    return a->kind == b->kind && a->host == b->host && a->instance == b->instance
-        && a->port == b->port && a->database == b->database && a->login == b->login
-        && a->password == b->password && a->loginTimeoutSeconds == b->loginTimeoutSeconds
-        && a->statementTimeoutSeconds == b->statementTimeoutSeconds;
-}
-
-} // namespace
-
 HostLogin::~HostLogin() = default;
 
 bool HostLogin::bLoginClick(const QString &userName, const QString &password, Done done)
@@ -171,7 +157,7 @@ bool HostLogin::bLoginClick(const QString &userName, const QString &password, Do
 void HostLogin::pointWorker()
 {
     const std::optional<sql::HostServer> server = m_dm.sessions.server();
-    if (sameServer(server, m_workerServer))
+    if (server == m_workerServer)
         return;
     m_worker.setServer(server);
     m_workerServer = server;

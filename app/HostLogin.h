@@ -58,7 +58,7 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     /// Status bar panel 0-3 (2 holds the login, 3 hints and progress).
     virtual void setStatusText(int panel, const QString &text) = 0;
-    /// The login panel's title strip, shown at once (pending events processed); an empty text
+    /// The login panel's title strip (it tells of slow host work, the set-up); an empty text
     /// restores the panel's own title.
     virtual void setLoginPanelTitle(const QString &text) = 0;
     virtual void setLoginPanelVisible(bool visible) = 0;
@@ -165,7 +165,8 @@ private:
     HostWorker &m_worker;
     HostLoginSettings m_settings;
     sql::HostError m_lastError;
-    std::optional<sql::HostServer> m_workerServer; // where the worker was last pointed
+    // Where the worker was last pointed; pointing it again would close its warm sessions.
+    std::optional<sql::HostServer> m_workerServer;
     std::unique_ptr<Attempt> m_attempt;
     Done m_done;
     QObject m_answers; // receives the worker's answers; answers in flight die with it

@@ -34,6 +34,9 @@ struct HostServer
     /// The server's address as the host records it: the host name, then a backslash and the
     /// instance when one is named; no protocol, port or database ("dbhost\SQLEXPRESS").
     QString address() const;
+
+    /// Every field equal, the password too.
+    bool operator==(const HostServer &) const = default;
 };
 
 /// Parses a Data Source: "host", "host\instance", "host,port", "host\instance,port", each with an
