@@ -6,6 +6,7 @@
 #include "platform/sql/StatementCanceller_p.h"
 #include "platform/sql/StatementText_p.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,6 +48,7 @@ struct HostSession::Private
     bool transactionFailed = false;
     detail::StatementCanceller canceller;
     std::atomic<bool> interrupted {false};
+    std::atomic<bool> running {false}; // a statement is on its way or being answered
 
     HostError openPostgres();
     HostError openSqlServer();
@@ -222,7 +224,10 @@ HostError HostSession::Private::ready(HostSession &session)
 void HostSession::interrupt()
 {
     d->interrupted.store(true);
-    d->canceller.cancel();
+    // A cancel request opens a connection of its own: only a statement under way needs one.
+    // (run() marks itself running before it looks at the flag, so one of them sees the other.)
+    if (d->running.load())
+        d->canceller.cancel();
 }
 
 bool HostSession::isInterrupted() const
@@ -249,6 +254,8 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
         return HostResult<Outcome>::failure(HostError {HostErrorKind::Config,
             QStringLiteral("A statement text must hold one statement."), QString()});
     }
+    running.store(true);
+    const auto idle = qScopeGuard([this] { running.store(false); });
     if (interrupted.load())
         return HostResult<Outcome>::failure(makeError(HostErrorKind::Interrupted, {}));
     QSqlQuery query(db);
