@@ -107,6 +107,33 @@ protected:
     }
 };
 
+// The edit dialog of a new user of a fresh account, typed in, over a controller whose worker
+// talks to server.
+struct NewUserDialog
+{
+    NewUserDialog(qint64 customer, const sql::HostServer &server, const QString &name,
+        const QString &password)
+        : users(dm10, int(customer), prompter)
+        , dialog(users, begunAdd(users, dm10, server))
+    {
+        dialog.show();
+        dialog.Name->setText(name);
+        dialog.PWord->setText(password);
+    }
+    static ExtraUserRecord &begunAdd(
+        ExtraUsersController &users, Tdm10 &dm10, const sql::HostServer &server)
+    {
+        dm10.sessions.setServer(server);
+        users.beginAdd();
+        return dm10.mdExtraUsers;
+    }
+
+    Tdm10 dm10;
+    ScriptedPrompter prompter;
+    ExtraUsersController users;
+    TExtraUserDialog dialog;
+};
+
 const QString kTimedOut = sql::hostErrorKindText(sql::HostErrorKind::StatementTimeout);
 
 TEST_F(DialogsHostGui, SignUpKeepsTheWindowTurningAndRefusesASecondSubmitAndClosing)
@@ -227,15 +254,9 @@ TEST_F(DialogsHostGui, UserSaveKeepsTurningRefusesASecondOkAndCannotBeCancelled)
 {
     const qint64 customer = addAccount(*master, makeAccount(u"saves@example.com"_s, u"Owner123"_s));
     ASSERT_GT(customer, 0);
-    Tdm10 dm10;
-    dm10.sessions.setServer(serverWithTimeout(30));
-    ScriptedPrompter prompter;
-    ExtraUsersController users(dm10, int(customer), prompter);
-    users.beginAdd();
-    TExtraUserDialog dialog(users, dm10.mdExtraUsers);
-    dialog.show();
-    dialog.Name->setText(u"nightclerk"_s);
-    dialog.PWord->setText(u"night123"_s);
+    NewUserDialog typed(customer, serverWithTimeout(30), u"nightclerk"_s, u"night123"_s);
+    TExtraUserDialog &dialog = typed.dialog;
+    ScriptedPrompter &prompter = typed.prompter;
 
     HeldTable held(hostServer(), u"ExtraUsers"_s);
     ASSERT_EQ(held.error(), QString());
@@ -257,23 +278,17 @@ TEST_F(DialogsHostGui, UserSaveKeepsTurningRefusesASecondOkAndCannotBeCancelled)
         = rowsOf(master->exec(u"SELECT * FROM ExtraUsers WHERE CustomerId=?"_s, {customer}));
     ASSERT_EQ(row.size(), 1); // written once
     EXPECT_EQ(row.value(0, u"Name").toString(), u"nightclerk"_s);
-    ASSERT_NE(users.current(), nullptr);
-    EXPECT_EQ(users.current()->Name, u"nightclerk"_s);
+    ASSERT_NE(typed.users.current(), nullptr);
+    EXPECT_EQ(typed.users.current()->Name, u"nightclerk"_s);
 }
 
 TEST_F(DialogsHostGui, UserSaveTimeOutLeavesTheDialogIdleWithItsValues)
 {
     const qint64 customer = addAccount(*master, makeAccount(u"stops@example.com"_s, u"Owner123"_s));
     ASSERT_GT(customer, 0);
-    Tdm10 dm10;
-    dm10.sessions.setServer(serverWithTimeout(1));
-    ScriptedPrompter prompter;
-    ExtraUsersController users(dm10, int(customer), prompter);
-    users.beginAdd();
-    TExtraUserDialog dialog(users, dm10.mdExtraUsers);
-    dialog.show();
-    dialog.Name->setText(u"lateclerk1"_s);
-    dialog.PWord->setText(u"late1234"_s);
+    NewUserDialog typed(customer, serverWithTimeout(1), u"lateclerk1"_s, u"late1234"_s);
+    TExtraUserDialog &dialog = typed.dialog;
+    ScriptedPrompter &prompter = typed.prompter;
 
     HeldTable held(hostServer(), u"ExtraUsers"_s);
     ASSERT_EQ(held.error(), QString());
