@@ -209,7 +209,7 @@ TEST_F(DialogsHostGui, SignUpTimeOutLeavesTheWindowIdleWithItsValues)
     EXPECT_EQ(customersWithEmail(email), 1);
 }
 
-TEST_F(DialogsHostGui, UsersWindowListsOnTheWorkerAndCannotCloseMeanwhile)
+TEST_F(DialogsHostGui, UsersWindowListsAndDeletesOnTheWorkerAndCannotCloseMeanwhile)
 {
     const qint64 customer = addAccount(*master, makeAccount(u"lists@example.com"_s, u"Owner123"_s));
     ASSERT_GT(customer, 0);
@@ -246,6 +246,20 @@ TEST_F(DialogsHostGui, UsersWindowListsOnTheWorkerAndCannotCloseMeanwhile)
     ASSERT_EQ(window->wwDBGrid1->model()->rowCount(), 1);
     EXPECT_TRUE(window->bAdd->isEnabled());
     EXPECT_TRUE(window->bEdit->isEnabled()); // on its first row
+
+    // Delete asks, then marks the user on the worker and lists again.
+    prompter.answerYes();
+    window->bDelete->click();
+    EXPECT_TRUE(window->controller().isBusy());
+    EXPECT_FALSE(window->bExit->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->controller().isBusy(); }, kWaitMs));
+    prompter.verifyDone();
+    EXPECT_EQ(prompter.texts(), QStringList {u"Delete User - dockclerk1"_s});
+    ASSERT_NE(window->controller().current(), nullptr);
+    EXPECT_TRUE(window->controller().current()->DateDeleted.isValid());
+    EXPECT_FALSE(window->bEdit->isEnabled());
+    EXPECT_FALSE(window->bDelete->isEnabled());
+    EXPECT_TRUE(window->bExit->isEnabled());
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(closed, 1);
 }
