@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,11 +61,42 @@ TExtraUserDialog::TExtraUserDialog(
 
 void TExtraUserDialog::accept()
 {
+    if (m_saving)
+        return;
     m_copy.Name = Name->text();
     m_copy.PWord = PWord->text();
     m_copy.SecurityLevel = quint16(SecurityLevel->currentIndex() + 1);
     m_copy.Note = Note->toPlainText();
-    const ExtraUserSaveOutcome outcome = m_controller.saveEdit();
+    const QPointer<TExtraUserDialog> self(this);
+    const bool started = m_controller.saveEdit([self](ExtraUserSaveOutcome outcome) {
+        if (self)
+            self->saved(outcome);
+    });
+    if (started)
+        setSaving(true);
+}
+
+void TExtraUserDialog::reject()
+{
+    // Esc and the window's close come here too.
+    if (!m_saving)
+        QDialog::reject();
+}
+
+void TExtraUserDialog::setSaving(bool saving)
+{
+    m_saving = saving;
+    OkButton->setEnabled(!saving);
+    CancelButton->setEnabled(!saving);
+    if (saving)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TExtraUserDialog::saved(ExtraUserSaveOutcome outcome)
+{
+    setSaving(false);
     switch (outcome.result) {
     case ExtraUserSave::Saved:
         QDialog::accept();

@@ -11,10 +11,12 @@ namespace vellix {
 
 class ExtraUsersController;
 struct ExtraUserRecord;
+struct ExtraUserSaveOutcome;
 
 // The edit dialog of one additional user over the edit copy. OK writes the boxes into the copy
 // and lets the controller check and save it; a refused or failed save keeps the dialog open
-// with the values typed. Cancel and closing the dialog drop the edit.
+// with the values typed. Cancel and closing the dialog drop the edit. While the host checks and
+// writes, OK and Cancel are off and the dialog does not close.
 class TExtraUserDialog : public QDialog
 {
     Q_OBJECT
@@ -29,12 +31,20 @@ public:
     QPushButton *OkButton = nullptr;
     QPushButton *CancelButton = nullptr;
 
+    // True while the host checks and writes.
+    bool isSaving() const { return m_saving; }
+
 public slots:
     void accept() override;
+    void reject() override;
 
 private:
+    void saved(ExtraUserSaveOutcome outcome);
+    void setSaving(bool saving);
+
     ExtraUsersController &m_controller;
     ExtraUserRecord &m_copy;
+    bool m_saving = false;
 };
 
 } // namespace vellix

@@ -163,10 +163,28 @@ void TExtraUsers::showEvent(QShowEvent *event)
 
 void TExtraUsers::FormShow()
 {
-    m_controller.reload();
-    refreshList();
-    if (!m_layoutRestored)
-        wwDBGrid1->resizeColumnsToContents();
+    const bool started = m_controller.reload([this](bool) {
+        setBusy(false);
+        refreshList();
+        if (!m_layoutRestored)
+            wwDBGrid1->resizeColumnsToContents();
+    });
+    if (started)
+        setBusy(true);
+}
+
+void TExtraUsers::setBusy(bool busy)
+{
+    bAdd->setEnabled(!busy);
+    bExit->setEnabled(!busy);
+    if (busy) {
+        bEdit->setEnabled(false);
+        bDelete->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        applyRowRule();
+    }
 }
 
 void TExtraUsers::changeEvent(QEvent *event)
@@ -208,7 +226,7 @@ void TExtraUsers::wwDBGrid1RowChanged()
 
 void TExtraUsers::applyRowRule()
 {
-    const bool enabled = m_controller.editDeleteEnabled();
+    const bool enabled = m_controller.editDeleteEnabled() && !m_controller.isBusy();
     bEdit->setEnabled(enabled);
     bDelete->setEnabled(enabled);
     const ExtraUserRow *row = m_controller.current();
@@ -225,30 +243,42 @@ void TExtraUsers::runEditDialog()
 
 void TExtraUsers::bAddClick()
 {
+    if (m_controller.isBusy())
+        return;
     m_controller.beginAdd();
     runEditDialog();
 }
 
 void TExtraUsers::bEditClick()
 {
-    if (!m_controller.beginEdit())
+    if (m_controller.isBusy() || !m_controller.beginEdit())
         return;
     runEditDialog();
 }
 
 void TExtraUsers::bDeleteClick()
 {
-    m_controller.deleteCurrent();
-    refreshList();
+    const bool started = m_controller.deleteCurrent([this](bool) {
+        setBusy(false);
+        refreshList();
+    });
+    if (started)
+        setBusy(true);
 }
 
 void TExtraUsers::bExitClick()
 {
+    if (m_controller.isBusy())
+        return;
     ui::closeMdiChild(this);
 }
 
 void TExtraUsers::closeEvent(QCloseEvent *event)
 {
+    if (m_controller.isBusy()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_closeSignalled)
         return;

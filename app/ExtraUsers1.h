@@ -20,7 +20,8 @@ struct TaskWindows;
 
 // The additional-users window, an MDI child of the main window: lists the account's further
 // users and adds, edits and deletes them. It emits closed() once when it closes, so the main
-// window can enable its menu entry again.
+// window can enable its menu entry again. While the host works on a step the buttons are off
+// and the window does not close.
 class TExtraUsers : public QWidget
 {
     Q_OBJECT
@@ -61,6 +62,7 @@ private:
     void FormShow();
     void wwDBGrid1RowChanged();
     void applyRowRule();
+    void setBusy(bool busy);
     void runEditDialog();
     void loadLayout();
     void saveLayout();

@@ -2,7 +2,6 @@
 
 #include "app/AccountTexts.h"
 #include "data/LoginState.h"
-#include "data/LoginStatements.h"
 #include "data/dm10a.h"
 #include "platform/ui/Prompter.h"
 
@@ -10,38 +9,14 @@ using namespace Qt::StringLiterals;
 
 namespace vellix {
 
-namespace {
-
-constexpr int kMinLength = 6;
-
-QDateTime dateOf(const QVariant &value)
-{
-    return value.isNull() ? QDateTime() : value.toDateTime();
-}
-
-ExtraUserRow rowOf(const sql::HostRows &rows, qsizetype i)
-{
-    ExtraUserRow row;
-    row.ExtraUsersId = rows.value(i, u"ExtraUsersId").toInt();
-    row.CustomerId = rows.value(i, u"CustomerId").toInt();
-    row.Name = rows.value(i, u"Name").toString();
-    row.PWord = rows.value(i, u"PWord").toString();
-    const QVariant level = rows.value(i, u"SecurityLevel");
-    row.SecurityLevel = level.isNull() ? 0 : level.toInt();
-    row.DateAdded = dateOf(rows.value(i, u"DateAdded"));
-    row.DateEdited = dateOf(rows.value(i, u"DateEdited"));
-    row.DateDeleted = dateOf(rows.value(i, u"DateDeleted"));
-    row.Note = rows.value(i, u"Note").toString();
-    return row;
-}
-
-} // namespace
-
 ExtraUsersController::ExtraUsersController(Tdm10 &dm10, int customerId, Prompter &prompter)
     : m_dm10(dm10)
     , m_customerId(customerId)
     , m_prompter(prompter)
+    , m_clock(&Tdm10::serverTimeOn)
 { }
+
+ExtraUsersController::~ExtraUsersController() = default;
 
 QString ExtraUsersController::levelText(int level)
 {
@@ -54,24 +29,47 @@ QStringList ExtraUsersController::levelTexts()
         QStringLiteral("Viewer Only")};
 }
 
-bool ExtraUsersController::reload()
+bool ExtraUsersController::reload(std::function<void(bool)> done)
 {
     const ExtraUserRow *now = current();
-    return reloadAt(now ? now->ExtraUsersId : 0);
+    const int currentId = now ? now->ExtraUsersId : 0;
+    return run([currentId](ExtraUsersHost &host) { return host.list(currentId); },
+        [done = std::move(done)](const ExtraUsersAnswer &answer) {
+            if (done)
+                done(answer.rows.has_value());
+        });
 }
 
-bool ExtraUsersController::reloadAt(int currentId)
+bool ExtraUsersController::run(Step step, Then then)
 {
-    sql::HostSession &master = m_dm10.ADOConnection1();
-    const auto result = master.exec(statements::extraUsersOf(master.dialect(), m_customerId));
-    if (!result.ok())
-        return showHostError(result.error.message());
-    QList<ExtraUserRow> rows;
-    rows.reserve(result.value.size());
-    for (qsizetype i = 0; i < result.value.size(); ++i)
-        rows.append(rowOf(result.value, i));
-    setRows(std::move(rows), currentId);
-    return true;
+    if (m_busy)
+        return false;
+    if (!m_host)
+        m_host = HostWorker::create(u"users"_s, m_dm10.sessions.server());
+    const bool started = m_host->start(
+        this,
+        [step = std::move(step), customer = m_customerId, clock = m_clock](HostJobContext &job) {
+            ExtraUsersHost host(job.session(sql::HostSession::masterCatalog()), customer, clock);
+            return step(host);
+        },
+        [this, then = std::move(then)](const ExtraUsersAnswer &answer) { take(answer, then); });
+    m_busy = started;
+    return started;
+}
+
+void ExtraUsersController::take(const ExtraUsersAnswer &answer, const Then &then)
+{
+    // Busy while the messages show, so no second step can start under them.
+    for (const ExtraUsersNotice &notice : answer.notices) {
+        if (notice.warning)
+            m_prompter.warning(notice.text);
+        else
+            m_prompter.information(notice.text);
+    }
+    if (answer.rows)
+        setRows(*answer.rows, answer.currentId);
+    m_busy = false;
+    then(answer);
 }
 
 void ExtraUsersController::setRows(QList<ExtraUserRow> rows, int currentId)
@@ -136,136 +134,28 @@ void ExtraUsersController::cancelEdit()
     m_dm10.mdExtraUsers = ExtraUserRecord {};
 }
 
-ExtraUsersController::Taken ExtraUsersController::takenByOther(
-    Lookup lookup, const QString &value, int ownId)
+bool ExtraUsersController::saveEdit(std::function<void(ExtraUserSaveOutcome)> done)
 {
-    sql::HostSession &master = m_dm10.ADOConnection1();
-    // Every row counts: all accounts, deleted users included.
-    const auto result = master.exec(lookup == Lookup::Name
-            ? statements::extraUserIdsByName(master.dialect(), value)
-            : statements::extraUserIdsByPassword(master.dialect(), value));
-    if (!result.ok()) {
-        showHostError(result.error.message());
-        return Taken::Failed;
-    }
-    for (const QVariantList &row : result.value.rows) {
-        const int id = row.value(0).toInt();
-        if (id > 0 && id != ownId)
-            return Taken::Yes;
-    }
-    return Taken::No;
+    const ExtraUserRecord copy = m_dm10.mdExtraUsers;
+    return run([copy](ExtraUsersHost &host) { return host.save(copy); },
+        [this, done = std::move(done)](const ExtraUsersAnswer &answer) {
+            if (answer.outcome.result == ExtraUserSave::Saved)
+                m_dm10.mdExtraUsers = ExtraUserRecord {};
+            done(answer.outcome);
+        });
 }
 
-bool ExtraUsersController::showHostError(const QString &message)
+bool ExtraUsersController::deleteCurrent(std::function<void(bool)> done)
 {
-    m_prompter.warning(message);
-    return false;
-}
-
-ExtraUserSaveOutcome ExtraUsersController::saveEdit()
-{
-    using Outcome = ExtraUserSaveOutcome;
-    ExtraUserRecord &copy = m_dm10.mdExtraUsers;
-    const QString name = copy.Name.trimmed();
-    if (name.size() < kMinLength) {
-        m_prompter.information(texts::nameTooShort());
-        return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
-    }
-    if (name.size() > statements::width::ExtraUserName) {
-        m_prompter.information(texts::tooLong(u"User Name"_s, statements::width::ExtraUserName));
-        return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
-    }
-    switch (takenByOther(Lookup::Name, name, copy.ExtraUsersId)) {
-    case Taken::Failed:
-        return Outcome {ExtraUserSave::Failed};
-    case Taken::Yes:
-        m_prompter.information(texts::userNameUnavailable());
-        return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
-    case Taken::No:
-        break;
-    }
-    if (copy.PWord.trimmed().size() < kMinLength) {
-        m_prompter.information(texts::passwordTooShort());
-        return Outcome {ExtraUserSave::Refused, ExtraUserField::PWord};
-    }
-    if (copy.PWord.size() > statements::width::ExtraUserPWord) {
-        m_prompter.information(texts::tooLong(u"Pass Word"_s, statements::width::ExtraUserPWord));
-        return Outcome {ExtraUserSave::Refused, ExtraUserField::PWord};
-    }
-    switch (takenByOther(Lookup::PWord, copy.PWord, copy.ExtraUsersId)) {
-    case Taken::Failed:
-        return Outcome {ExtraUserSave::Failed};
-    case Taken::Yes:
-        m_prompter.information(texts::passwordUnavailable());
-        return Outcome {ExtraUserSave::Refused, ExtraUserField::PWord};
-    case Taken::No:
-        break;
-    }
-
-    const auto now = m_dm10.serverTime();
-    if (!now.ok()) {
-        showHostError(now.error.message());
-        return Outcome {ExtraUserSave::Failed};
-    }
-    copy.Name = name;
-    const statements::ExtraUserValues values {
-        name, copy.PWord, copy.Note, normalizedSecurityLevel(copy.SecurityLevel)};
-    sql::HostSession &master = m_dm10.ADOConnection1();
-    sql::HostError error;
-    int savedId = copy.ExtraUsersId;
-    if (copy.ExtraUsersId != 0) {
-        // Keyed by the account too, so no other account's user can ever be changed.
-        const auto changed = master.execNonQuery(statements::updateExtraUser(
-            master.dialect(), copy.ExtraUsersId, m_customerId, values, now.value));
-        error = changed.error;
-        if (changed.ok() && changed.value != 1) {
-            m_prompter.information(texts::extraUserGone());
-            return Outcome {ExtraUserSave::Failed};
-        }
-    } else {
-        const auto id = master.insertReturningId(
-            statements::insertExtraUser(master.dialect(), m_customerId, values, now.value));
-        error = id.error;
-        savedId = int(id.value);
-    }
-    if (!error.ok()) {
-        // Another client may have taken the name between the check and the write.
-        if (error.kind == sql::HostErrorKind::Constraint
-            && takenByOther(Lookup::Name, name, copy.ExtraUsersId) == Taken::Yes) {
-            m_prompter.information(texts::userNameUnavailable());
-            return Outcome {ExtraUserSave::Refused, ExtraUserField::Name};
-        }
-        showHostError(error.message());
-        return Outcome {ExtraUserSave::Failed};
-    }
-
-    m_dm10.mdExtraUsers = ExtraUserRecord {};
-    reloadAt(savedId);
-    return Outcome {ExtraUserSave::Saved};
-}
-
-bool ExtraUsersController::deleteCurrent()
-{
-    if (!editDeleteEnabled())
+    if (!editDeleteEnabled() || m_busy)
         return false;
     const ExtraUserRow row = *current();
     if (!m_prompter.askYesNo(texts::deleteUserQuestion(row.Name)))
         return false;
-    const auto now = m_dm10.serverTime();
-    if (!now.ok())
-        return showHostError(now.error.message());
-    sql::HostSession &master = m_dm10.ADOConnection1();
-    const auto changed = master.execNonQuery(
-        statements::deleteExtraUser(master.dialect(), row.ExtraUsersId, m_customerId, now.value));
-    if (!changed.ok())
-        return showHostError(changed.error.message());
-    if (changed.value != 1) {
-        m_prompter.information(texts::extraUserGone());
-        reloadAt(row.ExtraUsersId);
-        return false;
-    }
-    reloadAt(row.ExtraUsersId);
-    return true;
+    return run([id = row.ExtraUsersId](ExtraUsersHost &host) { return host.remove(id); },
+        [done = std::move(done)](const ExtraUsersAnswer &answer) {
+            done(answer.outcome.result == ExtraUserSave::Saved);
+        });
 }
 
 void ExtraUsersController::closeAll()

@@ -19,29 +19,6 @@ namespace vellix {
 
 namespace {
 
-// The hourglass and a disabled dialog while the setup writes; undone on every way out.
-class BusyDialog
-{
-public:
-    explicit BusyDialog(QWidget *dialog)
-        : m_dialog(dialog)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_dialog->setEnabled(false);
-        QApplication::processEvents();
-    }
-    ~BusyDialog()
-    {
-        m_dialog->setEnabled(true);
-        QApplication::restoreOverrideCursor();
-    }
-    BusyDialog(const BusyDialog &) = delete;
-    BusyDialog &operator=(const BusyDialog &) = delete;
-
-private:
-    QWidget *m_dialog;
-};
-
 QLineEdit *makeBox(QWidget *parent, const char *name)
 {
     auto *box = new QLineEdit(parent);
@@ -123,6 +100,11 @@ TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prom
     m_controller.FormCreate();
 }
 
+TFirstTime::~TFirstTime()
+{
+    setBusy(false);
+}
+
 QPoint TFirstTime::placement(const QSize &mainWindow, const QSize &dialog)
 {
     return {(mainWindow.width() - dialog.width()) / 2,
@@ -183,13 +165,56 @@ void TFirstTime::bSaveClick()
 {
     if (m_saving)
         return;
-    m_saving = true;
+    const FirstTimeForm typed = form();
+    if (const auto stopped = m_controller.prepare(typed)) {
+        showOutcome(*stopped);
+        return;
+    }
+    const HostDateSource &hostDate = m_controller.hostDate();
+    if (!hostDate) {
+        finishSave(typed, std::nullopt);
+        return;
+    }
+    if (!m_host)
+        m_host = HostWorker::create(QStringLiteral("setup"));
+    const bool started = m_host->start(
+        this, [hostDate](HostJobContext &) { return hostDate(); },
+        [this, typed](std::optional<QDateTime> hostNow) { finishSave(typed, hostNow); });
+    if (started)
+        setBusy(true);
+}
+
+void TFirstTime::finishSave(const FirstTimeForm &typed, std::optional<QDateTime> hostNow)
+{
+    // Disabled with the hourglass while the local writes run; undone on every way out.
+    struct Idle
+    {
+        TFirstTime *dialog;
+        ~Idle() { dialog->setBusy(false); }
+    };
     FirstTimeOutcome outcome;
     {
-        BusyDialog busy(this);
-        outcome = m_controller.bSaveClick(form());
+        setBusy(true);
+        const Idle idle {this};
+        outcome = m_controller.finish(typed, hostNow);
     }
-    m_saving = false;
+    showOutcome(outcome);
+}
+
+void TFirstTime::setBusy(bool busy)
+{
+    if (busy == m_saving)
+        return;
+    m_saving = busy;
+    setEnabled(!busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TFirstTime::showOutcome(const FirstTimeOutcome &outcome)
+{
     switch (outcome.result) {
     case FirstTimeResult::Refused:
         if (QLineEdit *b = box(outcome.focus))

@@ -77,6 +77,8 @@ std::optional<QDateTime> quickHostDate(
         return std::nullopt;
     sql::HostServer quick = *server;
     quick.loginTimeoutSeconds = std::max(1, std::min(quick.loginTimeoutSeconds, timeoutSeconds));
+    // A host that takes the login and then keeps the answer back is as optional.
+    quick.statementTimeoutSeconds = quick.loginTimeoutSeconds;
     sql::HostSession master(quick, sql::HostSession::masterCatalog());
     const auto rows = master.exec(statements::customerExtIp(master.dialect()));
     if (!rows.ok()) {
@@ -117,9 +119,16 @@ FirstTimeOutcome FirstTimeSetup::failed(const QString &text)
 
 FirstTimeOutcome FirstTimeSetup::bSaveClick(const FirstTimeForm &form)
 {
+    if (auto stopped = prepare(form))
+        return *stopped;
+    return finish(form, m_hostDate ? m_hostDate() : std::nullopt);
+}
+
+std::optional<FirstTimeOutcome> FirstTimeSetup::prepare(const FirstTimeForm &form)
+{
     if (const auto refusal = checkFirstTime(form)) {
         m_prompter.information(refusal->message);
-        return {FirstTimeResult::Refused, refusal->field};
+        return FirstTimeOutcome {FirstTimeResult::Refused, refusal->field};
     }
 
     const QString folder = local::newDbFolder(m_state.ProgramFolder);
@@ -128,23 +137,24 @@ FirstTimeOutcome FirstTimeSetup::bSaveClick(const FirstTimeForm &form)
         const QString shown = QDir::toNativeSeparators(folder + QLatin1Char('/'));
         if (!m_prompter.askYesNo(texts::databaseFolderExists(shown))) {
             m_state.SetupCancelled = true;
-            return {FirstTimeResult::Cancelled};
+            return FirstTimeOutcome {FirstTimeResult::Cancelled};
         }
         if (!DeleteToRecycleBin(QDir(folder).filePath(QStringLiteral("*.*")))) {
             m_prompter.information(texts::unableToDeleteDbFiles());
-            return {FirstTimeResult::DeleteFailed};
+            return FirstTimeOutcome {FirstTimeResult::DeleteFailed};
         }
     }
+    return std::nullopt;
+}
 
+FirstTimeOutcome FirstTimeSetup::finish(const FirstTimeForm &form, std::optional<QDateTime> hostNow)
+{
+    const QString folder = m_state.NewDbFolder;
     // The database first: user rows without a database would lock the user out.
     if (!QDir().mkpath(folder))
         return failed(
             QStringLiteral("Cannot make the folder %1.").arg(QDir::toNativeSeparators(folder)));
-    QDate created;
-    if (m_hostDate) {
-        if (const auto hostNow = m_hostDate())
-            created = hostNow->date();
-    }
+    QDate created = hostNow ? hostNow->date() : QDate();
     if (!created.isValid())
         created = m_today();
     if (const CreateDbResult made = CreateNewDb(true, folder, local::firstDbName()); !made.ok())

@@ -74,7 +74,8 @@ struct FirstTimeOutcome
     FirstTimeField focus = FirstTimeField::None; // the box to focus after a refusal
 };
 
-// The host's current date and time, or nothing when the host could not be asked in time.
+// The host's current date and time, or nothing when the host could not be asked in time. The
+// dialog calls it on a host worker, never on the GUI thread.
 using HostDateSource = std::function<std::optional<QDateTime>()>;
 
 // Asks the host's master catalog for its date (CustomerExtIP) with a short login time-out, so
@@ -99,6 +100,12 @@ public:
     void FormCreate();
     // Runs the setup; every message goes through the prompter.
     FirstTimeOutcome bSaveClick(const FirstTimeForm &form);
+    // bSaveClick in two steps around the host's date, so the date can be asked off the GUI
+    // thread: the checks and the question about an existing folder give an outcome when the
+    // setup stops there; then the writes, dated by hostNow when the host gave one.
+    std::optional<FirstTimeOutcome> prepare(const FirstTimeForm &form);
+    FirstTimeOutcome finish(const FirstTimeForm &form, std::optional<QDateTime> hostNow);
+    const HostDateSource &hostDate() const { return m_hostDate; }
     // Abort (and Esc): SetupAborted.
     void bAbortClick();
 

@@ -1,13 +1,13 @@
 #include "app/HostLogin.h"
 
+#include "app/HostLoginJobs.h"
 #include "app/HostLoginRules.h"
 #include "app/HostLoginTexts.h"
-#include "app/Provisioning.h"
 #include "common/Logging.h"
 #include "common/Utils.h"
+#include "data/HostWorker.h"
 #include "data/LoginSecrets.h"
 #include "data/LoginState.h"
-#include "data/LoginStatements.h"
 #include "data/SettingsKeys.h"
 #include "data/dm1.h"
 #include "data/dm10a.h"
@@ -90,6 +90,7 @@ struct HostLogin::Attempt
     QString dataDb;
     QString imageDb;
     bool checkRefused = false; // the database check gave nothing usable
+    bool settingUp = false; // the customer's databases are being set up
 };
 
 HostLoginSettings readHostLoginSettings(const QString &programFolder)
@@ -103,162 +104,156 @@ HostLoginSettings readHostLoginSettings(const QString &programFolder)
 }
 
 HostLogin::HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm,
-    Prompter &prompter, HostLoginView &view, HostLoginSettings settings)
+    Prompter &prompter, HostLoginView &view, HostWorker &worker, HostLoginSettings settings)
     : m_state(state)
     , m_secrets(secrets)
     , m_dm10(dm10)
     , m_dm(dm)
     , m_prompter(prompter)
     , m_view(view)
+    , m_worker(worker)
     , m_settings(std::move(settings))
 { }
 
-LoginOutcome HostLogin::bLoginClick(const QString &userName, const QString &password)
+HostLogin::~HostLogin() = default;
+
+bool HostLogin::bLoginClick(const QString &userName, const QString &password, Done done)
 {
+    if (m_attempt || m_worker.isBusy())
+        return false; // the first click's login still runs
     m_lastError = {};
     if (password.size() < 6) {
         m_prompter.information(texts::invalidPassword());
         m_view.focusLoginBox(LoginPanelBox::Password);
-        return LoginOutcome::ShortInput;
+        done(LoginOutcome::ShortInput);
+        return true;
     }
     if (userName.size() < 6) {
         m_prompter.information(texts::invalidUserName());
         m_view.focusLoginBox(LoginPanelBox::UserName);
-        return LoginOutcome::ShortInput;
+        done(LoginOutcome::ShortInput);
+        return true;
     }
     CrashReporter::addSecret(password);
 
-    Attempt attempt(m_view);
-    attempt.userName = userName;
-    attempt.password = password;
+    m_attempt = std::make_unique<Attempt>(m_view);
+    m_done = std::move(done);
+    m_attempt->userName = userName;
+    m_attempt->password = password;
     m_state.ComputerName = LocalComputerName();
     m_state.WindowsUserName = CurrentWindowsUser();
     m_state.LoginUserName = userName;
-    attempt.cursor.start();
+    m_attempt->cursor.start();
+    pointWorker();
+    startJob(
+        [userName, password, computer = m_state.ComputerName,
+            windowsUser = m_state.WindowsUserName](HostJobContext &job) {
+            return loginjobs::askLogin(job, userName, password, computer, windowsUser);
+        },
+        [this](const loginjobs::FirstAnswer &answer) { afterLogin(answer); });
+    return true;
+}
 
-    sql::HostSession &master = m_dm.AdoBkvConnect();
-    const sql::SqlDialect &dialect = master.dialect();
-    auto login = master.exec(statements::customerLogin(
-        dialect, userName, password, m_state.ComputerName, m_state.WindowsUserName));
-    if (!login.ok())
-        return failed(attempt, login.error);
+void HostLogin::pointWorker()
+{
+    const std::optional<sql::HostServer> server = m_dm.sessions.server();
+    if (server == m_workerServer)
+        return;
+    m_worker.setServer(server);
+    m_workerServer = server;
+}
 
-    auto support = master.exec(statements::extIpAddress(dialect));
-    if (!support.ok())
-        return failed(attempt, support.error);
-    if (support.value.isEmpty())
-        return failed(attempt,
-            hostAnswerError(
-                QStringLiteral("The host did not return its support telephone number.")));
-    m_state.SupportPhone = support.value.value(0, u"bkvPhone").toString();
-    m_state.ExternalIpAddress = support.value.value(0, u"ExtIpAddress").toString();
+template<typename Job, typename Next>
+void HostLogin::startJob(Job job, Next next)
+{
+    if (m_worker.start(&m_answers, std::move(job), std::move(next)))
+        return;
+    finish(failed(HostError {
+        HostErrorKind::Interrupted, QStringLiteral("The host connection is closing."), {}}));
+}
 
-    auto lookup
-        = master.exec(statements::customerLookup(dialect, userName, m_state.ExternalIpAddress));
-    if (!lookup.ok())
-        return failed(attempt, lookup.error);
-    attempt.lookup = lookup.value;
+void HostLogin::afterLogin(const loginjobs::FirstAnswer &answer)
+{
+    Attempt &attempt = *m_attempt;
+    if (!answer.support.isEmpty()) {
+        m_state.SupportPhone = answer.support.value(0, u"bkvPhone").toString();
+        m_state.ExternalIpAddress = answer.support.value(0, u"ExtIpAddress").toString();
+    }
+    if (!answer.error.ok())
+        return finish(failed(answer.error));
+    attempt.lookup = answer.lookup;
+    if (answer.login.isEmpty())
+        return refuse();
 
-    if (login.value.isEmpty())
-        return refuse(attempt);
-
-    const HostRows &row = login.value;
+    const HostRows &row = answer.login;
     bool idOk = false;
     attempt.customerId = row.value(0, u"CustomerId").toInt(&idOk);
     if (!idOk)
-        return failed(
-            attempt, hostAnswerError(QStringLiteral("The host's login row has no customer id.")));
+        return finish(
+            failed(hostAnswerError(QStringLiteral("The host's login row has no customer id."))));
     if (!row.value(0, u"Active").toBool()) {
         attempt.cursor.stop();
         m_prompter.information(texts::inactiveAccount(m_state.SupportPhone));
         m_view.closeMainWindow();
         m_view.clearLoginBoxes();
-        return LoginOutcome::ProgramClosed;
+        return finish(LoginOutcome::ProgramClosed);
     }
     if (isDeletedDate(row.value(0, u"DateDeleted"))) {
         attempt.cursor.stop();
-        return deletedAccount();
+        return finish(deletedAccount());
     }
     attempt.securityLevel = normalizedSecurityLevel(row.value(0, u"SecurityLevel").toInt());
     attempt.record = loginRecordFrom(row);
 
-    auto history = master.exec(statements::manifestHistory(dialect, attempt.customerId));
-    if (!history.ok())
-        return failed(attempt, history.error);
-    attempt.history = groupHistory(history.value);
-
-    if (HostError error = connectCustomer(attempt); !error.ok())
-        return failed(attempt, error);
-
-    attempt.cursor.stop();
-    applyLoggedIn(attempt);
-    return LoginOutcome::LoggedIn;
+    startJob(
+        [id = attempt.customerId](HostJobContext &job) { return loginjobs::askCustomer(job, id); },
+        [this](const loginjobs::CustomerAnswer &next) { afterCustomer(next); });
 }
 
-HostError HostLogin::connectCustomer(Attempt &attempt)
+void HostLogin::afterCustomer(const loginjobs::CustomerAnswer &answer)
 {
-    // One master session serves the whole login; the data modules' other sessions open when a
-    // window first needs them.
-    sql::HostSession &master = m_dm.AdoBkvConnect();
-    const auto refusedCheck = [&]() {
-        attempt.checkRefused = true;
-        return HostError {HostErrorKind::Config,
-            QStringLiteral("The database check returned nothing usable for customer %1.")
-                .arg(attempt.customerId),
-            {}};
-    };
-    const auto checkAgain = [&]() -> HostError {
-        auto check = master.exec(statements::databaseCheck(master.dialect(), attempt.customerId));
-        if (!check.ok())
-            return check.error;
-        const auto row = readDatabaseCheck(check.value);
-        if (!row)
-            return refusedCheck();
-        attempt.check = *row;
-        keepSecret(row->zipPassword);
-        keepSecret(row->login);
-        return {};
-    };
-    if (HostError error = checkAgain(); !error.ok())
-        return error;
-
-    Provisioning provisioning(m_dm.sessions);
-    if (attempt.check.databaseCount == 0) {
-        m_view.setLoginPanelTitle(texts::settingUpDatabase());
-        ProvisioningRequest request;
-        request.customerId = attempt.customerId;
-        request.customerIdText = attempt.check.customerId;
-        request.databaseCount = attempt.check.databaseCount;
-        request.loginPassword = attempt.check.login;
-        request.fileLocation = attempt.check.dbFileLocation;
-        const auto made = provisioning.provision(request);
-        m_view.setLoginPanelTitle({});
-        if (!made.ok())
-            return made.error;
-        if (HostError error = checkAgain(); !error.ok())
-            return error;
-        if (attempt.check.databaseCount == 0)
-            return refusedCheck();
+    Attempt &attempt = *m_attempt;
+    if (answer.check) {
+        keepSecret(answer.check->zipPassword);
+        keepSecret(answer.check->login);
+        attempt.check = *answer.check;
     }
+    attempt.checkRefused = answer.checkRefused;
+    if (answer.needsSetUp && attempt.settingUp) {
+        attempt.settingUp = false;
+        m_view.setLoginPanelTitle({});
+    } else if (answer.error.ok() && answer.needsSetUp) {
+        attempt.history = answer.history;
+        attempt.settingUp = true;
+        m_view.setLoginPanelTitle(texts::settingUpDatabase());
+        startJob([id = attempt.customerId, check = attempt.check](
+                     HostJobContext &job) { return loginjobs::setUpCustomer(job, id, check); },
+            [this](const loginjobs::CustomerAnswer &next) { afterCustomer(next); });
+        return;
+    } else if (answer.error.ok()) {
+        attempt.history = answer.history;
+    }
+    if (!answer.error.ok())
+        return finish(failed(answer.error));
     attempt.dataDb = attempt.check.customerDbName;
     attempt.imageDb = imageDbName(attempt.dataDb);
-
-    const auto upgraded = provisioning.upgradeManifestHeader(attempt.dataDb);
-    if (!upgraded.ok())
-        return upgraded.error;
-    if (!upgraded.value.isEmpty())
-        qCInfo(lcVellixLogin).noquote() << "manifest table upgraded:" << upgraded.value.join(u',');
-
-    // Both customer databases must answer before the login counts as done.
-    for (const QString &catalog : {attempt.dataDb, attempt.imageDb}) {
-        if (HostError error = m_dm.sessions.session(catalog).open(); !error.ok())
-            return error;
-    }
-    return {};
+    attempt.cursor.stop();
+    applyLoggedIn();
+    finish(LoginOutcome::LoggedIn);
 }
 
-void HostLogin::applyLoggedIn(const Attempt &attempt)
+void HostLogin::finish(LoginOutcome outcome)
 {
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    m_attempt.reset();
+    if (done)
+        done(outcome);
+}
+
+void HostLogin::applyLoggedIn()
+{
+    const Attempt &attempt = *m_attempt;
     LoginState &s = m_state;
     s.CustomerId = attempt.customerId;
     s.SecurityLevel = attempt.securityLevel;
@@ -308,8 +303,9 @@ void HostLogin::createCacheFolder()
             << "cannot create the page cache folder" << m_state.QueryCacheFolder;
 }
 
-LoginOutcome HostLogin::refuse(Attempt &attempt)
+void HostLogin::refuse()
 {
+    Attempt &attempt = *m_attempt;
     attempt.cursor.stop();
     // Without a lookup row there is nothing to recognise, even when the host gave no address.
     if (!attempt.lookup.isEmpty()) {
@@ -317,45 +313,47 @@ LoginOutcome HostLogin::refuse(Attempt &attempt)
         const QString address = attempt.lookup.value(0, u"IpAddress").toString();
         // The host found the row comparing without case; the road compares the same way.
         if (email.compare(attempt.userName, Qt::CaseInsensitive) == 0)
-            return supportCodeRoad(attempt, 101);
+            return supportCodeRoad(101);
         if (address == m_state.ExternalIpAddress)
-            return supportCodeRoad(attempt, 102);
+            return supportCodeRoad(102);
     }
     if (m_prompter.askYesNo(
             texts::newAccountQuestion(attempt.userName, m_state.ExternalIpAddress))) {
         if (!IsValidEmail(attempt.userName)) {
             m_prompter.information(texts::userNameNotAnEmail());
             m_view.focusLoginBox(LoginPanelBox::UserName);
-            return LoginOutcome::NotAnEmail;
+            return finish(LoginOutcome::NotAnEmail);
         }
-        return openSignUp(attempt);
+        return openSignUp();
     }
     if (m_prompter.askYesNo(texts::tryAgainQuestion())) {
         m_view.clearLoginBoxes();
         m_view.focusLoginBox(LoginPanelBox::UserName);
-        return LoginOutcome::TryAgain;
+        return finish(LoginOutcome::TryAgain);
     }
     m_view.clearLoginBoxes();
-    return LoginOutcome::Declined;
+    finish(LoginOutcome::Declined);
 }
 
-LoginOutcome HostLogin::supportCodeRoad(Attempt &attempt, int code)
+void HostLogin::supportCodeRoad(int code)
 {
+    const Attempt &attempt = *m_attempt;
     m_prompter.information(texts::supportCallText(
         m_state.SupportPhone, code, attempt.userName, m_state.ExternalIpAddress));
     const auto entered
         = m_prompter.askText(texts::enterCodePrompt(), {}, texts::enterCodeCaption());
     const QString &expected = code == 101 ? m_settings.supportCode101 : m_settings.supportCode102;
     if (entered && supportCodeMatches(*entered, expected))
-        return openSignUp(attempt);
+        return openSignUp();
     m_prompter.information(texts::invalidCode());
     m_view.closeMainWindow();
     m_view.clearLoginBoxes();
-    return LoginOutcome::ProgramClosed;
+    finish(LoginOutcome::ProgramClosed);
 }
 
-LoginOutcome HostLogin::openSignUp(Attempt &attempt)
+void HostLogin::openSignUp()
 {
+    const Attempt &attempt = *m_attempt;
     for (LoginMenuEntry entry : {LoginMenuEntry::mScanAndUpload1,
              LoginMenuEntry::ShippingManifests1, LoginMenuEntry::OnLineQuery1,
              LoginMenuEntry::OffLineQuery1, LoginMenuEntry::LocalUsers1, LoginMenuEntry::UserNames1,
@@ -363,13 +361,16 @@ LoginOutcome HostLogin::openSignUp(Attempt &attempt)
         m_view.setEntryEnabled(entry, false);
     m_view.setLoginPanelVisible(false);
     m_view.clearLoginBoxes();
-    if (m_view.runSignUp(attempt.userName, attempt.password) == SignUpEnd::SignedUp) {
-        m_view.closeMainWindow();
-        return LoginOutcome::SignedUp;
-    }
-    m_view.setEntryEnabled(LoginMenuEntry::Login, true);
-    m_view.setLoginPanelVisible(true);
-    return LoginOutcome::SignUpCancelled;
+    // The login goes on when the sign-up window ends; a view gone by then ends nothing.
+    m_view.openSignUp(attempt.userName, attempt.password, [this](SignUpEnd end) {
+        if (end == SignUpEnd::SignedUp) {
+            m_view.closeMainWindow();
+            return finish(LoginOutcome::SignedUp);
+        }
+        m_view.setEntryEnabled(LoginMenuEntry::Login, true);
+        m_view.setLoginPanelVisible(true);
+        finish(LoginOutcome::SignUpCancelled);
+    });
 }
 
 LoginOutcome HostLogin::deletedAccount()
@@ -385,13 +386,15 @@ LoginOutcome HostLogin::deletedAccount()
     return LoginOutcome::Deleted;
 }
 
-LoginOutcome HostLogin::failed(Attempt &attempt, const HostError &error)
+LoginOutcome HostLogin::failed(const HostError &error)
 {
-    attempt.cursor.stop();
+    const bool checkRefused = m_attempt && m_attempt->checkRefused;
+    if (m_attempt)
+        m_attempt->cursor.stop();
     m_lastError = error;
     m_lastError.text = CrashReporter::scrub(error.text);
-    m_prompter.warning(attempt.checkRefused ? texts::noDatabaseInformation(m_state.SupportPhone)
-                                            : m_lastError.message());
+    m_prompter.warning(
+        checkRefused ? texts::noDatabaseInformation(m_state.SupportPhone) : m_lastError.message());
 
     m_state.LoggedIn = false;
     for (LoginMenuEntry entry :

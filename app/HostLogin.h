@@ -1,12 +1,23 @@
 #pragma once
 
 #include "platform/sql/HostError.h"
+#include "platform/sql/HostServer.h"
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace vellix {
 
+class HostWorker;
 class Prompter;
+namespace loginjobs {
+struct FirstAnswer;
+struct CustomerAnswer;
+} // namespace loginjobs
 class Tdm;
 class Tdm10;
 struct LoginSecrets;
@@ -47,7 +58,7 @@ public:
     virtual void setCaption(const QString &caption) = 0;
     /// Status bar panel 0-3 (2 holds the login, 3 hints and progress).
     virtual void setStatusText(int panel, const QString &text) = 0;
-    /// The login panel's title strip, shown at once (pending events processed); an empty text
+    /// The login panel's title strip (it tells of slow host work, the set-up); an empty text
     /// restores the panel's own title.
     virtual void setLoginPanelTitle(const QString &text) = 0;
     virtual void setLoginPanelVisible(bool visible) = 0;
@@ -56,12 +67,15 @@ public:
     virtual void focusLoginBox(LoginPanelBox box) = 0;
     /// Closes the main window under its close rules (with no task window open the run ends).
     virtual void closeMainWindow() = 0;
-    /// Opens the sign-up window with the typed user name and password and returns when it ends.
-    virtual SignUpEnd runSignUp(const QString &userName, const QString &password) = 0;
+    /// Opens the sign-up window with the typed user name and password; ended is called once,
+    /// when it ends.
+    virtual void openSignUp(
+        const QString &userName, const QString &password, std::function<void(SignUpEnd)> ended)
+        = 0;
     /// The update notice, modal.
     virtual void showUpdateNotice() = 0;
-    /// The wait cursor while the host answers; false returns the normal cursor. Pending events
-    /// are processed so the change shows.
+    /// The wait cursor and the busy login panel while the host answers; false returns the
+    /// normal cursor.
     virtual void setWaitCursor(bool waiting) = 0;
 };
 
@@ -95,15 +109,32 @@ struct HostLoginSettings
 HostLoginSettings readHostLoginSettings(const QString &programFolder);
 
 /// The host login of the central edition: the Login button's handler and the steps it drives.
-/// Texts of its messages live in HostLoginTexts.h.
+/// Its host statements run as jobs on a host worker; each answer comes back on the GUI thread,
+/// where the questions are asked and the next job starts. Texts of its messages live in
+/// HostLoginTexts.h.
 class HostLogin
 {
 public:
-    HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm, Prompter &prompter,
-        HostLoginView &view, HostLoginSettings settings);
+    using Done = std::function<void(LoginOutcome)>;
 
-    /// The Login button. userName and password are the boxes' texts as typed.
-    LoginOutcome bLoginClick(const QString &userName, const QString &password);
+    /// worker: the host worker for the login's statements; it is pointed at the server of dm's
+    /// sessions before each attempt.
+    HostLogin(LoginState &state, LoginSecrets &secrets, Tdm10 &dm10, Tdm &dm, Prompter &prompter,
+        HostLoginView &view, HostWorker &worker, HostLoginSettings settings);
+    ~HostLogin();
+    HostLogin(const HostLogin &) = delete;
+    HostLogin &operator=(const HostLogin &) = delete;
+
+    /// The Login button. userName and password are the boxes' texts as typed. done gets the
+    /// outcome on this thread, at once for a short input, else when the host has answered.
+    /// False, and nothing happens, while an attempt runs or the worker is busy.
+    bool bLoginClick(const QString &userName, const QString &password, Done done);
+
+    /// Settings read anew for the next attempt.
+    void setSettings(HostLoginSettings settings) { m_settings = std::move(settings); }
+
+    /// True from a started attempt until its outcome was handed on.
+    bool isRunning() const { return m_attempt != nullptr; }
 
     /// The last host error that ended a login (for tests and logs; never holds the password).
     const sql::HostError &lastError() const { return m_lastError; }
@@ -111,14 +142,19 @@ public:
 private:
     struct Attempt;
 
-    LoginOutcome refuse(Attempt &attempt);
-    LoginOutcome supportCodeRoad(Attempt &attempt, int code);
-    LoginOutcome openSignUp(Attempt &attempt);
+    template<typename Job, typename Next>
+    void startJob(Job job, Next next);
+    void pointWorker();
+    void afterLogin(const loginjobs::FirstAnswer &answer);
+    void afterCustomer(const loginjobs::CustomerAnswer &answer);
+    void refuse();
+    void supportCodeRoad(int code);
+    void openSignUp();
     LoginOutcome deletedAccount();
-    LoginOutcome failed(Attempt &attempt, const sql::HostError &error);
-    sql::HostError connectCustomer(Attempt &attempt);
-    void applyLoggedIn(const Attempt &attempt);
+    LoginOutcome failed(const sql::HostError &error);
+    void applyLoggedIn();
     void createCacheFolder();
+    void finish(LoginOutcome outcome);
 
     LoginState &m_state;
     LoginSecrets &m_secrets;
@@ -126,8 +162,14 @@ private:
     Tdm &m_dm;
     Prompter &m_prompter;
     HostLoginView &m_view;
+    HostWorker &m_worker;
     HostLoginSettings m_settings;
     sql::HostError m_lastError;
+    // Where the worker was last pointed; pointing it again would close its warm sessions.
+    std::optional<sql::HostServer> m_workerServer;
+    std::unique_ptr<Attempt> m_attempt;
+    Done m_done;
+    QObject m_answers; // receives the worker's answers; answers in flight die with it
 };
 
 } // namespace vellix

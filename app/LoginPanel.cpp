@@ -168,6 +168,13 @@ void LoginPanel::clearBoxes()
     mePassword->clear();
 }
 
+void LoginPanel::setBusy(bool busy)
+{
+    for (QWidget *control : {static_cast<QWidget *>(ebUserName), static_cast<QWidget *>(mePassword),
+             static_cast<QWidget *>(bLogin)})
+        control->setEnabled(!busy);
+}
+
 void LoginPanel::clearPassword()
 {
     mePassword->clear();

@@ -43,6 +43,8 @@ public:
     QString password() const;
     void setUserName(const QString &name);
     void clearBoxes();
+    /// While the host answers a login: Login and the boxes refuse input.
+    void setBusy(bool busy);
     void clearPassword();
     /// The central edition logs in with the boxes; the local edition's panel has none.
     void showBoxes();

@@ -4,9 +4,12 @@
 #include "ui/DialogParts.h"
 #include "ui/WindowLook.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace vellix {
 
@@ -105,12 +108,39 @@ QPixmap drawLogo(int percent)
     return pixmap;
 }
 
+namespace {
+
+// The page stack drawn at whatever size is asked for, when it is asked for: the window system
+// wants a few sizes once a window shows, and nothing needs them drawn at the start.
+class MarkIconEngine final : public QIconEngine
+{
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(rect.width(), rect.height());
+        painter->drawPixmap(rect.x() + (rect.width() - side) / 2,
+            rect.y() + (rect.height() - side) / 2, drawMark(side));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return drawMark(std::max(1, std::min(size.width(), size.height())));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QIconEngine *clone() const override { return new MarkIconEngine; }
+    QString key() const override { return QStringLiteral("vellix-mark"); }
+};
+
+} // namespace
+
 QIcon logoIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(drawMark(side));
-    return icon;
+    return QIcon(new MarkIconEngine);
 }
 
 } // namespace vellix

@@ -215,7 +215,6 @@ void TMainMenu::FormShow()
         m_settingsUnsaved = true; // the start count could not be written
 
     m_firstShow = false;
-    QCoreApplication::processEvents();
     showPendingNotices();
 
     m_state.LocalLoginOk = true;
@@ -296,6 +295,10 @@ void TMainMenu::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (m_login->isBusy()) {
+        event->ignore(); // the login's host work ends first (at the latest at its time-out)
+        return;
+    }
     if (!m_taskMenu->isEnabled(MenuEntry::ScanAndPost)) {
         m_taskMenu->setEnabled(MenuEntry::ScanAndPost, m_scanMenuState);
         const QStringList entries = windowMenuEntries();
@@ -359,6 +362,11 @@ QWidget *TMainMenu::control(MainControl which) const
 ui::StatusBar &TMainMenu::taskStatusBar() const
 {
     return *m_statusBar;
+}
+
+MainWindowLogin &TMainMenu::loginSide() const
+{
+    return *m_login;
 }
 
 HostLoginView &TMainMenu::loginView() const

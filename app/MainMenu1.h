@@ -87,6 +87,8 @@ public:
     ui::StatusBar &taskStatusBar() const;
     /// What the host login does to the window: its entries, caption, panels and sign-up.
     HostLoginView &loginView() const;
+    /// The login side itself (its loginEnded signal tells when a login is over).
+    MainWindowLogin &loginSide() const;
     QString statusPanelText(int panel) const;
     void setHintText(const QString &text);
 

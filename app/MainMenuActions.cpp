@@ -34,6 +34,8 @@ void TMainMenu::Login1Click()
 
 void TMainMenu::Logoff1Click()
 {
+    if (m_login->isBusy())
+        return;
     m_scanMenuState = m_taskMenu->isEnabled(MenuEntry::ScanAndPost);
     m_taskMenu->setEnabled(MenuEntry::ScanAndPost, false);
     m_login->clearForLogoff();

@@ -108,6 +108,13 @@ QString ocrStatus(bool ocrAvailable)
     return ocrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed");
 }
 
+QString taskModuleFailedText(const QString &path, const QString &why)
+{
+    return QStringLiteral("This window cannot be opened: its part of the program, %1, could not "
+                          "be loaded. Installing the program again should mend it.\n%2")
+        .arg(QDir::toNativeSeparators(path), why);
+}
+
 QString loginRequiredText()
 {
     return QStringLiteral("Login required.") + QLatin1Char('\n')

@@ -68,6 +68,9 @@ void applyLoginCancel(MenuStates &states);
 MenuEntry menuEntryOf(ui::TaskKind kind);
 /// Status text while a task's window is not part of the program yet.
 QString taskNotAvailableText(ui::TaskKind kind);
+/// A task's window could not be made because its module (path) did not load; why is the
+/// loader's reason.
+QString taskModuleFailedText(const QString &path, const QString &why);
 
 /// A Window menu entry: an ampersand, the window's number, a space and its caption.
 QString windowMenuEntry(int number, const QString &caption);

@@ -8,14 +8,15 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/scankit/Ocr.h"
+#include "platform/scankit/OcrData.h"
 #include "platform/ui/CrashReporter.h"
 
 namespace vellix::mainmenu {
 
 bool ocrEngineAvailable()
 {
-    return scankit::OcrEngine::isAvailable();
+    // Starting an engine to find out would load the whole model into the login window.
+    return scankit::ocrLanguageDataInstalled();
 }
 
 StartSettings readStartSettings(

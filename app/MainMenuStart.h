@@ -21,7 +21,8 @@ class Tdm2;
 
 namespace mainmenu {
 
-/// The scanning kit's answer whether an OCR engine (with its English language data) is installed.
+/// The scanning kit's answer whether OCR is installed: whether the engine's English language data
+/// is there (no engine is started to ask).
 bool ocrEngineAvailable();
 
 /// Settings-file values the main window keeps for itself.

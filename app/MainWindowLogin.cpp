@@ -13,9 +13,10 @@
 #include "ui/WindowLook.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+
+#include <utility>
 
 namespace vellix {
 
@@ -64,23 +65,31 @@ MainWindowLogin::MainWindowLogin(Deps deps, QObject *parent)
 
 MainWindowLogin::~MainWindowLogin()
 {
+    m_destroying = true;
+    // The worker first, so no answer arrives for a login that is going.
+    m_host.reset();
+    m_hostLogin.reset();
     while (m_waitCursors > 0)
         setWaitCursor(false);
 }
 
 void MainWindowLogin::bLoginClick()
 {
-    if (m_loginRunning)
+    if (m_hostLogin && m_hostLogin->isRunning())
         return; // a second click while the host answers
-    m_loginRunning = true;
-    struct Done
-    {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done {m_loginRunning};
-    HostLogin login(m_deps.state, m_deps.secrets, m_deps.dm10, m_deps.dm, m_deps.prompter, *this,
-        readHostLoginSettings(m_deps.state.ProgramFolder));
-    (void)login.bLoginClick(m_panel.userName(), m_panel.password());
+    if (!m_host) {
+        m_host = HostWorker::create(QStringLiteral("login"), m_deps.dm.sessions.server());
+        m_hostLogin = std::make_unique<HostLogin>(m_deps.state, m_deps.secrets, m_deps.dm10,
+            m_deps.dm, m_deps.prompter, *this, *m_host, HostLoginSettings {});
+    }
+    m_hostLogin->setSettings(readHostLoginSettings(m_deps.state.ProgramFolder));
+    (void)m_hostLogin->bLoginClick(m_panel.userName(), m_panel.password(),
+        [this](LoginOutcome outcome) { emit loginEnded(outcome); });
+}
+
+bool MainWindowLogin::isBusy() const
+{
+    return m_host && m_host->isBusy();
 }
 
 void MainWindowLogin::bCancelClick()
@@ -144,8 +153,6 @@ void MainWindowLogin::setStatusText(int panel, const QString &text)
 void MainWindowLogin::setLoginPanelTitle(const QString &text)
 {
     m_panel.setTitle(text);
-    // The title tells of slow host work (provisioning); let it show before the work starts.
-    m_panel.repaint();
 }
 
 void MainWindowLogin::setLoginPanelVisible(bool visible)
@@ -170,7 +177,8 @@ void MainWindowLogin::closeMainWindow()
     m_deps.window.close();
 }
 
-SignUpEnd MainWindowLogin::runSignUp(const QString &userName, const QString &password)
+void MainWindowLogin::openSignUp(
+    const QString &userName, const QString &password, std::function<void(SignUpEnd)> ended)
 {
     auto *signUp = new TSignUp(m_deps.dm.AdoBkvConnect(), m_deps.state, m_deps.prompter);
     signUp->setLogin(userName, password);
@@ -183,18 +191,19 @@ SignUpEnd MainWindowLogin::runSignUp(const QString &userName, const QString &pas
     // Logging in again while the sign-up is open would run a second login over it.
     m_deps.taskMenu.setEnabled(MenuEntry::Login, false);
 
-    SignUpEnd end = SignUpEnd::Cancelled;
-    QEventLoop loop;
-    connect(signUp, &TSignUp::signedUp, &loop, [&end, &loop] {
-        end = SignUpEnd::SignedUp;
-        loop.quit();
-    });
-    connect(signUp, &TSignUp::closed, &loop, &QEventLoop::quit);
-    connect(signUp, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    if (end == SignUpEnd::SignedUp)
-        emit signedUp();
-    return end;
+    // Told once, however the window ends (signed up, closed, or gone with the main window).
+    auto end = std::make_shared<std::function<void(SignUpEnd)>>(std::move(ended));
+    const auto tell = [this, end](SignUpEnd how) {
+        if (!*end)
+            return;
+        auto call = std::exchange(*end, nullptr);
+        if (how == SignUpEnd::SignedUp)
+            emit signedUp();
+        call(how);
+    };
+    connect(signUp, &TSignUp::signedUp, this, [tell] { tell(SignUpEnd::SignedUp); });
+    connect(signUp, &TSignUp::closed, this, [tell] { tell(SignUpEnd::Cancelled); });
+    connect(signUp, &QObject::destroyed, this, [tell] { tell(SignUpEnd::Cancelled); });
 }
 
 void MainWindowLogin::showUpdateNotice()
@@ -207,11 +216,12 @@ void MainWindowLogin::setWaitCursor(bool waiting)
     if (waiting) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ++m_waitCursors;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } else if (m_waitCursors > 0) {
         QApplication::restoreOverrideCursor();
         --m_waitCursors;
     }
+    if (!m_destroying)
+        m_panel.setBusy(m_waitCursors > 0);
 }
 
 } // namespace vellix

@@ -2,7 +2,11 @@
 
 #include "app/HostLogin.h"
 
+#include "data/HostWorker.h"
+
 #include <QObject>
+
+#include <memory>
 
 class QMainWindow;
 
@@ -36,9 +40,11 @@ public:
     explicit MainWindowLogin(Deps deps, QObject *parent = nullptr);
     ~MainWindowLogin() override;
 
-    /// Login: the host login with the typed name and password; a second click while the host
-    /// answers does nothing.
+    /// Login: starts the host login with the typed name and password; a second click while
+    /// the login runs does nothing.
     void bLoginClick();
+    /// True while a login's host work runs: the main window refuses to close then.
+    bool isBusy() const;
     /// Cancel: logged off, Login back, the login-gated entries off, the panel hidden.
     void bCancelClick();
     /// "Save User Name" clicked by the user: the settings file keeps the name or forgets it.
@@ -59,19 +65,24 @@ public:
     void clearLoginBoxes() override;
     void focusLoginBox(LoginPanelBox box) override;
     void closeMainWindow() override;
-    SignUpEnd runSignUp(const QString &userName, const QString &password) override;
+    void openSignUp(const QString &userName, const QString &password,
+        std::function<void(SignUpEnd)> ended) override;
     void showUpdateNotice() override;
     void setWaitCursor(bool waiting) override;
 
 signals:
     /// An account was signed up: the run ends now, whatever else is open.
     void signedUp();
+    /// A login attempt ended, whichever way.
+    void loginEnded(vellix::LoginOutcome outcome);
 
 private:
     Deps m_deps;
     LoginPanel &m_panel;
-    bool m_loginRunning = false;
     int m_waitCursors = 0;
+    bool m_destroying = false;
+    HostWorker::Handle m_host; // the login's host statements run there
+    std::unique_ptr<HostLogin> m_hostLogin;
 };
 
 } // namespace vellix

@@ -1,6 +1,7 @@
 #include "app/Provisioning.h"
 
 #include "data/HostSessions.h"
+#include "data/HostWorker.h"
 #include "platform/sql/HostSession.h"
 
 #include <QSet>
@@ -30,21 +31,30 @@ const QString &docImage()
 } // namespace
 
 Provisioning::Provisioning(HostSessions &sessions)
-    : m_sessions(sessions)
+    : m_session([&sessions](const QString &catalog) -> sql::HostSession & {
+        return sessions.session(catalog);
+    })
+    , m_server(sessions.server())
+{ }
+
+Provisioning::Provisioning(HostJobContext &job)
+    : m_session(
+        [&job](const QString &catalog) -> sql::HostSession & { return job.session(catalog); })
+    , m_server(job.server())
 { }
 
 const sql::SqlDialect *Provisioning::dialect(HostError &error) const
 {
-    if (!m_sessions.server()) {
+    if (!m_server) {
         error = configError(QStringLiteral("No host server is set."));
         return nullptr;
     }
-    return &sql::SqlDialect::forKind(m_sessions.server()->kind);
+    return &sql::SqlDialect::forKind(m_server->kind);
 }
 
 HostResult<HostRows> Provisioning::run(const HostStatement &statement)
 {
-    return m_sessions.session(statement.catalog).exec(statement);
+    return m_session(statement.catalog).exec(statement);
 }
 
 HostError Provisioning::ensure(
@@ -82,7 +92,7 @@ HostError Provisioning::runRows(const sql::SqlDialect &dialect, const HostRows &
             existing.insert(table);
     }
 
-    sql::HostSession &session = m_sessions.session(database);
+    sql::HostSession &session = m_session(database);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QString table = rows.value(i, u"TableName").toString();
         if (!wanted(table, rows.value(i, u"IsProcedure").toBool()) || existing.contains(table))
@@ -159,7 +169,7 @@ HostResult<CustomerDbNames> Provisioning::provision(const ProvisioningRequest &r
 
     // Written last: while it is missing the next login sets up again what is not there yet.
     const auto recorded = run(statements::insertCustomerDb(
-        *d, request.customerId, names->data, request.fileLocation, m_sessions.server()->address()));
+        *d, request.customerId, names->data, request.fileLocation, m_server->address()));
     if (!recorded.ok())
         return Result::failure(recorded.error);
     return Result::success(*names);

@@ -3,6 +3,7 @@
 #include "data/LoginStatements.h"
 #include "platform/sql/HostError.h"
 #include "platform/sql/HostRows.h"
+#include "platform/sql/HostServer.h"
 
 #include <QString>
 
@@ -11,7 +12,11 @@
 
 namespace vellix {
 
+class HostJobContext;
 class HostSessions;
+namespace sql {
+class HostSession;
+}
 
 /// What the database check told of a customer that has no databases yet.
 struct ProvisioningRequest
@@ -31,6 +36,8 @@ class Provisioning
 public:
     /// sessions: the host sessions to use, one per catalog, on the server they point at.
     explicit Provisioning(HostSessions &sessions);
+    /// On a host worker's thread: the job's sessions.
+    explicit Provisioning(HostJobContext &job);
 
     /// Makes the databases, the login, the tables and procedures of the structure rows, the
     /// database users with owner rights, and then the CustomerDB row, which records the
@@ -54,7 +61,8 @@ private:
         const QString &database,
         const std::function<bool(const QString &table, bool isProcedure)> &wanted);
 
-    HostSessions &m_sessions;
+    std::function<sql::HostSession &(const QString &catalog)> m_session;
+    std::optional<sql::HostServer> m_server;
 };
 
 } // namespace vellix

@@ -5,17 +5,25 @@
 
 namespace vellix {
 
+QWidget *openScanAndPost(TMainMenu &m)
+{
+    auto *window = new scan::TScanAndUpload(
+        {m.state(), m.windows(), m.dm10(), m.prompter(), &m.taskStatusBar()});
+    if (!window->FormCreate()) {
+        delete window; // the reason was shown; the entry stays enabled
+        return nullptr;
+    }
+    return window;
+}
+
 void installScanAndPost(TMainMenu &mainMenu)
 {
-    mainMenu.setTaskFactory(ui::TaskKind::ScanAndPost, [](TMainMenu &m) -> QWidget * {
-        auto *window = new scan::TScanAndUpload(
-            {m.state(), m.windows(), m.dm10(), m.prompter(), &m.taskStatusBar()});
-        if (!window->FormCreate()) {
-            delete window; // the reason was shown; the entry stays enabled
-            return nullptr;
-        }
-        return window;
-    });
+    mainMenu.setTaskFactory(ui::TaskKind::ScanAndPost, &openScanAndPost);
 }
 
 } // namespace vellix
+
+QWidget *vellix_task_window(vellix::TMainMenu &mainMenu)
+{
+    return vellix::openScanAndPost(mainMenu);
+}

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QtGlobal>
+
+class QWidget;
+
 namespace vellix {
 
 class TMainMenu;
 
-/// Lets the main window's Scan And Post entry open the batch window.
+/// Makes the batch window for the main window's Scan And Post entry; nullptr when it could not
+/// be created (the reason was shown).
+QWidget *openScanAndPost(TMainMenu &mainMenu);
+
+/// Lets the main window's Scan And Post entry open the batch window, linked into the program.
+/// The program itself loads the window from the scan task's module instead (installTaskModule),
+/// whose entry point is vellix_task_window below.
 void installScanAndPost(TMainMenu &mainMenu);
 
 } // namespace vellix
+
+/// The scan task module's entry point: openScanAndPost.
+extern "C" Q_DECL_EXPORT QWidget *vellix_task_window(vellix::TMainMenu &mainMenu);

@@ -4,6 +4,8 @@
 #include "app/PhoneMask.h"
 #include "data/LoginState.h"
 #include "data/LoginStatements.h"
+#include "platform/sql/HostSession.h"
+#include "platform/ui/Prompter.h"
 #include "ui/MdiChild.h"
 
 #include <QCloseEvent>
@@ -59,9 +61,10 @@ constexpr BoxSpec kBoxes[] = {
 TSignUp::TSignUp(
     sql::HostSession &master, const LoginState &state, Prompter &prompter, QWidget *parent)
     : QWidget(parent)
-    , m_master(master)
+    , m_catalog(master.catalog())
     , m_state(state)
     , m_prompter(prompter)
+    , m_host(HostWorker::create(QStringLiteral("signup"), master.server()))
 {
     setObjectName(QStringLiteral("SignUp"));
     setWindowTitle(texts::signUpCaption());
@@ -151,35 +154,61 @@ QLineEdit *TSignUp::box(SignUpField field) const
 
 void TSignUp::bSubmitClick()
 {
-    if (!bSubmit->isEnabled() || m_signedUp)
+    if (m_busy || m_signedUp)
         return;
-    bSubmit->setEnabled(false);
-    const SignUpOutcome outcome
-        = submitSignUp(form(), m_state.ExternalIpAddress, m_master, m_prompter);
-    bSubmit->setEnabled(true);
-    switch (outcome.result) {
-    case SignUpResult::Refused:
-        if (QLineEdit *edit = box(outcome.focus))
+    const SignUpForm typed = form();
+    if (const auto refusal = checkSignUp(typed)) {
+        m_prompter.information(refusal->message);
+        if (QLineEdit *edit = box(refusal->field))
             edit->setFocus();
-        break;
-    case SignUpResult::HostFailed:
-        break;
-    case SignUpResult::SignedUp:
+        return;
+    }
+    const bool started = m_host->start(
+        this,
+        [typed, ip = m_state.ExternalIpAddress, catalog = m_catalog](
+            HostJobContext &job) { return writeSignUp(typed, ip, job.session(catalog)); },
+        [this](const Result<> &answer) { written(answer); });
+    if (started)
+        setBusy(true);
+}
+
+void TSignUp::written(const Result<> &answer)
+{
+    // Still busy while the message shows, so the window cannot close under it.
+    const SignUpOutcome outcome = showSignUpWrite(answer, m_prompter);
+    setBusy(false);
+    if (outcome.result == SignUpResult::SignedUp) {
         m_signedUp = true;
         m_cancelled = false;
         emit signedUp();
-        break;
     }
+}
+
+void TSignUp::setBusy(bool busy)
+{
+    m_busy = busy;
+    bSubmit->setEnabled(!busy);
+    bCancel->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TSignUp::bCancelClick()
 {
+    if (m_busy)
+        return;
     m_cancelled = true;
     ui::closeMdiChild(this);
 }
 
 void TSignUp::closeEvent(QCloseEvent *event)
 {
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     // Leaving without an account brings the login back, whichever way the window was closed.
     if (!m_signedUp)
         m_cancelled = true;

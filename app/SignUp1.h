@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SignUpController.h"
+#include "data/HostWorker.h"
 
 #include <QWidget>
 
@@ -19,12 +20,14 @@ class HostSession;
 
 // The account sign-up window, an MDI child of the main window. Submit writes the new account
 // and emits signedUp(): the caller then ends the run, so the new account is used by a fresh
-// start. Closing without signing up counts as Cancel.
+// start. Closing without signing up counts as Cancel. The account is written on a host worker
+// of its own; meanwhile the window stays alive but cannot submit again or close.
 class TSignUp : public QWidget
 {
     Q_OBJECT
 public:
-    // master: the session of the master catalog; state gives the client's external address.
+    // master: the session of the master catalog, whose server and catalog the account is written
+    // to on the window's own worker; state gives the client's external address.
     TSignUp(sql::HostSession &master, const LoginState &state, Prompter &prompter,
         QWidget *parent = nullptr);
 
@@ -34,6 +37,8 @@ public:
     SignUpForm form() const;
     bool cancelled() const { return m_cancelled; }
     QLineEdit *box(SignUpField field) const;
+    // True while the account is being written.
+    bool isBusy() const { return m_busy; }
 
     QFrame *Panel1 = nullptr;
     QLineEdit *dbBusinessName = nullptr;
@@ -64,12 +69,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    sql::HostSession &m_master;
+    void setBusy(bool busy);
+    void written(const Result<> &answer);
+
+    QString m_catalog;
     const LoginState &m_state;
     Prompter &m_prompter;
+    bool m_busy = false;
     bool m_cancelled = false;
     bool m_signedUp = false;
     bool m_closeSignalled = false;
+    HostWorker::Handle m_host; // last: stopped before the rest goes
 };
 
 } // namespace vellix

@@ -81,6 +81,31 @@ std::optional<SignUpRefusal> checkSignUp(const SignUpForm &form)
     return tooLong(form);
 }
 
+Result<> writeSignUp(
+    const SignUpForm &form, const QString &externalIpAddress, sql::HostSession &master)
+{
+    const auto written
+        = master.execNonQuery(statements::signUpInsert(master.dialect(), form, externalIpAddress));
+    if (!written.ok())
+        return Result<>::failure(refusalText(written.error, form.email, master));
+    if (written.value != 1) {
+        return Result<>::failure(sql::HostError {sql::HostErrorKind::Statement,
+            QStringLiteral("The host did not store the new account."), QString()}
+                                     .message());
+    }
+    return Result<>::success();
+}
+
+SignUpOutcome showSignUpWrite(const Result<> &written, Prompter &prompter)
+{
+    if (!written.ok()) {
+        prompter.warning(written.text);
+        return SignUpOutcome {SignUpResult::HostFailed};
+    }
+    prompter.information(texts::signedUpNotice());
+    return SignUpOutcome {SignUpResult::SignedUp};
+}
+
 SignUpOutcome submitSignUp(const SignUpForm &form, const QString &externalIpAddress,
     sql::HostSession &master, Prompter &prompter)
 {
@@ -88,21 +113,7 @@ SignUpOutcome submitSignUp(const SignUpForm &form, const QString &externalIpAddr
         prompter.information(refusal->message);
         return SignUpOutcome {SignUpResult::Refused, refusal->field};
     }
-
-    const auto written
-        = master.execNonQuery(statements::signUpInsert(master.dialect(), form, externalIpAddress));
-    if (!written.ok()) {
-        prompter.warning(refusalText(written.error, form.email, master));
-        return SignUpOutcome {SignUpResult::HostFailed};
-    }
-    if (written.value != 1) {
-        prompter.warning(sql::HostError {sql::HostErrorKind::Statement,
-            QStringLiteral("The host did not store the new account."), QString()}
-                             .message());
-        return SignUpOutcome {SignUpResult::HostFailed};
-    }
-    prompter.information(texts::signedUpNotice());
-    return SignUpOutcome {SignUpResult::SignedUp};
+    return showSignUpWrite(writeSignUp(form, externalIpAddress, master), prompter);
 }
 
 } // namespace vellix

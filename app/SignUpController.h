@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "data/LoginStatements.h"
 
 #include <QString>
@@ -53,6 +54,14 @@ struct SignUpOutcome
     SignUpResult result;
     SignUpField focus = SignUpField::None; // the box to focus after a refusal
 };
+
+// Writes the account of a form that passed its checks; the failure's text is the warning to
+// show. Runs statements only, no prompt, so it can run on the host worker.
+Result<> writeSignUp(
+    const SignUpForm &form, const QString &externalIpAddress, sql::HostSession &master);
+
+// Shows the answer of writeSignUp and says how the sign-up ended.
+SignUpOutcome showSignUpWrite(const Result<> &written, Prompter &prompter);
 
 // Checks the form and writes the account on the master catalog's session. The shipping address
 // is the billing address, both address columns hold externalIpAddress, and the account starts

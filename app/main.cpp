@@ -2,7 +2,7 @@
 #include "app/Logo.h"
 #include "app/MainMenu1.h"
 #include "app/ProgramFolder.h"
-#include "app/ScanAndPostTask.h"
+#include "app/TaskModule.h"
 #include "data/LoginSecrets.h"
 #include "data/LoginState.h"
 #include "data/TaskWindows.h"
@@ -80,11 +80,11 @@ void takeScreenshot(TMainMenu &mainMenu, const QString &target)
     modalPoll->start(100);
     QObject::connect(&mainMenu, &TMainMenu::firstShowDone, &mainMenu, [&mainMenu, target] {
         // The picture once the window holds the focus, so the login box and its hint show;
-        // a display that never activates it gets its picture after a second.
+        // a display that never activates it gets its picture after a second. Each tick lets
+        // the event loop lay out and paint first.
         auto *poll = new QTimer(&mainMenu);
         auto waited = std::make_shared<int>(0);
         auto takePicture = [&mainMenu, target, poll, waited] {
-            QCoreApplication::processEvents();
             if (!mainMenu.isActiveWindow() && ++*waited < 100)
                 return;
             poll->stop();
@@ -93,7 +93,6 @@ void takeScreenshot(TMainMenu &mainMenu, const QString &target)
         };
         QObject::connect(poll, &QTimer::timeout, &mainMenu, takePicture);
         poll->start(10);
-        takePicture();
     });
 }
 
@@ -146,7 +145,9 @@ int main(int argc, char **argv)
     Tdm2 dm2(state.SelectionUpdating, programFolder);
     TMainMenu mainMenu({state, secrets, windows, dm10, dm, dm2, prompter});
     installLocalEdition(mainMenu);
-    installScanAndPost(mainMenu);
+    // The batch window comes with the scanning kit, loaded when Scan And Post first opens.
+    installTaskModule(
+        mainMenu, ui::TaskKind::ScanAndPost, taskModulePath(QStringLiteral("vellix-scan")));
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

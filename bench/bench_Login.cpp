@@ -1,14 +1,15 @@
-// A host login of the demo customer through the login controller (its sessions, the checks, the
-// history lists, the database check and the manifest-table check) against the same statements sent
-// as plain QSqlQuery calls on one connection. "Warm" keeps the data modules and their connections
-// from one login to the next; "cold" starts each login with new modules, as a fresh run does, and
-// the plain side with a new connection.
+// A host login of the demo customer through the login controller, its statements on the host
+// worker (its sessions, the checks, the history lists, the database check and the manifest-table
+// check), against the same statements sent as plain QSqlQuery calls on one connection. "Warm"
+// keeps the data modules, the worker and its connections from one login to the next; "cold"
+// starts each login with new ones, as a fresh run does, and the plain side with a new connection.
 //
 // Needs the private PostgreSQL host with the kit loaded (source scripts/lib/pg.sh; pg_start DIR;
 // host/postgresql/load vellixhost); skips otherwise.
 
 #include "app/HostLogin.h"
 #include "bench/BenchHost.h"
+#include "data/HostWorker.h"
 #include "data/LoginSecrets.h"
 #include "data/LoginState.h"
 #include "data/dm1.h"
@@ -18,6 +19,7 @@
 #include "tests/support/KitDemo.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,7 +46,10 @@ public:
     void clearLoginBoxes() override { }
     void focusLoginBox(LoginPanelBox) override { }
     void closeMainWindow() override { }
-    SignUpEnd runSignUp(const QString &, const QString &) override { return SignUpEnd::Cancelled; }
+    void openSignUp(const QString &, const QString &, std::function<void(SignUpEnd)> ended) override
+    {
+        ended(SignUpEnd::Cancelled);
+    }
     void showUpdateNotice() override { }
     void setWaitCursor(bool) override { }
 };
@@ -124,12 +129,20 @@ struct Run
         dm.sessions.setServer(scratch.server);
     }
 
+    // Clicks Login and turns the event loop until the answer is back, as the window would.
     bool login()
     {
-        HostLogin controller(state, secrets, dm10, dm, prompter, view,
-            HostLoginSettings {
-                QStringLiteral("K417"), QStringLiteral("M902"), QStringLiteral("2.9.4.0")});
-        return controller.bLoginClick(kUser, kPassword) == LoginOutcome::LoggedIn;
+        QEventLoop loop;
+        LoginOutcome outcome = LoginOutcome::Failed;
+        const bool started = controller.bLoginClick(kUser, kPassword, [&](LoginOutcome ended) {
+            outcome = ended;
+            loop.quit();
+        });
+        if (!started)
+            return false;
+        if (controller.isRunning())
+            loop.exec();
+        return outcome == LoginOutcome::LoggedIn;
     }
 
     LoginState state;
@@ -138,6 +151,10 @@ struct Run
     Tdm dm {state.SelectionUpdating};
     AnsweringPrompter prompter;
     NoView view;
+    HostWorker::Handle worker = HostWorker::create(QStringLiteral("login"));
+    HostLogin controller {state, secrets, dm10, dm, prompter, view, *worker,
+        HostLoginSettings {
+            QStringLiteral("K417"), QStringLiteral("M902"), QStringLiteral("2.9.4.0")}};
 };
 
 // The statements of a login, one plain call each.

@@ -3,113 +3,99 @@
 // Qt main window of the same size doing the same launch, show, picture and exit. The ratio is
 // what the client's own start costs on top of Qt's.
 //
-// Both run on Qt's offscreen platform, so no display is needed and none interferes.
+// Both run on one Xvfb display, in turns (client, window, client, ...), so that a busy moment of
+// the machine falls on both alike; each side's figure is the median of its runs. The wall-clock
+// time is the figure; the processes' own CPU time is printed beside it, as it is less disturbed
+// by other work on a shared machine.
 
-#include "data/SettingsTables.h"
+#include "bench/DesktopRun.h"
 
-#include <QCoreApplication>
-#include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <optional>
 
-using namespace vellix;
+#include <sys/resource.h>
+
+using namespace vellix::bench;
 
 namespace {
 
-QProcessEnvironment childEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // A sanitizer build's leak report at exit would be timed too.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    return env;
-}
+constexpr int kRuns = 31;
 
-// Runs a program to its end; false when it failed or did not end in time.
-bool run(const QString &program, const QStringList &args)
+struct Timing
 {
-    QProcess p;
-    p.setProcessEnvironment(childEnvironment());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, args);
-    const bool ok
-        = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        std::fputs(p.readAllStandardError().constData(), stderr);
-    return ok;
-}
-
-// A central-edition program folder as an installation leaves it (the first start's defaults
-// written), and the size the client's window takes on the offscreen screen.
-struct Prepared
-{
-    QTemporaryDir home;
-    QSize windowSize;
+    double wallMs = -1; ///< from the launch to the end; negative when the program failed
+    double cpuMs = 0; ///< its user and system time
 };
 
-Prepared *prepared(QString *why)
+double childCpuMs()
 {
-    static std::optional<Prepared> p;
-    if (p)
-        return &*p;
-    p.emplace();
-    if (!p->home.isValid() || !createSettingsTables(p->home.path()).ok()) {
-        *why = QStringLiteral("cannot make the program folder");
-        p.reset();
-        return nullptr;
-    }
-    const QString shot = p->home.filePath(QStringLiteral("first.png"));
-    if (!run(QStringLiteral(VELLIX_EXE),
-            {QStringLiteral("--home"), p->home.path(), QStringLiteral("--screenshot"), shot})) {
-        *why = QStringLiteral("the client did not start");
-        p.reset();
-        return nullptr;
-    }
-    p->windowSize = QImage(shot).size();
-    return &*p;
+    rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms
+        = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-void BM_VellixStartup(benchmark::State &state)
+Timing timedRun(const QString &display, const QString &program, const QStringList &args)
 {
-    QString why;
-    Prepared *p = prepared(&why);
-    if (!p) {
-        state.SkipWithError(why.toUtf8().constData());
-        return;
-    }
-    const QStringList args {QStringLiteral("--home"), p->home.path(),
-        QStringLiteral("--screenshot"), p->home.filePath(QStringLiteral("shot.png"))};
-    for (auto _ : state) {
-        if (!run(QStringLiteral(VELLIX_EXE), args)) {
-            state.SkipWithError("the client did not start");
-            return;
-        }
-    }
+    Timing timing;
+    const double cpuBefore = childCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    if (!runToEnd(display, program, args))
+        return timing;
+    timing.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    timing.cpuMs = childCpuMs() - cpuBefore;
+    return timing;
 }
 
-void BM_EmptyQtMainWindow(benchmark::State &state)
+void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
 {
-    QString why;
-    Prepared *p = prepared(&why);
-    if (!p) {
-        state.SkipWithError(why.toUtf8().constData());
+    QString display;
+    ClientHome *home = desktopHome(state, &display);
+    if (!home)
         return;
-    }
-    const QStringList args {QString::number(p->windowSize.width()),
-        QString::number(p->windowSize.height()), p->home.filePath(QStringLiteral("empty.png"))};
+    const QString clientShot = home->dir.filePath(QStringLiteral("shot.png"));
+    const QString emptyShot = home->dir.filePath(QStringLiteral("empty.png"));
+    QList<double> client, clientCpu;
+    QList<double> empty, emptyCpu;
     for (auto _ : state) {
-        if (!run(QStringLiteral(VELLIX_EMPTY_WINDOW_EXE), args)) {
-            state.SkipWithError("the empty window did not show");
-            return;
+        for (int run = 0; run < kRuns; ++run) {
+            const Timing c = timedRun(
+                display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, clientShot));
+            const Timing e = timedRun(display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE),
+                emptyWindowArgs(*home, emptyShot));
+            if (c.wallMs < 0 || e.wallMs < 0) {
+                state.SkipWithError("a program did not start");
+                return;
+            }
+            client << c.wallMs;
+            clientCpu << c.cpuMs;
+            empty << e.wallMs;
+            emptyCpu << e.cpuMs;
         }
     }
+    const double ratio = median(client) / median(empty);
+    const double cpuRatio = median(clientCpu) / median(emptyCpu);
+    state.counters["client_ms"] = median(client);
+    state.counters["empty_ms"] = median(empty);
+    state.counters["ratio"] = ratio;
+    state.counters["cpu_ratio"] = cpuRatio;
+    std::printf("start-up to the shown main window: client %.1f ms, empty Qt main window %.1f ms "
+                "(%dx%d), medians of %lld interleaved runs: ratio %.2f (CPU time %.1f / %.1f ms: "
+                "%.2f)\n",
+        median(client), median(empty), home->windowSize.width(), home->windowSize.height(),
+        static_cast<long long>(client.size()), ratio, median(clientCpu), median(emptyCpu),
+        cpuRatio);
 }
 
 } // namespace
 
-BENCHMARK(BM_VellixStartup)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_EmptyQtMainWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartupAgainstEmptyMainWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    return runDesktopBenchmarks(argc, argv);
+}

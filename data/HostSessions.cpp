@@ -27,4 +27,10 @@ void HostSessions::closeAll()
         entry.second->close();
 }
 
+void HostSessions::interruptAll()
+{
+    for (auto &entry : m_sessions)
+        entry.second->interrupt();
+}
+
 } // namespace vellix

@@ -25,6 +25,10 @@ public:
 
     void closeAll();
 
+    /// Interrupts every session (HostSession::interrupt()). Safe from another thread as long
+    /// as no session is added or dropped meanwhile.
+    void interruptAll();
+
 private:
     std::optional<sql::HostServer> m_server;
     std::map<QString, std::unique_ptr<sql::HostSession>> m_sessions; // by lower-case catalog

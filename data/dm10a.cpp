@@ -12,7 +12,11 @@ Tdm10::Tdm10(QObject *parent)
 
 sql::HostResult<QDateTime> Tdm10::AdoTime()
 {
-    sql::HostSession &master = ADOConnection1();
+    return serverTimeOn(ADOConnection1());
+}
+
+sql::HostResult<QDateTime> Tdm10::serverTimeOn(sql::HostSession &master)
+{
     auto rows = master.exec(statements::serverTime(master.dialect()));
     if (!rows.ok())
         return sql::HostResult<QDateTime>::failure(rows.error);

@@ -43,6 +43,8 @@ public:
     /// The host server's current date and time (`AdoTime`); replaceable for tests of rules.
     std::function<sql::HostResult<QDateTime>()> serverTime;
     sql::HostResult<QDateTime> AdoTime();
+    /// The same, asked on a given session of the master catalog (a host worker's own).
+    static sql::HostResult<QDateTime> serverTimeOn(sql::HostSession &master);
 
     /// Stamps DateLastEdit with the server's time, only on a row being edited or inserted.
     template<class Row>

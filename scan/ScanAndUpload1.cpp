@@ -92,6 +92,7 @@ void TScanAndUpload::connectPanes()
     connect(m_linesPane, &LinesPane::editRequested, this, &TScanAndUpload::bEdit2Click);
     connect(m_filingPane, &FilingPane::postPressed, this, &TScanAndUpload::bPostSelectedClick);
 
+    connect(m_scannerPane, &ScannerPane::firstListingDone, this, &TScanAndUpload::finishShow);
     connect(m_scannerPane, &ScannerPane::scanPressed, m_pagePane, &PagePane::showMessagePane);
     connect(m_scannerPane, &ScannerPane::scanStarted, this,
         [this] { m_tabs->setCurrentWidget(m_scansTab); });
@@ -119,6 +120,11 @@ bool TScanAndUpload::scanRunning() const
 const QString &TScanAndUpload::scannerName() const
 {
     return m_scannerPane->scannerName();
+}
+
+bool TScanAndUpload::scannerBusy() const
+{
+    return m_showPending || m_scannerPane->isProbing();
 }
 
 QString TScanAndUpload::treeFolder() const
@@ -215,7 +221,16 @@ void TScanAndUpload::FormShow()
     const std::array<ui::ProportionalSplitter *, 5> all = splitters();
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i]->setProportion(m_opening.panes[i]);
+    // The rest when the scanner's list and capabilities are in (finishShow).
+    m_showPending = true;
     m_scannerPane->readScannerList();
+}
+
+void TScanAndUpload::finishShow()
+{
+    m_showPending = false;
+    if (m_closed)
+        return;
     m_scannerPane->selectSavedScanner(m_opening.resolution);
     if (m_opening.scanner.isEmpty())
         m_prompter.information(texts::selectScannerReminder());

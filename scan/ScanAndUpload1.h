@@ -135,6 +135,9 @@ public:
     bool scanRunning() const;
     /// `ScannerName`: the scanner of the last capability reading.
     const QString &scannerName() const;
+    /// The scanner list or capabilities are being read (off the window's thread), or the first
+    /// showing waits for them.
+    bool scannerBusy() const;
 
     /// The folder the folder tree has selected (absolute, "/" separators).
     QString treeFolder() const;
@@ -175,6 +178,7 @@ private:
 
     // The window's steps
     void FormShow();
+    void finishShow();
     void FormActivate();
     void applyBatchRow();
     void applyEnablingRules();
@@ -214,6 +218,7 @@ private:
     bool m_opened = false;
     bool m_shown = false;
     bool m_closed = false;
+    bool m_showPending = false; // the first showing's rest waits for the scanner's answers
 };
 
 } // namespace vellix::scan

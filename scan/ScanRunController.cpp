@@ -6,6 +6,7 @@
 #include "platform/scankit/ScanLog.h"
 #include "platform/scankit/ScanSession.h"
 #include "platform/scankit/Scanner.h"
+#include "platform/scankit/ScannerProbe.h"
 #include "platform/ui/Prompter.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanTexts.h"
@@ -50,7 +51,12 @@ ScanRunController::ScanRunController(
     , m_prompter(prompter)
     , m_log(std::make_unique<scankit::ScanLog>(programFolder))
     , m_session(new scankit::ScanSession(this))
+    , m_probe(new scankit::ScannerProbe(this))
 {
+    connect(
+        m_probe, &scankit::ScannerProbe::devicesListed, this, &ScanRunController::onDevicesListed);
+    connect(m_probe, &scankit::ScannerProbe::capabilitiesRead, this,
+        &ScanRunController::onCapabilitiesRead);
     connect(m_session, &scankit::ScanSession::runStarted, this, &ScanRunController::onRunStarted);
     connect(m_session, &scankit::ScanSession::message, this, &ScanRunController::onMessage);
     connect(m_session, &scankit::ScanSession::pageScanned, this, &ScanRunController::pageScanned);
@@ -62,6 +68,8 @@ ScanRunController::~ScanRunController()
     // The page handler uses this object's log and signals: its thread ends first.
     delete m_session;
     m_session = nullptr;
+    delete m_probe;
+    m_probe = nullptr;
 }
 
 void ScanRunController::setLogEnabled(bool enabled)
@@ -74,26 +82,34 @@ QString ScanRunController::timeOfDay()
     return QTime::currentTime().toString(u"HH:mm:ss:zzz"_s);
 }
 
-ScannerListing ScanRunController::listScanners(const QString &savedChoice)
+bool ScanRunController::listScanners(const QString &savedChoice)
 {
-    if (!m_devices)
-        m_devices = std::make_unique<scankit::ScannerDevices>();
-    ScannerListing listing;
-    const scankit::ScanResult result = m_devices->refresh();
-    if (!result.ok()) {
-        (void)m_log->write(u"Scanner list not read: "_s + result.text);
-        return listing;
-    }
-    listing.names = m_devices->names();
-    listing.ok = !listing.names.isEmpty();
-    listing.defaultName = m_devices->defaultDevice(savedChoice);
-    return listing;
+    if (isBusy())
+        return false;
+    m_savedChoice = savedChoice;
+    return m_probe->listDevices();
 }
 
-const QList<scankit::ScannerDeviceInfo> &ScanRunController::devices() const
+void ScanRunController::onDevicesListed(const scankit::DeviceListing &listing)
 {
-    static const QList<scankit::ScannerDeviceInfo> none;
-    return m_devices ? m_devices->devices() : none;
+    ScannerListing answer;
+    m_devices = listing.devices;
+    if (!listing.result.ok()) {
+        (void)m_log->write(u"Scanner list not read: "_s + listing.result.text);
+        emit scannersListed(answer);
+        return;
+    }
+    for (const scankit::ScannerDeviceInfo &device : m_devices)
+        answer.names << device.name;
+    answer.ok = !answer.names.isEmpty();
+    answer.defaultName = scankit::ScannerDevices::pickDefault(
+        m_devices, qEnvironmentVariable("SANE_DEFAULT_DEVICE").trimmed(), m_savedChoice);
+    emit scannersListed(answer);
+}
+
+bool ScanRunController::isProbing() const
+{
+    return m_probe->isBusy();
 }
 
 ScannerPanel ScanRunController::panelFor(const scankit::ScannerCapabilities &capabilities)
@@ -150,23 +166,24 @@ ScannerPanel ScanRunController::panelFor(const scankit::ScannerCapabilities &cap
     return panel;
 }
 
-ScannerPanel ScanRunController::readCapabilities(const QString &scannerName)
+bool ScanRunController::readCapabilities(const QString &scannerName)
 {
-    if (m_running)
-        return {};
-    scankit::Scanner scanner;
-    scankit::ScannerCapabilities capabilities;
-    const scankit::ScanResult opened = scanner.open(scannerName);
-    const scankit::ScanResult result
-        = opened.ok() ? scanner.readCapabilities(capabilities) : opened;
-    scanner.close();
-    if (!result.ok()) {
-        (void)m_log->write(u"Scanner "_s + scannerName + u" not read: "_s + result.text);
+    if (isBusy())
+        return false;
+    return m_probe->readCapabilities(scannerName);
+}
+
+void ScanRunController::onCapabilitiesRead(const scankit::CapabilityReading &reading)
+{
+    if (!reading.result.ok()) {
+        (void)m_log->write(
+            u"Scanner "_s + reading.deviceName + u" not read: "_s + reading.result.text);
         m_prompter.information(
-            opened.ok() ? texts::scannerSettingsUnread() : texts::scannerNotAnswering());
-        return {};
+            reading.opened ? texts::scannerSettingsUnread() : texts::scannerNotAnswering());
+        emit capabilitiesRead(ScannerPanel {});
+        return;
     }
-    return panelFor(capabilities);
+    emit capabilitiesRead(panelFor(reading.capabilities));
 }
 
 void ScanRunController::setExtraOptions(const QList<scankit::OptionValue> &options)
@@ -191,7 +208,8 @@ void ScanRunController::setOptionBeforeNextPage(const QString &name, const QVari
 
 ScanStart ScanRunController::start(const ScanRequest &request)
 {
-    if (m_running)
+    // SANE's backends take one caller at a time; the list or capabilities come first.
+    if (isBusy())
         return ScanStart::Busy;
 
     const QString folder = request.batchFolder.isEmpty()

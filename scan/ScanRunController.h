@@ -14,7 +14,9 @@ class Prompter;
 namespace vellix::scankit {
 class ScanLog;
 class ScanSession;
-class ScannerDevices;
+class ScannerProbe;
+struct CapabilityReading;
+struct DeviceListing;
 struct ScanOutcome;
 } // namespace vellix::scankit
 
@@ -84,10 +86,11 @@ struct ScanRunSummary
 };
 
 /// The scanner side of the batch window: the scanner list, the capability reading behind the
-/// scanner panel, and the scanner run into the batch folder. The run happens on the kit's
-/// threads, each page written while the scanner reads the next; its progress and pane lines
-/// come back as signals on the window's thread in page order. A second start while running
-/// is refused.
+/// scanner panel, and the scanner run into the batch folder. The list and the capabilities are
+/// read on the kit's probing thread; the run happens on its threads, each page written while
+/// the scanner reads the next. Their answers, progress and pane lines come back as signals on
+/// the window's thread, the run's in page order. One of them at a time: a second start while
+/// one is going is refused.
 class ScanRunController : public QObject
 {
     Q_OBJECT
@@ -104,12 +107,20 @@ public:
     void setLogFile(bool on) { m_logFile = on; }
     scankit::ScanLog &log() { return *m_log; }
 
-    /// Reads the scanner list; savedChoice is the [Scanner] Scanner setting.
-    ScannerListing listScanners(const QString &savedChoice = {});
-    const QList<scankit::ScannerDeviceInfo> &devices() const;
-    /// Opens the scanner, reads what it can do and closes it again. A scanner that cannot be
-    /// opened shows "Cannot communicate with scanner." and gives opened = false.
-    ScannerPanel readCapabilities(const QString &scannerName);
+    /// Reads the scanner list off the window's thread; scannersListed follows. savedChoice is
+    /// the [Scanner] Scanner setting. False, and nothing happens, while busy (isBusy()).
+    bool listScanners(const QString &savedChoice = {});
+    /// The devices of the last list read.
+    const QList<scankit::ScannerDeviceInfo> &devices() const { return m_devices; }
+    /// Opens the scanner off the window's thread, reads what it can do and closes it again;
+    /// capabilitiesRead follows. A scanner that cannot be opened shows "Cannot communicate with
+    /// scanner." when the answer is in and gives opened = false. False, and nothing happens,
+    /// while busy.
+    bool readCapabilities(const QString &scannerName);
+    /// The list or the capabilities are being read.
+    bool isProbing() const;
+    /// A list or capability reading or a run is going.
+    bool isBusy() const { return m_running || isProbing(); }
     /// The panel's rules on capabilities already read.
     static ScannerPanel panelFor(const scankit::ScannerCapabilities &capabilities);
 
@@ -131,6 +142,7 @@ public:
     /// What a run asks of the scanner: source, resolution, auto-deskew, the extra options.
     scankit::ScanSettings settingsFor(const ScanRequest &request, int resolution) const;
     /// The scan: numbering, the checks, the question, then the run on the scanning thread.
+    /// Busy while the list or the capabilities are being read.
     ScanStart start(const ScanRequest &request);
     bool isRunning() const { return m_running; }
     /// The window's close: refused while a run is going, with a message saying so.
@@ -147,6 +159,8 @@ public:
     static QString timeOfDay();
 
 signals:
+    void scannersListed(const vellix::scan::ScannerListing &listing);
+    void capabilitiesRead(const vellix::scan::ScannerPanel &panel);
     void runningChanged(bool running);
     /// The pane is emptied; the lines of the run follow.
     void paneCleared();
@@ -158,6 +172,8 @@ signals:
 
 private:
     struct RunState;
+    void onDevicesListed(const scankit::DeviceListing &listing);
+    void onCapabilitiesRead(const scankit::CapabilityReading &reading);
     void onRunStarted();
     void onMessage(scankit::ScanSeverity level, const QString &text);
     void onFinished(const scankit::ScanOutcome &outcome);
@@ -166,8 +182,10 @@ private:
     QString m_programFolder;
     Prompter &m_prompter;
     std::unique_ptr<scankit::ScanLog> m_log;
-    std::unique_ptr<scankit::ScannerDevices> m_devices;
     scankit::ScanSession *m_session = nullptr;
+    scankit::ScannerProbe *m_probe = nullptr;
+    QList<scankit::ScannerDeviceInfo> m_devices;
+    QString m_savedChoice; // of the list being read
     std::shared_ptr<RunState> m_run;
     QList<scankit::OptionValue> m_extraOptions;
     PageObserver m_pageObserver;

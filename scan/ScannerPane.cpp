@@ -1,8 +1,8 @@
 #include "scan/ScannerPane.h"
 
-#include "platform/scankit/DeviceChoiceDialog.h"
 #include "platform/ui/Prompter.h"
 #include "scan/BatchController.h"
+#include "scan/DeviceChoiceDialog.h"
 #include "scan/ScanTexts.h"
 #include "ui/DialogParts.h"
 #include "ui/StatusBar.h"
@@ -23,26 +23,17 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
 
-namespace {
-
 // The wait cursor while the scanner list is read; gone before any question shows.
-class WaitCursor
+class ScannerPane::WaitCursor
 {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
-    void release()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
 };
+
+namespace {
 
 QComboBox *comboBox(const char *name, QWidget *parent)
 {
@@ -79,15 +70,20 @@ ScannerPane::ScannerPane(ScanRunController &scanner, const BatchController &batc
     connect(m_default, &QPushButton::clicked, this, &ScannerPane::bDefaultScannerClick);
     connect(m_scan, &QPushButton::clicked, this, &ScannerPane::bScanClick);
     connect(m_stop, &QPushButton::clicked, this, &ScannerPane::stop);
+    connect(&m_scanner, &ScanRunController::scannersListed, this, &ScannerPane::onScannersListed);
+    connect(
+        &m_scanner, &ScanRunController::capabilitiesRead, this, &ScannerPane::onCapabilitiesRead);
 
     m_folderDialog = [](QWidget *parent, const QString &start) {
         return QFileDialog::getExistingDirectory(parent, u"Folder"_s, start);
     };
     m_deviceChooser = [](QWidget *parent, const QList<scankit::ScannerDeviceInfo> &devices,
                           const QString &current) {
-        return scankit::DeviceChoiceDialog::choose(parent, devices, current);
+        return DeviceChoiceDialog::choose(parent, devices, current);
     };
 }
+
+ScannerPane::~ScannerPane() = default;
 
 void ScannerPane::buildPanel()
 {
@@ -169,25 +165,60 @@ QString ScannerPane::paperSizeText() const
 
 void ScannerPane::readScannerList()
 {
+    m_firstListing = true;
     setStatus(u"Getting Scanner List"_s);
-    WaitCursor wait;
-    const ScannerListing listing = m_scanner.listScanners(m_savedScanner);
-    wait.release();
+    if (startListing(m_savedScanner, false))
+        return;
+    setStatus(QString());
+    endFirstListing();
+}
+
+// The list is read off the window's thread, with the wait cursor; Scan waits for it.
+bool ScannerPane::startListing(const QString &savedChoice, bool forChoice)
+{
+    if (!m_scanner.listScanners(savedChoice))
+        return false;
+    m_listForChoice = forChoice;
+    m_waitCursor = std::make_unique<WaitCursor>();
+    applyScanEnabled();
+    return true;
+}
+
+void ScannerPane::onScannersListed(const ScannerListing &listing)
+{
+    m_waitCursor.reset();
+    if (m_closed)
+        return;
+    if (m_listForChoice) {
+        chooseScanner(listing);
+        return;
+    }
     setStatus(QString());
     if (!listing.ok) {
         if (m_prompter.askYesNo(texts::scannerTurnedOn()))
             readCapabilities();
-        return;
+    } else {
+        m_scannerBox->clear();
+        m_scannerBox->addItems(listing.names);
+        const int chosen = m_scannerBox->findText(listing.defaultName);
+        m_scannerBox->setCurrentIndex(chosen);
+        if (chosen < 0)
+            m_scannerBox->setEditText(listing.defaultName);
+        m_scannerName = listing.defaultName;
+        m_scannerChanged = true;
+        readCapabilities();
     }
-    m_scannerBox->clear();
-    m_scannerBox->addItems(listing.names);
-    const int chosen = m_scannerBox->findText(listing.defaultName);
-    m_scannerBox->setCurrentIndex(chosen);
-    if (chosen < 0)
-        m_scannerBox->setEditText(listing.defaultName);
-    m_scannerName = listing.defaultName;
-    m_scannerChanged = true;
-    readCapabilities();
+    applyScanEnabled();
+    if (!m_scanner.isProbing())
+        endFirstListing();
+}
+
+void ScannerPane::endFirstListing()
+{
+    if (!m_firstListing)
+        return;
+    m_firstListing = false;
+    emit firstListingDone();
 }
 
 void ScannerPane::selectSavedScanner(int resolution)
@@ -213,19 +244,27 @@ void ScannerPane::cbScannerCloseUp()
 
 void ScannerPane::readCapabilities()
 {
-    if (!m_scannerChanged || m_readingCapabilities || m_scanner.isRunning())
+    if (!m_scannerChanged || m_scanner.isBusy())
         return;
-    m_readingCapabilities = true;
     m_scannerName = m_scannerBox->currentText();
+    if (!m_scanner.readCapabilities(m_scannerName))
+        return;
     setStatus(u"Reading Scanner Capabilities"_s);
-    const ScannerPanel panel = m_scanner.readCapabilities(m_scannerName);
+    applyScanEnabled();
+}
+
+void ScannerPane::onCapabilitiesRead(const ScannerPanel &panel)
+{
+    if (m_closed)
+        return;
     m_scannerFailed = !panel.opened;
     if (panel.opened)
         applyScannerPanel(panel);
-    applyScanEnabled();
     setStatus(QString());
-    m_scannerChanged = false;
-    m_readingCapabilities = false;
+    // A scanner picked while the answer was on its way is read at its next close-up.
+    m_scannerChanged = m_scannerBox->currentText() != m_scannerName;
+    applyScanEnabled();
+    endFirstListing();
 }
 
 void ScannerPane::applyScannerPanel(const ScannerPanel &panel)
@@ -245,7 +284,7 @@ void ScannerPane::applyScannerPanel(const ScannerPanel &panel)
 
 void ScannerPane::applyScanEnabled()
 {
-    m_scan->setEnabled(m_scanAllowed && !m_scannerFailed && !m_scanner.isRunning());
+    m_scan->setEnabled(m_scanAllowed && !m_scannerFailed && !m_scanner.isBusy());
 }
 
 void ScannerPane::applyEnabling(bool scanAllowed, const QString &ownFolder)
@@ -263,13 +302,12 @@ void ScannerPane::showBatchFolder(const QString &folder)
 
 void ScannerPane::bDefaultScannerClick()
 {
-    if (m_scanner.isRunning())
-        return;
-    ScannerListing listing;
-    {
-        WaitCursor wait;
-        listing = m_scanner.listScanners(m_scannerBox->currentText());
-    }
+    (void)startListing(m_scannerBox->currentText(), true); // refused while busy
+}
+
+void ScannerPane::chooseScanner(const ScannerListing &listing)
+{
+    applyScanEnabled();
     const QString chosen = m_deviceChooser(this, m_scanner.devices(), m_scannerBox->currentText());
     if (chosen.isEmpty())
         return;
@@ -314,7 +352,7 @@ void ScannerPane::dbEditFolderEnter()
 
 void ScannerPane::bScanClick()
 {
-    if (m_scanner.isRunning())
+    if (m_scanner.isBusy())
         return;
     emit scanPressed();
 

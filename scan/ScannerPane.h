@@ -6,6 +6,7 @@
 #include <QFrame>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -36,17 +37,21 @@ public:
 
     ScannerPane(ScanRunController &scanner, const BatchController &batches, Prompter &prompter,
         const QString &programFolder, ui::StatusBar *statusBar, QWidget *parent);
+    ~ScannerPane() override;
 
     void setFolderDialog(FolderDialogRunner runner) { m_folderDialog = std::move(runner); }
     void setDeviceChooser(DeviceChooser chooser) { m_deviceChooser = std::move(chooser); }
 
     /// The settings read at opening: the saved scanner, the resolution and the folder box.
     void setOpening(const QString &savedScanner, int resolution, const QString &tiffRoot);
-    /// The scanner list at the first showing, with the default scanner's capabilities.
+    /// The scanner list at the first showing, with the default scanner's capabilities, both
+    /// read off the window's thread; firstListingDone follows when their answers are in.
     void readScannerList();
     /// Then the saved scanner wins over the listed default; one no longer listed leaves the box
     /// empty. Its capabilities are read when the user next closes the drop-down.
     void selectSavedScanner(int resolution);
+    /// The scanner list or capabilities are being read; Scan and Default wait for them.
+    bool isProbing() const { return m_scanner.isProbing(); }
 
     /// The enabling rules' part here: whether Scan may run, and the batch's own folder for the
     /// folder box (empty: the box keeps what it shows).
@@ -66,6 +71,8 @@ public:
     QString paperSizeText() const;
 
 signals:
+    /// The first showing's scanner list and capabilities are in (or could not be read).
+    void firstListingDone();
     /// Scan was pressed; the message pane shows before anything is asked.
     void scanPressed();
     /// The run has started; it ends with the controller's runFinished.
@@ -77,9 +84,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class WaitCursor;
+
     void buildPanel();
+    bool startListing(const QString &savedChoice, bool forChoice);
+    void onScannersListed(const ScannerListing &listing);
+    void chooseScanner(const ScannerListing &listing);
+    void endFirstListing();
     void cbScannerCloseUp();
     void readCapabilities();
+    void onCapabilitiesRead(const ScannerPanel &panel);
     void applyScannerPanel(const ScannerPanel &panel);
     void applyScanEnabled();
     void bDefaultScannerClick();
@@ -111,7 +125,9 @@ private:
     bool m_scannerChanged = false; // `ScannerChanged`
     bool m_scannerFailed = false; // the last capability reading could not reach the scanner
     bool m_scanAllowed = false; // the enabling rules allow Scan on the current batch
-    bool m_readingCapabilities = false;
+    bool m_firstListing = false; // the first showing waits for the list and capabilities
+    bool m_listForChoice = false; // the list being read is for Default's choice
+    std::unique_ptr<WaitCursor> m_waitCursor; // while the scanner list is read
     bool m_closed = false;
 };
 

@@ -56,7 +56,8 @@ public:
     OcrEngine(const OcrEngine &) = delete;
     OcrEngine &operator=(const OcrEngine &) = delete;
 
-    /// True when an engine with the English language data starts.
+    /// True when an engine with the English language data starts. Loads the whole model: slow
+    /// and large (ocrLanguageDataInstalled() asks cheaply).
     static bool isAvailable();
 
     /// Starts the engine; recognise() does it when needed. OcrUnavailable when the engine or

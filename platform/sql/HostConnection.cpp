@@ -23,6 +23,11 @@ QString odbcConnectionString(const HostServer &server, const QString &catalog)
     text += QStringLiteral(";UID=") + odbcQuote(server.login);
     text += QStringLiteral(";PWD=") + odbcQuote(server.password);
     text += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request");
+    // Qt's ODBC driver offers no statement time-out (SQL_ATTR_QUERY_TIMEOUT); FreeTDS takes the
+    // connection's default from "Timeout" (freetds.conf's "timeout"): how long it waits for the
+    // server's answer before it cancels the statement and reports HYT00.
+    if (server.statementTimeoutSeconds > 0)
+        text += QStringLiteral(";Timeout=") + QString::number(server.statementTimeoutSeconds);
     return text;
 }
 

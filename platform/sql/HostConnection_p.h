@@ -9,7 +9,8 @@ namespace vellix::sql::detail {
 /// An ODBC connection-string value in braces, with "}" doubled, so ";", "=" and "}" stay data.
 QString odbcQuote(const QString &value);
 
-/// The FreeTDS connection string for catalog on a SQL Server host.
+/// The FreeTDS connection string for catalog on a SQL Server host, with the server's statement
+/// time-out.
 QString odbcConnectionString(const HostServer &server, const QString &catalog);
 
 /// Why the connection settings cannot be handed to the driver, or an empty text when they can.

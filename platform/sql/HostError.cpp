@@ -23,6 +23,9 @@ QString hostErrorKindText(HostErrorKind kind)
         return QStringLiteral("The host database server refused the login.");
     case HostErrorKind::Timeout:
         return QStringLiteral("The host database server did not answer in time.");
+    case HostErrorKind::StatementTimeout:
+        return QStringLiteral("The host database server took too long to answer, so the request "
+                              "was cancelled. Please try again later.");
     case HostErrorKind::Statement:
         return QStringLiteral("The host database server refused a statement.");
     case HostErrorKind::Constraint:
@@ -30,6 +33,8 @@ QString hostErrorKindText(HostErrorKind kind)
             "The host database server refused a row that breaks one of its rules.");
     case HostErrorKind::Transaction:
         return QStringLiteral("The host database transaction could not be completed.");
+    case HostErrorKind::Interrupted:
+        return QStringLiteral("The host database work was stopped before it finished.");
     }
     return QStringLiteral("The host database reported an unknown error.");
 }
@@ -37,7 +42,10 @@ QString hostErrorKindText(HostErrorKind kind)
 QString HostError::message() const
 {
     const QString head = hostErrorKindText(kind);
-    if (text.isEmpty() || kind == HostErrorKind::None)
+    // The server's words on a cancelled statement ("canceling statement due to statement
+    // timeout", "HYT00") add nothing a user can act on.
+    if (text.isEmpty() || kind == HostErrorKind::None || kind == HostErrorKind::StatementTimeout
+        || kind == HostErrorKind::Interrupted)
         return head;
     const bool shortText = kind == HostErrorKind::Statement || kind == HostErrorKind::Constraint
         || kind == HostErrorKind::Transaction;
@@ -100,7 +108,7 @@ HostErrorKind classifyPostgres(ErrorStage stage, const QSqlError &error, const Q
 {
     if (!code.isEmpty()) {
         if (code == QLatin1String("57014"))
-            return HostErrorKind::Timeout; // statement_timeout or a cancel
+            return HostErrorKind::StatementTimeout; // statement_timeout or a cancel
         if (code.startsWith(QLatin1String("28")))
             return HostErrorKind::Login;
         if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
@@ -147,9 +155,10 @@ HostErrorKind classifySqlServer(ErrorStage stage, const QSqlError &error, const 
         return HostErrorKind::Driver;
     if (in(loginCodes) || containsAny(text, {"Login failed"}))
         return HostErrorKind::Login;
+    // FreeTDS's query time-out (the connection's "Timeout") answers HYT00, as the login's does.
     if (in(timeoutCodes)
         || containsAny(text, {"HYT00", "HYT01", "timeout expired", "Timeout expired"}))
-        return HostErrorKind::Timeout;
+        return stage == ErrorStage::Open ? HostErrorKind::Timeout : HostErrorKind::StatementTimeout;
     if (in(constraintCodes))
         return HostErrorKind::Constraint;
     if (in(connectCodes) || containsAny(text, {"08001", "08S01", "Unable to connect"})

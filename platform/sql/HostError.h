@@ -13,10 +13,12 @@ enum class HostErrorKind {
     Driver, ///< the Qt SQL driver (QPSQL, QODBC) or the ODBC driver is not installed
     Connect, ///< the server cannot be reached, or the connection was lost
     Login, ///< the server refused the login name or password
-    Timeout, ///< the login or a statement ran out of time
+    Timeout, ///< the login ran out of time
+    StatementTimeout, ///< a statement ran out of its time-out and was cancelled
     Statement, ///< the server refused a statement (syntax, missing object, wrong type, ...)
     Constraint, ///< a unique, foreign-key or not-null rule refused a row
     Transaction, ///< begin/commit used out of order, or commit after a failed statement
+    Interrupted, ///< the session was interrupted (its worker is stopping); nothing more runs
 };
 
 /// A host database error: its category and a text, either the client's own or the server's or
@@ -40,7 +42,7 @@ struct HostError
 
     /// The text to show the user: a sentence naming the category, then the text. The server's
     /// words about a refused statement or row stay out: they name tables and rules, not what
-    /// the user can do.
+    /// the user can do; a statement time-out or an interruption shows the sentence alone.
     QString message() const;
 };
 

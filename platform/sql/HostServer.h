@@ -10,6 +10,10 @@ namespace vellix::sql {
 /// host that runs the tests and the demo.
 enum class HostKind { SqlServer, PostgreSql };
 
+/// How long one statement may take before the client gives up on it: long enough for a
+/// batch of page images and for provisioning a customer's databases.
+inline constexpr int kDefaultStatementTimeoutSeconds = 300;
+
 /// Where the host database server is and how to log in to it. Built from the settings table's
 /// server (`CONFIG1`) and password (`CONFIG2`) fields; nothing a user types ever enters it.
 struct HostServer
@@ -22,12 +26,17 @@ struct HostServer
     QString login = QStringLiteral("sa"); ///< the host login, never a local user name
     QString password;
     int loginTimeoutSeconds = 20; ///< the settings file's Server/TimeOut
+    /// Per statement; 0 for none. A statement that runs out of it fails with a StatementTimeout.
+    int statementTimeoutSeconds = kDefaultStatementTimeoutSeconds;
 
     /// A description without secrets, for messages and logs ("SQL Server dbhost\\SQLEXPRESS").
     QString describe() const;
     /// The server's address as the host records it: the host name, then a backslash and the
     /// instance when one is named; no protocol, port or database ("dbhost\SQLEXPRESS").
     QString address() const;
+
+    /// Every field equal, the password too.
+    bool operator==(const HostServer &) const = default;
 };
 
 /// Parses a Data Source: "host", "host\instance", "host,port", "host\instance,port", each with an

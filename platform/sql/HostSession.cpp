@@ -3,12 +3,15 @@
 #include "common/Logging.h"
 #include "platform/sql/HostConnection_p.h"
 #include "platform/sql/HostError_p.h"
+#include "platform/sql/StatementCanceller_p.h"
 #include "platform/sql/StatementText_p.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 
 namespace vellix::sql {
@@ -43,6 +46,9 @@ struct HostSession::Private
     QSqlDatabase db;
     bool inTransaction = false;
     bool transactionFailed = false;
+    detail::StatementCanceller canceller;
+    std::atomic<bool> interrupted {false};
+    std::atomic<bool> running {false}; // a statement is on its way or being answered
 
     HostError openPostgres();
     HostError openSqlServer();
@@ -96,6 +102,8 @@ HostError HostSession::open()
         return makeError(HostErrorKind::Config, QStringLiteral("No host server is set."));
     if (!SqlDialect::isValidIdentifier(d->catalog))
         return makeError(HostErrorKind::Config, QStringLiteral("The catalog name is not valid."));
+    if (isInterrupted())
+        return makeError(HostErrorKind::Interrupted, {});
 
     d->connectionName = nextConnectionName();
     HostError error
@@ -108,6 +116,7 @@ HostError HostSession::open()
         d->drop();
         return error;
     }
+    d->canceller.attach(d->db, d->server.kind);
     qCDebug(lcVellixSql).noquote() << "opened" << d->server.describe() << d->catalog;
     return {};
 }
@@ -159,7 +168,7 @@ HostError HostSession::Private::prepareSession()
     // Notices ("already exists, skipping") would only go to stderr.
     const QString settings
         = QStringLiteral("SET statement_timeout = %1; SET client_min_messages = warning")
-              .arg(kStatementTimeoutSeconds * 1000);
+              .arg(qint64(std::max(0, server.statementTimeoutSeconds)) * 1000);
     if (!query.exec(settings))
         return fail(detail::ErrorStage::Open, query.lastError());
     if (catalog.compare(serverCatalog(), Qt::CaseInsensitive) == 0)
@@ -195,6 +204,7 @@ void HostSession::Private::drop()
         transactionFailed = true;
     if (connectionName.isEmpty())
         return;
+    canceller.detach();
     if (db.isValid())
         db.close();
     db = QSqlDatabase();
@@ -209,6 +219,20 @@ HostError HostSession::Private::ready(HostSession &session)
             QStringLiteral("The connection to the host was lost during the transaction, so "
                            "nothing of it was written."));
     return session.open();
+}
+
+void HostSession::interrupt()
+{
+    d->interrupted.store(true);
+    // A cancel request opens a connection of its own: only a statement under way needs one.
+    // (run() marks itself running before it looks at the flag, so one of them sees the other.)
+    if (d->running.load())
+        d->canceller.cancel();
+}
+
+bool HostSession::isInterrupted() const
+{
+    return d->interrupted.load();
 }
 
 void HostSession::close()
@@ -230,6 +254,10 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
         return HostResult<Outcome>::failure(HostError {HostErrorKind::Config,
             QStringLiteral("A statement text must hold one statement."), QString()});
     }
+    running.store(true);
+    const auto idle = qScopeGuard([this] { running.store(false); });
+    if (interrupted.load())
+        return HostResult<Outcome>::failure(makeError(HostErrorKind::Interrupted, {}));
     QSqlQuery query(db);
     query.setForwardOnly(true);
     bool ok = false;
@@ -268,7 +296,10 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
     }
 
     if (!ok) {
-        const HostError error = fail(detail::ErrorStage::Statement, query.lastError());
+        HostError error = fail(detail::ErrorStage::Statement, query.lastError());
+        // A statement cut off by interrupt() says so, whatever the server answered.
+        if (interrupted.load())
+            error.kind = HostErrorKind::Interrupted;
         qCWarning(lcVellixSql).noquote() << catalog << ": statement failed:" << error.text;
         query.finish();
         if (inTransaction)

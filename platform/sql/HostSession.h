@@ -18,12 +18,14 @@ namespace vellix::sql {
 /// PostgreSQL host a catalog is a schema of one database, put first on the search path.
 ///
 /// The connection opens on demand (at the first statement) with the server's login time-out;
-/// statements get a time-out long enough for page images and provisioning. Every statement
-/// takes its values as bound parameters ("?" in the text). Results are read completely before
-/// the call returns. A failed statement leaves the session usable; inside a transaction it
-/// dooms the transaction, which then can only be rolled back.
+/// each statement runs under the server's statement time-out (PostgreSQL: statement_timeout
+/// of the session; SQL Server: FreeTDS's query time-out) and fails with a StatementTimeout
+/// when it runs out. Every statement takes its values as bound parameters ("?" in the text).
+/// Results are read completely before the call returns. A failed statement leaves the session
+/// usable; inside a transaction it dooms the transaction, which then can only be rolled back.
 ///
 /// A session belongs to the thread that opens it (a Qt SQL rule); use and destroy it there.
+/// interrupt() is the one call that is safe from any other thread.
 class HostSession
 {
 public:
@@ -31,10 +33,6 @@ public:
     static QString masterCatalog() { return QStringLiteral("bkvMaster"); }
     /// The server's own catalog, where databases and logins are created.
     static QString serverCatalog() { return QStringLiteral("master"); }
-
-    /// Statement time-out set on open where the driver allows it (PostgreSQL). SQL Server
-    /// statements run without a time-out through the ODBC driver.
-    static constexpr int kStatementTimeoutSeconds = 300;
 
     HostSession(HostServer server, QString catalog);
     ~HostSession();
@@ -51,6 +49,12 @@ public:
     bool isOpen() const;
     /// Disconnects; an open transaction is rolled back.
     void close();
+
+    /// For a worker that is being stopped, from any thread: cancels the statement running
+    /// now (on PostgreSQL; a SQL Server statement runs on to its time-out) and makes every
+    /// later statement and open fail at once with an Interrupted error.
+    void interrupt();
+    bool isInterrupted() const;
 
     /// Runs one statement and returns its rows (none for a statement without a result).
     [[nodiscard]] HostResult<HostRows> exec(const QString &sql, const QVariantList &params = {});

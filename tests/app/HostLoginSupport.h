@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HostLogin.h"
+#include "data/HostWorker.h"
 #include "data/LoginSecrets.h"
 #include "data/LoginState.h"
 #include "data/dm1.h"
@@ -16,6 +17,11 @@
 #include "tests/support/TempHome.h"
 
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
 
 #include <map>
 
@@ -90,13 +96,15 @@ public:
         ++closed;
         log << QStringLiteral("close");
     }
-    SignUpEnd runSignUp(const QString &userName, const QString &password) override
+    void openSignUp(const QString &userName, const QString &password,
+        std::function<void(SignUpEnd)> ended) override
     {
         signUps << userName + u'/' + password;
         log << QStringLiteral("signup");
         // The sign-up opens over a main window with the gated entries off and no login panel.
         EXPECT_FALSE(panelVisible);
-        return signUpEnd;
+        // It ends later, as a window does, not inside the call that opened it.
+        QTimer::singleShot(0, [ended = std::move(ended), end = signUpEnd] { ended(end); });
     }
     void showUpdateNotice() override
     {
@@ -153,9 +161,15 @@ struct LoginHarness
         dm.sessions.setServer(server);
     }
 
+    /// Clicks Login and waits for the outcome; the GUI thread turns meanwhile.
     LoginOutcome login(const QString &user, const QString &password)
     {
-        return controller.bLoginClick(user, password);
+        std::optional<LoginOutcome> outcome;
+        EXPECT_TRUE(controller.bLoginClick(
+            user, password, [&outcome](LoginOutcome ended) { outcome = ended; }));
+        // Generous: a cold server's first connection and provisioning take a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 120000));
+        return outcome.value_or(LoginOutcome::Failed);
     }
 
     TempHome home;
@@ -165,7 +179,9 @@ struct LoginHarness
     Tdm dm {state.SelectionUpdating};
     ScriptedPrompter prompter;
     FakeLoginView view;
-    HostLogin controller {state, secrets, dm10, dm, prompter, view,
+    // Before the controller, so that the controller goes first and no answer outlives it.
+    HostWorker::Handle worker = HostWorker::create(QStringLiteral("login"));
+    HostLogin controller {state, secrets, dm10, dm, prompter, view, *worker,
         HostLoginSettings {testCode101(), testCode102(), QStringLiteral("2.9.4.0")}};
 };
 

@@ -12,6 +12,7 @@
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
+#include "tests/app/UsersSteps.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
@@ -231,7 +232,7 @@ TEST(ExtraUsersRulesTest, EditAndDeleteOnlyOnACurrentActiveUser)
     users.setCurrentRow(1);
     EXPECT_FALSE(users.editDeleteEnabled());
     EXPECT_FALSE(users.beginEdit());
-    EXPECT_FALSE(users.deleteCurrent()); // nothing asked, nothing sent
+    EXPECT_FALSE(users.deleteCurrent([](bool) { ADD_FAILURE(); })); // nothing asked or sent
     users.setCurrentRow(-1);
     EXPECT_FALSE(users.editDeleteEnabled());
 
@@ -276,7 +277,7 @@ TEST(ExtraUsersRulesTest, ShortNameIsRefusedBeforeTheHostIsAsked)
         users.beginAdd();
         dm10.mdExtraUsers.Name = QString::fromLatin1(name);
         dm10.mdExtraUsers.PWord = QStringLiteral("secret1");
-        const ExtraUserSaveOutcome outcome = users.saveEdit();
+        const ExtraUserSaveOutcome outcome = test::saveNow(users);
         EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
         EXPECT_EQ(outcome.focus, ExtraUserField::Name);
         EXPECT_EQ(prompter.texts(),

@@ -4,6 +4,7 @@
 #include "app/ExtraUsersController.h"
 #include "app/SignUpController.h"
 #include "data/dm10a.h"
+#include "tests/app/UsersSteps.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -13,7 +14,10 @@ using namespace Qt::StringLiterals;
 using namespace vellix::test::kit;
 using sql::HostRows;
 using sql::HostSession;
+using vellix::test::deleteNow;
 using vellix::test::HostMasterTest;
+using vellix::test::reloadNow;
+using vellix::test::saveNow;
 
 namespace {
 
@@ -267,7 +271,7 @@ TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
     ASSERT_EQ(users.rows().size(), 1); // only this account's users
     EXPECT_EQ(users.currentRow(), 0);
 
@@ -276,7 +280,7 @@ TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
     dm10.mdExtraUsers.PWord = QStringLiteral("night123");
     dm10.mdExtraUsers.SecurityLevel = 2;
     dm10.mdExtraUsers.Note = QStringLiteral("weekends only");
-    const ExtraUserSaveOutcome saved = users.saveEdit();
+    const ExtraUserSaveOutcome saved = saveNow(users);
     ASSERT_EQ(saved.result, ExtraUserSave::Saved) << qPrintable(prompter.texts().join(u'|'));
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(dm10.mdExtraUsers.ExtraUsersId, 0); // the edit copy is gone
@@ -340,14 +344,14 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
     };
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
     const qint64 before = count(QStringLiteral("ExtraUsers"));
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
         users.beginAdd();
         dm10.mdExtraUsers.Name = QString::fromLatin1(c.name);
         dm10.mdExtraUsers.PWord = QString::fromLatin1(c.password);
-        const ExtraUserSaveOutcome outcome = users.saveEdit();
+        const ExtraUserSaveOutcome outcome = saveNow(users);
         EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
         EXPECT_EQ(outcome.focus, c.field);
         EXPECT_EQ(prompter.texts(), QStringList {QString::fromLatin1(c.message)});
@@ -362,12 +366,12 @@ TEST_F(DialogsHost, LongestNameAndPasswordAreStoredWhole)
     ASSERT_GT(customer, 0);
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
     const QString name = QString(49, u'n') + u'\u00e9';
     users.beginAdd();
     dm10.mdExtraUsers.Name = u"  "_s + name + u"  "_s;
     dm10.mdExtraUsers.PWord = QStringLiteral("p4ssw0rd-12c");
-    ASSERT_EQ(users.saveEdit().result, ExtraUserSave::Saved)
+    ASSERT_EQ(saveNow(users).result, ExtraUserSave::Saved)
         << qPrintable(prompter.texts().join(u'|'));
     const HostRows row = extraUser(name);
     ASSERT_EQ(row.size(), 1);
@@ -384,7 +388,7 @@ TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
 
     // Cancel leaves the host row as it was.
     ASSERT_TRUE(users.beginEdit());
@@ -396,7 +400,7 @@ TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)
     ASSERT_TRUE(users.beginEdit());
     dm10.mdExtraUsers.SecurityLevel = 1;
     dm10.mdExtraUsers.Note = QStringLiteral("now a supervisor");
-    const ExtraUserSaveOutcome saved = users.saveEdit();
+    const ExtraUserSaveOutcome saved = saveNow(users);
     ASSERT_EQ(saved.result, ExtraUserSave::Saved) << qPrintable(prompter.texts().join(u'|'));
     EXPECT_TRUE(prompter.shown().isEmpty());
 
@@ -427,13 +431,13 @@ TEST_F(DialogsHost, EditNeverReachesAnotherAccountsUser)
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
     ASSERT_TRUE(users.beginEdit());
     dm10.mdExtraUsers.ExtraUsersId = int(theirs); // a stale or forged id
     dm10.mdExtraUsers.Name = QStringLiteral("theirclerk");
     dm10.mdExtraUsers.PWord = QStringLiteral("their123");
     dm10.mdExtraUsers.SecurityLevel = 1;
-    const ExtraUserSaveOutcome outcome = users.saveEdit();
+    const ExtraUserSaveOutcome outcome = saveNow(users);
     EXPECT_EQ(outcome.result, ExtraUserSave::Failed);
     EXPECT_EQ(prompter.texts(), QStringList {texts::extraUserGone()});
     const HostRows row = extraUser(QStringLiteral("theirclerk"));
@@ -450,17 +454,17 @@ TEST_F(DialogsHost, DeleteAsksThenDatesTheUserAndKeepsTheRow)
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
 
     prompter.answerNo();
-    EXPECT_FALSE(users.deleteCurrent());
+    EXPECT_FALSE(deleteNow(users));
     EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Delete User - leavingclerk")});
     EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::YesNo);
     EXPECT_TRUE(extraUser(QStringLiteral("leavingclerk")).value(0, u"DateDeleted").isNull());
     prompter.reset();
 
     prompter.answerYes();
-    EXPECT_TRUE(users.deleteCurrent());
+    EXPECT_TRUE(deleteNow(users));
     prompter.verifyDone();
     const HostRows row = extraUser(QStringLiteral("leavingclerk"));
     ASSERT_EQ(row.size(), 1);
@@ -486,22 +490,20 @@ TEST_F(DialogsHost, NameTakenBetweenCheckAndWriteIsUnavailable)
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
-    ASSERT_TRUE(users.reload());
+    ASSERT_TRUE(reloadNow(users));
     // Another client takes the name once the checks have passed: the time stamp is read between
-    // the checks and the write.
-    HostSession secondClient(hostServer(), HostSession::masterCatalog());
-    const auto realTime = dm10.serverTime;
-    dm10.serverTime = [&] {
+    // the checks and the write (on the worker's thread, where the second client connects too).
+    users.setServerClock([&](HostSession &session) {
+        HostSession secondClient(hostServer(), HostSession::masterCatalog());
         EXPECT_GT(addExtraUser(secondClient, other, QStringLiteral("racedname1"),
                       QStringLiteral("other123"), 3),
             0);
-        return realTime();
-    };
+        return Tdm10::serverTimeOn(session);
+    });
     users.beginAdd();
     dm10.mdExtraUsers.Name = QStringLiteral("racedname1");
     dm10.mdExtraUsers.PWord = QStringLiteral("raced987");
-    const ExtraUserSaveOutcome outcome = users.saveEdit();
-    dm10.serverTime = realTime;
+    const ExtraUserSaveOutcome outcome = saveNow(users);
     EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
     EXPECT_EQ(outcome.focus, ExtraUserField::Name);
     EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("UserName Is Unavailable.")});

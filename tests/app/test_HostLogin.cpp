@@ -176,11 +176,9 @@ TEST_F(HostLoginDemo, DifferentProgramVersionShowsTheUpdateNotice)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.user) + " " + c.programVersion);
         LoginHarness h(hostServer());
-        HostLogin controller(h.state, h.secrets, h.dm10, h.dm, h.prompter, h.view,
-            HostLoginSettings {
-                test::testCode101(), test::testCode102(), QString::fromLatin1(c.programVersion)});
-        ASSERT_EQ(
-            controller.bLoginClick(QString::fromLatin1(c.user), QString::fromLatin1(c.password)),
+        h.controller.setSettings(HostLoginSettings {
+            test::testCode101(), test::testCode102(), QString::fromLatin1(c.programVersion)});
+        ASSERT_EQ(h.login(QString::fromLatin1(c.user), QString::fromLatin1(c.password)),
             LoginOutcome::LoggedIn);
         EXPECT_EQ(h.view.updateNotices, c.notices);
         settled(h);

@@ -14,15 +14,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace vellix;
 using namespace vellix::test;
@@ -119,6 +124,62 @@ TEST(FirstTimeGui, PhoneBoxTakesOnlyThePatternAndCannotBeLeftHalfTyped)
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), dialog.dbEMail);
     dialog.hide();
+}
+
+// The host's date is asked off the GUI thread: while the host keeps it back the dialog keeps
+// turning, shows itself busy, and refuses a second Save, Abort and Esc; then the setup
+// completes, dated by the host.
+TEST(FirstTimeGui, SaveWaitsForTheHostDateWithoutHoldingTheWindow)
+{
+    LocalHome local;
+    ScriptedPrompter prompter;
+    std::atomic<bool> answer {false};
+    std::atomic<int> asked {0};
+    const QDateTime hostNow(QDate(2031, 7, 4), QTime(9, 0));
+    TFirstTime dialog(local.state, local.tables, prompter, [&]() -> std::optional<QDateTime> {
+        ++asked;
+        QDeadlineTimer bound(60000);
+        while (!answer && !bound.hasExpired())
+            QThread::msleep(5);
+        return hostNow;
+    });
+    // Declared after the dialog, so the held answer goes before the dialog's worker stops.
+    const auto letGo = qScopeGuard([&] { answer = true; });
+    dialog.show();
+    dialog.dbMasterUser->setText(s("Owner"));
+    dialog.dbMasterPassword->setText(s("owner-pw"));
+    dialog.dbBusinessName->setText(s("Harbor"));
+    dialog.dbFirstName->setText(s("Ann"));
+    dialog.dbLastName->setText(s("Lee"));
+    dialog.dbEMail->setText(s("ann@example.com"));
+    dialog.dbPhone->setText(s("555-0100"));
+
+    // A 100 ms timer on the GUI thread; the host answers at its tenth tick.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 10)
+            answer = true;
+    });
+    timer.start();
+    dialog.bSave->click();
+    EXPECT_TRUE(dialog.isSaving());
+    EXPECT_FALSE(dialog.isEnabled());
+    dialog.bSaveClick();
+    dialog.bAbortClick();
+    pressEscape(&dialog);
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(local.state.SetupAborted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isSaving(); }, 60000));
+
+    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << qPrintable(prompter.texts().join(u'|'));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.controller().creationDate(), QDate(2031, 7, 4));
+    EXPECT_TRUE(local.config().setUp);
 }
 
 TEST(LocalLoginGui, DatabasePanelAppearsAfterLoginAndContinueNeedsAnEntry)

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using namespace vellix;
 using namespace vellix::mainmenu;
 using vellix::test::MainMenuGui;
@@ -135,23 +137,21 @@ TEST_F(LoginPanelGui, SignUpHoldsTheLoginEntryAndMasksThePhone)
     window->Login1Click();
     ASSERT_TRUE(action(MenuEntry::Login)->isEnabled());
 
-    bool loginWhileOpen = true;
-    bool masked = false;
-    QString phone;
-    QTimer::singleShot(0, window.get(), [&] {
-        auto *signUp = window->findChild<TSignUp *>();
-        ASSERT_NE(signUp, nullptr);
-        loginWhileOpen = window->menuStates()[MenuEntry::Login].enabled;
-        masked = dynamic_cast<const PhoneMaskValidator *>(signUp->dbPhone->validator()) != nullptr;
-        signUp->dbPhone->setFocus();
-        QTest::keyClicks(signUp->dbPhone, QStringLiteral("5555550100x"));
-        phone = signUp->dbPhone->text();
-        signUp->bCancel->click();
-    });
-    EXPECT_EQ(
-        window->loginView().runSignUp(QStringLiteral("ann@example.com"), QStringLiteral("secret1")),
-        SignUpEnd::Cancelled);
-    EXPECT_FALSE(loginWhileOpen);
+    std::optional<SignUpEnd> end;
+    window->loginView().openSignUp(QStringLiteral("ann@example.com"), QStringLiteral("secret1"),
+        [&end](SignUpEnd how) { end = how; });
+    auto *signUp = window->findChild<TSignUp *>();
+    ASSERT_NE(signUp, nullptr);
+    EXPECT_FALSE(end.has_value()) << "the road goes on when the window ends, not before";
+    EXPECT_FALSE(window->menuStates()[MenuEntry::Login].enabled);
+    const bool masked
+        = dynamic_cast<const PhoneMaskValidator *>(signUp->dbPhone->validator()) != nullptr;
+    signUp->dbPhone->setFocus();
+    QTest::keyClicks(signUp->dbPhone, QStringLiteral("5555550100x"));
+    const QString phone = signUp->dbPhone->text();
+    signUp->bCancel->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }));
+    EXPECT_EQ(*end, SignUpEnd::Cancelled);
     EXPECT_TRUE(masked);
     EXPECT_EQ(phone, QStringLiteral("555-555-0100"));
 }

@@ -1,8 +1,10 @@
 // The main window's login panel against the host kit's demo accounts: the real widgets, the
 // real login, the menu the login leaves behind.
 
+#include "app/HostLoginTexts.h"
 #include "app/MainMenu1.h"
 #include "app/MainMenuPanels.h"
+#include "app/MainWindowLogin.h"
 #include "app/SignUp1.h"
 #include "data/LoginState.h"
 #include "data/SettingsTables.h"
@@ -10,13 +12,16 @@
 #include "tests/app/MainWindowTest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -50,14 +55,75 @@ protected:
         window->FormShow();
     }
 
+    // Clicks Login and waits until the login has ended, whichever way.
     void login(const QString &user, const QString &password)
     {
+        QSignalSpy ended(&window->loginSide(), &MainWindowLogin::loginEnded);
         userBox()->setText(user);
         passwordBox()->setText(password);
         QTest::mouseClick(loginButton(), Qt::LeftButton);
+        EXPECT_TRUE(!ended.isEmpty() || ended.wait(120000));
     }
 
     std::unique_ptr<vellix::test::TempHome> home;
+};
+
+// The same window against a host that answers slowly: the support line's function sleeps
+// before it answers (its own suite database, so the other tests keep a quick host).
+class MainMenuSlowHost : public MainMenuHost
+{
+protected:
+    void slowDown(double seconds)
+    {
+        must(*master,
+            QStringLiteral(
+                "CREATE OR REPLACE FUNCTION bkvMaster.ExtIpAddress()\n"
+                "RETURNS TABLE (bkvPhone text, ExtIpAddress text)\n"
+                "LANGUAGE sql VOLATILE SET search_path = bkvMaster, public AS $$\n"
+                "SELECT coalesce((SELECT h.SupportPhone FROM HostSettings h), '')::text,\n"
+                "ClientAddress() FROM (SELECT pg_sleep(%1)) AS slow\n$$")
+                .arg(seconds));
+    }
+
+    // Clicks Login and checks the window while the host sleeps; counts the ticks of a timer on
+    // the GUI thread until the login ended.
+    void loginSlowly(const QString &user, const QString &password)
+    {
+        QSignalSpy ended(&window->loginSide(), &MainWindowLogin::loginEnded);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(20);
+        userBox()->setText(user);
+        passwordBox()->setText(password);
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::runningSlowAnswers(hostServer()) > 0; }))
+            << "the host never slept";
+        EXPECT_FALSE(loginButton()->isEnabled());
+        EXPECT_FALSE(userBox()->isEnabled());
+        EXPECT_FALSE(passwordBox()->isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        // A second start, by the button or by the click's handler, and closing are refused.
+        QTest::mouseClick(loginButton(), Qt::LeftButton);
+        window->loginSide().bLoginClick();
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        window->Logoff1Click();
+        EXPECT_TRUE(ended.isEmpty());
+        const int ticksAsleep = ticks;
+
+        EXPECT_TRUE(ended.wait(120000));
+        QTest::qWait(50); // a second login would have started by now
+        EXPECT_EQ(ended.size(), 1);
+        // The host slept for seconds: a timer of 20 ms fires far more than this unless the GUI
+        // thread was blocked.
+        EXPECT_GE(ticks - ticksAsleep, 10) << "the GUI thread stood still while the host slept";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(loginButton()->isEnabled());
+        EXPECT_TRUE(userBox()->isEnabled());
+    }
 };
 
 } // namespace
@@ -162,4 +228,61 @@ TEST_F(MainMenuHost, CancelledSignUpBringsThePanelBackWithTheHintClearOfItsContr
     QCoreApplication::processEvents();
     ASSERT_TRUE(hint()->isVisible());
     expectHintClear("user name box after the sign-up");
+}
+
+// The window turns, refuses a second start and its closing while the host answers slowly; the
+// texts come in their order on each road.
+TEST_F(MainMenuSlowHost, WindowTurnsAndRefusesASecondStartWhileTheHostAnswers)
+{
+    slowDown(2);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(
+        loginSlowly(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")));
+    EXPECT_EQ(prompter.texts(),
+        QStringList {QStringLiteral("Successfully logged into account:  legacy@example.com")});
+    EXPECT_TRUE(state.LoggedIn);
+    EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Logged In: legacy@example.com"));
+
+    // A user the host does not know: the questions follow the slow answer in their order.
+    window.reset();
+    dm2.reset();
+    dm.reset();
+    dm10.reset();
+    prompter.reset();
+    ASSERT_NO_FATAL_FAILURE(start());
+    prompter.answerNo().answerNo();
+    const QString user = QStringLiteral("stranger@example.org");
+    ASSERT_NO_FATAL_FAILURE(loginSlowly(user, QStringLiteral("secret12")));
+    EXPECT_EQ(prompter.texts(),
+        (QStringList {texts::newAccountQuestion(user, QStringLiteral("127.0.0.1")),
+            texts::tryAgainQuestion()}));
+    prompter.verifyDone();
+    EXPECT_FALSE(state.LoggedIn);
+    EXPECT_TRUE(loginPanel()->isVisible());
+}
+
+// A statement that runs past its time-out gives the clear message and leaves the window logged
+// off, ready for the next try.
+TEST_F(MainMenuSlowHost, StatementTimeOutShowsTheMessageAndLeavesTheWindowLoggedOff)
+{
+    slowDown(30);
+    ASSERT_NO_FATAL_FAILURE(start());
+    sql::HostServer impatient = hostServer();
+    impatient.statementTimeoutSeconds = 2;
+    dm->sessions.setServer(impatient);
+    ASSERT_NO_FATAL_FAILURE(
+        loginSlowly(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")));
+    EXPECT_EQ(prompter.texts(),
+        QStringList {QStringLiteral("The host database server took too long to answer, so the "
+                                    "request was cancelled. Please try again later.")});
+    EXPECT_EQ(prompter.shown().first().kind, PromptKind::Warning);
+    EXPECT_FALSE(state.LoggedIn);
+    EXPECT_TRUE(loginPanel()->isVisible());
+    EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Not Logged In"));
+    const MenuStates s = window->menuStates();
+    EXPECT_TRUE(s[MenuEntry::Login].enabled);
+    EXPECT_FALSE(s[MenuEntry::Logoff].enabled);
+    EXPECT_FALSE(s[MenuEntry::OnlineViewer].enabled);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Central")));
+    EXPECT_EQ(test::runningSlowAnswers(hostServer()), 0) << "the slow statement was cancelled";
 }

@@ -79,6 +79,19 @@ TEST(Start, ShowsMainWindowAndSavesScreenshot)
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Vellix.ini"))));
 }
 
+// The scanning kit's libraries, libpq and Qt Network load when they are used, not with every
+// start (they come with the Scan And Post module and the database driver).
+TEST(Start, ProgramLoadsNoneOfTheTaskLibraries)
+{
+    QString out;
+    QString err;
+    ASSERT_EQ(runProgram(QStringLiteral("ldd"), {vellixExe()}, &out, &err), 0) << err.toStdString();
+    ASSERT_TRUE(out.contains(QStringLiteral("libQt6Widgets"))) << out.toStdString();
+    for (const char *library :
+        {"libtesseract", "liblept", "libsane", "libtiff", "libpq", "libQt6Network"})
+        EXPECT_FALSE(out.contains(QLatin1String(library))) << library;
+}
+
 // A settings table the program cannot use ends the start with a message saying why, not with a
 // crash report.
 TEST(Start, UnusableSettingsTableEndsTheStartWithAMessage)

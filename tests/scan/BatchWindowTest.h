@@ -183,6 +183,7 @@ protected:
     {
         QComboBox *scanner = box(scan::BatchControl::cbScanner);
         emit scanner->activated(scanner->currentIndex());
+        waitForScanner();
     }
 
     // Shows the window and lets its first showing run.
@@ -192,6 +193,13 @@ protected:
         window->show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
+        waitForScanner();
+    }
+
+    // The scanner list and capabilities are read off the window's thread.
+    void waitForScanner() const
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->scannerBusy(); }, 120000));
     }
 
     TempHome home;

@@ -220,6 +220,7 @@ TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
         return QStringLiteral("test:1");
     });
     button(bDefaultScanner)->click();
+    waitForScanner();
     EXPECT_EQ(offered, (QStringList {QStringLiteral("test:0"), QStringLiteral("test:1")}));
     EXPECT_EQ(box(cbScanner)->currentText(), QStringLiteral("test:1"));
     EXPECT_EQ(window->scannerName(), QStringLiteral("test:1")); // its capabilities were read
@@ -367,6 +368,8 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         QCoreApplication::processEvents();
     TScanAndUpload *batch = batchWindow();
     ASSERT_NE(batch, nullptr);
+    // The scanner's list and capabilities are read off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scannerBusy(); }, kRunWaitMs));
     EXPECT_EQ(windows.ScanWindow, batch);
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(state.OcrAvailable, scankit::OcrEngine::isAvailable());

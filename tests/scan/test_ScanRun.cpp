@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace vellix::scan;
@@ -511,14 +512,44 @@ TEST_F(ScanRunTest, LogFileRecordsEachPage)
     EXPECT_TRUE(log.fileName().contains(u"ScanLog2"_s));
 }
 
+// Waits for the controller's answer to a question asked off the window's thread.
+template<typename Answer, typename Signal>
+std::optional<Answer> answerOf(ScanRunController &controller, Signal signal, bool asked)
+{
+    std::optional<Answer> answer;
+    if (!asked)
+        return answer;
+    QEventLoop loop;
+    QObject::connect(&controller, signal, &loop, [&](const Answer &a) {
+        answer = a;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return answer;
+}
+
+// The list and the capabilities are read off the calling thread, one question at a time; a
+// scan waits for them.
 TEST_F(ScanRunTest, ScannerListAndCapabilities)
 {
-    const ScannerListing listing = controller.listScanners(u"test:1"_s);
+    const bool asked = controller.listScanners(u"test:1"_s);
+    EXPECT_TRUE(controller.isProbing());
+    EXPECT_FALSE(controller.readCapabilities(u"test:0"_s));
+    EXPECT_EQ(controller.start(request(false)), ScanStart::Busy);
+    const auto listed
+        = answerOf<ScannerListing>(controller, &ScanRunController::scannersListed, asked);
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(controller.isProbing());
+    const ScannerListing &listing = *listed;
     ASSERT_TRUE(listing.ok);
     EXPECT_TRUE(listing.names.contains(u"test:0"_s));
     EXPECT_EQ(listing.defaultName, u"test:1"_s);
 
-    const ScannerPanel panel = controller.readCapabilities(u"test:0"_s);
+    const auto read = answerOf<ScannerPanel>(
+        controller, &ScanRunController::capabilitiesRead, controller.readCapabilities(u"test:0"_s));
+    ASSERT_TRUE(read);
+    const ScannerPanel &panel = *read;
     EXPECT_TRUE(panel.opened);
     EXPECT_TRUE(panel.feederEnabled);
     EXPECT_TRUE(panel.feederChecked);
@@ -533,7 +564,10 @@ TEST_F(ScanRunTest, ScannerListAndCapabilities)
     EXPECT_EQ(sizes, QStringList({u"A6"_s, u"B6"_s, u"C6"_s}));
     ASSERT_EQ(panel.paperIndex, 1);
 
-    EXPECT_FALSE(controller.readCapabilities(u"nosuch:0"_s).opened);
+    const auto none = answerOf<ScannerPanel>(controller, &ScanRunController::capabilitiesRead,
+        controller.readCapabilities(u"nosuch:0"_s));
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->opened);
     EXPECT_EQ(prompter.texts(), QStringList({u"Cannot communicate with scanner."_s}));
 }
 

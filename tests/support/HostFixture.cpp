@@ -165,6 +165,26 @@ void KitDemoTest::SetUp()
     ASSERT_TRUE(g_demoError.isEmpty()) << qPrintable(g_demoError);
 }
 
+QString createSlowAnswer(const sql::HostServer &server, const QString &schema)
+{
+    HostSession admin(server, HostSession::serverCatalog());
+    const auto created = admin.execNonQuery(
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.SlowAnswer(Seconds double precision) "
+                       "RETURNS TABLE (Answer integer) LANGUAGE plpgsql AS "
+                       "$$ BEGIN PERFORM pg_sleep(Seconds); RETURN QUERY SELECT 42; END $$")
+            .arg(quoted(schema.toLower())));
+    return created.ok() ? QString() : created.error.message();
+}
+
+int runningSlowAnswers(const sql::HostServer &server)
+{
+    HostSession admin(server, HostSession::serverCatalog());
+    const auto rows = admin.exec(
+        QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND state = 'active' AND wait_event = 'PgSleep'"));
+    return rows.ok() ? rows.value.value(0, u"n").toInt() : -1;
+}
+
 sql::HostServer nowhereServer()
 {
     sql::HostServer server;

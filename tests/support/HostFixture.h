@@ -89,4 +89,14 @@ protected:
 /// A server nobody listens on: a form that wrongly passes its checks fails loudly at the write.
 sql::HostServer nowhereServer();
 
+/// The slow host: makes the procedure SlowAnswer(Seconds) in schema (a catalog of server's
+/// database), which sleeps that long on the server and then answers one row, Answer = 42.
+/// Returns an error text, empty when it worked.
+QString createSlowAnswer(const sql::HostServer &server, const QString &schema);
+
+/// How many statements sleep in SlowAnswer (or any pg_sleep) on server's database now, or -1
+/// when that cannot be read. Asked on a connection of its own. (The statements' own text
+/// does not tell: the driver runs them as prepared statements.)
+int runningSlowAnswers(const sql::HostServer &server);
+
 } // namespace vellix::test

@@ -1,6 +1,7 @@
 #include "PageDrawing.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
+#include "platform/scankit/OcrData.h"
 #include "platform/scankit/PdfBook.h"
 #include "tests/support/TempHome.h"
 
@@ -54,6 +55,7 @@ void expectBoxesLineUp(const OcrPage &page, const Bitmap &bitmap)
 TEST(Ocr, EngineWithEnglishIsAvailable)
 {
     EXPECT_TRUE(OcrEngine::isAvailable());
+    EXPECT_TRUE(ocrLanguageDataInstalled());
 }
 
 TEST(Ocr, RecognisesTextWithOneBoxPerCharacter)
@@ -168,6 +170,7 @@ TEST(Ocr, MissingLanguageDataMeansNoEngine)
     const bool hadPrefix = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
     qputenv("TESSDATA_PREFIX", QFile::encodeName(home.path()));
     const bool available = OcrEngine::isAvailable();
+    const bool dataInstalled = ocrLanguageDataInstalled();
     PdfBook book(PdfBook::Kind::Searchable);
     const ImageResult begun = book.begin(home.file(QStringLiteral("out.pdf")));
     OcrEngine engine;
@@ -179,7 +182,37 @@ TEST(Ocr, MissingLanguageDataMeansNoEngine)
         qunsetenv("TESSDATA_PREFIX");
 
     EXPECT_FALSE(available);
+    EXPECT_FALSE(dataInstalled);
     EXPECT_EQ(begun.status, ImageStatus::OcrUnavailable);
     EXPECT_EQ(recognised.status, ImageStatus::OcrUnavailable);
     EXPECT_TRUE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The cheap check at start-up must agree with an engine's start wherever the data is looked
+// for: the library's own folder, or the folder TESSDATA_PREFIX names (the folder itself).
+TEST(Ocr, LanguageDataCheckAgreesWithTheEngine)
+{
+    TempHome home;
+    const QString data
+        = QDir(QStringLiteral(VELLIX_TESSDATA_DIR)).filePath(QStringLiteral("eng.traineddata"));
+    ASSERT_TRUE(QFile::exists(data)) << qPrintable(data);
+    ASSERT_TRUE(QFile::link(data, home.file(QStringLiteral("eng.traineddata"))));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("empty")));
+
+    const bool hadPrefix = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    const std::pair<const char *, QString> prefixes[] = {{"library folder", QString()},
+        {"prefix with data", home.path()}, {"prefix without", home.file(QStringLiteral("empty"))}};
+    for (const auto &[name, prefix] : prefixes) {
+        if (prefix.isEmpty())
+            qunsetenv("TESSDATA_PREFIX");
+        else
+            qputenv("TESSDATA_PREFIX", QFile::encodeName(prefix));
+        EXPECT_EQ(ocrLanguageDataInstalled(), OcrEngine::isAvailable()) << name;
+        EXPECT_EQ(ocrLanguageDataInstalled(), prefix != home.file(QStringLiteral("empty"))) << name;
+    }
+    if (hadPrefix)
+        qputenv("TESSDATA_PREFIX", saved);
+    else
+        qunsetenv("TESSDATA_PREFIX");
 }

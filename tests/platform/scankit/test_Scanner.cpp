@@ -1,8 +1,14 @@
 #include "SaneTestBackend.h"
 
 #include "platform/scankit/Scanner.h"
+#include "platform/scankit/ScannerProbe.h"
 
+#include <QEventLoop>
 #include <QLoggingCategory>
+#include <QThread>
+#include <QTimer>
+
+#include <optional>
 
 #include <cmath>
 
@@ -68,6 +74,54 @@ TEST(ScannerDevicesTest, ListsTheTestBackendAndPicksTheDefault)
     qunsetenv("SANE_DEFAULT_DEVICE");
 
     EXPECT_EQ(ScannerDevices::pickDefault({}, {}, QStringLiteral("test:0")), QString());
+}
+
+// The probe answers on the asking thread, from a thread of its own, one question at a time.
+TEST(ScannerProbeTest, AnswersOnTheAskingThreadOneQuestionAtATime)
+{
+    ScannerProbe probe;
+    std::optional<DeviceListing> listing;
+    std::optional<CapabilityReading> reading;
+    QEventLoop loop;
+    QObject::connect(&probe, &ScannerProbe::devicesListed, &loop, [&](const DeviceListing &l) {
+        EXPECT_EQ(QThread::currentThread(), loop.thread());
+        listing = l;
+        loop.quit();
+    });
+    QObject::connect(
+        &probe, &ScannerProbe::capabilitiesRead, &loop, [&](const CapabilityReading &r) {
+            EXPECT_EQ(QThread::currentThread(), loop.thread());
+            reading = r;
+            loop.quit();
+        });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+
+    ASSERT_TRUE(probe.listDevices());
+    EXPECT_TRUE(probe.isBusy());
+    EXPECT_FALSE(probe.listDevices());
+    EXPECT_FALSE(probe.readCapabilities(kDevice));
+    EXPECT_FALSE(listing) << "answered before the caller's thread got back to its events";
+    loop.exec();
+    ASSERT_TRUE(listing);
+    EXPECT_FALSE(probe.isBusy());
+    EXPECT_TRUE(listing->result.ok());
+    ASSERT_EQ(listing->devices.size(), 2);
+    EXPECT_EQ(listing->devices.first().name, kDevice);
+
+    ASSERT_TRUE(probe.readCapabilities(kDevice));
+    loop.exec();
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->deviceName, kDevice);
+    EXPECT_TRUE(reading->opened);
+    EXPECT_TRUE(reading->result.ok());
+    EXPECT_TRUE(reading->capabilities.hasFeeder);
+
+    reading.reset();
+    ASSERT_TRUE(probe.readCapabilities(QStringLiteral("nosuch:0")));
+    loop.exec();
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->opened);
+    EXPECT_EQ(reading->result.status, ScanStatus::DeviceNotFound);
 }
 
 TEST(ScannerOpenTest, UnknownOrEmptyNamesAreRefused)

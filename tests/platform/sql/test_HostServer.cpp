@@ -144,13 +144,23 @@ TEST(HostServer, OdbcConnectionStringNamesFreeTdsAndTheCatalog)
     EXPECT_EQ(text,
         QStringLiteral(
             "Driver={FreeTDS};Server={dbhost};Port=1533;Database={bkvMaster};UID={sa};PWD={pw};"
-            "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request"));
+            "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;Timeout=300"));
 
     const auto instance = parseOdbc(detail::odbcConnectionString(
         parsed(QStringLiteral("dbhost\\SQLEXPRESS")), QStringLiteral("master")));
     ASSERT_TRUE(instance);
     EXPECT_EQ(instance->value(QStringLiteral("SERVER")), QStringLiteral("dbhost\\SQLEXPRESS"));
     EXPECT_FALSE(instance->contains(QStringLiteral("PORT")));
+
+    // FreeTDS's query time-out follows the server's statement time-out; 0 sends none.
+    HostServer server = parsed(QStringLiteral("dbhost"));
+    server.statementTimeoutSeconds = 45;
+    EXPECT_EQ(parseOdbc(detail::odbcConnectionString(server, QStringLiteral("master")))
+                  ->value(QStringLiteral("TIMEOUT")),
+        QStringLiteral("45"));
+    server.statementTimeoutSeconds = 0;
+    EXPECT_FALSE(parseOdbc(detail::odbcConnectionString(server, QStringLiteral("master")))
+                     ->contains(QStringLiteral("TIMEOUT")));
 }
 
 // Whatever the password holds, it stays one value: no attribute can be added or replaced.
@@ -169,7 +179,7 @@ TEST(HostServer, HostilePasswordsStayInsideTheirValue)
         EXPECT_EQ(pairs->value(QStringLiteral("UID")), QStringLiteral("sa"));
         EXPECT_EQ(pairs->value(QStringLiteral("SERVER")), QStringLiteral("dbhost"));
         EXPECT_EQ(pairs->value(QStringLiteral("DRIVER")), QStringLiteral("FreeTDS"));
-        EXPECT_EQ(pairs->size(), 9);
+        EXPECT_EQ(pairs->size(), 10);
     }
 }
 
@@ -194,7 +204,7 @@ TEST(HostServer, ErrorsAreSortedIntoCategoriesInOnePlace)
             "connection to server failed: Connection refused", HostErrorKind::Connect},
         {HostKind::PostgreSql, ErrorStage::Open, "", "timeout expired", HostErrorKind::Timeout},
         {HostKind::PostgreSql, ErrorStage::Statement, "57014",
-            "canceling statement due to statement timeout", HostErrorKind::Timeout},
+            "canceling statement due to statement timeout", HostErrorKind::StatementTimeout},
         {HostKind::PostgreSql, ErrorStage::Statement, "23505", "duplicate key value",
             HostErrorKind::Constraint},
         {HostKind::PostgreSql, ErrorStage::Statement, "42P01", "relation \"x\" does not exist",
@@ -212,7 +222,11 @@ TEST(HostServer, ErrorsAreSortedIntoCategoriesInOnePlace)
         {HostKind::SqlServer, ErrorStage::Open, "0",
             "[unixODBC][Driver Manager]Can't open lib 'FreeTDS'", HostErrorKind::Driver},
         {HostKind::SqlServer, ErrorStage::Statement, "20003",
-            "Adaptive Server connection timed out", HostErrorKind::Timeout},
+            "Adaptive Server connection timed out", HostErrorKind::StatementTimeout},
+        {HostKind::SqlServer, ErrorStage::Statement, "0",
+            "[FreeTDS][SQL Server]Timeout expired (HYT00)", HostErrorKind::StatementTimeout},
+        {HostKind::SqlServer, ErrorStage::Open, "0", "[FreeTDS][SQL Server]Timeout expired",
+            HostErrorKind::Timeout},
         {HostKind::SqlServer, ErrorStage::Statement, "2627", "Violation of UNIQUE KEY constraint",
             HostErrorKind::Constraint},
         {HostKind::SqlServer, ErrorStage::Statement, "208", "Invalid object name 'x'.",
@@ -226,6 +240,10 @@ TEST(HostServer, ErrorsAreSortedIntoCategoriesInOnePlace)
         EXPECT_EQ(mapped.kind, c.expected) << c.text;
         EXPECT_EQ(mapped.text, QString::fromUtf8(c.text)) << c.text;
         EXPECT_TRUE(mapped.message().startsWith(hostErrorKindText(c.expected))) << c.text;
+        // A cancelled statement is told in the client's words only, never the server's.
+        if (c.expected == HostErrorKind::StatementTimeout) {
+            EXPECT_EQ(mapped.message(), hostErrorKindText(c.expected)) << c.text;
+        }
     }
 }
 

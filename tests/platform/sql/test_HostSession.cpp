@@ -7,9 +7,15 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace vellix::sql;
+using vellix::test::createSlowAnswer;
 using vellix::test::HostTest;
+using vellix::test::runningSlowAnswers;
 
 namespace {
 
@@ -357,4 +363,55 @@ TEST_F(HostSessionTest, WrongPasswordIsALoginErrorWithoutThePassword)
     const HostError error = missing.open();
     EXPECT_EQ(error.kind, HostErrorKind::Login);
     EXPECT_TRUE(error.text.contains(QStringLiteral("Cust99999a")));
+}
+
+// The host stops answering in time: the statement is cancelled on the server with the client's
+// own sentence, and the session carries on.
+TEST_F(HostSessionTest, StatementOverItsTimeOutIsCancelledWithTheClearMessage)
+{
+    ASSERT_EQ(createSlowAnswer(hostServer(), kData), QString());
+    HostServer impatient = hostServer();
+    impatient.statementTimeoutSeconds = 1;
+    HostSession data(impatient, kData);
+
+    const auto slow = data.callProcedure(QStringLiteral("SlowAnswer"), {30.0});
+    ASSERT_FALSE(slow.ok());
+    EXPECT_EQ(slow.error.kind, HostErrorKind::StatementTimeout) << qPrintable(slow.error.text);
+    EXPECT_EQ(slow.error.message(), hostErrorKindText(HostErrorKind::StatementTimeout));
+    EXPECT_EQ(runningSlowAnswers(hostServer()), 0);
+
+    const auto quick = data.callProcedure(QStringLiteral("SlowAnswer"), {0.0});
+    ASSERT_TRUE(quick.ok()) << qPrintable(quick.error.message());
+    EXPECT_EQ(quick.value.value(0, u"Answer").toInt(), 42);
+}
+
+// interrupt() from another thread ends the running statement on the server (its time-out
+// would take minutes) and refuses everything after it.
+TEST_F(HostSessionTest, InterruptFromAnotherThreadCancelsTheRunningStatement)
+{
+    ASSERT_EQ(createSlowAnswer(hostServer(), kData), QString());
+    HostSession data(hostServer(), kData);
+    ASSERT_TRUE(data.open().ok());
+
+    std::atomic<bool> seen {false};
+    std::thread interrupter([&] {
+        // Its own connection, opened and closed on this thread.
+        for (int i = 0; i < 600 && !seen; ++i) {
+            seen = runningSlowAnswers(hostServer()) > 0;
+            if (!seen)
+                QThread::msleep(50);
+        }
+        data.interrupt();
+    });
+    const auto slow = data.callProcedure(QStringLiteral("SlowAnswer"), {600.0});
+    interrupter.join();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(slow.error.kind, HostErrorKind::Interrupted);
+    EXPECT_TRUE(slow.error.text.contains(QStringLiteral("user request")))
+        << qPrintable(slow.error.text);
+    EXPECT_EQ(slow.error.message(), hostErrorKindText(HostErrorKind::Interrupted));
+
+    EXPECT_TRUE(data.isInterrupted());
+    EXPECT_EQ(data.exec(QStringLiteral("SELECT 1")).error.kind, HostErrorKind::Interrupted);
+    EXPECT_EQ(runningSlowAnswers(hostServer()), 0);
 }

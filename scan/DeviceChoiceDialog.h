@@ -7,7 +7,7 @@
 class QDialogButtonBox;
 class QListWidget;
 
-namespace vellix::scankit {
+namespace vellix::scan {
 
 // Lets the user pick one scanner from a device list. Each entry shows the device's vendor,
 // model and type, with its name (what the kit opens) in brackets.
@@ -16,7 +16,7 @@ class DeviceChoiceDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit DeviceChoiceDialog(const QList<ScannerDeviceInfo> &devices,
+    explicit DeviceChoiceDialog(const QList<scankit::ScannerDeviceInfo> &devices,
         const QString &current = {}, QWidget *parent = nullptr);
 
     // The highlighted device's name; empty when there is none.
@@ -24,8 +24,8 @@ public:
 
     // Shows the dialog; the chosen name, or empty when the user cancelled or no scanner
     // was listed.
-    static QString choose(
-        QWidget *parent, const QList<ScannerDeviceInfo> &devices, const QString &current = {});
+    static QString choose(QWidget *parent, const QList<scankit::ScannerDeviceInfo> &devices,
+        const QString &current = {});
 
 private:
     void updateButtons();
@@ -34,4 +34,4 @@ private:
     QDialogButtonBox *m_buttons = nullptr;
 };
 
-} // namespace vellix::scankit
+} // namespace vellix::scan

@@ -1,4 +1,4 @@
-#include "platform/scankit/DeviceChoiceDialog.h"
+#include "scan/DeviceChoiceDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-using namespace vellix::scankit;
+using namespace vellix::scan;
+using vellix::scankit::ScannerDeviceInfo;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/scankit/DeviceChoiceDialog.h"
+#include "scan/DeviceChoiceDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vellix::scankit {
+namespace vellix::scan {
 
 DeviceChoiceDialog::DeviceChoiceDialog(
-    const QList<ScannerDeviceInfo> &devices, const QString &current, QWidget *parent)
+    const QList<scankit::ScannerDeviceInfo> &devices, const QString &current, QWidget *parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Select Scanner"));
@@ -21,7 +21,7 @@ DeviceChoiceDialog::DeviceChoiceDialog(
 
     m_list = new QListWidget(this);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const ScannerDeviceInfo &device : devices) {
+    for (const scankit::ScannerDeviceInfo &device : devices) {
         QStringList parts;
         for (const QString &part : {device.vendor, device.model, device.type}) {
             if (!part.isEmpty())
@@ -60,7 +60,7 @@ void DeviceChoiceDialog::updateButtons()
 }
 
 QString DeviceChoiceDialog::choose(
-    QWidget *parent, const QList<ScannerDeviceInfo> &devices, const QString &current)
+    QWidget *parent, const QList<scankit::ScannerDeviceInfo> &devices, const QString &current)
 {
     DeviceChoiceDialog dialog(devices, current, parent);
     if (dialog.exec() != QDialog::Accepted)
@@ -68,4 +68,4 @@ QString DeviceChoiceDialog::choose(
     return dialog.chosenName();
 }
 
-} // namespace vellix::scankit
+} // namespace vellix::scan

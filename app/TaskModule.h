@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/TaskCaptions.h"
+
+#include <QString>
+
+namespace vellix {
+
+class TMainMenu;
+
+/// Where the program keeps a task's module: beside the executable, "<name>.so".
+QString taskModulePath(const QString &name);
+
+/// Lets the main window open a task's window from a module (a shared library) that is loaded
+/// when the task first opens, so that the task's libraries stay out of the program's start.
+/// The module exports `QWidget *vellix_task_window(TMainMenu &)`, which makes the window (or
+/// says why not and gives null). It takes the rest of the client from the program that loads
+/// it, so that program exports all of it (CMake: vellix_hosts_task_modules). A module that
+/// does not load is reported through the main window's prompter; the entry stays enabled.
+void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path);
+
+} // namespace vellix

@@ -1,0 +1,158 @@
+#include "bench/DesktopRun.h"
+
+#include "data/SettingsTables.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vellix::bench {
+
+namespace {
+
+class XvfbServer
+{
+public:
+    ~XvfbServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(QString *why)
+    {
+        // -displayfd: the server picks a free display and writes its number there when ready.
+        m_process.start(QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && m_process.waitForReadyRead(20000))
+            number += m_process.readAllStandardOutput();
+        bool ok = false;
+        const int display = number.trimmed().toInt(&ok);
+        if (!ok) {
+            *why = QStringLiteral("Xvfb did not start (apt install xvfb)");
+            return false;
+        }
+        m_display = u':' + QString::number(display);
+        return true;
+    }
+
+    const QString &display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+} // namespace
+
+const QString *xvfbDisplay(QString *why)
+{
+    static std::unique_ptr<XvfbServer> server;
+    static QString error;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        server = std::make_unique<XvfbServer>();
+        if (!server->start(&error))
+            server.reset();
+    }
+    *why = error;
+    return server ? &server->display() : nullptr;
+}
+
+QProcessEnvironment desktopEnvironment(const QString &display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    return env;
+}
+
+bool runToEnd(const QString &display, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessEnvironment(desktopEnvironment(display));
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    const bool ok
+        = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        std::fputs(p.readAllStandardError().constData(), stderr);
+    return ok;
+}
+
+QStringList clientScreenshotArgs(const ClientHome &home, const QString &shot)
+{
+    return {QStringLiteral("--home"), home.dir.path(), QStringLiteral("--screenshot"), shot};
+}
+
+QStringList emptyWindowArgs(const ClientHome &home, const QString &shot)
+{
+    QStringList args {
+        QString::number(home.windowSize.width()), QString::number(home.windowSize.height())};
+    if (!shot.isEmpty())
+        args << shot;
+    return args;
+}
+
+ClientHome *clientHome(const QString &display, QString *why)
+{
+    static std::optional<ClientHome> home;
+    if (home)
+        return &*home;
+    home.emplace();
+    if (!home->dir.isValid() || !createSettingsTables(home->dir.path()).ok()) {
+        *why = QStringLiteral("cannot make the program folder");
+        home.reset();
+        return nullptr;
+    }
+    const QString shot = home->dir.filePath(QStringLiteral("first.png"));
+    if (!runToEnd(display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, shot))) {
+        *why = QStringLiteral("the client did not start");
+        home.reset();
+        return nullptr;
+    }
+    home->windowSize = QImage(shot).size();
+    return &*home;
+}
+
+ClientHome *desktopHome(benchmark::State &state, QString *display)
+{
+    QString why;
+    const QString *server = xvfbDisplay(&why);
+    ClientHome *home = server ? clientHome(*server, &why) : nullptr;
+    if (!home) {
+        state.SkipWithError(why.toUtf8().constData());
+        return nullptr;
+    }
+    *display = *server;
+    return home;
+}
+
+int runDesktopBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype mid = values.size() / 2;
+    return values.size() % 2 ? values.at(mid) : (values.at(mid - 1) + values.at(mid)) / 2;
+}
+
+} // namespace vellix::bench
