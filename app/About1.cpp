@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -42,7 +44,7 @@ void TAbout::run(QWidget *parent, const LoginState &state)
 TAbout::TAbout(const LoginState &state, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("About"));
+    setObjectName(u"About"_s);
     setWindowTitle(state.AppTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -9,13 +9,15 @@
 #include <QSysInfo>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 ProgramVersionInfo programVersionInfo()
 {
-    return ProgramVersionInfo {QStringLiteral("Brackenvale Document Services"),
+    return ProgramVersionInfo {u"Brackenvale Document Services"_s,
         QCoreApplication::applicationVersion(),
-        QStringLiteral("Copyright (C) Brackenvale Document Services. All rights reserved.")};
+        u"Copyright (C) Brackenvale Document Services. All rights reserved."_s};
 }
 
 SystemFacts currentSystemFacts(const QWidget *near)
@@ -63,16 +65,16 @@ QString systemInfoText(const LoginState &state, const SystemFacts &facts)
     // Only a host login gives a level; the login state's own default is not one the user has.
     const int level = state.CustomerId > 0 ? state.SecurityLevel : 0;
     QString text;
-    text += QStringLiteral("OS Version: ") + QString::number(facts.osMajor) + u'.'
-        + QString::number(facts.osMinor) + u' ' + facts.osRelease + QStringLiteral(" (Build ")
-        + facts.osBuild + QStringLiteral(")\n");
-    text += QStringLiteral("Computer Name: ") + facts.computerName + u'\n';
-    text += QStringLiteral("Computer User: ") + trimBlanksAndControls(facts.userName) + u'\n';
-    text += QStringLiteral("Security Level: ") + QString::number(level) + u'\n';
-    text += QStringLiteral("User Login: ") + state.LoginUserName + u'\n';
-    text += QStringLiteral("IP Address: ") + state.ExternalIpAddress + u'\n';
-    text += QStringLiteral("Screen Width: ") + QString::number(facts.screenWidth) + u'\n';
-    text += QStringLiteral("Screen Height: ") + QString::number(facts.screenHeight) + u'\n';
+    text += u"OS Version: "_s + QString::number(facts.osMajor) + u'.'
+        + QString::number(facts.osMinor) + u' ' + facts.osRelease + u" (Build "_s + facts.osBuild
+        + u")\n"_s;
+    text += u"Computer Name: "_s + facts.computerName + u'\n';
+    text += u"Computer User: "_s + trimBlanksAndControls(facts.userName) + u'\n';
+    text += u"Security Level: "_s + QString::number(level) + u'\n';
+    text += u"User Login: "_s + state.LoginUserName + u'\n';
+    text += u"IP Address: "_s + state.ExternalIpAddress + u'\n';
+    text += u"Screen Width: "_s + QString::number(facts.screenWidth) + u'\n';
+    text += u"Screen Height: "_s + QString::number(facts.screenHeight) + u'\n';
     return text;
 }
 

@@ -6,166 +6,168 @@
 // the additional-users window, in one place.
 namespace vellix::texts {
 
+using namespace Qt::StringLiterals;
+
 // Agreement dialog
 inline QString agreementTitle()
 {
-    return QStringLiteral("License Agreement");
+    return u"License Agreement"_s;
 }
 inline QString agreementIntro()
 {
-    return QStringLiteral("Please read the following important information before continuing.");
+    return u"Please read the following important information before continuing."_s;
 }
 inline QString agreementAccept()
 {
-    return QStringLiteral("I accept the agreement");
+    return u"I accept the agreement"_s;
 }
 inline QString agreementDecline()
 {
-    return QStringLiteral("I do not accept the agreement");
+    return u"I do not accept the agreement"_s;
 }
 inline QString agreementContinue()
 {
-    return QStringLiteral("Continue");
+    return u"Continue"_s;
 }
 inline QString agreementExit()
 {
-    return QStringLiteral("Exit");
+    return u"Exit"_s;
 }
 inline QString agreementDeclinedCaption()
 {
-    return QStringLiteral("License Agreement Declined");
+    return u"License Agreement Declined"_s;
 }
 inline QString agreementDeclinedText()
 {
-    return QStringLiteral("The program cannot be used without accepting the license agreement.\n"
-                          "Program will terminate.");
+    return u"The program cannot be used without accepting the license agreement.\n"
+           "Program will terminate."_s;
 }
 
 // About box
 inline QString aboutCompanyName()
 {
-    return QStringLiteral("Company Name:");
+    return u"Company Name:"_s;
 }
 inline QString aboutProgramDescription()
 {
-    return QStringLiteral("Program Description:");
+    return u"Program Description:"_s;
 }
 inline QString aboutFileVersion()
 {
-    return QStringLiteral("File Version:");
+    return u"File Version:"_s;
 }
 inline QString aboutLegalCopyright()
 {
-    return QStringLiteral("Legal Copyright:");
+    return u"Legal Copyright:"_s;
 }
 inline QString aboutSystemInfo()
 {
-    return QStringLiteral("System Info:");
+    return u"System Info:"_s;
 }
 
 // Update notice
 inline QString updateTitle()
 {
-    return QStringLiteral("Program Update");
+    return u"Program Update"_s;
 }
 inline QString updateAvailable()
 {
-    return QStringLiteral("An updated version of this program is available.");
+    return u"An updated version of this program is available."_s;
 }
 inline QString updateWhere()
 {
-    return QStringLiteral("Please download and install the new version from the Customer Page at:");
+    return u"Please download and install the new version from the Customer Page at:"_s;
 }
 inline QString updateLinkHint()
 {
-    return QStringLiteral("The new version of the program is on this page");
+    return u"The new version of the program is on this page"_s;
 }
 
 // Sign-up window
 inline QString signUpCaption()
 {
-    return QStringLiteral("Vellix! Account SignUp");
+    return u"Vellix! Account SignUp"_s;
 }
 inline QString invalidBusinessName()
 {
-    return QStringLiteral("Invalid Business Name");
+    return u"Invalid Business Name"_s;
 }
 inline QString invalidFirstName()
 {
-    return QStringLiteral("Invalid First Name");
+    return u"Invalid First Name"_s;
 }
 inline QString invalidLastName()
 {
-    return QStringLiteral("Invalid Last Name");
+    return u"Invalid Last Name"_s;
 }
 inline QString invalidPhone()
 {
-    return QStringLiteral("Invalid Phone");
+    return u"Invalid Phone"_s;
 }
 inline QString invalidEMail()
 {
-    return QStringLiteral("Invalid EMail Address");
+    return u"Invalid EMail Address"_s;
 }
 // Shared by the sign-up window and the additional users' edit dialog.
 inline QString tooLong(const QString &label, int width)
 {
-    return QStringLiteral("%1 holds at most %2 characters.").arg(label).arg(width);
+    return u"%1 holds at most %2 characters."_s.arg(label).arg(width);
 }
 inline QString passwordTooShort()
 {
-    return QStringLiteral("Password Must Equal or Exceed 6 Characters.");
+    return u"Password Must Equal or Exceed 6 Characters."_s;
 }
 inline QString accountExists()
 {
-    return QStringLiteral("An account with this EMail Address exists already.\n"
-                          "Log in with it, or sign up with another EMail Address.");
+    return u"An account with this EMail Address exists already.\n"
+           "Log in with it, or sign up with another EMail Address."_s;
 }
 inline QString signedUpNotice()
 {
-    return QStringLiteral("Please write your User Name (Email Address) and \n"
-                          "Password down and store them in a safe \n"
-                          "place.  (Remember both are case-sensitive)\n"
-                          "\n"
-                          "Please Restart Program and Log back in with your\n"
-                          "User Name and Password");
+    return u"Please write your User Name (Email Address) and \n"
+           "Password down and store them in a safe \n"
+           "place.  (Remember both are case-sensitive)\n"
+           "\n"
+           "Please Restart Program and Log back in with your\n"
+           "User Name and Password"_s;
 }
 inline QString requiredLegend()
 {
-    return QStringLiteral(" * Indicates Required Field");
+    return u" * Indicates Required Field"_s;
 }
 
 // Additional users window
 inline QString extraUsersCaption()
 {
-    return QStringLiteral("Additional Users");
+    return u"Additional Users"_s;
 }
 inline QString nameTooShort()
 {
-    return QStringLiteral("Name Must Equal or Exceed 6 Characters.");
+    return u"Name Must Equal or Exceed 6 Characters."_s;
 }
 inline QString userNameUnavailable()
 {
-    return QStringLiteral("UserName Is Unavailable.");
+    return u"UserName Is Unavailable."_s;
 }
 inline QString passwordUnavailable()
 {
-    return QStringLiteral("Password Is Unavailable.");
+    return u"Password Is Unavailable."_s;
 }
 inline QString deleteUserQuestion(const QString &name)
 {
-    return QStringLiteral("Delete User - ") + name;
+    return u"Delete User - "_s + name;
 }
 inline QString extraUserGone()
 {
-    return QStringLiteral("This user is no longer on file at the host. Nothing was changed.");
+    return u"This user is no longer on file at the host. Nothing was changed."_s;
 }
 inline QString extraUserDialogCaption()
 {
-    return QStringLiteral("Add/Edit Extra Users");
+    return u"Add/Edit Extra Users"_s;
 }
 inline QString currentUserNotes()
 {
-    return QStringLiteral("Current User Notes");
+    return u"Current User Notes"_s;
 }
 
 } // namespace vellix::texts

@@ -1,10 +1,12 @@
 #include "app/ShowLicense1.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 QString agreementHtml()
 {
-    return QStringLiteral(R"(<h3>Brackenvale Document Services - Service and Software Agreement</h3>
+    return uR"(<h3>Brackenvale Document Services - Service and Software Agreement</h3>
 <p>This agreement is between you (the customer, or the person using this program on the
 customer's behalf) and Brackenvale Document Services ("Brackenvale"). By choosing
 "I accept the agreement" and Continue you agree to its terms. If you do not agree, choose
@@ -35,7 +37,7 @@ months before the claim.</p>
 Brackenvale's support line. Brackenvale may end this agreement when its terms are broken. On
 request, Brackenvale returns your documents before they are removed.</p>
 <p><b>8. Changes.</b> Brackenvale may change these terms; the program shows the new terms
-before you use it again.</p>)");
+before you use it again.</p>)"_s;
 }
 
 } // namespace vellix

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 TExtraUserDialog::TExtraUserDialog(
@@ -23,29 +25,29 @@ TExtraUserDialog::TExtraUserDialog(
     , m_controller(controller)
     , m_copy(copy)
 {
-    setObjectName(QStringLiteral("rv1"));
+    setObjectName(u"rv1"_s);
     setWindowTitle(texts::extraUserDialogCaption());
 
     Name = new QLineEdit(copy.Name, this);
-    Name->setObjectName(QStringLiteral("Name"));
+    Name->setObjectName(u"Name"_s);
     Name->setMaxLength(statements::width::ExtraUserName);
-    Name->setToolTip(QStringLiteral("User Names Need Six or More Characters"));
+    Name->setToolTip(u"User Names Need Six or More Characters"_s);
     PWord = new QLineEdit(copy.PWord, this);
-    PWord->setObjectName(QStringLiteral("PWord"));
+    PWord->setObjectName(u"PWord"_s);
     PWord->setMaxLength(statements::width::ExtraUserPWord);
-    PWord->setToolTip(QStringLiteral("Passwords Require Six or More Characters"));
+    PWord->setToolTip(u"Passwords Require Six or More Characters"_s);
     SecurityLevel = new QComboBox(this);
-    SecurityLevel->setObjectName(QStringLiteral("SecurityLevel"));
+    SecurityLevel->setObjectName(u"SecurityLevel"_s);
     SecurityLevel->addItems(ExtraUsersController::levelTexts());
     SecurityLevel->setCurrentIndex(normalizedSecurityLevel(copy.SecurityLevel) - 1);
     Note = new QPlainTextEdit(copy.Note, this);
-    Note->setObjectName(QStringLiteral("Note"));
+    Note->setObjectName(u"Note"_s);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("User Name"), Name);
-    form->addRow(QStringLiteral("Pass Word"), PWord);
-    form->addRow(QStringLiteral("Security Level"), SecurityLevel);
-    form->addRow(QStringLiteral("User Note"), Note);
+    form->addRow(u"User Name"_s, Name);
+    form->addRow(u"Pass Word"_s, PWord);
+    form->addRow(u"Security Level"_s, SecurityLevel);
+    form->addRow(u"User Note"_s, Note);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     OkButton = buttons->button(QDialogButtonBox::Ok);

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -43,7 +45,7 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
     , m_prompter(prompter)
     , m_controller(dm10, state.CustomerId, prompter)
 {
-    setObjectName(QStringLiteral("ExtraUsers"));
+    setObjectName(u"ExtraUsers"_s);
     setWindowTitle(texts::extraUsersCaption());
     if (state.ScalePercent > 0 && state.ScalePercent != 100) {
         QFont scaled = font();
@@ -57,7 +59,7 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
     m_sorted->setSortRole(Qt::UserRole);
 
     wwDBGrid1 = new QTableView(this);
-    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
     wwDBGrid1->setModel(m_sorted);
     wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -84,13 +86,13 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
     bold.setBold(true);
     NotesHeader->setFont(bold);
     NoteView = new QPlainTextEdit(this);
-    NoteView->setObjectName(QStringLiteral("NoteView"));
+    NoteView->setObjectName(u"NoteView"_s);
     NoteView->setReadOnly(true);
 
-    bAdd = ui::makeButton(this, "bAdd", QStringLiteral("&Add"), "Add New User");
-    bEdit = ui::makeButton(this, "bEdit", QStringLiteral("&Edit"), "Edit Current User");
-    bDelete = ui::makeButton(this, "bDelete", QStringLiteral("&Delete"), "Delete Current User");
-    bExit = ui::makeButton(this, "bExit", QStringLiteral("E&xit"), nullptr);
+    bAdd = ui::makeButton(this, "bAdd", u"&Add"_s, "Add New User");
+    bEdit = ui::makeButton(this, "bEdit", u"&Edit"_s, "Edit Current User");
+    bDelete = ui::makeButton(this, "bDelete", u"&Delete"_s, "Delete Current User");
+    bExit = ui::makeButton(this, "bExit", u"E&xit"_s, nullptr);
     connect(bAdd, &QPushButton::clicked, this, &TExtraUsers::bAddClick);
     connect(bEdit, &QPushButton::clicked, this, &TExtraUsers::bEditClick);
     connect(bDelete, &QPushButton::clicked, this, &TExtraUsers::bDeleteClick);

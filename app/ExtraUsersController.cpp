@@ -25,8 +25,7 @@ QString ExtraUsersController::levelText(int level)
 
 QStringList ExtraUsersController::levelTexts()
 {
-    return {QStringLiteral("Unlimited"), QStringLiteral("ScanAndPost/Viewer/Viewer Notes"),
-        QStringLiteral("Viewer Only")};
+    return {u"Unlimited"_s, u"ScanAndPost/Viewer/Viewer Notes"_s, u"Viewer Only"_s};
 }
 
 bool ExtraUsersController::reload(std::function<void(bool)> done)

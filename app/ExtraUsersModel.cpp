@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 ExtraUsersModel::ExtraUsersModel(const ExtraUsersController &controller, QObject *parent)
@@ -31,7 +33,7 @@ QString ExtraUsersModel::dateText(const QDateTime &value)
 {
     if (!value.isValid())
         return {};
-    return QLocale::c().toString(value, QStringLiteral("MM/dd/yyyy hh:mm ap"));
+    return QLocale::c().toString(value, u"MM/dd/yyyy hh:mm ap"_s);
 }
 
 QVariant ExtraUsersModel::data(const QModelIndex &index, int role) const
@@ -67,17 +69,17 @@ QVariant ExtraUsersModel::headerData(int section, Qt::Orientation orientation, i
     // Each title on two lines, split between its two words.
     switch (section) {
     case NameColumn:
-        return QStringLiteral("User\nName");
+        return u"User\nName"_s;
     case PWordColumn:
-        return QStringLiteral("Pass\nWord");
+        return u"Pass\nWord"_s;
     case LevelColumn:
-        return QStringLiteral("Security\nLevel");
+        return u"Security\nLevel"_s;
     case AddedColumn:
-        return QStringLiteral("Date\nAdded");
+        return u"Date\nAdded"_s;
     case EditedColumn:
-        return QStringLiteral("Date\nEdited");
+        return u"Date\nEdited"_s;
     case DeletedColumn:
-        return QStringLiteral("Date\nDeleted");
+        return u"Date\nDeleted"_s;
     default:
         return {};
     }

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -34,7 +36,7 @@ TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prom
     , m_controller(state, tables, prompter, std::move(hostDate))
     , m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("FirstTime"));
+    setObjectName(u"FirstTime"_s);
     setWindowTitle(texts::firstTimeCaption());
     setModal(true);
     help::setContext(this, help::Context::FirstRunSetup);
@@ -53,29 +55,29 @@ TFirstTime::TFirstTime(LoginState &state, SettingsTables &tables, Prompter &prom
     dbPhone->installEventFilter(this);
 
     wwDBRichEdit1 = new QTextEdit(this);
-    wwDBRichEdit1->setObjectName(QStringLiteral("wwDBRichEdit1"));
+    wwDBRichEdit1->setObjectName(u"wwDBRichEdit1"_s);
     wwDBRichEdit1->setReadOnly(true);
     wwDBRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     wwDBRichEdit1->setFocusPolicy(Qt::NoFocus);
     wwDBRichEdit1->setPlainText(texts::firstTimeWelcome());
 
-    bSave = new QPushButton(QStringLiteral("&Save"), this);
-    bSave->setObjectName(QStringLiteral("bSave"));
-    bAbort = new QPushButton(QStringLiteral("&Abort"), this);
-    bAbort->setObjectName(QStringLiteral("bAbort"));
+    bSave = new QPushButton(u"&Save"_s, this);
+    bSave->setObjectName(u"bSave"_s);
+    bAbort = new QPushButton(u"&Abort"_s, this);
+    bAbort->setObjectName(u"bAbort"_s);
     bSave->setAutoDefault(false);
     bAbort->setAutoDefault(false);
     connect(bSave, &QPushButton::clicked, this, &TFirstTime::bSaveClick);
     connect(bAbort, &QPushButton::clicked, this, &TFirstTime::bAbortClick);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Master User Name"), dbMasterUser);
-    form->addRow(QStringLiteral("Master User Password"), dbMasterPassword);
-    form->addRow(QStringLiteral("Business Name"), dbBusinessName);
-    form->addRow(QStringLiteral("First Name"), dbFirstName);
-    form->addRow(QStringLiteral("Last Name"), dbLastName);
-    form->addRow(QStringLiteral("EMail Address"), dbEMail);
-    form->addRow(QStringLiteral("Phone #"), dbPhone);
+    form->addRow(u"Master User Name"_s, dbMasterUser);
+    form->addRow(u"Master User Password"_s, dbMasterPassword);
+    form->addRow(u"Business Name"_s, dbBusinessName);
+    form->addRow(u"First Name"_s, dbFirstName);
+    form->addRow(u"Last Name"_s, dbLastName);
+    form->addRow(u"EMail Address"_s, dbEMail);
+    form->addRow(u"Phone #"_s, dbPhone);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -176,7 +178,7 @@ void TFirstTime::bSaveClick()
         return;
     }
     if (!m_host)
-        m_host = HostWorker::create(QStringLiteral("setup"));
+        m_host = HostWorker::create(u"setup"_s);
     const bool started = m_host->start(
         this, [hostDate](HostJobContext &) { return hostDate(); },
         [this, typed](std::optional<QDateTime> hostNow) { finishSave(typed, hostNow); });

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -46,13 +48,13 @@ std::optional<FirstTimeRefusal> checkFirstTime(const FirstTimeForm &form)
     if (blank(form.masterUser))
         return FirstTimeRefusal {FirstTimeField::MasterUser, texts::invalidMasterUserName()};
     if (const QString p = local::fieldProblem(
-            QStringLiteral("Master User Name"), form.masterUser.trimmed(), masterUserMaxLength());
+            u"Master User Name"_s, form.masterUser.trimmed(), masterUserMaxLength());
         !p.isEmpty())
         return FirstTimeRefusal {FirstTimeField::MasterUser, p};
     if (form.masterPassword.trimmed().size() < 6)
         return FirstTimeRefusal {FirstTimeField::MasterPassword, texts::invalidMasterPassword()};
     if (const QString p = local::fieldProblem(
-            QStringLiteral("Master User Password"), form.masterPassword, masterPasswordMaxLength());
+            u"Master User Password"_s, form.masterPassword, masterPasswordMaxLength());
         !p.isEmpty())
         return FirstTimeRefusal {FirstTimeField::MasterPassword, p};
     if (blank(form.businessName))
@@ -139,7 +141,7 @@ std::optional<FirstTimeOutcome> FirstTimeSetup::prepare(const FirstTimeForm &for
             m_state.SetupCancelled = true;
             return FirstTimeOutcome {FirstTimeResult::Cancelled};
         }
-        if (!DeleteToRecycleBin(QDir(folder).filePath(QStringLiteral("*.*")))) {
+        if (!DeleteToRecycleBin(QDir(folder).filePath(u"*.*"_s))) {
             m_prompter.information(texts::unableToDeleteDbFiles());
             return FirstTimeOutcome {FirstTimeResult::DeleteFailed};
         }
@@ -152,8 +154,7 @@ FirstTimeOutcome FirstTimeSetup::finish(const FirstTimeForm &form, std::optional
     const QString folder = m_state.NewDbFolder;
     // The database first: user rows without a database would lock the user out.
     if (!QDir().mkpath(folder))
-        return failed(
-            QStringLiteral("Cannot make the folder %1.").arg(QDir::toNativeSeparators(folder)));
+        return failed(u"Cannot make the folder %1."_s.arg(QDir::toNativeSeparators(folder)));
     QDate created = hostNow ? hostNow->date() : QDate();
     if (!created.isValid())
         created = m_today();
@@ -294,8 +295,7 @@ QString FirstTimeSetup::writeSetUpMark(const FirstTimeForm &form, const QString 
         return use.error();
     dbf::Outcome o = t.first();
     if (o.ok() && t.recordCount() == 0)
-        o = {dbf::Status::NoRecord,
-            QStringLiteral("%1 has no settings row.").arg(ConfigTable::FileName)};
+        o = {dbf::Status::NoRecord, u"%1 has no settings row."_s.arg(ConfigTable::FileName)};
     if (o.ok())
         o = t.edit();
     if (o.ok())

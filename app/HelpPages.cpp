@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::help {
 
 namespace {
@@ -52,7 +54,7 @@ Context contextOf(const QWidget *widget)
 
 QString pageFileName(Context context)
 {
-    return QString::number(int(context)) + QStringLiteral(".html");
+    return QString::number(int(context)) + u".html"_s;
 }
 
 QString pagePath(Context context, const QString &programFolder)
@@ -60,9 +62,9 @@ QString pagePath(Context context, const QString &programFolder)
     const QString name = pageFileName(context);
     QStringList folders;
     if (!programFolder.isEmpty())
-        folders << QDir(programFolder).filePath(QStringLiteral("help"));
+        folders << QDir(programFolder).filePath(u"help"_s);
     if (QCoreApplication::instance())
-        folders << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+        folders << QDir(QCoreApplication::applicationDirPath()).filePath(u"help"_s);
     for (const QString &folder : folders) {
         const QFileInfo page(QDir(folder).filePath(name));
         if (page.isFile())
@@ -73,7 +75,7 @@ QString pagePath(Context context, const QString &programFolder)
 
 QString missingPageText(Context context)
 {
-    return QStringLiteral("No help page for topic %1 is installed.").arg(int(context));
+    return u"No help page for topic %1 is installed."_s.arg(int(context));
 }
 
 HelpKey::HelpKey(QObject *parent)

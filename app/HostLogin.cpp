@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -168,8 +170,8 @@ void HostLogin::startJob(Job job, Next next)
 {
     if (m_worker.start(&m_answers, std::move(job), std::move(next)))
         return;
-    finish(failed(HostError {
-        HostErrorKind::Interrupted, QStringLiteral("The host connection is closing."), {}}));
+    finish(
+        failed(HostError {HostErrorKind::Interrupted, u"The host connection is closing."_s, {}}));
 }
 
 void HostLogin::afterLogin(const loginjobs::FirstAnswer &answer)
@@ -189,8 +191,7 @@ void HostLogin::afterLogin(const loginjobs::FirstAnswer &answer)
     bool idOk = false;
     attempt.customerId = row.value(0, u"CustomerId").toInt(&idOk);
     if (!idOk)
-        return finish(
-            failed(hostAnswerError(QStringLiteral("The host's login row has no customer id."))));
+        return finish(failed(hostAnswerError(u"The host's login row has no customer id."_s)));
     if (!row.value(0, u"Active").toBool()) {
         attempt.cursor.stop();
         m_prompter.information(texts::inactiveAccount(m_state.SupportPhone));
@@ -264,8 +265,7 @@ void HostLogin::applyLoggedIn()
     s.CustIdText = attempt.check.customerId;
     m_secrets.ArchivePassword = attempt.check.zipPassword + s.CustIdText;
     s.QueryCacheFolder
-        = QDir(s.ProgramFolder)
-              .filePath(QStringLiteral("QueryCache/") + QString::number(s.CustomerId));
+        = QDir(s.ProgramFolder).filePath(u"QueryCache/"_s + QString::number(s.CustomerId));
     m_dm10.mdLogin = attempt.record;
     m_dm10.history = attempt.history;
     m_dm10.custCatalog = attempt.dataDb;

@@ -6,6 +6,8 @@
 #include "data/LoginStatements.h"
 #include "platform/sql/HostSession.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::loginjobs {
 
 namespace {
@@ -36,9 +38,7 @@ HostError readCheck(
         return {};
     answer.checkRefused = true;
     return HostError {HostErrorKind::Config,
-        QStringLiteral("The database check returned nothing usable for customer %1.")
-            .arg(customerId),
-        {}};
+        u"The database check returned nothing usable for customer %1."_s.arg(customerId), {}};
 }
 
 // The manifest table upgraded and both customer databases answering: the login is done.
@@ -78,8 +78,7 @@ FirstAnswer askLogin(HostJobContext &job, const QString &userName, const QString
         return answer;
     }
     if (support.value.isEmpty()) {
-        answer.error = hostAnswerError(
-            QStringLiteral("The host did not return its support telephone number."));
+        answer.error = hostAnswerError(u"The host did not return its support telephone number."_s);
         return answer;
     }
     answer.support = support.value;

@@ -7,13 +7,15 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 QString imageDbName(const QString &dataDbName)
 {
     if (dataDbName.isEmpty())
         return {};
-    return dataDbName.chopped(1) + QStringLiteral("IMG") + dataDbName.back();
+    return dataDbName.chopped(1) + u"IMG"_s + dataDbName.back();
 }
 
 HistoryLists groupHistory(const sql::HostRows &rows)
@@ -77,8 +79,8 @@ QString loggedInCaption(const QString &appTitle, const LoginRecord &record, cons
 {
     const QString name = record.BusinessName.isEmpty() ? record.FirstName + u' ' + record.LastName
                                                        : record.BusinessName;
-    return appTitle + QStringLiteral(" (Logged In: ") + name + QStringLiteral(" User: ") + userName
-        + (record.OtherUser ? QStringLiteral(" Non-Primary)") : QStringLiteral(" Primary)"));
+    return appTitle + u" (Logged In: "_s + name + u" User: "_s + userName
+        + (record.OtherUser ? u" Non-Primary)"_s : u" Primary)"_s);
 }
 
 bool isSupportCode(const QString &code)

@@ -6,16 +6,18 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::local {
 
 QString firstDbName()
 {
-    return QStringLiteral("Vellix");
+    return u"Vellix"_s;
 }
 
 QString databasesFolder(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(QStringLiteral("Databases"));
+    return QDir(programFolder).filePath(u"Databases"_s);
 }
 
 QString newDbFolder(const QString &programFolder)
@@ -79,8 +81,7 @@ TableUse::TableUse(SettingsTable &table)
     if (o.ok())
         m_opened = true;
     else
-        m_error = o.message.isEmpty() ? QStringLiteral("Cannot open %1.").arg(table.fileName())
-                                      : o.message;
+        m_error = o.message.isEmpty() ? u"Cannot open %1."_s.arg(table.fileName()) : o.message;
 }
 
 TableUse::~TableUse()
@@ -141,8 +142,7 @@ QString outcomeText(const dbf::Outcome &outcome)
 {
     if (!outcome.message.isEmpty())
         return outcome.message;
-    return QStringLiteral("The settings table could not be changed (status %1).")
-        .arg(int(outcome.status));
+    return u"The settings table could not be changed (status %1)."_s.arg(int(outcome.status));
 }
 
 dbf::Outcome postOrCancel(dbf::DbfTable &table, dbf::Outcome soFar)
@@ -167,10 +167,10 @@ QString fieldProblem(const QString &label, const QString &value, int width)
 {
     for (const QChar c : value) {
         if (c.unicode() > 0xFF)
-            return QStringLiteral("%1 cannot hold the character \"%2\".").arg(label, c);
+            return u"%1 cannot hold the character \"%2\"."_s.arg(label, c);
     }
     if (value.size() > width)
-        return QStringLiteral("%1 holds at most %2 characters.").arg(label).arg(width);
+        return u"%1 holds at most %2 characters."_s.arg(label).arg(width);
     return {};
 }
 

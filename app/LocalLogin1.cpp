@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -24,8 +26,8 @@ QLabel *titleStrip(const QString &text, const char *name, QWidget *parent)
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
-    label->setStyleSheet(QStringLiteral(
-        "background-color: #c00000; color: white; font-weight: bold; padding: 3px;"));
+    label->setStyleSheet(
+        u"background-color: #c00000; color: white; font-weight: bold; padding: 3px;"_s);
     return label;
 }
 
@@ -46,30 +48,30 @@ TLocalLogin::TLocalLogin(
     , m_controller(state, tables, prompter, dm2)
     , m_mainWindow(mainWindow)
 {
-    setObjectName(QStringLiteral("LocalLogin"));
+    setObjectName(u"LocalLogin"_s);
     setWindowTitle(texts::localLoginCaption());
     setModal(true);
     help::setContext(this, help::Context::LocalLogin);
 
     Panel1 = panel("Panel1", this);
-    Label5 = titleStrip(QStringLiteral("Local User Login"), "Label5", Panel1);
+    Label5 = titleStrip(u"Local User Login"_s, "Label5", Panel1);
     dbUser = new QLineEdit(Panel1);
-    dbUser->setObjectName(QStringLiteral("dbUser"));
+    dbUser->setObjectName(u"dbUser"_s);
     dbPassword = new QLineEdit(Panel1);
-    dbPassword->setObjectName(QStringLiteral("dbPassword"));
+    dbPassword->setObjectName(u"dbPassword"_s);
     dbPassword->setEchoMode(QLineEdit::Password);
-    bLogin1 = new QPushButton(QStringLiteral("Login"), Panel1);
-    bLogin1->setObjectName(QStringLiteral("bLogin1"));
-    bLogin1->setToolTip(QStringLiteral("Login to Local Useage"));
+    bLogin1 = new QPushButton(u"Login"_s, Panel1);
+    bLogin1->setObjectName(u"bLogin1"_s);
+    bLogin1->setToolTip(u"Login to Local Useage"_s);
     bLogin1->setDefault(true);
-    Button1 = new QPushButton(QStringLiteral("Cancel"), Panel1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("Exit Vellix!"));
+    Button1 = new QPushButton(u"Cancel"_s, Panel1);
+    Button1->setObjectName(u"Button1"_s);
+    Button1->setToolTip(u"Exit Vellix!"_s);
     Button1->setAutoDefault(false);
 
     auto *form1 = new QFormLayout;
-    form1->addRow(QStringLiteral("User Name:"), dbUser);
-    form1->addRow(QStringLiteral("Password:"), dbPassword);
+    form1->addRow(u"User Name:"_s, dbUser);
+    form1->addRow(u"Password:"_s, dbPassword);
     auto *buttons1 = new QHBoxLayout;
     buttons1->addStretch();
     buttons1->addWidget(bLogin1);
@@ -80,17 +82,17 @@ TLocalLogin::TLocalLogin(
     layout1->addLayout(buttons1);
 
     Panel2 = panel("Panel2", this);
-    Label4 = titleStrip(QStringLiteral("Select Database"), "Label4", Panel2);
+    Label4 = titleStrip(u"Select Database"_s, "Label4", Panel2);
     cbDbAccess = new QComboBox(Panel2);
-    cbDbAccess->setObjectName(QStringLiteral("cbDbAccess"));
+    cbDbAccess->setObjectName(u"cbDbAccess"_s);
     cbDbAccess->setMaxVisibleItems(8);
     cbDbAccess->setEditable(false);
     cbDbAccess->setMinimumContentsLength(40);
-    bContinue = new QPushButton(QStringLiteral("Continue"), Panel2);
-    bContinue->setObjectName(QStringLiteral("bContinue"));
+    bContinue = new QPushButton(u"Continue"_s, Panel2);
+    bContinue->setObjectName(u"bContinue"_s);
     bContinue->setAutoDefault(false);
     auto *form2 = new QFormLayout;
-    form2->addRow(QStringLiteral("Database:"), cbDbAccess);
+    form2->addRow(u"Database:"_s, cbDbAccess);
     auto *buttons2 = new QHBoxLayout;
     buttons2->addStretch();
     buttons2->addWidget(bContinue);

@@ -14,6 +14,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -152,9 +154,8 @@ LocalContinueStep LocalLogin::bContinueClick(int index)
     m_state.LocalDbPath = folder;
     m_state.DbUserName = m_userName;
     m_state.LocalDbName = local::lastFolderName(folder);
-    m_state.LocalQueryCacheFolder
-        = QDir::cleanPath(QDir(m_state.ProgramFolder)
-                              .filePath(QStringLiteral("QueryCache/Local/") + m_state.LocalDbName));
+    m_state.LocalQueryCacheFolder = QDir::cleanPath(
+        QDir(m_state.ProgramFolder).filePath(u"QueryCache/Local/"_s + m_state.LocalDbName));
     if (m_state.ProgramFolderWritable)
         QDir().mkpath(m_state.LocalQueryCacheFolder); // the page cache checks again before use
     if (m_dm2)

@@ -5,132 +5,131 @@
 // The texts of the local edition's windows: first-run setup, local login and local users.
 namespace vellix::texts {
 
+using namespace Qt::StringLiterals;
+
 // First-run setup
 inline QString firstTimeCaption()
 {
-    return QStringLiteral("Vellix! - First Time Use Tasks");
+    return u"Vellix! - First Time Use Tasks"_s;
 }
 inline QString invalidMasterUserName()
 {
-    return QStringLiteral("Invalid Master User Name");
+    return u"Invalid Master User Name"_s;
 }
 inline QString invalidMasterPassword()
 {
-    return QStringLiteral("Invalid Master Password\nMust be at least 6 characters.");
+    return u"Invalid Master Password\nMust be at least 6 characters."_s;
 }
 inline QString invalidSetupBusinessName()
 {
-    return QStringLiteral("Invalid Business Name");
+    return u"Invalid Business Name"_s;
 }
 inline QString invalidSetupFirstName()
 {
-    return QStringLiteral("Invalid First Name");
+    return u"Invalid First Name"_s;
 }
 inline QString invalidSetupLastName()
 {
-    return QStringLiteral("Invalid Last Name");
+    return u"Invalid Last Name"_s;
 }
 inline QString invalidSetupEMail()
 {
-    return QStringLiteral("Invalid EMail Name");
+    return u"Invalid EMail Name"_s;
 }
 inline QString invalidSetupPhone()
 {
-    return QStringLiteral("Invalid Phone Number");
+    return u"Invalid Phone Number"_s;
 }
 /// folder: the database folder as shown, with its trailing separator.
 inline QString databaseFolderExists(const QString &folder)
 {
-    return QStringLiteral("Database Directory ") + folder
-        + QStringLiteral(" Exists\n\nAre you sure you want to overwrite files?");
+    return u"Database Directory "_s + folder
+        + u" Exists\n\nAre you sure you want to overwrite files?"_s;
 }
 inline QString unableToDeleteDbFiles()
 {
-    return QStringLiteral(
-        "Unable to Delete Db Files.\n\nPlease reboot your computer and \ntry again.");
+    return u"Unable to Delete Db Files.\n\nPlease reboot your computer and \ntry again."_s;
 }
 inline QString firstTimeNotCompleted()
 {
-    return QStringLiteral("First Time Info not completed.\nAborting program.");
+    return u"First Time Info not completed.\nAborting program."_s;
 }
 inline QString firstTimeWelcome()
 {
-    return QStringLiteral(
-        "Welcome to Vellix! Local.\n\n"
-        "Before the program can be used on this computer it needs a master user and a first "
-        "local database.\n\n"
-        "The master user name and password entered here log in to every local database and "
-        "manage the local users and the databases each of them may open. Keep them in a safe "
-        "place: they cannot be recovered.\n\n"
-        "The password needs at least 6 characters. All boxes must be filled in.\n\n"
-        "Save sets up the database \"Vellix\" in the folder Databases/Vellix of the program "
-        "folder. Abort ends the program without setting it up.");
+    return u"Welcome to Vellix! Local.\n\n"
+           "Before the program can be used on this computer it needs a master user and a first "
+           "local database.\n\n"
+           "The master user name and password entered here log in to every local database and "
+           "manage the local users and the databases each of them may open. Keep them in a safe "
+           "place: they cannot be recovered.\n\n"
+           "The password needs at least 6 characters. All boxes must be filled in.\n\n"
+           "Save sets up the database \"Vellix\" in the folder Databases/Vellix of the program "
+           "folder. Abort ends the program without setting it up."_s;
 }
 
 // Local login
 inline QString localLoginCaption()
 {
-    return QStringLiteral("Vellix! Local Login");
+    return u"Vellix! Local Login"_s;
 }
 inline QString noDatabasesAssignedCaption()
 {
-    return QStringLiteral("No Databases Assigned");
+    return u"No Databases Assigned"_s;
 }
 inline QString noDatabasesAssigned()
 {
-    return QStringLiteral("Valid User but no databases assigned to user.");
+    return u"Valid User but no databases assigned to user."_s;
 }
 inline QString invalidLocalUser()
 {
-    return QStringLiteral("Invalid User\nVellix! will shutdown.\nSee You Later!!");
+    return u"Invalid User\nVellix! will shutdown.\nSee You Later!!"_s;
 }
 /// count: the record count already formatted with thousands separators.
 inline QString activeLocalDatabase(const QString &dbName, const QString &count)
 {
-    return QStringLiteral("Active Local Database is\n") + dbName + QStringLiteral("\n(Contains ")
-        + count + QStringLiteral(" Records)");
+    return u"Active Local Database is\n"_s + dbName + u"\n(Contains "_s + count + u" Records)"_s;
 }
 inline QString invalidLoginCaption()
 {
-    return QStringLiteral("Invalid Login");
+    return u"Invalid Login"_s;
 }
 inline QString invalidLoginText()
 {
-    return QStringLiteral("Invalid Login.\nAccess Denied.\nProgram will terminated.");
+    return u"Invalid Login.\nAccess Denied.\nProgram will terminated."_s;
 }
 
 // Local users
 inline QString localUsersCaption()
 {
-    return QStringLiteral("Local Users");
+    return u"Local Users"_s;
 }
 inline QString localUserDialogCaption()
 {
-    return QStringLiteral("Vellix! Manage Users");
+    return u"Vellix! Manage Users"_s;
 }
 inline QString chooseDatabasesNotice()
 {
-    return QStringLiteral("Be sure to choose what databases \nuser has  access to.");
+    return u"Be sure to choose what databases \nuser has  access to."_s;
 }
 inline QString deleteThisRecord()
 {
-    return QStringLiteral("Delete This Record?");
+    return u"Delete This Record?"_s;
 }
 inline QString invalidLocalUserName()
 {
-    return QStringLiteral("Invalid User Name");
+    return u"Invalid User Name"_s;
 }
 inline QString localUserNameUnavailable()
 {
-    return QStringLiteral("UserName Is Unavailable.");
+    return u"UserName Is Unavailable."_s;
 }
 inline QString localUserPasswordTooShort()
 {
-    return QStringLiteral("Password Must Equal or Exceed 6 Characters.");
+    return u"Password Must Equal or Exceed 6 Characters."_s;
 }
 inline QString discardRecordChanges()
 {
-    return QStringLiteral("Discard the changes to this record?");
+    return u"Discard the changes to this record?"_s;
 }
 
 } // namespace vellix::texts

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 TLocalUserDialog::TLocalUserDialog(
@@ -20,22 +22,22 @@ TLocalUserDialog::TLocalUserDialog(
     , m_name(name)
     , m_password(password)
 {
-    setObjectName(QStringLiteral("rv1"));
+    setObjectName(u"rv1"_s);
     setWindowTitle(texts::localUserDialogCaption());
 
     const QList<dbf::Field> schema = ExtraUsersTable::schema();
     Name = new QLineEdit(name, this);
-    Name->setObjectName(QStringLiteral("Name"));
+    Name->setObjectName(u"Name"_s);
     Name->setMaxLength(local::fieldWidth(schema, ExtraUsersFields::Name));
     Name->setMinimumWidth(Name->fontMetrics().averageCharWidth() * 25);
     Password = new QLineEdit(password, this);
-    Password->setObjectName(QStringLiteral("Password"));
+    Password->setObjectName(u"Password"_s);
     Password->setMaxLength(local::fieldWidth(schema, ExtraUsersFields::Password));
     Password->setMinimumWidth(Password->fontMetrics().averageCharWidth() * 20);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Name"), Name);
-    form->addRow(QStringLiteral("Password"), Password);
+    form->addRow(u"Name"_s, Name);
+    form->addRow(u"Password"_s, Password);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     OkButton = buttons->button(QDialogButtonBox::Ok);
     CancelButton = buttons->button(QDialogButtonBox::Cancel);

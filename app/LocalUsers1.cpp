@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -39,8 +41,8 @@ QLabel *redStrip(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral(
-        "background-color: #c00000; color: white; font-weight: bold; padding: 3px;"));
+    label->setStyleSheet(
+        u"background-color: #c00000; color: white; font-weight: bold; padding: 3px;"_s);
     return label;
 }
 
@@ -78,7 +80,7 @@ TLocalUsers::TLocalUsers(
     : QWidget(parent)
     , m_controller(state, tables, prompter)
 {
-    setObjectName(QStringLiteral("LocalUsers"));
+    setObjectName(u"LocalUsers"_s);
     setWindowTitle(texts::localUsersCaption());
     help::setContext(this, help::Context::LocalUsers);
     if (state.ScalePercent > 0 && state.ScalePercent != 100) {
@@ -90,7 +92,7 @@ TLocalUsers::TLocalUsers(
     Panel1 = makePanel(this, "Panel1");
     m_model = new LocalUsersModel(m_controller, this);
     wwDBGrid2 = new QTableView(Panel1);
-    wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
+    wwDBGrid2->setObjectName(u"wwDBGrid2"_s);
     wwDBGrid2->setModel(m_model);
     wwDBGrid2->setItemDelegate(new FieldWidthDelegate(wwDBGrid2));
     wwDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -112,14 +114,14 @@ TLocalUsers::TLocalUsers(
         Qt::QueuedConnection);
 
     CheckListBox1 = new QListWidget(Panel1);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setObjectName(u"CheckListBox1"_s);
     connect(CheckListBox1, &QListWidget::itemChanged, this, &TLocalUsers::CheckListBox1ItemChanged);
 
     Panel2 = makePanel(Panel1, "Panel2");
-    bAdd = makeButton(Panel2, "bAdd", QStringLiteral("&Add"));
-    bEdit = makeButton(Panel2, "bEdit", QStringLiteral("&Edit"));
-    Button3 = makeButton(Panel2, "Button3", QStringLiteral("&Delete"));
-    bExit = makeButton(Panel2, "bExit", QStringLiteral("E&xit"));
+    bAdd = makeButton(Panel2, "bAdd", u"&Add"_s);
+    bEdit = makeButton(Panel2, "bEdit", u"&Edit"_s);
+    Button3 = makeButton(Panel2, "Button3", u"&Delete"_s);
+    bExit = makeButton(Panel2, "bExit", u"E&xit"_s);
     auto *users = new QHBoxLayout(Panel2);
     users->addWidget(bAdd);
     users->addWidget(bEdit);
@@ -128,7 +130,7 @@ TLocalUsers::TLocalUsers(
     users->addWidget(bExit);
 
     Panel3 = makePanel(Panel1, "Panel3");
-    bDbAdd = makeButton(Panel3, "bDbAdd", QStringLiteral("&Save Db Assignments"));
+    bDbAdd = makeButton(Panel3, "bDbAdd", u"&Save Db Assignments"_s);
     auto *access = new QHBoxLayout(Panel3);
     access->addStretch(1);
     access->addWidget(bDbAdd);
@@ -141,11 +143,11 @@ TLocalUsers::TLocalUsers(
     connect(bExit, &QPushButton::clicked, this, &TLocalUsers::bExitClick);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(redStrip(QStringLiteral("Users"), Panel1));
+    left->addWidget(redStrip(u"Users"_s, Panel1));
     left->addWidget(wwDBGrid2, 1);
     left->addWidget(Panel2);
     auto *right = new QVBoxLayout;
-    right->addWidget(redStrip(QStringLiteral("Database Access"), Panel1));
+    right->addWidget(redStrip(u"Database Access"_s, Panel1));
     right->addWidget(CheckListBox1, 1);
     right->addWidget(Panel3);
     auto *inner = new QHBoxLayout(Panel1);

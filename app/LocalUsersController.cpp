@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 QString LocalDbEntry::text() const
@@ -149,7 +151,7 @@ std::optional<LocalUserRefusal> LocalUsers::checkUser(
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return LocalUserRefusal {LocalUserField::Name, texts::invalidLocalUserName()};
-    if (const QString p = local::fieldProblem(QStringLiteral("Name"), trimmed,
+    if (const QString p = local::fieldProblem(u"Name"_s, trimmed,
             local::fieldWidth(ExtraUsersTable::schema(), ExtraUsersFields::Name));
         !p.isEmpty())
         return LocalUserRefusal {LocalUserField::Name, p};
@@ -166,7 +168,7 @@ std::optional<LocalUserRefusal> LocalUsers::checkUser(
     }
     if (password.trimmed().size() < 6)
         return LocalUserRefusal {LocalUserField::Password, texts::localUserPasswordTooShort()};
-    if (const QString p = local::fieldProblem(QStringLiteral("Password"), password,
+    if (const QString p = local::fieldProblem(u"Password"_s, password,
             local::fieldWidth(ExtraUsersTable::schema(), ExtraUsersFields::Password));
         !p.isEmpty())
         return LocalUserRefusal {LocalUserField::Password, p};
@@ -227,7 +229,7 @@ bool LocalUsers::userRowStillThere(const local::LocalUserRow &row, QString *erro
         return false;
     }
     if (t.userNumber() != row.userNumber) {
-        *error = QStringLiteral("The user list changed meanwhile; open the window again.");
+        *error = u"The user list changed meanwhile; open the window again."_s;
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 LocalUsersModel::LocalUsersModel(const LocalUsers &users, QObject *parent)
@@ -40,9 +42,8 @@ QVariant LocalUsersModel::data(const QModelIndex &index, int role) const
     case PasswordColumn:
         return row.password;
     case DeleteDateColumn:
-        return row.deleteDate.isNull()
-            ? QString()
-            : QLocale::c().toString(row.deleteDate, QStringLiteral("MM/dd/yyyy"));
+        return row.deleteDate.isNull() ? QString()
+                                       : QLocale::c().toString(row.deleteDate, u"MM/dd/yyyy"_s);
     default:
         return {};
     }
@@ -54,11 +55,11 @@ QVariant LocalUsersModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case NameColumn:
-        return QStringLiteral("Name");
+        return u"Name"_s;
     case PasswordColumn:
-        return QStringLiteral("Password");
+        return u"Password"_s;
     case DeleteDateColumn:
-        return QStringLiteral("Delete Date");
+        return u"Delete Date"_s;
     default:
         return {};
     }

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 using mainmenu::LoginBox;
@@ -21,7 +23,7 @@ namespace {
 
 QString defaultLoginTitle()
 {
-    return QStringLiteral("System Login (User Name and Password are Case-Sensitive)");
+    return u"System Login (User Name and Password are Case-Sensitive)"_s;
 }
 
 QLineEdit *makeBox(
@@ -51,38 +53,38 @@ QLabel *makeLabel(QWidget *parent, const QString &text, QWidget *buddy)
 LoginPanel::LoginPanel(QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Panel1"));
+    setObjectName(u"Panel1"_s);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Raised);
     setLineWidth(2);
     paintBackground(this, QColor(240, 240, 240), Qt::black);
 
     Label4 = new QLabel(defaultLoginTitle(), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setObjectName(u"Label4"_s);
     Label4->setAlignment(Qt::AlignCenter);
     paintBackground(Label4, titleRed(), Qt::white);
     makeBold(Label4);
 
-    ebUserName = makeBox(this, "ebUserName", QStringLiteral("User Name"), UserNameMaxLength,
-        QStringLiteral("Enter User Name here"));
-    mePassword = makeBox(this, "mePassword", QStringLiteral("Password"), PasswordMaxLength,
-        QStringLiteral("Enter Password here"));
+    ebUserName
+        = makeBox(this, "ebUserName", u"User Name"_s, UserNameMaxLength, u"Enter User Name here"_s);
+    mePassword
+        = makeBox(this, "mePassword", u"Password"_s, PasswordMaxLength, u"Enter Password here"_s);
     mePassword->setEchoMode(QLineEdit::Password);
-    UserNameLabel = makeLabel(this, QStringLiteral("&User Name"), ebUserName);
-    PasswordLabel = makeLabel(this, QStringLiteral("&Password"), mePassword);
+    UserNameLabel = makeLabel(this, u"&User Name"_s, ebUserName);
+    PasswordLabel = makeLabel(this, u"&Password"_s, mePassword);
 
-    cbSaveUserName = new QCheckBox(QStringLiteral("Save User Name"), this);
-    cbSaveUserName->setObjectName(QStringLiteral("cbSaveUserName"));
-    bLogin = new QPushButton(QStringLiteral("&Login"), this);
-    bLogin->setObjectName(QStringLiteral("bLogin"));
+    cbSaveUserName = new QCheckBox(u"Save User Name"_s, this);
+    cbSaveUserName->setObjectName(u"cbSaveUserName"_s);
+    bLogin = new QPushButton(u"&Login"_s, this);
+    bLogin->setObjectName(u"bLogin"_s);
     bLogin->setDefault(true);
-    bLogin->setToolTip(QStringLiteral("Click to Login"));
+    bLogin->setToolTip(u"Click to Login"_s);
     bLogin->setStatusTip(bLogin->toolTip());
-    bCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bCancel = new QPushButton(u"&Cancel"_s, this);
+    bCancel->setObjectName(u"bCancel"_s);
 
     Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setObjectName(u"Label3"_s);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label3->setMargin(8);

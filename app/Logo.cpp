@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -70,8 +72,7 @@ QFont logoFont(int pixelSize)
 {
     QFont font;
     // A machine without these may resolve the generic name to a monospace face, so it comes last.
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-        QStringLiteral("sans-serif")});
+    font.setFamilies({u"DejaVu Sans"_s, u"Liberation Sans"_s, u"sans-serif"_s});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
@@ -93,18 +94,17 @@ QPixmap drawLogo(int percent)
     name.setItalic(true);
     p.setFont(name);
     p.setPen(Navy);
-    p.drawText(QRectF(118, 4, 300, 72), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vellix"));
-    const qreal nameWidth = QFontMetricsF(name).horizontalAdvance(QStringLiteral("Vellix"));
+    p.drawText(QRectF(118, 4, 300, 72), Qt::AlignLeft | Qt::AlignVCenter, u"Vellix"_s);
+    const qreal nameWidth = QFontMetricsF(name).horizontalAdvance(u"Vellix"_s);
     p.setPen(ui::titleRed());
-    p.drawText(QRectF(118 + nameWidth + 2, 4, 60, 72), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("!"));
+    p.drawText(QRectF(118 + nameWidth + 2, 4, 60, 72), Qt::AlignLeft | Qt::AlignVCenter, u"!"_s);
 
     QFont tag = logoFont(14);
     tag.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     p.setFont(tag);
     p.setPen(QColor(70, 80, 120));
     p.drawText(QRectF(121, 74, 318, 24), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("DOCUMENT SCANNING & HOSTING"));
+        u"DOCUMENT SCANNING & HOSTING"_s);
     return pixmap;
 }
 
@@ -133,7 +133,7 @@ public:
         return sizes;
     }
     QIconEngine *clone() const override { return new MarkIconEngine; }
-    QString key() const override { return QStringLiteral("vellix-mark"); }
+    QString key() const override { return u"vellix-mark"_s; }
 };
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 using ui::centredOffset;
@@ -67,18 +69,17 @@ MainClientArea::MainClientArea(QWidget *parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
-    setObjectName(QStringLiteral("MdiClient"));
+    setObjectName(u"MdiClient"_s);
     QWidget *client = viewport();
 
     m_logo = new QLabel(client);
-    m_logo->setObjectName(QStringLiteral("Image1"));
-    m_logo->setToolTip(QStringLiteral("Double click to visit our web site"));
+    m_logo->setObjectName(u"Image1"_s);
+    m_logo->setToolTip(u"Double click to visit our web site"_s);
     m_logo->setStatusTip(m_logo->toolTip());
     m_logo->installEventFilter(this);
 
-    m_slogan
-        = new QLabel(QStringLiteral("Your paper, scanned, hosted and found in seconds."), client);
-    m_slogan->setObjectName(QStringLiteral("fcLabel1"));
+    m_slogan = new QLabel(u"Your paper, scanned, hosted and found in seconds."_s, client);
+    m_slogan->setObjectName(u"fcLabel1"_s);
     QPalette sloganPalette = m_slogan->palette();
     sloganPalette.setColor(QPalette::WindowText, QColor(0, 0, 128));
     m_slogan->setPalette(sloganPalette);

@@ -28,6 +28,8 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 using namespace mainmenu;
@@ -53,7 +55,7 @@ TMainMenu::TMainMenu(Deps deps, QWidget *parent)
     , m_dm2(deps.dm2)
     , m_prompter(deps.prompter)
 {
-    setObjectName(QStringLiteral("MainMenu"));
+    setObjectName(u"MainMenu"_s);
     setWindowIcon(logoIcon());
     help::setContext(this, help::Context::MainWindow);
     connect(new help::HelpKey(this), &help::HelpKey::helpRequested, this, &TMainMenu::openHelp);
@@ -114,21 +116,20 @@ void TMainMenu::buildMenus()
     for (const auto &[entry, handler] : handlers)
         connect(m_taskMenu->action(entry), &QAction::triggered, this, handler);
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
+    QMenu *help = menuBar()->addMenu(u"&Help"_s);
+    help->setObjectName(u"Help1"_s);
     // F1 is no shortcut of the entry: it asks for the page of the window in use (HelpKey), the
     // entry for the main window's.
-    QAction *helpEntry = help->addAction(QStringLiteral("&Help") + QLatin1Char('\t')
+    QAction *helpEntry = help->addAction(u"&Help"_s + QLatin1Char('\t')
         + QKeySequence(Qt::Key_F1).toString(QKeySequence::NativeText));
     connect(helpEntry, &QAction::triggered, this, &TMainMenu::Help1Click);
     help->addSeparator();
-    connect(help->addAction(QStringLiteral("&View License Agreement")), &QAction::triggered, this,
+    connect(help->addAction(u"&View License Agreement"_s), &QAction::triggered, this,
         &TMainMenu::ViewLicenseAgreement1Click);
-    connect(help->addAction(QStringLiteral("&About")), &QAction::triggered, this,
-        &TMainMenu::About1Click);
+    connect(help->addAction(u"&About"_s), &QAction::triggered, this, &TMainMenu::About1Click);
 
-    QAction *exit = menuBar()->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("Exit1"));
+    QAction *exit = menuBar()->addAction(u"E&xit"_s);
+    exit->setObjectName(u"Exit1"_s);
     connect(exit, &QAction::triggered, this, &TMainMenu::Exit1Click);
 }
 
@@ -259,8 +260,8 @@ bool TMainMenu::runLocalEditionStart()
         return !m_state.LocalLoginRequired || runLocalLogin();
     m_localSteps->runFirstRunSetup(*this);
     if (m_state.SetupAborted) {
-        m_prompter.information(QStringLiteral("First Time Info not completed.") + QLatin1Char('\n')
-            + QStringLiteral("Aborting program."));
+        m_prompter.information(
+            u"First Time Info not completed."_s + QLatin1Char('\n') + u"Aborting program."_s);
         close();
         return false;
     }
@@ -408,7 +409,7 @@ void TMainMenu::openUrl(const QString &address)
 {
     const QUrl url = QUrl::fromUserInput(address);
     if (!url.isValid() || !m_urlOpener || !m_urlOpener(url))
-        setHintText(QStringLiteral("Unable to open %1").arg(address));
+        setHintText(u"Unable to open %1"_s.arg(address));
 }
 
 } // namespace vellix

@@ -15,6 +15,8 @@
 
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 using namespace mainmenu;
@@ -60,7 +62,7 @@ void TMainMenu::openHelp(help::Context context)
         return;
     }
     if (!m_urlOpener || !m_urlOpener(QUrl::fromLocalFile(page)))
-        setHintText(QStringLiteral("Unable to open %1").arg(page));
+        setHintText(u"Unable to open %1"_s.arg(page));
 }
 
 void TMainMenu::ViewLicenseAgreement1Click()

@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -22,14 +24,14 @@ using ui::paintBackground;
 MainStatusBar::MainStatusBar(QWidget *parent)
     : QStatusBar(parent)
 {
-    setObjectName(QStringLiteral("fcStatusBar1"));
+    setObjectName(u"fcStatusBar1"_s);
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(row);
-        label->setObjectName(QStringLiteral("fcStatusBar1Panel%1").arg(i));
+        label->setObjectName(u"fcStatusBar1Panel%1"_s.arg(i));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);
@@ -40,12 +42,12 @@ MainStatusBar::MainStatusBar(QWidget *parent)
         makeBold(m_panels[i]);
         m_panels[i]->setAlignment(Qt::AlignCenter);
     }
-    m_panels[0]->setText(QStringLiteral("Vellix!"));
-    m_panels[1]->setText(QStringLiteral("Scanning & Document Hosting"));
+    m_panels[0]->setText(u"Vellix!"_s);
+    m_panels[1]->setText(u"Scanning & Document Hosting"_s);
 
     m_hintStack = new QStackedWidget(row);
     fcProgressBar1 = new QProgressBar;
-    fcProgressBar1->setObjectName(QStringLiteral("fcProgressBar1"));
+    fcProgressBar1->setObjectName(u"fcProgressBar1"_s);
     fcProgressBar1->setRange(0, 100);
     m_hintStack->addWidget(m_panels[3]);
     m_hintStack->addWidget(fcProgressBar1);

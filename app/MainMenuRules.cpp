@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::mainmenu {
 
 using ui::TaskKind;
@@ -84,7 +86,7 @@ MenuEntry menuEntryOf(ui::TaskKind kind)
 
 QString taskNotAvailableText(ui::TaskKind kind)
 {
-    return ui::taskName(kind) + QStringLiteral(" is not available yet.");
+    return ui::taskName(kind) + u" is not available yet."_s;
 }
 
 QString windowMenuEntry(int number, const QString &caption)
@@ -94,42 +96,42 @@ QString windowMenuEntry(int number, const QString &caption)
 
 QString closeRefusalText(const QString &firstWindowMenuEntry)
 {
-    return firstWindowMenuEntry.mid(2) + QStringLiteral(" window must be closed before")
-        + QLatin1Char('\n') + QStringLiteral("exiting application.");
+    return firstWindowMenuEntry.mid(2) + u" window must be closed before"_s + QLatin1Char('\n')
+        + u"exiting application."_s;
 }
 
 QString appTitle(bool localEdition)
 {
-    return localEdition ? QStringLiteral("Vellix! Local") : QStringLiteral("Vellix! Central");
+    return localEdition ? u"Vellix! Local"_s : u"Vellix! Central"_s;
 }
 
 QString ocrStatus(bool ocrAvailable)
 {
-    return ocrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed");
+    return ocrAvailable ? u"OCR installed"_s : u"OCR not installed"_s;
 }
 
 QString taskModuleFailedText(const QString &path, const QString &why)
 {
-    return QStringLiteral("This window cannot be opened: its part of the program, %1, could not "
-                          "be loaded. Installing the program again should mend it.\n%2")
-        .arg(QDir::toNativeSeparators(path), why);
+    return u"This window cannot be opened: its part of the program, %1, could not "
+           "be loaded. Installing the program again should mend it.\n%2"_s.arg(
+               QDir::toNativeSeparators(path), why);
 }
 
 QString loginRequiredText()
 {
-    return QStringLiteral("Login required.") + QLatin1Char('\n')
-        + QStringLiteral("Please Enter Your User Name and Password.");
+    return u"Login required."_s + QLatin1Char('\n')
+        + u"Please Enter Your User Name and Password."_s;
 }
 
 QString logoffQuestion()
 {
-    return QStringLiteral("Program will terminate.");
+    return u"Program will terminate."_s;
 }
 
 QString updateCustomerInfoText(const QString &supportPhone)
 {
-    return QStringLiteral("Please call Brackenvale at ") + supportPhone + QLatin1Char('\n')
-        + QStringLiteral("for assistance.");
+    return u"Please call Brackenvale at "_s + supportPhone + QLatin1Char('\n')
+        + u"for assistance."_s;
 }
 
 bool agreementDue(bool showLic, qint64 openCnt)
@@ -145,17 +147,17 @@ qint64 nextOpenCount(qint64 openCnt, qint64 maxOpenCnt)
 QString loginBoxHint(LoginBox box)
 {
     if (box == LoginBox::UserName)
-        return QStringLiteral("If this is your first login you must use a valid eMail Address.");
-    const QString paragraphBreak = QStringLiteral("\n\n");
-    return QStringLiteral("Passwords need to be at least 6 Alpha-Numeric Characters and are case "
-                          "sensitive.")
+        return u"If this is your first login you must use a valid eMail Address."_s;
+    const QString paragraphBreak = u"\n\n"_s;
+    return u"Passwords need to be at least 6 Alpha-Numeric Characters and are case "
+           "sensitive."_s
         + paragraphBreak
-        + QStringLiteral("If this is your first time logging into a new account you can create "
-                         "your password yourself following the above parameters.")
+        + u"If this is your first time logging into a new account you can create "
+          "your password yourself following the above parameters."_s
         + paragraphBreak
-        + QStringLiteral("Your email and the original password you create will always be the "
-                         "master user name and password however, you can create other user names "
-                         "and passwords for the account once you are logged into the program.");
+        + u"Your email and the original password you create will always be the "
+          "master user name and password however, you can create other user names "
+          "and passwords for the account once you are logged into the program."_s;
 }
 
 LoginPanelLayout enterLoginBox(LoginBox box, bool hintVisible, int fullHeight, int hintHeight)
@@ -179,44 +181,41 @@ QString settingsTableFailureText(const QString &path, dbf::OpenResult result, co
     case dbf::OpenResult::Opened:
         return {};
     case dbf::OpenResult::Missing:
-        why = QStringLiteral("The settings table %1 is missing.").arg(file);
+        why = u"The settings table %1 is missing."_s.arg(file);
         break;
     case dbf::OpenResult::InUse:
-        why = QStringLiteral("The settings table %1 is in use. Vellix! may already be running on "
-                             "this computer.")
-                  .arg(file);
+        why = u"The settings table %1 is in use. Vellix! may already be running on "
+              "this computer."_s.arg(file);
         break;
     case dbf::OpenResult::NotEnciphered:
     case dbf::OpenResult::WrongKey:
-        why = QStringLiteral("The settings table %1 was not written for this program.").arg(file);
+        why = u"The settings table %1 was not written for this program."_s.arg(file);
         break;
     case dbf::OpenResult::Truncated:
     case dbf::OpenResult::Damaged:
     case dbf::OpenResult::WrongLayout:
-        why = QStringLiteral("The settings table %1 is damaged.").arg(file);
+        why = u"The settings table %1 is damaged."_s.arg(file);
         break;
     case dbf::OpenResult::NoKey:
     case dbf::OpenResult::IoError:
-        why = QStringLiteral("The settings table %1 cannot be read.").arg(file);
+        why = u"The settings table %1 cannot be read."_s.arg(file);
         break;
     }
     if (!detail.isEmpty())
         why += QLatin1Char('\n') + detail;
-    return why + QLatin1Char('\n') + QStringLiteral("The program cannot start.");
+    return why + QLatin1Char('\n') + u"The program cannot start."_s;
 }
 
 QString settingsTableEmptyText(const QString &path)
 {
-    return QStringLiteral("The settings table %1 holds no settings.")
-               .arg(QDir::toNativeSeparators(path))
-        + QLatin1Char('\n') + QStringLiteral("The program cannot start.");
+    return u"The settings table %1 holds no settings."_s.arg(QDir::toNativeSeparators(path))
+        + QLatin1Char('\n') + u"The program cannot start."_s;
 }
 
 QString settingsNotSavedText(const QString &programFolder)
 {
-    return QStringLiteral("Settings cannot be saved in %1. Free space on its disk or allow "
-                          "writing to the folder.")
-        .arg(QDir::toNativeSeparators(programFolder));
+    return u"Settings cannot be saved in %1. Free space on its disk or allow "
+           "writing to the folder."_s.arg(QDir::toNativeSeparators(programFolder));
 }
 
 } // namespace vellix::mainmenu

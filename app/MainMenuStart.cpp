@@ -11,6 +11,8 @@
 #include "platform/scankit/OcrData.h"
 #include "platform/ui/CrashReporter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::mainmenu {
 
 bool ocrEngineAvailable()
@@ -87,8 +89,8 @@ sql::HostResult<sql::HostServer> applySettingsTable(const ConfigValues &values, 
     state.DbServerAddress = values.config1;
     secrets.DbPassword = values.config2;
     secrets.ArchivePasswordPrefix = values.config3;
-    state.DbUserName = QStringLiteral("sa");
-    state.MasterDbName = QStringLiteral("bkvMaster");
+    state.DbUserName = u"sa"_s;
+    state.MasterDbName = u"bkvMaster"_s;
     state.AppTitle = appTitle(values.local);
     state.LoggedIn = values.local;
     if (values.local)
@@ -139,8 +141,8 @@ AgreementOutcome runAgreementRule(ConfigTable &table, const std::function<bool()
     if (!o.ok()) {
         table.cancel();
         return {AgreementResult::Continue,
-            QStringLiteral("Unable to write to %1").arg(table.filePath())
-                + (o.message.isEmpty() ? QString() : QStringLiteral(": ") + o.message)};
+            u"Unable to write to %1"_s.arg(table.filePath())
+                + (o.message.isEmpty() ? QString() : u": "_s + o.message)};
     }
     return {};
 }

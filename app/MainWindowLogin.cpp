@@ -18,6 +18,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 using mainmenu::LoginBox;
@@ -78,7 +80,7 @@ void MainWindowLogin::bLoginClick()
     if (m_hostLogin && m_hostLogin->isRunning())
         return; // a second click while the host answers
     if (!m_host) {
-        m_host = HostWorker::create(QStringLiteral("login"), m_deps.dm.sessions.server());
+        m_host = HostWorker::create(u"login"_s, m_deps.dm.sessions.server());
         m_hostLogin = std::make_unique<HostLogin>(m_deps.state, m_deps.secrets, m_deps.dm10,
             m_deps.dm, m_deps.prompter, *this, *m_host, HostLoginSettings {});
     }

@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
 
-const QString kNumber = QStringLiteral("(\\(\\d{3}\\) |\\d{3}-| )?\\d{3}-\\d{4}( x\\d{1,4})?");
+const QString kNumber = u"(\\(\\d{3}\\) |\\d{3}-| )?\\d{3}-\\d{4}( x\\d{1,4})?"_s;
 
 // Digits typed without separators, laid out as the mask's area-code form.
 QString laidOut(const QString &digits)
@@ -17,7 +19,7 @@ QString laidOut(const QString &digits)
         if (i == 3 || i == 6)
             out += u'-';
         else if (i == 10)
-            out += QStringLiteral(" x");
+            out += u" x"_s;
         out += digits[i];
     }
     return out;
@@ -42,11 +44,11 @@ QValidator::State PhoneMaskValidator::validate(QString &input, int &pos) const
         return Intermediate;
 
     // Only digits and the separators we would have put there: lay the digits out anew.
-    static const QRegularExpression typed(QStringLiteral("^[0-9 x-]*$"));
+    static const QRegularExpression typed(u"^[0-9 x-]*$"_s);
     if (!typed.match(input).hasMatch())
         return Invalid;
     QString digits = input;
-    digits.remove(QRegularExpression(QStringLiteral("[^\\d]")));
+    digits.remove(QRegularExpression(u"[^\\d]"_s));
     if (digits.isEmpty() || digits.size() > 14)
         return Invalid;
     const QString candidate = laidOut(digits);
@@ -63,7 +65,7 @@ QValidator::State PhoneMaskValidator::validate(QString &input, int &pos) const
 void applyPhoneMask(QLineEdit *box)
 {
     box->setValidator(new PhoneMaskValidator(box));
-    box->setPlaceholderText(QStringLiteral("(555) 555-0100 x123"));
+    box->setPlaceholderText(u"(555) 555-0100 x123"_s);
 }
 
 } // namespace vellix

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 void TProgramUpdate::run(QWidget *parent, const QString &programFolder)
@@ -19,7 +21,7 @@ void TProgramUpdate::run(QWidget *parent, const QString &programFolder)
 TProgramUpdate::TProgramUpdate(const QString &programFolder, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("ProgramUpdate"));
+    setObjectName(u"ProgramUpdate"_s);
     setWindowTitle(texts::updateTitle());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -24,7 +26,7 @@ HostError configError(const QString &text)
 
 const QString &docImage()
 {
-    static const QString name = QStringLiteral("DocImage");
+    static const QString name = u"DocImage"_s;
     return name;
 }
 
@@ -46,7 +48,7 @@ Provisioning::Provisioning(HostJobContext &job)
 const sql::SqlDialect *Provisioning::dialect(HostError &error) const
 {
     if (!m_server) {
-        error = configError(QStringLiteral("No host server is set."));
+        error = configError(u"No host server is set."_s);
         return nullptr;
     }
     return &sql::SqlDialect::forKind(m_server->kind);
@@ -61,7 +63,7 @@ HostError Provisioning::ensure(
     const std::optional<HostStatement> &exists, const std::optional<HostStatement> &create)
 {
     if (!create)
-        return configError(QStringLiteral("A database or login name is not valid."));
+        return configError(u"A database or login name is not valid."_s);
     if (exists) {
         const auto found = run(*exists);
         if (!found.ok())
@@ -151,8 +153,7 @@ HostResult<CustomerDbNames> Provisioning::provision(const ProvisioningRequest &r
         return Result::failure(error);
     const auto names = CustomerDbNames::forCustomer(request.customerIdText, request.databaseCount);
     if (!names)
-        return Result::failure(
-            configError(QStringLiteral("The host's customer id cannot name a database.")));
+        return Result::failure(configError(u"The host's customer id cannot name a database."_s));
 
     for (const QString &database : {names->data, names->image}) {
         if (HostError e = ensure(statements::databaseExists(*d, database),
@@ -184,8 +185,7 @@ HostResult<QStringList> Provisioning::upgradeManifestHeader(const QString &dataD
         return Result::failure(error);
     const auto probe = statements::manifestHeaderProbe(*d, dataDb);
     if (!probe)
-        return Result::failure(
-            configError(QStringLiteral("The customer database name is not valid.")));
+        return Result::failure(configError(u"The customer database name is not valid."_s));
     const auto header = run(*probe);
     if (!header.ok())
         return Result::failure(header.error);
@@ -199,8 +199,7 @@ HostResult<QStringList> Provisioning::upgradeManifestHeader(const QString &dataD
         return Result::success({});
     const auto upgrade = statements::upgradeManifestHeader(*d, dataDb, missing);
     if (!upgrade)
-        return Result::failure(
-            configError(QStringLiteral("The customer database name is not valid.")));
+        return Result::failure(configError(u"The customer database name is not valid."_s));
     if (auto done = run(*upgrade); !done.ok())
         return Result::failure(done.error);
     return Result::success(missing);

@@ -15,6 +15,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 TShowLicense::Result TShowLicense::run(QWidget *parent, Prompter &prompter)
@@ -28,7 +30,7 @@ TShowLicense::TShowLicense(Prompter &prompter, QWidget *parent)
     : QDialog(parent)
     , m_prompter(prompter)
 {
-    setObjectName(QStringLiteral("ShowLicense"));
+    setObjectName(u"ShowLicense"_s);
     setWindowTitle(texts::agreementTitle());
     // A title without buttons: the dialog is left only through Continue or Exit.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -54,21 +56,21 @@ TShowLicense::TShowLicense(Prompter &prompter, QWidget *parent)
     headerLayout->addWidget(picture);
 
     AgreementText = new QTextBrowser(this);
-    AgreementText->setObjectName(QStringLiteral("AgreementText"));
+    AgreementText->setObjectName(u"AgreementText"_s);
     AgreementText->setReadOnly(true);
     AgreementText->setOpenLinks(false);
     AgreementText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AgreementText->setHtml(agreementHtml());
 
     CheckBox1 = new QCheckBox(texts::agreementAccept(), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setObjectName(u"CheckBox1"_s);
     CheckBox2 = new QCheckBox(texts::agreementDecline(), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setObjectName(u"CheckBox2"_s);
     Button1 = new QPushButton(texts::agreementContinue(), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setObjectName(u"Button1"_s);
     Button1->setAutoDefault(false);
     Button2 = new QPushButton(texts::agreementExit(), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setObjectName(u"Button2"_s);
     Button2->setAutoDefault(false);
 
     auto *boxes = new QVBoxLayout;

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -64,13 +66,13 @@ TSignUp::TSignUp(
     , m_catalog(master.catalog())
     , m_state(state)
     , m_prompter(prompter)
-    , m_host(HostWorker::create(QStringLiteral("signup"), master.server()))
+    , m_host(HostWorker::create(u"signup"_s, master.server()))
 {
-    setObjectName(QStringLiteral("SignUp"));
+    setObjectName(u"SignUp"_s);
     setWindowTitle(texts::signUpCaption());
 
     Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setObjectName(u"Panel1"_s);
     Panel1->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(Panel1);
     for (const BoxSpec &spec : kBoxes) {
@@ -96,7 +98,7 @@ TSignUp::TSignUp(
     applyPhoneMask(dbPhone);
 
     Label10 = new QLabel(texts::requiredLegend(), Panel1);
-    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10->setObjectName(u"Label10"_s);
     QFont bold = Label10->font();
     bold.setBold(true);
     Label10->setFont(bold);
@@ -105,10 +107,10 @@ TSignUp::TSignUp(
     Label10->setPalette(legend);
     grid->addWidget(Label10, grid->rowCount(), 1);
 
-    bSubmit = new QPushButton(QStringLiteral("&Submit"), Panel1);
-    bSubmit->setObjectName(QStringLiteral("bSubmit"));
-    bCancel = new QPushButton(QStringLiteral("&Cancel"), Panel1);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
+    bSubmit = new QPushButton(u"&Submit"_s, Panel1);
+    bSubmit->setObjectName(u"bSubmit"_s);
+    bCancel = new QPushButton(u"&Cancel"_s, Panel1);
+    bCancel->setObjectName(u"bCancel"_s);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bSubmit);

@@ -6,6 +6,8 @@
 #include "platform/sql/HostSession.h"
 #include "platform/ui/Prompter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -89,8 +91,8 @@ Result<> writeSignUp(
     if (!written.ok())
         return Result<>::failure(refusalText(written.error, form.email, master));
     if (written.value != 1) {
-        return Result<>::failure(sql::HostError {sql::HostErrorKind::Statement,
-            QStringLiteral("The host did not store the new account."), QString()}
+        return Result<>::failure(sql::HostError {
+            sql::HostErrorKind::Statement, u"The host did not store the new account."_s, QString()}
                                      .message());
     }
     return Result<>::success();

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 using mainmenu::MenuEntry;
@@ -22,29 +24,28 @@ TaskMenu::TaskMenu(QMenuBar *bar, QMdiArea *area, TaskWindows &windows, QObject 
     , m_area(area)
     , m_windows(windows)
 {
-    QMenu *tasks = bar->addMenu(QStringLiteral("&Tasks"));
-    tasks->setObjectName(QStringLiteral("Tasks1"));
-    addEntry(tasks, MenuEntry::CreateNewLocalDatabase, QStringLiteral("Create New Local Database"),
+    QMenu *tasks = bar->addMenu(u"&Tasks"_s);
+    tasks->setObjectName(u"Tasks1"_s);
+    addEntry(tasks, MenuEntry::CreateNewLocalDatabase, u"Create New Local Database"_s,
         "CreateNewLocalDatabase1", {});
-    addEntry(tasks, MenuEntry::ScanAndPost, QStringLiteral("&Scan And Post"), "mScanAndUpload1",
+    addEntry(tasks, MenuEntry::ScanAndPost, u"&Scan And Post"_s, "mScanAndUpload1",
         QKeySequence(Qt::Key_F2));
-    addEntry(tasks, MenuEntry::ShippingManifests, QStringLiteral("Shipping &Manifests"),
-        "ShippingManifests1", QKeySequence(Qt::Key_F3));
-    addEntry(tasks, MenuEntry::OnlineViewer, QStringLiteral("Document Viewer (&online)"),
-        "OnLineQuery1", QKeySequence(Qt::Key_F4));
-    addEntry(tasks, MenuEntry::LocalViewer, QStringLiteral("Document Viewer (lo&cal)"),
-        "OffLineQuery1", QKeySequence(Qt::Key_F5));
-    addEntry(tasks, MenuEntry::LocalUsers, QStringLiteral("Local &Users"), "LocalUsers1", {});
-    addEntry(
-        tasks, MenuEntry::AdditionalUsers, QStringLiteral("&Additional Users"), "UserNames1", {});
-    addEntry(tasks, MenuEntry::UpdateCustomerInfo, QStringLiteral("Update Customer &Info"),
+    addEntry(tasks, MenuEntry::ShippingManifests, u"Shipping &Manifests"_s, "ShippingManifests1",
+        QKeySequence(Qt::Key_F3));
+    addEntry(tasks, MenuEntry::OnlineViewer, u"Document Viewer (&online)"_s, "OnLineQuery1",
+        QKeySequence(Qt::Key_F4));
+    addEntry(tasks, MenuEntry::LocalViewer, u"Document Viewer (lo&cal)"_s, "OffLineQuery1",
+        QKeySequence(Qt::Key_F5));
+    addEntry(tasks, MenuEntry::LocalUsers, u"Local &Users"_s, "LocalUsers1", {});
+    addEntry(tasks, MenuEntry::AdditionalUsers, u"&Additional Users"_s, "UserNames1", {});
+    addEntry(tasks, MenuEntry::UpdateCustomerInfo, u"Update Customer &Info"_s,
         "UpdateCustomerInfo1", {});
     tasks->addSeparator();
-    addEntry(tasks, MenuEntry::Login, QStringLiteral("&Login"), "Login1", {});
-    addEntry(tasks, MenuEntry::Logoff, QStringLiteral("Log&off"), "Logoff1", {});
+    addEntry(tasks, MenuEntry::Login, u"&Login"_s, "Login1", {});
+    addEntry(tasks, MenuEntry::Logoff, u"Log&off"_s, "Logoff1", {});
 
-    m_windowMenu = bar->addMenu(QStringLiteral("&Window"));
-    m_windowMenu->setObjectName(QStringLiteral("Window1"));
+    m_windowMenu = bar->addMenu(u"&Window"_s);
+    m_windowMenu->setObjectName(u"Window1"_s);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &TaskMenu::rebuildWindowMenu);
     apply(mainmenu::designMenuStates());
 }

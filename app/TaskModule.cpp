@@ -9,11 +9,13 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 QString taskModulePath(const QString &name)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(name + QStringLiteral(".so"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name + u".so"_s);
 }
 
 void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path)

@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
@@ -103,7 +105,7 @@ int main(int argc, char **argv)
     ReportingApplication app(argc, argv);
     // The title of every message box. A display name would also be appended to each window's
     // caption by the window system, so the name carries it.
-    QApplication::setApplicationName(QStringLiteral("Vellix!"));
+    QApplication::setApplicationName(u"Vellix!"_s);
     QApplication::setApplicationVersion(QStringLiteral(VELLIX_VERSION));
     // Every window and message box: the product's logo, and a sans-serif face even on a machine
     // whose fallback font is a monospace one.
@@ -111,22 +113,22 @@ int main(int argc, char **argv)
     QApplication::setFont(ui::windowFont());
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Vellix! document client"));
+    parser.setApplicationDescription(u"Vellix! document client"_s);
     parser.addHelpOption();
-    const QCommandLineOption homeOption(QStringLiteral("home"),
-        QStringLiteral("Program folder (settings, tables, caches)."), QStringLiteral("DIR"));
+    const QCommandLineOption homeOption(
+        u"home"_s, u"Program folder (settings, tables, caches)."_s, u"DIR"_s);
     // Lets scripts check a start headless: save the shown main window as PNG, then quit.
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-        QStringLiteral("Save a picture of the main window once shown, then exit. Messages go to "
-                       "stderr instead of boxes."),
-        QStringLiteral("PNG"));
+    const QCommandLineOption screenshotOption(u"screenshot"_s,
+        u"Save a picture of the main window once shown, then exit. Messages go to "
+        "stderr instead of boxes."_s,
+        u"PNG"_s);
     parser.addOption(homeOption);
     parser.addOption(screenshotOption);
     parser.process(app);
 
     const QString programFolder = resolveProgramFolder(parser.value(homeOption),
         qEnvironmentVariable("VELLIX_HOME"), QApplication::applicationDirPath());
-    CrashReporter::install(QDir(programFolder).filePath(QStringLiteral("ExceptionReport.txt")));
+    CrashReporter::install(QDir(programFolder).filePath(u"ExceptionReport.txt"_s));
 
     const bool scripted = parser.isSet(screenshotOption);
     ConsolePrompter console;
@@ -146,8 +148,7 @@ int main(int argc, char **argv)
     TMainMenu mainMenu({state, secrets, windows, dm10, dm, dm2, prompter});
     installLocalEdition(mainMenu);
     // The batch window comes with the scanning kit, loaded when Scan And Post first opens.
-    installTaskModule(
-        mainMenu, ui::TaskKind::ScanAndPost, taskModulePath(QStringLiteral("vellix-scan")));
+    installTaskModule(mainMenu, ui::TaskKind::ScanAndPost, taskModulePath(u"vellix-scan"_s));
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

@@ -17,10 +17,12 @@
 
 namespace vellix::bench {
 
+using namespace Qt::StringLiterals;
+
 /// Why a benchmark skips when the host is not there.
 inline QString noHostText()
 {
-    return QStringLiteral("VELLIX_PG_* not set: start a host with scripts/lib/pg.sh");
+    return u"VELLIX_PG_* not set: start a host with scripts/lib/pg.sh"_s;
 }
 
 /// The private host that scripts/lib/pg.sh starts (VELLIX_PG_HOST, VELLIX_PG_PORT,

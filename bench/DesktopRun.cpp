@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::bench {
 
 namespace {
@@ -26,17 +28,16 @@ public:
     bool start(QString *why)
     {
         // -displayfd: the server picks a free display and writes its number there when ready.
-        m_process.start(QStringLiteral("Xvfb"),
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
+        m_process.start(u"Xvfb"_s,
+            {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
+                u"tcp"_s});
         QByteArray number;
         while (!number.contains('\n') && m_process.waitForReadyRead(20000))
             number += m_process.readAllStandardOutput();
         bool ok = false;
         const int display = number.trimmed().toInt(&ok);
         if (!ok) {
-            *why = QStringLiteral("Xvfb did not start (apt install xvfb)");
+            *why = u"Xvfb did not start (apt install xvfb)"_s;
             return false;
         }
         m_display = u':' + QString::number(display);
@@ -70,9 +71,9 @@ const QString *xvfbDisplay(QString *why)
 QProcessEnvironment desktopEnvironment(const QString &display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    env.insert(u"DISPLAY"_s, display);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=0"_s);
     return env;
 }
 
@@ -91,7 +92,7 @@ bool runToEnd(const QString &display, const QString &program, const QStringList 
 
 QStringList clientScreenshotArgs(const ClientHome &home, const QString &shot)
 {
-    return {QStringLiteral("--home"), home.dir.path(), QStringLiteral("--screenshot"), shot};
+    return {u"--home"_s, home.dir.path(), u"--screenshot"_s, shot};
 }
 
 QStringList emptyWindowArgs(const ClientHome &home, const QString &shot)
@@ -110,13 +111,13 @@ ClientHome *clientHome(const QString &display, QString *why)
         return &*home;
     home.emplace();
     if (!home->dir.isValid() || !createSettingsTables(home->dir.path()).ok()) {
-        *why = QStringLiteral("cannot make the program folder");
+        *why = u"cannot make the program folder"_s;
         home.reset();
         return nullptr;
     }
-    const QString shot = home->dir.filePath(QStringLiteral("first.png"));
+    const QString shot = home->dir.filePath(u"first.png"_s);
     if (!runToEnd(display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, shot))) {
-        *why = QStringLiteral("the client did not start");
+        *why = u"the client did not start"_s;
         home.reset();
         return nullptr;
     }

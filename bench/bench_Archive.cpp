@@ -17,13 +17,15 @@
 #include <vector>
 #include <zlib.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The letter page as a G4 TIFF file's bytes, as a scan leaves it.
 QByteArray makeG4Tiff()
 {
     QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("D00001.tif")));
+    const QByteArray path = QFile::encodeName(dir.filePath(u"D00001.tif"_s));
     if (!bench::writePlainG4Tiff(path, bench::letterPageRows()))
         throw std::runtime_error("cannot write the benchmark page");
     QFile file(QFile::decodeName(path));
@@ -41,11 +43,10 @@ const QByteArray &page()
 void BM_PageArchive(benchmark::State &state)
 {
     const QByteArray &tiff = page();
-    const QString password = QStringLiteral("Zx9Password10011");
+    const QString password = u"Zx9Password10011"_s;
     qsizetype archiveSize = 0;
     for (auto _ : state) {
-        const auto result
-            = vellix::archive::buildPageArchive(tiff, QStringLiteral("D00001"), password);
+        const auto result = vellix::archive::buildPageArchive(tiff, u"D00001"_s, password);
         if (!result.ok()) {
             state.SkipWithError("building the page archive failed");
             break;

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::sql;
 using vellix::bench::BenchHost;
 
@@ -27,11 +29,10 @@ constexpr qsizetype kPageSize = 50 * 1024;
 QByteArray conninfo(const BenchHost &env, const QString &database)
 {
     const auto quote = [](QString value) {
-        value.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        value.replace(u'\\', u"\\\\"_s).replace(u'\'', u"\\'"_s);
         return u'\'' + value + u'\'';
     };
-    return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-        .arg(quote(env.host))
+    return u"host=%1 port=%2 user=%3 password=%4 dbname=%5"_s.arg(quote(env.host))
         .arg(env.port)
         .arg(quote(env.user), quote(env.password), quote(database))
         .toUtf8();
@@ -54,7 +55,7 @@ public:
 
     ~Scratch()
     {
-        PGconn *admin = PQconnectdb(conninfo(env, QStringLiteral("postgres")).constData());
+        PGconn *admin = PQconnectdb(conninfo(env, u"postgres"_s).constData());
         const QByteArray drop = "DROP DATABASE IF EXISTS " + database.toUtf8() + " WITH (FORCE)";
         run(admin, drop.constData());
         PQfinish(admin);
@@ -77,15 +78,14 @@ private:
         }
         auto scratch = std::make_unique<Scratch>();
         scratch->env = *env;
-        scratch->database
-            = QStringLiteral("vellix_bench_%1").arg(QCoreApplication::applicationPid());
+        scratch->database = u"vellix_bench_%1"_s.arg(QCoreApplication::applicationPid());
 
-        PGconn *admin = PQconnectdb(conninfo(*env, QStringLiteral("postgres")).constData());
+        PGconn *admin = PQconnectdb(conninfo(*env, u"postgres"_s).constData());
         const QByteArray create = "CREATE DATABASE " + scratch->database.toUtf8();
         const bool created = PQstatus(admin) == CONNECTION_OK && run(admin, create.constData());
         PQfinish(admin);
         if (!created) {
-            *error = QStringLiteral("cannot create the scratch database");
+            *error = u"cannot create the scratch database"_s;
             return nullptr;
         }
         PGconn *conn = PQconnectdb(conninfo(*env, scratch->database).constData());
@@ -95,7 +95,7 @@ private:
                 "bytea)");
         PQfinish(conn);
         if (!made) {
-            *error = QStringLiteral("cannot create the scratch table");
+            *error = u"cannot create the scratch table"_s;
             return scratch; // dropped again by the destructor
         }
 
@@ -132,12 +132,12 @@ void BM_HostSessionInsertWithIdentity(benchmark::State &state)
         state.SkipWithError(qPrintable(why));
         return;
     }
-    HostSession session(scratch->server, QStringLiteral("Cust10011IMGa"));
+    HostSession session(scratch->server, u"Cust10011IMGa"_s);
     if (HostError error = session.open(); !error.ok()) {
         state.SkipWithError(qPrintable(error.message()));
         return;
     }
-    const QString insert = QStringLiteral("INSERT INTO DocImage (ImageFile) VALUES (?)");
+    const QString insert = u"INSERT INTO DocImage (ImageFile) VALUES (?)"_s;
     for (auto _ : state) {
         state.PauseTiming();
         truncate(*scratch);
@@ -146,7 +146,7 @@ void BM_HostSessionInsertWithIdentity(benchmark::State &state)
         qint64 last = 0;
         for (const QByteArray &page : scratch->pages) {
             const auto id = session.insertReturningId(
-                insert, {session.dialect().blobValue(page)}, QStringLiteral("DocImageId"));
+                insert, {session.dialect().blobValue(page)}, u"DocImageId"_s);
             if (!id.ok()) {
                 state.SkipWithError(qPrintable(id.error.message()));
                 return;

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::bench;
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int kRuns = 7;
 // VmRSS of a process in KiB; -1 when it cannot be read.
 qint64 residentKib(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    QFile status(u"/proc/%1/status"_s.arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -64,7 +66,7 @@ void BM_IdleMemoryAgainstEmptyMainWindow(benchmark::State &state)
     ClientHome *home = desktopHome(state, &display);
     if (!home)
         return;
-    const QStringList clientArgs {QStringLiteral("--home"), home->dir.path()};
+    const QStringList clientArgs {u"--home"_s, home->dir.path()};
     QList<double> client;
     QList<double> empty;
     for (auto _ : state) {

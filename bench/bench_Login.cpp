@@ -27,12 +27,14 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
 
-const QString kUser = QStringLiteral("legacy@example.com");
-const QString kPassword = QStringLiteral("legacy12");
+const QString kUser = u"legacy@example.com"_s;
+const QString kPassword = u"legacy12"_s;
 
 class NoView final : public HostLoginView
 {
@@ -77,7 +79,7 @@ public:
     {
         sql::HostSession admin(adminServer, sql::HostSession::serverCatalog());
         (void)admin.execNonQuery(
-            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(server.database));
+            u"DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"_s.arg(server.database));
     }
 
     sql::HostServer adminServer;
@@ -96,21 +98,21 @@ private:
             return nullptr;
         }
         auto scratch = std::make_unique<Scratch>();
-        scratch->adminServer = host->server(QStringLiteral("postgres"));
-        scratch->server = host->server(
-            QStringLiteral("vellix_bench_login_%1").arg(QCoreApplication::applicationPid()));
+        scratch->adminServer = host->server(u"postgres"_s);
+        scratch->server
+            = host->server(u"vellix_bench_login_%1"_s.arg(QCoreApplication::applicationPid()));
         const sql::HostServer &s = scratch->server;
 
         sql::HostSession admin(scratch->adminServer, sql::HostSession::serverCatalog());
-        const auto created = admin.execNonQuery(
-            QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(s.database, kit));
+        const auto created
+            = admin.execNonQuery(u"CREATE DATABASE \"%1\" TEMPLATE \"%2\""_s.arg(s.database, kit));
         if (!created.ok()) {
-            *error = QStringLiteral("cannot copy the kit's database: ") + created.error.message();
-            scratch->server.database = QStringLiteral("none"); // nothing to drop
+            *error = u"cannot copy the kit's database: "_s + created.error.message();
+            scratch->server.database = u"none"_s; // nothing to drop
             return nullptr;
         }
         if (const QString failed = test::loadKitDemo(s); !failed.isEmpty()) {
-            *error = QStringLiteral("cannot load the demo accounts: ") + failed;
+            *error = u"cannot load the demo accounts: "_s + failed;
             return nullptr;
         }
         return scratch;
@@ -122,7 +124,7 @@ struct Run
 {
     explicit Run(const Scratch &scratch)
     {
-        state.AppTitle = QStringLiteral("Vellix! Central");
+        state.AppTitle = u"Vellix! Central"_s;
         state.ProgramFolder = scratch.home.path();
         state.ProgramFolderWritable = true;
         dm10.sessions.setServer(scratch.server);
@@ -151,10 +153,9 @@ struct Run
     Tdm dm {state.SelectionUpdating};
     AnsweringPrompter prompter;
     NoView view;
-    HostWorker::Handle worker = HostWorker::create(QStringLiteral("login"));
+    HostWorker::Handle worker = HostWorker::create(u"login"_s);
     HostLogin controller {state, secrets, dm10, dm, prompter, view, *worker,
-        HostLoginSettings {
-            QStringLiteral("K417"), QStringLiteral("M902"), QStringLiteral("2.9.4.0")}};
+        HostLoginSettings {u"K417"_s, u"M902"_s, u"2.9.4.0"_s}};
 };
 
 // The statements of a login, one plain call each.
@@ -174,28 +175,27 @@ bool plainCalls(QSqlDatabase &db)
         q.finish();
         return true;
     };
-    return call(QStringLiteral("SELECT * FROM bkvmaster.CustomerLogin(?,?,?,?,?)"),
-               {kUser, kPassword, QStringLiteral("5"), QStringLiteral("bench"),
-                   QStringLiteral("bench")})
-        && call(QStringLiteral("SELECT * FROM bkvmaster.ExtIpAddress()"), {})
-        && call(QStringLiteral("SELECT EMail,IpAddress,CURRENT_TIMESTAMP FROM bkvmaster.Customer "
-                               "WHERE EMail=? or IpAddress=? LIMIT 1"),
-            {kUser, QStringLiteral("127.0.0.1")})
-        && call(QStringLiteral("SELECT * FROM bkvmaster.ManifestHistory(?)"), {10012})
-        && call(QStringLiteral("SELECT * FROM bkvmaster.DatabaseCheck(?)"), {10012})
-        && call(QStringLiteral("SELECT * FROM cust10012a.ManifestHeader LIMIT 10"), {});
+    return call(u"SELECT * FROM bkvmaster.CustomerLogin(?,?,?,?,?)"_s,
+               {kUser, kPassword, u"5"_s, u"bench"_s, u"bench"_s})
+        && call(u"SELECT * FROM bkvmaster.ExtIpAddress()"_s, {})
+        && call(u"SELECT EMail,IpAddress,CURRENT_TIMESTAMP FROM bkvmaster.Customer "
+                "WHERE EMail=? or IpAddress=? LIMIT 1"_s,
+            {kUser, u"127.0.0.1"_s})
+        && call(u"SELECT * FROM bkvmaster.ManifestHistory(?)"_s, {10012})
+        && call(u"SELECT * FROM bkvmaster.DatabaseCheck(?)"_s, {10012})
+        && call(u"SELECT * FROM cust10012a.ManifestHeader LIMIT 10"_s, {});
 }
 
 QSqlDatabase openPlain(const Scratch &scratch, const QString &name)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, name);
     db.setHostName(scratch.server.host);
     db.setPort(scratch.server.port);
     db.setDatabaseName(scratch.server.database);
     db.setUserName(scratch.server.login);
     db.setPassword(scratch.server.password);
     if (db.open()) {
-        QSqlQuery(db).exec(QStringLiteral("SET search_path TO bkvmaster, public"));
+        QSqlQuery(db).exec(u"SET search_path TO bkvmaster, public"_s);
     }
     return db;
 }
@@ -233,7 +233,7 @@ void BM_PlainCallsWarm(benchmark::State &state)
     if (!scratch)
         return;
     {
-        QSqlDatabase db = openPlain(*scratch, QStringLiteral("bench.plain.warm"));
+        QSqlDatabase db = openPlain(*scratch, u"bench.plain.warm"_s);
         if (!db.isOpen()) {
             state.SkipWithError(qPrintable(db.lastError().text()));
         } else {
@@ -246,7 +246,7 @@ void BM_PlainCallsWarm(benchmark::State &state)
         }
         db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench.plain.warm"));
+    QSqlDatabase::removeDatabase(u"bench.plain.warm"_s);
 }
 
 void BM_ControllerLoginCold(benchmark::State &state)
@@ -271,11 +271,11 @@ void BM_PlainCallsCold(benchmark::State &state)
     for (auto _ : state) {
         bool ok = false;
         {
-            QSqlDatabase db = openPlain(*scratch, QStringLiteral("bench.plain.cold"));
+            QSqlDatabase db = openPlain(*scratch, u"bench.plain.cold"_s);
             ok = db.isOpen() && plainCalls(db);
             db.close();
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench.plain.cold"));
+        QSqlDatabase::removeDatabase(u"bench.plain.cold"_s);
         if (!ok) {
             state.SkipWithError("a plain call failed");
             return;

@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using vellix::FolderSync;
 using vellix::PendingFile;
 using vellix::Result;
@@ -53,7 +55,7 @@ public:
     {
         if (++m_count % 200 == 0)
             empty();
-        return m_dir.filePath(QStringLiteral("D%1.tif").arg(m_count, 5, 10, QLatin1Char('0')));
+        return m_dir.filePath(u"D%1.tif"_s.arg(m_count, 5, 10, QLatin1Char('0')));
     }
     QString path() const { return m_dir.path(); }
 

@@ -17,11 +17,13 @@
 #include <map>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
 
-const QString Value = QStringLiteral("db-password-%1");
+const QString Value = u"db-password-%1"_s;
 
 void settingsTable(benchmark::State &state)
 {
@@ -93,7 +95,7 @@ enum class PlainWrite { InPlace, SaveFile };
 void plainDbase(benchmark::State &state, PlainWrite how)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Config3.DBF"));
+    const QString path = dir.filePath(u"Config3.DBF"_s);
     QFile init(path);
     if (!dir.isValid() || !init.open(QIODevice::WriteOnly) || init.write(plainConfigFile()) < 0) {
         state.SkipWithError("cannot make the plain table");

@@ -17,6 +17,8 @@
 
 #include <sys/resource.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::bench;
 
 namespace {
@@ -57,8 +59,8 @@ void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
     ClientHome *home = desktopHome(state, &display);
     if (!home)
         return;
-    const QString clientShot = home->dir.filePath(QStringLiteral("shot.png"));
-    const QString emptyShot = home->dir.filePath(QStringLiteral("empty.png"));
+    const QString clientShot = home->dir.filePath(u"shot.png"_s);
+    const QString emptyShot = home->dir.filePath(u"empty.png"_s);
     QList<double> client, clientCpu;
     QList<double> empty, emptyCpu;
     for (auto _ : state) {

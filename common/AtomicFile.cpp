@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, FileAccess access)
@@ -33,7 +35,7 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &bytes, FileA
         return Result<>::success();
     const QString why = complete
         ? file.errorString()
-        : QStringLiteral("The file could not be written completely (is the disk full?)");
+        : u"The file could not be written completely (is the disk full?)"_s;
     file.cancelWriting();
     return Result<>::failure(why);
 }
@@ -51,8 +53,8 @@ Result<> writeAndSync(int fd, const QByteArray &bytes)
             continue;
         if (n <= 0)
             return Result<>::failure(n < 0 ? qt_error_string(errno)
-                                           : QStringLiteral("The file could not be written "
-                                                            "completely (is the disk full?)"));
+                                           : u"The file could not be written "
+                                             "completely (is the disk full?)"_s);
         at += n;
         left -= n;
     }
@@ -132,7 +134,7 @@ Result<PendingFile> PendingFile::writeNamed(const QString &folder, const QByteAr
     // A name of our own rather than mkstemp's, so the file gets the mode any new file gets.
     for (int attempt = 0; file.m_fd < 0; ++attempt) {
         file.m_tempName
-            = QStringLiteral(".pending-%1.tmp")
+            = u".pending-%1.tmp"_s
                   .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
                   .toLatin1();
         file.m_fd = ::openat(file.m_folderFd, file.m_tempName.constData(),
@@ -151,7 +153,7 @@ Result<PendingFile> PendingFile::writeNamed(const QString &folder, const QByteAr
 PendingFile::Published PendingFile::publish(const QString &path)
 {
     if (m_fd < 0)
-        return Published::failure(Status::Failed, QStringLiteral("No file is pending"));
+        return Published::failure(Status::Failed, u"No file is pending"_s);
     const QByteArray target = QFile::encodeName(path);
     int result = 0;
     if (m_folderFd < 0) {
@@ -213,7 +215,7 @@ Result<FolderSync> FolderSync::open(const QString &folder)
 Result<> FolderSync::sync() const
 {
     if (m_fd < 0)
-        return Result<>::failure(QStringLiteral("No folder is open"));
+        return Result<>::failure(u"No folder is open"_s);
     if (::fsync(m_fd) != 0)
         return Result<>::failure(qt_error_string(errno));
     return Result<>::success();

@@ -20,6 +20,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -60,7 +62,7 @@ bool DriveIsReadOnly(const QString &folder)
 {
     if (folder.isEmpty())
         return true;
-    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral("_$.$$$")));
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(u"_$.$$$"_s));
     // O_TRUNC overwrites a probe left by an earlier failed delete; O_NOFOLLOW keeps a link
     // planted under the probe's name from truncating some other file.
     const int fd
@@ -95,7 +97,7 @@ QString CurrentWindowsUser()
             break;
         return QString::fromLocal8Bit(found->pw_name);
     }
-    return QStringLiteral("Unknown");
+    return u"Unknown"_s;
 }
 
 QString LocalIpAddress()
@@ -164,10 +166,9 @@ bool moveToTrash(const QString &path)
     if (QDir::isAbsolutePath(inTrash))
         return true;
     QFile::rename(inTrash, path);
-    QFile::remove(QDir(QStringLiteral("info"))
-                      .filePath(QFileInfo(inTrash).fileName() + QStringLiteral(".trashinfo")));
-    QDir().rmdir(QStringLiteral("files")); // only when empty
-    QDir().rmdir(QStringLiteral("info"));
+    QFile::remove(QDir(u"info"_s).filePath(QFileInfo(inTrash).fileName() + u".trashinfo"_s));
+    QDir().rmdir(u"files"_s); // only when empty
+    QDir().rmdir(u"info"_s);
     return false;
 }
 

@@ -31,7 +31,7 @@ public:
 
 private:
     std::optional<sql::HostServer> m_server;
-    std::map<QString, std::unique_ptr<sql::HostSession>> m_sessions; // by lower-case catalog
+    std::map<QString, std::unique_ptr<sql::HostSession>> m_sessions; ///< by lower-case catalog
 };
 
 } // namespace vellix

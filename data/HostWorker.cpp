@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace detail {
@@ -76,7 +78,7 @@ HostWorker::~HostWorker()
 HostWorker::Handle HostWorker::create(const QString &name, std::optional<sql::HostServer> server)
 {
     auto *thread = new QThread;
-    thread->setObjectName(QStringLiteral("vellix.host.") + name);
+    thread->setObjectName(u"vellix.host."_s + name);
     Handle worker(new HostWorker(thread));
     // No session exists yet, so nothing is opened on this thread.
     worker->m_sessions.setServer(std::move(server));

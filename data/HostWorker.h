@@ -120,17 +120,17 @@ using HostJob = std::function<sql::HostResult<QVariant>(HostJobContext &)>;
 ///
 ///     // on the button
 ///     if (m_host->isBusy())
-///         return;                               // the first click's work still runs
+///         return;                               ///< the first click's work still runs
 ///     const bool started = m_host->start(this,
-///         [form](HostJobContext &job) {         // on the worker's thread
+///         [form](HostJobContext &job) {         ///< on the worker's thread
 ///             return loginStatements(job.session(u"bkvMaster"_s), form);
 ///         },
-///         [this](LoginAnswer answer) {          // back on the window's thread
+///         [this](LoginAnswer answer) {          ///< back on the window's thread
 ///             setBusy(false);
 ///             showAnswer(answer);
 ///         });
 ///     if (started)
-///         setBusy(true);                        // buttons off, close refused
+///         setBusy(true);                        ///< buttons off, close refused
 ///
 /// The job's return value (any copyable type, usually a HostResult) is handed to the
 /// callback. A statement that runs past the server's statement time-out fails with
@@ -202,17 +202,17 @@ private:
     ~HostWorker() override;
 
     bool submit(QObject *receiver, Task task);
-    void runTask(quint64 id, const Task &task); // worker's thread
-    void shutDown(); // worker's thread
-    void release(); // owner's thread: deletes now or once the thread ended
+    void runTask(quint64 id, const Task &task); ///< worker's thread
+    void shutDown(); ///< worker's thread
+    void release(); ///< owner's thread: deletes now or once the thread ended
 
     std::shared_ptr<detail::HostWorkerShared> m_shared;
-    QThread *m_thread; // owned; lives on the owner's thread
+    QThread *m_thread; ///< owned; lives on the owner's thread
     QThread *m_ownerThread;
     std::atomic<quint64> m_lastId {0};
-    std::atomic<bool> m_claimed {false}; // deletion taken over, by release() or the thread's end
-    mutable std::mutex m_sessionsMutex; // guards adding and dropping sessions
-    HostSessions m_sessions; // used on the worker's thread only, except interruptAll()
+    std::atomic<bool> m_claimed {false}; ///< deletion taken over, by release() or the thread's end
+    mutable std::mutex m_sessionsMutex; ///< guards adding and dropping sessions
+    HostSessions m_sessions; ///< used on the worker's thread only, except interruptAll()
 };
 
 template<typename Job, typename Done>

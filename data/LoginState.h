@@ -4,12 +4,14 @@
 
 namespace vellix {
 
+using namespace Qt::StringLiterals;
+
 /// The session record of the run: who is logged in, the rights, catalog names and folders. One
 /// instance lives as long as the main window; the owners named beside each group write, task
 /// windows only read. The passwords are in LoginSecrets, the open windows in TaskWindows.
 struct LoginState
 {
-    // Start-up (main window creation)
+    /// Start-up (main window creation)
     QString ProgramFolder; ///< absolute, without a trailing separator; join paths with QDir
     bool ProgramFolderWritable = false;
     bool SaveDriveWritable = false;
@@ -23,11 +25,11 @@ struct LoginState
     QString CustIdText;
     QString DbServer;
     QString DbServerAddress;
-    QString DbUserName = QStringLiteral("sa");
-    QString MasterDbName = QStringLiteral("bkvMaster");
+    QString DbUserName = u"sa"_s;
+    QString MasterDbName = u"bkvMaster"_s;
     QString AppTitle;
 
-    // Host login and provisioning
+    /// Host login and provisioning
     bool LoggedIn = false;
     int CustomerId = 0;
     int SecurityLevel = 3; ///< 1 unlimited, 2 scan-and-post and viewer, 3 viewer only
@@ -42,11 +44,11 @@ struct LoginState
     QString QueryCacheFolder;
     QString LocalQueryCacheFolder;
 
-    // Query windows
+    /// Query windows
     qint64 DriveFreeBytes = -1;
     bool SelectionUpdating = false;
 
-    // Local edition: first-run setup and local login
+    /// Local edition: first-run setup and local login
     bool SetupAborted = false;
     bool SetupCancelled = false;
     bool LocalLoginOk = true;
@@ -55,7 +57,7 @@ struct LoginState
     QString LocalDbName;
     QString LocalDbPath;
 
-    // Manifest window, its output setup and its printout
+    /// Manifest window, its output setup and its printout
     QString ManifestPdfName;
     bool ManifestFinalizing = false;
     bool PrintShippingCopy = false;

@@ -35,7 +35,7 @@ inline constexpr int ExtraUserName = 50;
 inline constexpr int ExtraUserPWord = 12;
 } // namespace width
 
-// ---- Host login (master catalog)
+/// ---- Host login (master catalog)
 
 /// `CustomerLogin` with the typed user name and password, the fixed client level "5" and the
 /// machine's names: one row for a matching user, none otherwise.
@@ -52,14 +52,14 @@ HostStatement manifestHistory(const SqlDialect &dialect, int customerId);
 /// login's password and the server folder for database files.
 HostStatement databaseCheck(const SqlDialect &dialect, int customerId);
 
-// ---- The host's time (master catalog)
+/// ---- The host's time (master catalog)
 
 /// `CustomerExtIP`: the client's address and the host's date, for the first-run setup.
 HostStatement customerExtIp(const SqlDialect &dialect);
 /// The server's current date and time (`AdoTime`), column ServerDate.
 HostStatement serverTime(const SqlDialect &dialect);
 
-// ---- Sign-up (master catalog)
+/// ---- Sign-up (master catalog)
 
 /// A new account as typed in the sign-up window.
 struct NewAccount
@@ -85,7 +85,7 @@ HostStatement signUpInsert(
 /// sign-up's reason.
 HostStatement customerByEmail(const SqlDialect &dialect, const QString &email);
 
-// ---- Additional users (master catalog)
+/// ---- Additional users (master catalog)
 
 /// The account's additional users, deleted ones included, in the order they were added.
 HostStatement extraUsersOf(const SqlDialect &dialect, int customerId);
@@ -113,7 +113,7 @@ HostStatement updateExtraUser(const SqlDialect &dialect, int extraUsersId, int c
 HostStatement deleteExtraUser(
     const SqlDialect &dialect, int extraUsersId, int customerId, const QDateTime &dateDeleted);
 
-// ---- Provisioning and the manifest-table upgrade
+/// ---- Provisioning and the manifest-table upgrade
 
 /// The names of a customer's databases and login, formed from the database check.
 struct CustomerDbNames
@@ -170,7 +170,7 @@ std::optional<HostStatement> manifestHeaderProbe(const SqlDialect &dialect, cons
 std::optional<HostStatement> upgradeManifestHeader(
     const SqlDialect &dialect, const QString &dataDb, const QStringList &missing);
 
-// ---- Local edition (SQLite store of a local database folder)
+/// ---- Local edition (SQLite store of a local database folder)
 
 /// The number of documents' text rows, column RecCount.
 QString localDocumentCount();

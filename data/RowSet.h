@@ -202,7 +202,7 @@ private:
     }
     bool moveTo(int index)
     {
-        // Leaving a row in edit posts it, as a grid does.
+        /// Leaving a row in edit posts it, as a grid does.
         if (isEditing() && index != m_current)
             post();
         m_eof = index < 0;

@@ -6,13 +6,13 @@ namespace vellix {
 
 /// How the page set finds its current row again after the selection was copied.
 enum class PageRestore {
-    ByPageNumber, // the online set: the first shown row with the remembered page number
-    ByRowNumber, // the local set: the remembered row number
+    ByPageNumber, ///< the online set: the first shown row with the remembered page number
+    ByRowNumber, ///< the local set: the remembered row number
 };
 
 namespace detail {
 
-// Sets a flag for a scope and clears it on every exit, exceptions included.
+/// Sets a flag for a scope and clears it on every exit, exceptions included.
 class FlagScope
 {
 public:

@@ -30,9 +30,9 @@ struct IniKey
     const char *readDefault;
 };
 
-// Keys of the main window and keys several windows share.
+/// Keys of the main window and keys several windows share.
 namespace Scale {
-// Kept for the file's sake: the window scale follows the screen, not this value.
+/// Kept for the file's sake: the window scale follows the screen, not this value.
 inline constexpr IniKey ScaleBy {"Scale", "ScaleBy", IniType::Integer, "100", "100"};
 } // namespace Scale
 namespace Server {
@@ -51,15 +51,15 @@ namespace Scanner {
 inline constexpr IniKey ImageFolder {"Scanner", "ImageFolder", IniType::Text, "", ""};
 } // namespace Scanner
 namespace OCRNag {
-// Counts only when present; a missing key means the notice is shown.
+/// Counts only when present; a missing key means the notice is shown.
 inline constexpr IniKey Hide {"OCRNag", "Hide", IniType::Bool, "0", "0"};
 } // namespace OCRNag
 namespace MenuItems {
-// Written as off but read as on: a fresh writable folder starts without the edition's menu
-// visibility, a read-only folder without the file starts with it.
+/// Written as off but read as on: a fresh writable folder starts without the edition's menu
+/// visibility, a read-only folder without the file starts with it.
 inline constexpr IniKey Hide {"MenuItems", "Hide", IniType::Bool, "0", "1"};
 } // namespace MenuItems
-// Installation settings: written by the installer, never given a default by the client.
+/// Installation settings: written by the installer, never given a default by the client.
 namespace Support {
 inline constexpr IniKey Code101 {"Support", "Code101", IniType::Text, nullptr, ""};
 inline constexpr IniKey Code102 {"Support", "Code102", IniType::Text, nullptr, ""};

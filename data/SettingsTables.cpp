@@ -5,6 +5,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -206,7 +208,7 @@ dbf::Outcome createSettingsTables(const QString &folder)
     for (SettingsTable *t : tables.all()) {
         if (QFile::exists(t->filePath()))
             return {dbf::Status::Exists,
-                QStringLiteral("%1 already exists.").arg(QDir::toNativeSeparators(t->filePath()))};
+                u"%1 already exists."_s.arg(QDir::toNativeSeparators(t->filePath()))};
     }
     QList<SettingsTable *> made;
     dbf::Outcome o;

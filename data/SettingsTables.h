@@ -103,7 +103,7 @@ public:
     bool showLic() const { return asBool(ConfigFields::ShowLic); }
     qint64 openCnt() const { return asInteger(ConfigFields::OpenCnt); }
 
-    // Setters need edit() first and post() after, as any field.
+    /// Setters need edit() first and post() after, as any field.
     [[nodiscard]] dbf::Outcome setConfig1(const QString &v)
     {
         return setString(ConfigFields::Config1, v);

@@ -29,8 +29,8 @@ public:
     sql::HostSession &AdoCustConnect() { return sessions.session(custCatalog); }
     sql::HostSession &AdoImageConnect() { return sessions.session(imageCatalog); }
 
-    RowSet<DocumentRow> AdoResult1; // documents; rows with no pages are filtered out
-    RowSet<PageRow> AdoResult2; // pages of the current document that have a TiffName
+    RowSet<DocumentRow> AdoResult1; ///< documents; rows with no pages are filtered out
+    RowSet<PageRow> AdoResult2; ///< pages of the current document that have a TiffName
 
     /// The user ticked or cleared the current document's Selected box.
     void AdoResult1SelectedChange();

@@ -3,6 +3,8 @@
 #include "common/Utils.h"
 #include "data/LoginStatements.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 Tdm10::Tdm10(QObject *parent)
@@ -22,8 +24,8 @@ sql::HostResult<QDateTime> Tdm10::serverTimeOn(sql::HostSession &master)
         return sql::HostResult<QDateTime>::failure(rows.error);
     const QDateTime now = rows.value.value(0, u"ServerDate").toDateTime();
     if (!now.isValid()) {
-        return sql::HostResult<QDateTime>::failure(sql::HostError {sql::HostErrorKind::Statement,
-            QStringLiteral("The host did not tell its time."), QString()});
+        return sql::HostResult<QDateTime>::failure(sql::HostError {
+            sql::HostErrorKind::Statement, u"The host did not tell its time."_s, QString()});
     }
     return sql::HostResult<QDateTime>::success(now);
 }

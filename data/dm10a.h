@@ -38,7 +38,7 @@ public:
     LoginRecord mdLogin;
     HistoryLists history;
     ExtraUserRecord mdExtraUsers;
-    SettingsTables settingsTables; // tConfig (exclusive), tDbAccess, tExtraUsers, tLocalDb
+    SettingsTables settingsTables; ///< tConfig (exclusive), tDbAccess, tExtraUsers, tLocalDb
 
     /// The host server's current date and time (`AdoTime`); replaceable for tests of rules.
     std::function<sql::HostResult<QDateTime>()> serverTime;

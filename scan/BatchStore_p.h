@@ -11,6 +11,8 @@
 // What the two halves of the batch store (batches, lines) share.
 namespace vellix::scan::detail {
 
+using namespace Qt::StringLiterals;
+
 // Never null: a NULL would slip past the unique key, which treats NULLs as all different.
 QString rightTrimmed(const QString &text);
 // Width as SQLite counts it: code points.
@@ -30,10 +32,12 @@ BatchStoreResult checkWidth(const QString &column, const QString &value, int lim
 
 namespace vellix::scan {
 
+using namespace Qt::StringLiterals;
+
 struct BatchStore::Private
 {
     std::unique_ptr<QLockFile> lock; // released after the connection is closed
-    sql::SqliteConnection connection {QStringLiteral("vellix-batches")};
+    sql::SqliteConnection connection {u"vellix-batches"_s};
     bool open = false;
 
     QSqlDatabase db() const { return connection.database(); }

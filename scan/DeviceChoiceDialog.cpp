@@ -6,17 +6,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scan {
 
 DeviceChoiceDialog::DeviceChoiceDialog(
     const QList<scankit::ScannerDeviceInfo> &devices, const QString &current, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Select Scanner"));
+    setWindowTitle(u"Select Scanner"_s);
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(
-        devices.isEmpty() ? QStringLiteral("No scanner was found.") : QStringLiteral("Scanners:"),
-        this);
+    auto *label = new QLabel(devices.isEmpty() ? u"No scanner was found."_s : u"Scanners:"_s, this);
     layout->addWidget(label);
 
     m_list = new QListWidget(this);
@@ -29,7 +29,7 @@ DeviceChoiceDialog::DeviceChoiceDialog(
         }
         const QString text = parts.isEmpty()
             ? device.name
-            : parts.join(QLatin1Char(' ')) + QStringLiteral(" (") + device.name + QLatin1Char(')');
+            : parts.join(QLatin1Char(' ')) + u" ("_s + device.name + QLatin1Char(')');
         auto *item = new QListWidgetItem(text, m_list);
         item->setData(Qt::UserRole, device.name);
         if (device.name == current)

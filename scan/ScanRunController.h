@@ -8,10 +8,16 @@
 #include <memory>
 
 namespace vellix {
+
+using namespace Qt::StringLiterals;
+
 class Prompter;
-}
+} // namespace vellix
 
 namespace vellix::scankit {
+
+using namespace Qt::StringLiterals;
+
 class ScanLog;
 class ScanSession;
 class ScannerProbe;
@@ -21,6 +27,8 @@ struct ScanOutcome;
 } // namespace vellix::scankit
 
 namespace vellix::scan {
+
+using namespace Qt::StringLiterals;
 
 /// One paper size the paper box can offer.
 struct PaperSize
@@ -65,7 +73,7 @@ struct ScanRequest
     QString batchFolder; ///< absolute; the pages go here
     bool feeder = false;
     bool duplex = false;
-    QString resolutionText = QStringLiteral("200");
+    QString resolutionText = u"200"_s;
 };
 
 enum class ScanStart {

@@ -5,54 +5,54 @@
 // The texts of the batch window, its filing and its scanner run, in one place.
 namespace vellix::scan::texts {
 
+using namespace Qt::StringLiterals;
+
 // Batch window
 inline QString oneUserOnly()
 {
-    return QStringLiteral(
-        "Only One User Can be in the\nScanAndUpload module at a time.\n\nSorry...");
+    return u"Only One User Can be in the\nScanAndUpload module at a time.\n\nSorry..."_s;
 }
 inline QString setFolderReminder()
 {
-    return QStringLiteral("Be sure to set the folder field.");
+    return u"Be sure to set the folder field."_s;
 }
 inline QString deleteBatchQuestion()
 {
-    return QStringLiteral(
-        "Clicking Yes will delete this entire batch.\nIs that what you intend to do?");
+    return u"Clicking Yes will delete this entire batch.\nIs that what you intend to do?"_s;
 }
 inline QString selectScannerReminder()
 {
-    return QStringLiteral("Be sure to select the scanner.");
+    return u"Be sure to select the scanner."_s;
 }
 inline QString selectPaperReminder()
 {
-    return QStringLiteral("Be sure to select the paper size.");
+    return u"Be sure to select the paper size."_s;
 }
 inline QString scansTabHint()
 {
-    return QStringLiteral("Create Batch/Set Folder to enable Scan tab");
+    return u"Create Batch/Set Folder to enable Scan tab"_s;
 }
 inline QString batchNameMissing()
 {
-    return QStringLiteral("Please enter a name for the batch.");
+    return u"Please enter a name for the batch."_s;
 }
 
 // Filing
 inline QString alreadyPosted()
 {
-    return QStringLiteral("This record is already Posted...");
+    return u"This record is already Posted..."_s;
 }
 inline QString batchNotSelected()
 {
-    return QStringLiteral("Batch not selected.");
+    return u"Batch not selected."_s;
 }
 inline QString noImagesSelected()
 {
-    return QStringLiteral("No Images Selected.");
+    return u"No Images Selected."_s;
 }
 inline QString indexMissing()
 {
-    return QStringLiteral("File Drawer/Name not set.\n\nPlease set these before posting to batch.");
+    return u"File Drawer/Name not set.\n\nPlease set these before posting to batch."_s;
 }
 QString folderMismatch(const QString &listedFolder, const QString &batchFolder);
 QString filingQuestion(int count, const QString &summary);
@@ -62,17 +62,17 @@ QString deleteLineQuestion(const QString &drawer, const QString &fileName, const
 // Scanner run
 inline QString scannerNotAnswering()
 {
-    return QStringLiteral("Cannot communicate with scanner.");
+    return u"Cannot communicate with scanner."_s;
 }
 
 // The scanner opened but its resolutions or paper sizes could not be read.
 inline QString scannerSettingsUnread()
 {
-    return QStringLiteral("Cannot Open Scanner..");
+    return u"Cannot Open Scanner.."_s;
 }
 inline QString scannerTurnedOn()
 {
-    return QStringLiteral("Is the scanner turned on?");
+    return u"Is the scanner turned on?"_s;
 }
 QString scanQuestion(const QString &folder, const QString &firstPage);
 QString couldNotOpenScanner(const QString &name);
@@ -86,7 +86,7 @@ QString pageNotWritten(const QString &fileName, const QString &reason);
 // A run ended with Stop or Esc.
 inline QString scanStopped()
 {
-    return QStringLiteral("The scan was stopped; the pages saved before it are kept.");
+    return u"The scan was stopped; the pages saved before it are kept."_s;
 }
 QString scanRunning();
 

@@ -5,15 +5,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::ui {
 
 QLabel *makeWebLink(QWidget *parent, const QString &address)
 {
     auto *link = new QLabel(parent);
-    link->setObjectName(QStringLiteral("WebLink"));
+    link->setObjectName(u"WebLink"_s);
     link->setTextFormat(Qt::RichText);
-    link->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                      .arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
+    link->setText(u"<a href=\"%1\">%2</a>"_s.arg(address.toHtmlEscaped(), address.toHtmlEscaped()));
     link->setOpenExternalLinks(true);
     link->setAlignment(Qt::AlignCenter);
     return link;
@@ -21,8 +22,8 @@ QLabel *makeWebLink(QWidget *parent, const QString &address)
 
 QPushButton *makeOkButton(QDialog *dialog)
 {
-    auto *button = new QPushButton(QStringLiteral("&Ok"), dialog);
-    button->setObjectName(QStringLiteral("OkButton"));
+    auto *button = new QPushButton(u"&Ok"_s, dialog);
+    button->setObjectName(u"OkButton"_s);
     button->setDefault(true);
     QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::accept);
     return button;

@@ -1,24 +1,26 @@
 #include "ui/TaskCaptions.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::ui {
 
 QString taskName(TaskKind kind)
 {
     switch (kind) {
     case TaskKind::ScanAndPost:
-        return QStringLiteral("Scan And Post");
+        return u"Scan And Post"_s;
     case TaskKind::ShippingManifests:
-        return QStringLiteral("Shipping Manifests");
+        return u"Shipping Manifests"_s;
     case TaskKind::OnlineViewer:
-        return QStringLiteral("Document Viewer (online)");
+        return u"Document Viewer (online)"_s;
     case TaskKind::LocalViewer:
-        return QStringLiteral("Document Viewer (local)");
+        return u"Document Viewer (local)"_s;
     case TaskKind::LocalUsers:
-        return QStringLiteral("Local Users");
+        return u"Local Users"_s;
     case TaskKind::AdditionalUsers:
-        return QStringLiteral("Additional Users");
+        return u"Additional Users"_s;
     }
-    return QStringLiteral("This task");
+    return u"This task"_s;
 }
 
 QString taskCaption(TaskKind kind)
@@ -28,7 +30,7 @@ QString taskCaption(TaskKind kind)
         return {};
     case TaskKind::OnlineViewer:
     case TaskKind::LocalViewer:
-        return QStringLiteral("Document Viewer");
+        return u"Document Viewer"_s;
     default:
         return taskName(kind);
     }

@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::ui {
 
 QColor windowColour()
@@ -25,8 +27,7 @@ QFont windowFont(int points)
     QFont font;
     // Liberation Sans is installed for the reports; the generic name and the style hint make
     // font matching pick a sans-serif face on a machine that has neither.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-        QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    font.setFamilies({u"Tahoma"_s, u"DejaVu Sans"_s, u"Liberation Sans"_s, u"sans-serif"_s});
     font.setStyleHint(QFont::SansSerif);
     if (points > 0)
         font.setPointSize(points);

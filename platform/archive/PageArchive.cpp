@@ -2,17 +2,19 @@
 
 #include <QStringDecoder>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::archive {
 
 namespace {
 
 QString pageEntryName(const QString &tiffName)
 {
-    return tiffName + QStringLiteral(".tif");
+    return tiffName + u".tif"_s;
 }
 QString textEntryName(const QString &tiffName)
 {
-    return tiffName + QStringLiteral(".txt");
+    return tiffName + u".txt"_s;
 }
 
 // One item list of a character-position line; nullopt when an item is not an integer.
@@ -70,7 +72,7 @@ ZipResult<QByteArray> buildTextArchive(
     if (tiffName.isEmpty())
         return {ZipStatus::BadEntryName, {}};
     return buildSingleEntryArchive(
-        textEntryName(tiffName), lines.join(QStringLiteral("\r\n")).toUtf8(), password);
+        textEntryName(tiffName), lines.join(u"\r\n"_s).toUtf8(), password);
 }
 
 ZipResult<QStringList> extractTextLines(
@@ -119,8 +121,7 @@ ZipResult<QByteArray> buildCharPosArchive(const CharPositions &positions, const 
 {
     const QString zeros = joinItems(QVector<int>(positions.x.size(), 0));
     const QStringList lines {joinItems(positions.x), joinItems(positions.y), zeros, zeros};
-    return buildSingleEntryArchive(
-        charPosEntryName(), lines.join(QStringLiteral("\r\n")).toUtf8(), password);
+    return buildSingleEntryArchive(charPosEntryName(), lines.join(u"\r\n"_s).toUtf8(), password);
 }
 
 ZipResult<CharPositions> extractCharPositions(const QByteArray &archive, const QString &password)

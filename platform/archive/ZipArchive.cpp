@@ -7,6 +7,8 @@
 #include <optional>
 #include <zip.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::archive {
 
 QString zipStatusText(ZipStatus status)
@@ -15,24 +17,23 @@ QString zipStatusText(ZipStatus status)
     case ZipStatus::Ok:
         return QString();
     case ZipStatus::WrongPassword:
-        return QStringLiteral("The archive password is wrong.");
+        return u"The archive password is wrong."_s;
     case ZipStatus::NotFound:
-        return QStringLiteral("The archive does not hold the wanted entry.");
+        return u"The archive does not hold the wanted entry."_s;
     case ZipStatus::Damaged:
-        return QStringLiteral("The archive is damaged or in a form that cannot be read.");
+        return u"The archive is damaged or in a form that cannot be read."_s;
     case ZipStatus::TooLarge:
-        return QStringLiteral("The archive entry is too large.");
+        return u"The archive entry is too large."_s;
     case ZipStatus::BadPassword:
-        return QStringLiteral(
-            "The archive password is empty or holds a character that cannot be used in it.");
+        return u"The archive password is empty or holds a character that cannot be used in it."_s;
     case ZipStatus::BadEntryName:
-        return QStringLiteral("The archive entry name is empty or holds a folder part.");
+        return u"The archive entry name is empty or holds a folder part."_s;
     case ZipStatus::BadContent:
-        return QStringLiteral("The archive entry is not in the expected form.");
+        return u"The archive entry is not in the expected form."_s;
     case ZipStatus::Failed:
         break;
     }
-    return QStringLiteral("The archive could not be processed.");
+    return u"The archive could not be processed."_s;
 }
 
 namespace {

@@ -31,7 +31,7 @@ public:
     DbfTable(const DbfTable &) = delete;
     DbfTable &operator=(const DbfTable &) = delete;
 
-    // Setup; each is refused (Status::IsOpen) while the table is open.
+    /// Setup; each is refused (Status::IsOpen) while the table is open.
     [[nodiscard]] Outcome setFolder(const QString &folder);
     [[nodiscard]] Outcome setFileName(const QString &fileName);
     /// The table key; it must be exactly 16 bytes.
@@ -61,9 +61,9 @@ public:
     /// Re-reads the file, keeping the record number where it still exists.
     [[nodiscard]] Outcome refresh();
 
-    // Navigation, as in a dataset: first() and last() set bof or eof, next() past the last
-    // record sets eof and stays, prior() before the first sets bof and stays. In shared mode
-    // first(), last() and locate() re-read the file first.
+    /// Navigation, as in a dataset: first() and last() set bof or eof, next() past the last
+    /// record sets eof and stays, prior() before the first sets bof and stays. In shared mode
+    /// first(), last() and locate() re-read the file first.
     int recordCount() const;
     /// 1-based; 0 when there is no record.
     int recNo() const;
@@ -81,8 +81,8 @@ public:
     /// The record carries the dBase deletion mark.
     bool isDeleted() const;
 
-    // Reading the current record (or the pending edit). On an error the value is empty or
-    // zero and *outcome, when given, says why.
+    /// Reading the current record (or the pending edit). On an error the value is empty or
+    /// zero and *outcome, when given, says why.
     QString asString(QAnyStringView field, Outcome *outcome = nullptr) const;
     qint64 asInteger(QAnyStringView field, Outcome *outcome = nullptr) const;
     bool asBool(QAnyStringView field, Outcome *outcome = nullptr) const;
@@ -92,8 +92,8 @@ public:
     /// null QDate, a blank number 0, a blank logical false).
     QVariant value(QAnyStringView field, Outcome *outcome = nullptr) const;
 
-    // Changing records: values are checked when set, so a refused value leaves the pending
-    // record as it was.
+    /// Changing records: values are checked when set, so a refused value leaves the pending
+    /// record as it was.
     [[nodiscard]] Outcome edit();
     [[nodiscard]] Outcome append();
     /// Character fields only; Latin-1, at most the field's width, stored right-padded.

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -171,7 +173,7 @@ Location locate(const Document &doc, const QString &section, const QString &key)
 bool holdsPassword(const Document &doc)
 {
     for (const QByteArray &line : doc.lines) {
-        if (const auto k = keyOf(line); k && sameName(*k, QStringLiteral("Password")))
+        if (const auto k = keyOf(line); k && sameName(*k, u"Password"_s))
             return true;
     }
     return false;
@@ -262,7 +264,7 @@ bool IniFile::writeInteger(const QString &section, const QString &key, int value
 
 bool IniFile::writeBool(const QString &section, const QString &key, bool value)
 {
-    return writeValue(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeValue(section, key, value ? u"1"_s : u"0"_s);
 }
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -316,7 +318,7 @@ bool IniFile::fail()
 {
     if (!m_failureReported) {
         m_failureReported = true;
-        const QString message = QStringLiteral("Unable to write to %1").arg(m_path);
+        const QString message = u"Unable to write to %1"_s.arg(m_path);
         if (m_onWriteFailure)
             m_onWriteFailure(message);
         else

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -188,7 +190,7 @@ ImageResult Bitmap::loadFromData(const QByteArray &bytes)
 {
     d.reset();
     if (bytes.isEmpty())
-        return ImageResult::of(ImageStatus::ReadFailed, QStringLiteral("no bytes"));
+        return ImageResult::of(ImageStatus::ReadFailed, u"no bytes"_s);
     if (isBinaryPnm(bytes)) {
         *this = fromImage(QImage::fromData(bytes));
         if (!isNull()) {

@@ -1,33 +1,34 @@
 #include "platform/scankit/ImageResult.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 QString imageStatusText(ImageStatus status)
 {
     switch (status) {
     case ImageStatus::Ok:
-        return QStringLiteral("Success");
+        return u"Success"_s;
     case ImageStatus::NoImage:
-        return QStringLiteral("The page holds no image");
+        return u"The page holds no image"_s;
     case ImageStatus::ReadFailed:
-        return QStringLiteral("The page image could not be read");
+        return u"The page image could not be read"_s;
     case ImageStatus::EncodeFailed:
-        return QStringLiteral("The page image could not be encoded");
+        return u"The page image could not be encoded"_s;
     case ImageStatus::WriteFailed:
-        return QStringLiteral("The file could not be written");
+        return u"The file could not be written"_s;
     case ImageStatus::OcrUnavailable:
-        return QStringLiteral(
-            "The Tesseract OCR engine or its English language data is not installed");
+        return u"The Tesseract OCR engine or its English language data is not installed"_s;
     case ImageStatus::OcrFailed:
-        return QStringLiteral("The page could not be recognised");
+        return u"The page could not be recognised"_s;
     case ImageStatus::PdfFailed:
-        return QStringLiteral("The PDF file could not be written");
+        return u"The PDF file could not be written"_s;
     case ImageStatus::NotOpen:
-        return QStringLiteral("No PDF file is open");
+        return u"No PDF file is open"_s;
     case ImageStatus::AlreadyOpen:
-        return QStringLiteral("A PDF file is already open");
+        return u"A PDF file is already open"_s;
     }
-    return QStringLiteral("Page image error");
+    return u"Page image error"_s;
 }
 
 ImageResult ImageResult::of(ImageStatus status, const QString &detail)

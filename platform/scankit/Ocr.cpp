@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -158,7 +160,7 @@ ImageResult OcrEngine::recognise(const Bitmap &bitmap, OcrPage &page)
     d->api.Clear();
     d->page.reset(pixCopy(nullptr, BitmapAccess::pix(bitmap)));
     if (!d->page)
-        return ImageResult::of(ImageStatus::OcrFailed, QStringLiteral("out of memory"));
+        return ImageResult::of(ImageStatus::OcrFailed, u"out of memory"_s);
     ImageResult result = recognisePix(d->api, d->page.get(), &page);
     d->api.Clear();
     d->page.reset();

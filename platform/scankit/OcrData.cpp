@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 bool ocrLanguageDataInstalled()
@@ -11,7 +13,7 @@ bool ocrLanguageDataInstalled()
     // was built for.
     const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
     const QDir folder(prefix.isEmpty() ? QStringLiteral(VELLIX_TESSDATA_DIR) : prefix);
-    const QFileInfo data(folder.filePath(QStringLiteral("eng.traineddata")));
+    const QFileInfo data(folder.filePath(u"eng.traineddata"_s));
     return data.isFile() && data.isReadable() && data.size() > 0;
 }
 

@@ -9,6 +9,8 @@
 #include <malloc.h>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit::detail {
 
 namespace {
@@ -36,8 +38,7 @@ PageVerdict guardedVerdict(const std::function<PageVerdict()> &work)
     } catch (const std::exception &e) {
         return PageVerdict::stop(ScanSeverity::Error, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        return PageVerdict::stop(
-            ScanSeverity::Error, QStringLiteral("The scanned page could not be handled"));
+        return PageVerdict::stop(ScanSeverity::Error, u"The scanned page could not be handled"_s);
     }
 }
 
@@ -57,7 +58,7 @@ PagePipeline::PagePipeline(
 {
     keepPageBuffersInTheHeap();
     m_pool.setMaxThreadCount(pageThreads());
-    m_pool.setObjectName(QStringLiteral("vellix-pages"));
+    m_pool.setObjectName(u"vellix-pages"_s);
     m_writer = std::thread([this] { writeInOrder(); });
 }
 

@@ -1,6 +1,8 @@
 #include "platform/scankit/PdfBook.h"
 #include "platform/scankit/PdfBook_p.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 PdfBook::PdfBook(Kind kind)
@@ -53,7 +55,7 @@ ImageResult PdfBook::end()
     if (!m_backend)
         return ImageResult::of(ImageStatus::NotOpen);
     if (m_pages == 0)
-        return fail(ImageResult::of(ImageStatus::PdfFailed, QStringLiteral("no pages")));
+        return fail(ImageResult::of(ImageStatus::PdfFailed, u"no pages"_s));
     ImageResult result = m_backend->end();
     if (!result.ok())
         return fail(result);

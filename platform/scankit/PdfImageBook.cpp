@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSaveFile>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -34,10 +36,10 @@ ImageResult g4Data(const Bitmap &page, QByteArray &data)
     if (t == nullptr || TIFFNumberOfStrips(t) != 1
         || !TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || counts == nullptr || counts[0] == 0
         || counts[0] > uint64_t(tiff.size()))
-        return ImageResult::of(ImageStatus::EncodeFailed, QStringLiteral("Group 4 strip"));
+        return ImageResult::of(ImageStatus::EncodeFailed, u"Group 4 strip"_s);
     data.resize(qsizetype(counts[0]));
     if (TIFFReadRawStrip(t, 0, data.data(), tmsize_t(data.size())) != tmsize_t(data.size()))
-        return ImageResult::of(ImageStatus::EncodeFailed, QStringLiteral("Group 4 strip"));
+        return ImageResult::of(ImageStatus::EncodeFailed, u"Group 4 strip"_s);
     return ImageResult::success();
 }
 
@@ -164,7 +166,7 @@ private:
     {
         // A short write to a full disk leaves QSaveFile without an error of its own.
         const QString why = m_file->error() == QFileDevice::NoError
-            ? QStringLiteral("only part of the data could be written")
+            ? u"only part of the data could be written"_s
             : m_file->errorString();
         const QString detail = m_file->fileName() + QLatin1String(": ") + why;
         abandon();

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -35,7 +37,7 @@ bool looksComplete(const QString &path, QString *why)
         : bytes.mid(marker + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&parsed);
     if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF") || !parsed || xref <= 0
         || xref >= bytes.size() || !bytes.mid(xref).startsWith("xref")) {
-        *why = QStringLiteral("the file is incomplete");
+        *why = u"the file is incomplete"_s;
         return false;
     }
     // The file goes to disk before it is renamed, so a crash never leaves a cut file under the
@@ -80,7 +82,7 @@ public:
         // The engine and the renderer read their own copy of the page.
         PixPtr copy(pixCopy(nullptr, BitmapAccess::pix(page)));
         if (!copy)
-            return ImageResult::of(ImageStatus::OcrFailed, QStringLiteral("out of memory"));
+            return ImageResult::of(ImageStatus::OcrFailed, u"out of memory"_s);
         if (pixGetXRes(copy.get()) <= 0 || pixGetYRes(copy.get()) <= 0)
             pixSetResolution(copy.get(), kDefaultPdfResolution, kDefaultPdfResolution);
         ImageResult result = recognisePix(m_api, copy.get(), recognised);
@@ -95,7 +97,7 @@ public:
         const bool ended = m_renderer->EndDocument();
         // Closes the file.
         m_renderer.reset();
-        QString why = QStringLiteral("the PDF could not be finished");
+        QString why = u"the PDF could not be finished"_s;
         if (!ended || !looksComplete(m_temporary, &why))
             return ImageResult::of(ImageStatus::WriteFailed, m_target + QLatin1String(": ") + why);
         if (std::rename(

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit::detail {
 
 namespace {
@@ -96,14 +98,11 @@ QString constraintText(const OptionInfo &info)
     case SANE_CONSTRAINT_WORD_LIST:
         return numbers(info.wordList);
     case SANE_CONSTRAINT_RANGE:
-        return QStringLiteral("%1..%2 step %3")
-            .arg(info.rangeMin)
-            .arg(info.rangeMax)
-            .arg(info.rangeQuant);
+        return u"%1..%2 step %3"_s.arg(info.rangeMin).arg(info.rangeMax).arg(info.rangeQuant);
     case SANE_CONSTRAINT_NONE:
         break;
     }
-    return QStringLiteral("any");
+    return u"any"_s;
 }
 
 QString valueText(const QVariant &value)
@@ -115,7 +114,7 @@ QString valueText(const QVariant &value)
         for (qsizetype i = 0; i < list.size() && i < 8; ++i)
             parts << list[i].toString();
         if (list.size() > 8)
-            parts << QStringLiteral("... (%1 values)").arg(list.size());
+            parts << u"... (%1 values)"_s.arg(list.size());
         return parts.join(QLatin1Char(','));
     }
     return value.toString();
@@ -302,15 +301,13 @@ void SaneOptions::dump(const QString &when) const
         return;
     qCDebug(lcScanner).noquote() << "options" << when;
     for (const OptionInfo &info : all()) {
-        QString line = QStringLiteral("  #%1 %2 [%3] %4")
-                           .arg(info.index)
+        QString line = u"  #%1 %2 [%3] %4"_s.arg(info.index)
                            .arg(info.name, info.title, QLatin1String(typeName(info.type)));
         if (info.type == SANE_TYPE_GROUP) {
             qCDebug(lcScanner).noquote() << line;
             continue;
         }
-        line += QStringLiteral(" unit %1 cap 0x%2 allowed %3")
-                    .arg(static_cast<int>(info.unit))
+        line += u" unit %1 cap 0x%2 allowed %3"_s.arg(static_cast<int>(info.unit))
                     .arg(info.capabilities, 0, 16)
                     .arg(constraintText(info));
         if (!info.active()) {

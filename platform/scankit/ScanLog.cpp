@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -15,7 +17,7 @@ const QLatin1String kOldFileName("ScanLog.old.txt");
 } // namespace
 
 ScanLog::ScanLog(const QString &programFolder)
-    : m_folder(QDir(programFolder).filePath(QStringLiteral("ScanLog2")))
+    : m_folder(QDir(programFolder).filePath(u"ScanLog2"_s))
 { }
 
 QString ScanLog::folder() const
@@ -56,10 +58,9 @@ ImageResult ScanLog::write(const QString &line)
     }
     QString text = line;
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QByteArray bytes
-        = (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
-            + QLatin1Char(' ') + text + QLatin1Char('\n'))
-              .toUtf8();
+    const QByteArray bytes = (QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss.zzz"_s)
+        + QLatin1Char(' ') + text + QLatin1Char('\n'))
+                                 .toUtf8();
     QFile file(path);
     // A log is only ever appended to; a cut last line is all a failure can leave.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()

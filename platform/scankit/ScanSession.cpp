@@ -10,6 +10,8 @@
 
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 QImage preparePage(const QImage &page, const ScanSettings &settings)
@@ -218,7 +220,7 @@ ScanSession::ScanSession(QObject *parent)
         m_worker, &detail::ScanWorker::message, this, &ScanSession::message, Qt::QueuedConnection);
     connect(m_worker, &detail::ScanWorker::finished, this, &ScanSession::onWorkerFinished,
         Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("vellix-scan"));
+    m_thread.setObjectName(u"vellix-scan"_s);
     m_thread.start();
 }
 

@@ -46,10 +46,10 @@ struct ScanOutcome
     /// Cancelled: cancel() was called. Anything else: the scanner's error, or why the scanner
     /// could not be opened or set up.
     ScanStatus status = ScanStatus::Ok;
-    QString text; // the status's text; empty for Ok
-    int pages = 0; // pages the scanner delivered (each went to the page handler or stages)
+    QString text; ///< the status's text; empty for Ok
+    int pages = 0; ///< pages the scanner delivered (each went to the page handler or stages)
     bool stoppedByHandler = false;
-    bool scannerStarted = false; // the scanner was opened and set up (runStarted was sent)
+    bool scannerStarted = false; ///< the scanner was opened and set up (runStarted was sent)
 
     bool ok() const { return status == ScanStatus::Ok; }
 };
@@ -99,7 +99,7 @@ public:
     using PageHandler = std::function<PageVerdict(const QImage &page, int pageIndex)>;
 
     explicit ScanSession(QObject *parent = nullptr);
-    ~ScanSession() override; // cancels a run and waits for its thread
+    ~ScanSession() override; ///< cancels a run and waits for its thread
 
     /// Takes effect from the next start(); refused (false) while a run is going. Each replaces
     /// the other.
@@ -138,7 +138,7 @@ private:
 
     std::shared_ptr<detail::SessionShared> m_shared;
     QThread m_thread;
-    detail::ScanWorker *m_worker = nullptr; // lives on m_thread
+    detail::ScanWorker *m_worker = nullptr; ///< lives on m_thread
     bool m_running = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -73,7 +75,7 @@ SourceKind classifySource(const QString &entry)
     const QString name = entry.toLower();
     if (name.contains(QLatin1String("duplex")))
         return SourceKind::Duplex;
-    static const QRegularExpression adf(QStringLiteral("\\badf\\b"));
+    static const QRegularExpression adf(u"\\badf\\b"_s);
     if (name.contains(QLatin1String("feeder")) || name.contains(adf))
         return SourceKind::Feeder;
     if (name.contains(QLatin1String("flatbed")))

@@ -2,6 +2,8 @@
 
 #include "platform/scankit/Scanner_p.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 using detail::SaneRuntime;
@@ -108,7 +110,7 @@ ScanResult Scanner::open(const QString &name)
     d->name = name;
     d->cancelled = false;
     qCDebug(lcScanner) << "opened" << name;
-    dumpOptions(QStringLiteral("after opening ") + name);
+    dumpOptions(u"after opening "_s + name);
     return {ScanStatus::Ok, {}};
 }
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <poll.h>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 using detail::statusFromSane;
@@ -93,12 +95,12 @@ ScanResult imageFromFrame(
         || (rgb && (p.depth == 8 || p.depth == 16));
     if (!known || p.pixels_per_line <= 0 || p.bytes_per_line <= 0)
         return ScanResult::of(
-            ScanStatus::BadImage, QStringLiteral("format %1, depth %2").arg(p.format).arg(p.depth));
+            ScanStatus::BadImage, u"format %1, depth %2"_s.arg(p.format).arg(p.depth));
     const int samples = rgb ? 3 : 1;
     const qsizetype needed = p.depth == 1 ? (qsizetype(p.pixels_per_line) + 7) / 8
                                           : qsizetype(p.pixels_per_line) * samples * (p.depth / 8);
     if (p.bytes_per_line < needed)
-        return ScanResult::of(ScanStatus::BadImage, QStringLiteral("short lines"));
+        return ScanResult::of(ScanStatus::BadImage, u"short lines"_s);
 
     // A hand scanner states no height; a scanner may also stop early. The data decide.
     qsizetype lines = data.size() / p.bytes_per_line;
@@ -107,7 +109,7 @@ ScanResult imageFromFrame(
     if (p.lines >= 0 && lines < p.lines)
         qCWarning(lcScanner) << "page ended after" << lines << "of" << p.lines << "lines";
     if (lines <= 0)
-        return ScanResult::of(ScanStatus::BadImage, QStringLiteral("empty page"));
+        return ScanResult::of(ScanStatus::BadImage, u"empty page"_s);
 
     const QImage::Format format
         = p.depth == 1 && gray ? QImage::Format_Mono : QImage::Format_Grayscale8;
@@ -142,8 +144,7 @@ ScanResult Scanner::acquirePage(QImage &page)
     {
         QVariant value;
         const detail::SaneOptions options = d->options();
-        if (options.get(QStringLiteral("resolution"), value).ok()
-            || options.get(QStringLiteral("y-resolution"), value).ok())
+        if (options.get(u"resolution"_s, value).ok() || options.get(u"y-resolution"_s, value).ok())
             dpi = value.toDouble();
     }
 
@@ -172,8 +173,7 @@ ScanResult Scanner::acquirePage(QImage &page)
         return stop(fromSane(status));
     if (!parameters.last_frame) {
         // Three-pass colour: never asked for by this kit's settings.
-        return stop(ScanResult::of(
-            ScanStatus::BadImage, QStringLiteral("format %1").arg(parameters.format)));
+        return stop(ScanResult::of(ScanStatus::BadImage, u"format %1"_s.arg(parameters.format)));
     }
     qCDebug(lcScanner) << "page: format" << parameters.format << "depth" << parameters.depth
                        << "pixels" << parameters.pixels_per_line << "lines" << parameters.lines

@@ -3,6 +3,8 @@
 #include "platform/scankit/Scanner.h"
 #include "platform/scankit/ScannerProbe_p.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace detail {
@@ -45,7 +47,7 @@ ScannerProbe::ScannerProbe(QObject *parent)
         Qt::QueuedConnection);
     connect(m_worker, &detail::ProbeWorker::capabilitiesRead, this, &ScannerProbe::onRead,
         Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("vellix-scan-probe"));
+    m_thread.setObjectName(u"vellix-scan-probe"_s);
     m_thread.start();
 }
 

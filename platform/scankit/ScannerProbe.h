@@ -57,7 +57,7 @@ private:
     void onRead(const vellix::scankit::CapabilityReading &reading);
 
     QThread m_thread;
-    detail::ProbeWorker *m_worker = nullptr; // lives on m_thread
+    detail::ProbeWorker *m_worker = nullptr; ///< lives on m_thread
     bool m_busy = false;
 };
 

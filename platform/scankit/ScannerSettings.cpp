@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 using detail::OptionInfo;
@@ -98,18 +100,18 @@ QString sourceWord(ScanSource source)
 {
     switch (source) {
     case ScanSource::Flatbed:
-        return QStringLiteral("flatbed");
+        return u"flatbed"_s;
     case ScanSource::Feeder:
-        return QStringLiteral("document feeder");
+        return u"document feeder"_s;
     case ScanSource::DuplexFeeder:
-        return QStringLiteral("duplex document feeder");
+        return u"duplex document feeder"_s;
     }
     return {};
 }
 
 ScanResult setSource(SaneOptions &options, ScanSource source)
 {
-    const std::optional<OptionInfo> info = options.find(QStringLiteral("source"));
+    const std::optional<OptionInfo> info = options.find(u"source"_s);
     if (!info || info->constraint != SANE_CONSTRAINT_STRING_LIST) {
         // Without a source option the scanner has only its glass.
         if (source == ScanSource::Flatbed)
@@ -124,7 +126,7 @@ ScanResult setSource(SaneOptions &options, ScanSource source)
 
 ScanResult setDepth(SaneOptions &options, BlackWhiteMode &mode)
 {
-    const std::optional<OptionInfo> depth = options.find(QStringLiteral("depth"));
+    const std::optional<OptionInfo> depth = options.find(u"depth"_s);
     mode = BlackWhiteMode::Gray8;
     if (!usable(depth) || !depth->isNumber())
         return {ScanStatus::Ok, {}};
@@ -142,7 +144,7 @@ ScanResult setDepth(SaneOptions &options, BlackWhiteMode &mode)
 
 ScanResult setBlackWhite(SaneOptions &options, BlackWhiteMode &mode)
 {
-    const std::optional<OptionInfo> info = options.find(QStringLiteral("mode"));
+    const std::optional<OptionInfo> info = options.find(u"mode"_s);
     if (!usable(info) || info->constraint != SANE_CONSTRAINT_STRING_LIST)
         return setDepth(options, mode);
     for (ModeKind kind : {ModeKind::Lineart, ModeKind::Gray}) {
@@ -167,8 +169,7 @@ ScanResult setBlackWhite(SaneOptions &options, BlackWhiteMode &mode)
 ScanResult setResolution(SaneOptions &options, int dpi, double &actual)
 {
     actual = 0;
-    const QString names[] = {QStringLiteral("resolution"), QStringLiteral("x-resolution"),
-        QStringLiteral("y-resolution")};
+    const QString names[] = {u"resolution"_s, u"x-resolution"_s, u"y-resolution"_s};
     for (const QString &name : names) {
         const std::optional<OptionInfo> info = options.find(name);
         if (!usable(info) || !info->isNumber())
@@ -189,9 +190,8 @@ ScanResult setResolution(SaneOptions &options, int dpi, double &actual)
 ScanResult setFullArea(SaneOptions &options)
 {
     // The page size of feeder scanners bounds br-x and br-y, so it goes first.
-    const QString toMaximum[] = {QStringLiteral("page-width"), QStringLiteral("page-height"),
-        QStringLiteral("br-x"), QStringLiteral("br-y")};
-    const QString toMinimum[] = {QStringLiteral("tl-x"), QStringLiteral("tl-y")};
+    const QString toMaximum[] = {u"page-width"_s, u"page-height"_s, u"br-x"_s, u"br-y"_s};
+    const QString toMinimum[] = {u"tl-x"_s, u"tl-y"_s};
     auto setEnd = [&](const QString &name, bool maximum) -> ScanResult {
         const std::optional<OptionInfo> info = options.find(name);
         if (!usable(info) || !info->isNumber() || info->constraint != SANE_CONSTRAINT_RANGE)
@@ -218,7 +218,7 @@ ScanResult Scanner::readCapabilities(ScannerCapabilities &capabilities) const
         return ScanResult::of(ScanStatus::NotOpen);
     const SaneOptions options = d->options();
 
-    if (const auto source = options.find(QStringLiteral("source"));
+    if (const auto source = options.find(u"source"_s);
         source && source->constraint == SANE_CONSTRAINT_STRING_LIST) {
         capabilities.sources = source->stringList;
         for (const QString &entry : source->stringList) {
@@ -227,11 +227,11 @@ ScanResult Scanner::readCapabilities(ScannerCapabilities &capabilities) const
             capabilities.hasDuplex |= kind == SourceKind::Duplex;
         }
     }
-    if (const auto mode = options.find(QStringLiteral("mode"));
+    if (const auto mode = options.find(u"mode"_s);
         mode && mode->constraint == SANE_CONSTRAINT_STRING_LIST)
         capabilities.modes = mode->stringList;
 
-    if (const auto resolution = options.find(QStringLiteral("resolution"));
+    if (const auto resolution = options.find(u"resolution"_s);
         resolution && resolution->isNumber()) {
         capabilities.resolutions = resolutionsOf(*resolution);
         QVariant current;
@@ -239,10 +239,10 @@ ScanResult Scanner::readCapabilities(ScannerCapabilities &capabilities) const
             capabilities.defaultResolution = current.toDouble();
     }
 
-    const auto tlx = options.find(QStringLiteral("tl-x"));
-    const auto tly = options.find(QStringLiteral("tl-y"));
-    const auto brx = options.find(QStringLiteral("br-x"));
-    const auto bry = options.find(QStringLiteral("br-y"));
+    const auto tlx = options.find(u"tl-x"_s);
+    const auto tly = options.find(u"tl-y"_s);
+    const auto brx = options.find(u"br-x"_s);
+    const auto bry = options.find(u"br-y"_s);
     auto inMm = [](const std::optional<OptionInfo> &info) {
         return info && info->unit == SANE_UNIT_MM && info->constraint == SANE_CONSTRAINT_RANGE;
     };
@@ -276,7 +276,7 @@ ScanResult Scanner::applySettings(const ScanSettings &settings, AppliedSettings 
     }
     qCDebug(lcScanner) << "settings: mode" << static_cast<int>(result.mode) << "resolution"
                        << result.resolution << "source" << static_cast<int>(result.source);
-    dumpOptions(QStringLiteral("after settings"));
+    dumpOptions(u"after settings"_s);
     if (applied)
         *applied = result;
     return {ScanStatus::Ok, {}};

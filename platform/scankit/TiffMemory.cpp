@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -24,7 +26,7 @@ TiffMemory::TiffMemory(QByteArray &bytes, const char *mode)
         m_bytes.clear();
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
     if (options == nullptr) {
-        m_error = QStringLiteral("out of memory");
+        m_error = u"out of memory"_s;
         return;
     }
     TIFFOpenOptionsSetErrorHandlerExtR(options, &TiffMemory::messageProc, this);
@@ -35,7 +37,7 @@ TiffMemory::TiffMemory(QByteArray &bytes, const char *mode)
         &seekProc, &closeProc, &sizeProc, &mapProc, &unmapProc, options);
     TIFFOpenOptionsFree(options);
     if (m_tiff == nullptr && m_error.isEmpty())
-        m_error = QStringLiteral("the TIFF file could not be opened");
+        m_error = u"the TIFF file could not be opened"_s;
 }
 
 TiffMemory::~TiffMemory()
@@ -51,7 +53,7 @@ bool TiffMemory::close()
         m_tiff = nullptr;
     }
     if (m_writeFailed && m_error.isEmpty())
-        m_error = QStringLiteral("the TIFF data could not be stored");
+        m_error = u"the TIFF data could not be stored"_s;
     return !m_writeFailed;
 }
 

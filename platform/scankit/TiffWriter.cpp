@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::scankit {
 
 namespace {
@@ -33,7 +35,7 @@ ImageResult encodeG4Tiff(const Bitmap &page, QByteArray &tiff)
     if (page.depth() != 1) {
         converted = page.toBlackWhite();
         if (converted.isNull())
-            return ImageResult::of(ImageStatus::EncodeFailed, QStringLiteral("thresholding"));
+            return ImageResult::of(ImageStatus::EncodeFailed, u"thresholding"_s);
         mono = &converted;
     }
     // TIFF rows are bytes, most significant bit first; Leptonica keeps native 32-bit words,

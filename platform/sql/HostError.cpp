@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::sql {
 
 QString hostErrorKindText(HostErrorKind kind)
@@ -14,29 +16,28 @@ QString hostErrorKindText(HostErrorKind kind)
     case HostErrorKind::None:
         return {};
     case HostErrorKind::Config:
-        return QStringLiteral("The host database settings cannot be used.");
+        return u"The host database settings cannot be used."_s;
     case HostErrorKind::Driver:
-        return QStringLiteral("The database driver for the host is not installed.");
+        return u"The database driver for the host is not installed."_s;
     case HostErrorKind::Connect:
-        return QStringLiteral("The host database server cannot be reached.");
+        return u"The host database server cannot be reached."_s;
     case HostErrorKind::Login:
-        return QStringLiteral("The host database server refused the login.");
+        return u"The host database server refused the login."_s;
     case HostErrorKind::Timeout:
-        return QStringLiteral("The host database server did not answer in time.");
+        return u"The host database server did not answer in time."_s;
     case HostErrorKind::StatementTimeout:
-        return QStringLiteral("The host database server took too long to answer, so the request "
-                              "was cancelled. Please try again later.");
+        return u"The host database server took too long to answer, so the request "
+               "was cancelled. Please try again later."_s;
     case HostErrorKind::Statement:
-        return QStringLiteral("The host database server refused a statement.");
+        return u"The host database server refused a statement."_s;
     case HostErrorKind::Constraint:
-        return QStringLiteral(
-            "The host database server refused a row that breaks one of its rules.");
+        return u"The host database server refused a row that breaks one of its rules."_s;
     case HostErrorKind::Transaction:
-        return QStringLiteral("The host database transaction could not be completed.");
+        return u"The host database transaction could not be completed."_s;
     case HostErrorKind::Interrupted:
-        return QStringLiteral("The host database work was stopped before it finished.");
+        return u"The host database work was stopped before it finished."_s;
     }
-    return QStringLiteral("The host database reported an unknown error.");
+    return u"The host database reported an unknown error."_s;
 }
 
 QString HostError::message() const
@@ -173,9 +174,9 @@ QString withoutSecret(QString text, const QString &password)
 {
     if (password.isEmpty())
         return text;
-    static const QString mask = QStringLiteral("********");
+    static const QString mask = u"********"_s;
     QString quoted = password;
-    quoted.replace(u'}', QStringLiteral("}}"));
+    quoted.replace(u'}', u"}}"_s);
     if (quoted != password)
         text.replace(quoted, mask);
     text.replace(password, mask);

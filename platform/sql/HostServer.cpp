@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::sql {
 
 namespace {
@@ -55,34 +57,32 @@ QString normaliseHost(const QString &host)
     // SQL Server's names for this machine; over TCP they mean the loopback host.
     if (host == QLatin1String(".")
         || host.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("localhost");
+        return u"localhost"_s;
     return host;
 }
 
 HostResult<HostServer> parsePostgres(QString rest, HostServer server)
 {
     server.kind = HostKind::PostgreSql;
-    server.database = QStringLiteral("vellixhost");
+    server.database = u"vellixhost"_s;
     const qsizetype slash = rest.indexOf(u'/');
     if (slash >= 0) {
         server.database = rest.mid(slash + 1).trimmed();
         rest.truncate(slash);
         if (!SqlDialect::isValidIdentifier(server.database))
-            return configError(
-                QStringLiteral("The host database name in the server setting is not valid."));
+            return configError(u"The host database name in the server setting is not valid."_s);
     }
     const qsizetype comma = rest.indexOf(u',');
     server.port = kPostgresDefaultPort;
     if (comma >= 0) {
         server.port = parsePort(rest.mid(comma + 1).trimmed());
         if (server.port == 0)
-            return configError(QStringLiteral("The port in the host server setting is not valid."));
+            return configError(u"The port in the host server setting is not valid."_s);
         rest.truncate(comma);
     }
     server.host = normaliseHost(rest.trimmed());
     if (!isValidHostName(server.host))
-        return configError(
-            QStringLiteral("The host name in the host server setting is not valid."));
+        return configError(u"The host name in the host server setting is not valid."_s);
     return HostResult<HostServer>::success(std::move(server));
 }
 
@@ -92,14 +92,14 @@ HostResult<HostServer> parseSqlServer(QString rest, HostServer server)
     if (rest.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
         rest = rest.mid(4).trimmed();
     else if (rest.contains(u':'))
-        return configError(QStringLiteral(
-            "The host server setting names a protocol other than TCP, which is not supported."));
+        return configError(
+            u"The host server setting names a protocol other than TCP, which is not supported."_s);
 
     const qsizetype comma = rest.lastIndexOf(u',');
     if (comma >= 0) {
         server.port = parsePort(rest.mid(comma + 1).trimmed());
         if (server.port == 0)
-            return configError(QStringLiteral("The port in the host server setting is not valid."));
+            return configError(u"The port in the host server setting is not valid."_s);
         rest.truncate(comma);
     }
     const qsizetype backslash = rest.indexOf(u'\\');
@@ -107,13 +107,11 @@ HostResult<HostServer> parseSqlServer(QString rest, HostServer server)
         server.instance = rest.mid(backslash + 1).trimmed();
         rest.truncate(backslash);
         if (!isValidInstance(server.instance))
-            return configError(
-                QStringLiteral("The instance name in the host server setting is not valid."));
+            return configError(u"The instance name in the host server setting is not valid."_s);
     }
     server.host = normaliseHost(rest.trimmed());
     if (!isValidHostName(server.host))
-        return configError(
-            QStringLiteral("The host name in the host server setting is not valid."));
+        return configError(u"The host name in the host server setting is not valid."_s);
     return HostResult<HostServer>::success(std::move(server));
 }
 
@@ -122,8 +120,8 @@ HostResult<HostServer> parseSqlServer(QString rest, HostServer server)
 QString HostServer::describe() const
 {
     if (kind == HostKind::PostgreSql)
-        return QStringLiteral("PostgreSQL %1:%2/%3").arg(host).arg(port).arg(database);
-    QString text = QStringLiteral("SQL Server ") + host;
+        return u"PostgreSQL %1:%2/%3"_s.arg(host).arg(port).arg(database);
+    QString text = u"SQL Server "_s + host;
     if (!instance.isEmpty())
         text += u'\\' + instance;
     if (port != 0)
@@ -143,11 +141,10 @@ HostResult<HostServer> parseHostServer(
 {
     const QString source = dataSource.trimmed();
     if (source.isEmpty())
-        return configError(QStringLiteral("The host database server is not set."));
+        return configError(u"The host database server is not set."_s);
     // A NUL would silently cut the connection settings short in the C libraries below.
     if (password.contains(QChar(u'\0')))
-        return configError(
-            QStringLiteral("The host password holds a character that cannot be sent."));
+        return configError(u"The host password holds a character that cannot be sent."_s);
 
     HostServer server;
     server.password = password;

@@ -6,6 +6,8 @@
 
 namespace vellix::sql {
 
+using namespace Qt::StringLiterals;
+
 /// The kind of database server behind the host: production SQL Server, or the PostgreSQL
 /// host that runs the tests and the demo.
 enum class HostKind { SqlServer, PostgreSql };
@@ -23,7 +25,7 @@ struct HostServer
     QString instance; ///< SQL Server named instance, empty for the default instance
     int port = 0; ///< 0: the driver's default (SQL Server 1433 or the instance's port)
     QString database; ///< PostgreSQL only: the database whose schemas are the catalogs
-    QString login = QStringLiteral("sa"); ///< the host login, never a local user name
+    QString login = u"sa"_s; ///< the host login, never a local user name
     QString password;
     int loginTimeoutSeconds = 20; ///< the settings file's Server/TimeOut
     /// Per statement; 0 for none. A statement that runs out of it fails with a StatementTimeout.

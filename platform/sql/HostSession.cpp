@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::sql {
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 QString nextConnectionName()
 {
     static std::atomic<quint64> counter {0};
-    return QStringLiteral("vellix.host.%1").arg(++counter);
+    return u"vellix.host.%1"_s.arg(++counter);
 }
 
 HostError makeError(HostErrorKind kind, const QString &text)
@@ -99,9 +101,9 @@ HostError HostSession::open()
     if (isOpen())
         return {};
     if (d->server.host.isEmpty())
-        return makeError(HostErrorKind::Config, QStringLiteral("No host server is set."));
+        return makeError(HostErrorKind::Config, u"No host server is set."_s);
     if (!SqlDialect::isValidIdentifier(d->catalog))
-        return makeError(HostErrorKind::Config, QStringLiteral("The catalog name is not valid."));
+        return makeError(HostErrorKind::Config, u"The catalog name is not valid."_s);
     if (isInterrupted())
         return makeError(HostErrorKind::Interrupted, {});
 
@@ -123,16 +125,15 @@ HostError HostSession::open()
 
 HostError HostSession::Private::openPostgres()
 {
-    db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
     if (!db.isValid())
-        return makeError(
-            HostErrorKind::Driver, QStringLiteral("The Qt SQL driver QPSQL is missing."));
+        return makeError(HostErrorKind::Driver, u"The Qt SQL driver QPSQL is missing."_s);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.database);
     db.setUserName(server.login);
     db.setPassword(server.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(server.loginTimeoutSeconds));
+    db.setConnectOptions(u"connect_timeout=%1"_s.arg(server.loginTimeoutSeconds));
     if (!db.open())
         return fail(detail::ErrorStage::Open, db.lastError());
     return {};
@@ -144,17 +145,16 @@ HostError HostSession::Private::openSqlServer()
     const QString refusal = detail::odbcRefusal(connection);
     if (!refusal.isEmpty())
         return makeError(HostErrorKind::Config, refusal);
-    db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName);
+    db = QSqlDatabase::addDatabase(u"QODBC"_s, connectionName);
     if (!db.isValid())
-        return makeError(
-            HostErrorKind::Driver, QStringLiteral("The Qt SQL driver QODBC is missing."));
+        return makeError(HostErrorKind::Driver, u"The Qt SQL driver QODBC is missing."_s);
     // Login and password travel inside the connection string, quoted; Qt would append them
     // unquoted if they were set on the database object.
     db.setDatabaseName(connection);
     // FreeTDS takes the connect time-out from SQL_ATTR_CONNECTION_TIMEOUT and ignores the login
     // time-out; statements keep its default of no time-out.
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
-                             .arg(server.loginTimeoutSeconds));
+    db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1"_s.arg(
+        server.loginTimeoutSeconds));
     if (!db.open())
         return fail(detail::ErrorStage::Open, db.lastError());
     return {};
@@ -166,27 +166,25 @@ HostError HostSession::Private::prepareSession()
         return {};
     QSqlQuery query(db);
     // Notices ("already exists, skipping") would only go to stderr.
-    const QString settings
-        = QStringLiteral("SET statement_timeout = %1; SET client_min_messages = warning")
-              .arg(qint64(std::max(0, server.statementTimeoutSeconds)) * 1000);
+    const QString settings = u"SET statement_timeout = %1; SET client_min_messages = warning"_s.arg(
+        qint64(std::max(0, server.statementTimeoutSeconds)) * 1000);
     if (!query.exec(settings))
         return fail(detail::ErrorStage::Open, query.lastError());
     if (catalog.compare(serverCatalog(), Qt::CaseInsensitive) == 0)
         return {};
 
     const QString schema = *dialect->catalogSchema(catalog);
-    if (!query.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?")))
+    if (!query.prepare(u"SELECT 1 FROM pg_namespace WHERE nspname = ?"_s))
         return fail(detail::ErrorStage::Open, query.lastError());
     query.addBindValue(schema);
     if (!query.exec())
         return fail(detail::ErrorStage::Open, query.lastError());
     if (!query.next())
-        return makeError(HostErrorKind::Login,
-            QStringLiteral("The catalog \"%1\" does not exist on the host.").arg(catalog));
+        return makeError(
+            HostErrorKind::Login, u"The catalog \"%1\" does not exist on the host."_s.arg(catalog));
     query.finish();
     // citext and the kit's shared functions live in public.
-    if (!query.exec(
-            QStringLiteral("SET search_path TO %1, public").arg(*dialect->quoteIdentifier(schema))))
+    if (!query.exec(u"SET search_path TO %1, public"_s.arg(*dialect->quoteIdentifier(schema))))
         return fail(detail::ErrorStage::Open, query.lastError());
     return {};
 }
@@ -216,8 +214,8 @@ HostError HostSession::Private::ready(HostSession &session)
 {
     if (inTransaction && !session.isOpen())
         return makeError(HostErrorKind::Transaction,
-            QStringLiteral("The connection to the host was lost during the transaction, so "
-                           "nothing of it was written."));
+            u"The connection to the host was lost during the transaction, so "
+            "nothing of it was written."_s);
     return session.open();
 }
 
@@ -248,11 +246,11 @@ void HostSession::close()
 HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariantList &params)
 {
     qCDebug(lcVellixSql).noquote() << catalog << ":" << detail::withoutSecret(sql, server.password)
-                                   << QStringLiteral("(%1 values)").arg(params.size());
+                                   << u"(%1 values)"_s.arg(params.size());
     if (server.kind == HostKind::PostgreSql && detail::statementCount(sql) > 1) {
         // The driver reports one outcome for the whole text and would hide a later failure.
-        return HostResult<Outcome>::failure(HostError {HostErrorKind::Config,
-            QStringLiteral("A statement text must hold one statement."), QString()});
+        return HostResult<Outcome>::failure(HostError {
+            HostErrorKind::Config, u"A statement text must hold one statement."_s, QString()});
     }
     running.store(true);
     const auto idle = qScopeGuard([this] { running.store(false); });
@@ -341,7 +339,7 @@ HostResult<HostRows> HostSession::callProcedure(const QString &name, const QVari
     const auto text = d->dialect->procedureCall(name, int(args.size()));
     if (!text)
         return HostResult<HostRows>::failure(
-            makeError(HostErrorKind::Config, QStringLiteral("The procedure name is not valid.")));
+            makeError(HostErrorKind::Config, u"The procedure name is not valid."_s));
     return exec(*text, args);
 }
 
@@ -350,8 +348,8 @@ HostResult<qint64> HostSession::insertReturningId(
 {
     const auto text = d->dialect->insertReturningId(insertSql, idColumn);
     if (!text)
-        return HostResult<qint64>::failure(makeError(
-            HostErrorKind::Config, QStringLiteral("The identity column name is not valid.")));
+        return HostResult<qint64>::failure(
+            makeError(HostErrorKind::Config, u"The identity column name is not valid."_s));
     return insertReturningId(HostStatement {d->catalog, *text, params, {idColumn}});
 }
 
@@ -360,8 +358,8 @@ HostError HostSession::Private::accepts(const HostStatement &statement) const
     if (!statement.catalog.isEmpty()
         && statement.catalog.compare(catalog, Qt::CaseInsensitive) != 0)
         return makeError(HostErrorKind::Config,
-            QStringLiteral("A statement for the catalog %1 was sent to the catalog %2.")
-                .arg(statement.catalog, catalog));
+            u"A statement for the catalog %1 was sent to the catalog %2."_s.arg(
+                statement.catalog, catalog));
     return {};
 }
 
@@ -374,8 +372,8 @@ HostError HostSession::Private::checkColumns(const HostRows &rows, const HostSta
             // A value read from a column that is not there would be taken for NULL.
             if (inTransaction)
                 transactionFailed = true;
-            return makeError(HostErrorKind::Statement,
-                QStringLiteral("The host's answer lacks the column %1.").arg(column));
+            return makeError(
+                HostErrorKind::Statement, u"The host's answer lacks the column %1."_s.arg(column));
         }
     }
     return {};
@@ -405,8 +403,8 @@ HostResult<qint64> HostSession::execNonQuery(const HostStatement &statement)
 HostResult<qint64> HostSession::insertReturningId(const HostStatement &statement)
 {
     if (statement.columns.size() != 1)
-        return HostResult<qint64>::failure(makeError(HostErrorKind::Config,
-            QStringLiteral("An insert names exactly one identity column to read back.")));
+        return HostResult<qint64>::failure(makeError(
+            HostErrorKind::Config, u"An insert names exactly one identity column to read back."_s));
     const QString &idColumn = statement.columns.first();
     auto result = exec(statement);
     if (!result.ok())
@@ -423,7 +421,7 @@ HostResult<qint64> HostSession::insertReturningId(const HostStatement &statement
         if (d->inTransaction)
             d->transactionFailed = true;
         return HostResult<qint64>::failure(makeError(HostErrorKind::Statement,
-            QStringLiteral("The host did not return the new row's %1.").arg(idColumn)));
+            u"The host did not return the new row's %1."_s.arg(idColumn)));
     }
     return HostResult<qint64>::success(id);
 }
@@ -436,8 +434,8 @@ bool HostSession::inTransaction() const
 HostError HostSession::begin()
 {
     if (d->inTransaction)
-        return makeError(HostErrorKind::Transaction,
-            QStringLiteral("A transaction is already open on this connection."));
+        return makeError(
+            HostErrorKind::Transaction, u"A transaction is already open on this connection."_s);
     if (HostError error = open(); !error.ok())
         return error;
     if (!d->db.transaction())
@@ -451,11 +449,11 @@ HostError HostSession::begin()
 HostError HostSession::commit()
 {
     if (!d->inTransaction)
-        return makeError(HostErrorKind::Transaction, QStringLiteral("No transaction is open."));
+        return makeError(HostErrorKind::Transaction, u"No transaction is open."_s);
     if (d->transactionFailed) {
         (void)rollback();
         return makeError(HostErrorKind::Transaction,
-            QStringLiteral("A statement of the transaction failed, so nothing of it was written."));
+            u"A statement of the transaction failed, so nothing of it was written."_s);
     }
     if (!d->db.commit()) {
         const HostError error = d->fail(detail::ErrorStage::Statement, d->db.lastError());
@@ -502,9 +500,9 @@ HostTransaction::~HostTransaction()
 HostError HostTransaction::commit()
 {
     if (!m_active)
-        return m_error.ok() ? HostError {HostErrorKind::Transaction,
-                   QStringLiteral("The transaction has already ended."), {}}
-                            : m_error;
+        return m_error.ok()
+            ? HostError {HostErrorKind::Transaction, u"The transaction has already ended."_s, {}}
+            : m_error;
     m_active = false;
     return m_session.commit();
 }

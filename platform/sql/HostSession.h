@@ -13,6 +13,8 @@
 
 namespace vellix::sql {
 
+using namespace Qt::StringLiterals;
+
 /// One connection to one catalog of the host: the master catalog `bkvMaster`, a customer's
 /// data or image database, or the server's own master catalog for provisioning. On the
 /// PostgreSQL host a catalog is a schema of one database, put first on the search path.
@@ -30,9 +32,9 @@ class HostSession
 {
 public:
     /// The settings' name of the service's master catalog.
-    static QString masterCatalog() { return QStringLiteral("bkvMaster"); }
+    static QString masterCatalog() { return u"bkvMaster"_s; }
     /// The server's own catalog, where databases and logins are created.
-    static QString serverCatalog() { return QStringLiteral("master"); }
+    static QString serverCatalog() { return u"master"_s; }
 
     HostSession(HostServer server, QString catalog);
     ~HostSession();

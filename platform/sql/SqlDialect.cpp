@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::sql {
 
 namespace {
@@ -10,7 +12,7 @@ QString placeholders(int count)
 {
     QStringList marks;
     for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
+        marks << u"?"_s;
     return marks.join(u',');
 }
 
@@ -83,7 +85,7 @@ std::optional<QString> SqlServerDialect::qualifiedName(
 {
     if (!isValidIdentifier(catalog) || !isValidIdentifier(object))
         return std::nullopt;
-    return catalog + QStringLiteral(".dbo.") + object;
+    return catalog + u".dbo."_s + object;
 }
 
 std::optional<QString> SqlServerDialect::procedureCall(const QString &name, int argCount) const
@@ -91,8 +93,8 @@ std::optional<QString> SqlServerDialect::procedureCall(const QString &name, int 
     if (!isValidIdentifier(name) || argCount < 0)
         return std::nullopt;
     if (argCount == 0)
-        return QStringLiteral("EXEC ") + name;
-    return QStringLiteral("EXEC ") + name + u' ' + placeholders(argCount);
+        return u"EXEC "_s + name;
+    return u"EXEC "_s + name + u' ' + placeholders(argCount);
 }
 
 std::optional<QString> SqlServerDialect::insertReturningId(
@@ -102,23 +104,23 @@ std::optional<QString> SqlServerDialect::insertReturningId(
         return std::nullopt;
     // NOCOUNT keeps the INSERT's row count from arriving as a result of its own; the
     // read-back in the same batch sees the identity of this scope only, not a trigger's.
-    return QStringLiteral("SET NOCOUNT ON;\n") + withoutTerminator(insertSql)
-        + QStringLiteral(";\nSELECT CAST(SCOPE_IDENTITY() AS int) ") + idColumn;
+    return u"SET NOCOUNT ON;\n"_s + withoutTerminator(insertSql)
+        + u";\nSELECT CAST(SCOPE_IDENTITY() AS int) "_s + idColumn;
 }
 
 QString SqlServerDialect::selectTop(int n, const QString &selectBody) const
 {
-    return QStringLiteral("SELECT TOP %1 ").arg(n) + selectBody;
+    return u"SELECT TOP %1 "_s.arg(n) + selectBody;
 }
 
 QString SqlServerDialect::concat(const QStringList &expressions) const
 {
-    return expressions.join(QStringLiteral(" + "));
+    return expressions.join(u" + "_s);
 }
 
 QString SqlServerDialect::boolLiteral(bool value) const
 {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
+    return value ? u"1"_s : u"0"_s;
 }
 
 HostStatement SqlServerDialect::spliceOnServer(const HostStatement &statement) const
@@ -128,18 +130,18 @@ HostStatement SqlServerDialect::spliceOnServer(const HostStatement &statement) c
     // Each value goes in as a bound parameter, is quoted as a literal on the server (quotes
     // doubled; QUOTENAME would turn values over 128 characters into NULL) and replaces the
     // next "?" after the text put in before it, so a "?" inside a value stays data.
-    QStringList batch {QStringLiteral("SET NOCOUNT ON;"),
-        QStringLiteral("DECLARE @sql nvarchar(max) = ?, @value nvarchar(max), @at int = 0;")};
+    QStringList batch {u"SET NOCOUNT ON;"_s,
+        u"DECLARE @sql nvarchar(max) = ?, @value nvarchar(max), @at int = 0;"_s};
     for (qsizetype i = 0; i < statement.params.size(); ++i) {
-        batch << QStringLiteral("SET @value = N'''' + REPLACE(CAST(? AS nvarchar(max)), "
-                                "N'''', N'''''') + N'''';")
-              << QStringLiteral("SET @at = CHARINDEX(NCHAR(63), @sql, @at + 1);")
-              << QStringLiteral("IF @at = 0 THROW 50000, N'The statement has fewer value "
-                                "places than values.', 1;")
-              << QStringLiteral("SET @sql = STUFF(@sql, @at, 1, @value);")
-              << QStringLiteral("SET @at = @at + LEN(@value) - 1;");
+        batch << u"SET @value = N'''' + REPLACE(CAST(? AS nvarchar(max)), "
+                 "N'''', N'''''') + N'''';"_s
+              << u"SET @at = CHARINDEX(NCHAR(63), @sql, @at + 1);"_s
+              << u"IF @at = 0 THROW 50000, N'The statement has fewer value "
+                 "places than values.', 1;"_s
+              << u"SET @sql = STUFF(@sql, @at, 1, @value);"_s
+              << u"SET @at = @at + LEN(@value) - 1;"_s;
     }
-    batch << QStringLiteral("EXEC sp_executesql @sql;");
+    batch << u"EXEC sp_executesql @sql;"_s;
     QVariantList params {statement.text};
     params += statement.params;
     return HostStatement {statement.catalog, batch.join(u'\n'), params, statement.columns, false};
@@ -174,7 +176,7 @@ std::optional<QString> PostgresDialect::procedureCall(const QString &name, int a
 {
     if (!isValidIdentifier(name) || argCount < 0)
         return std::nullopt;
-    return QStringLiteral("SELECT * FROM ") + name + u'(' + placeholders(argCount) + u')';
+    return u"SELECT * FROM "_s + name + u'(' + placeholders(argCount) + u')';
 }
 
 std::optional<QString> PostgresDialect::insertReturningId(
@@ -182,22 +184,22 @@ std::optional<QString> PostgresDialect::insertReturningId(
 {
     if (!isValidIdentifier(idColumn))
         return std::nullopt;
-    return withoutTerminator(insertSql) + QStringLiteral(" RETURNING ") + idColumn;
+    return withoutTerminator(insertSql) + u" RETURNING "_s + idColumn;
 }
 
 QString PostgresDialect::selectTop(int n, const QString &selectBody) const
 {
-    return QStringLiteral("SELECT ") + selectBody + QStringLiteral(" LIMIT %1").arg(n);
+    return u"SELECT "_s + selectBody + u" LIMIT %1"_s.arg(n);
 }
 
 QString PostgresDialect::concat(const QStringList &expressions) const
 {
-    return expressions.join(QStringLiteral(" || "));
+    return expressions.join(u" || "_s);
 }
 
 QString PostgresDialect::boolLiteral(bool value) const
 {
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return value ? u"TRUE"_s : u"FALSE"_s;
 }
 
 } // namespace vellix::sql

@@ -12,6 +12,8 @@
 
 namespace vellix::sql {
 
+using namespace Qt::StringLiterals;
+
 /// The differences between the host's SQL Server statements and the PostgreSQL test host, in
 /// one place. Statement text only ever holds placeholders ("?") for values; identifiers that
 /// come from data are validated first, and the functions that take them return nothing when one
@@ -79,7 +81,7 @@ public:
     static QString escapeLike(const QString &term);
 
     /// The escape clause that goes after every LIKE pattern built with escapeLike().
-    static QString likeEscape() { return QStringLiteral("ESCAPE '\\'"); }
+    static QString likeEscape() { return u"ESCAPE '\\'"_s; }
 
     /// The statement as sent: a spliced statement becomes a batch that quotes each value into
     /// the text on the server and runs the result there (its values are the text followed by
@@ -100,11 +102,11 @@ public:
     std::optional<QString> insertReturningId(
         const QString &insertSql, const QString &idColumn) const override;
     QString selectTop(int n, const QString &selectBody) const override;
-    QString serverTime() const override { return QStringLiteral("GetDate()"); }
+    QString serverTime() const override { return u"GetDate()"_s; }
     QString concat(const QStringList &expressions) const override;
     QString boolLiteral(bool value) const override;
-    QString blobType() const override { return QStringLiteral("varbinary(max)"); }
-    QString boolType() const override { return QStringLiteral("bit"); }
+    QString blobType() const override { return u"varbinary(max)"_s; }
+    QString boolType() const override { return u"bit"_s; }
     HostStatement spliceOnServer(const HostStatement &statement) const override;
 };
 
@@ -121,11 +123,11 @@ public:
     std::optional<QString> insertReturningId(
         const QString &insertSql, const QString &idColumn) const override;
     QString selectTop(int n, const QString &selectBody) const override;
-    QString serverTime() const override { return QStringLiteral("CURRENT_TIMESTAMP"); }
+    QString serverTime() const override { return u"CURRENT_TIMESTAMP"_s; }
     QString concat(const QStringList &expressions) const override;
     QString boolLiteral(bool value) const override;
-    QString blobType() const override { return QStringLiteral("bytea"); }
-    QString boolType() const override { return QStringLiteral("boolean"); }
+    QString blobType() const override { return u"bytea"_s; }
+    QString boolType() const override { return u"boolean"_s; }
     /// Nothing is spliced: the host kit's functions take every value as a parameter.
     HostStatement spliceOnServer(const HostStatement &statement) const override
     {

@@ -10,6 +10,8 @@ class QSqlError;
 
 namespace vellix::sql {
 
+using namespace Qt::StringLiterals;
+
 /// How a local SQLite operation ended, told apart where callers word it differently.
 enum class SqliteStatus {
     Ok,
@@ -38,7 +40,7 @@ public:
     enum class Mode { ReadWrite, ReadOnly };
 
     /// prefix names the connection in Qt's registry (a number is appended), for diagnostics.
-    explicit SqliteConnection(const QString &prefix = QStringLiteral("vellix-sqlite"));
+    explicit SqliteConnection(const QString &prefix = u"vellix-sqlite"_s);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;

@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
 
-const QString kMask = QStringLiteral("****");
+const QString kMask = u"****"_s;
 
 struct ReporterState
 {
@@ -42,14 +44,14 @@ thread_local bool t_reporting = false;
 QString applicationLine()
 {
     const QString version = QCoreApplication::applicationVersion();
-    return QStringLiteral("%1 %2").arg(QGuiApplication::applicationDisplayName(),
-        version.isEmpty() ? QStringLiteral("(no version)") : version);
+    return u"%1 %2"_s.arg(
+        QGuiApplication::applicationDisplayName(), version.isEmpty() ? u"(no version)"_s : version);
 }
 
 [[noreturn]] void onTerminate()
 {
     if (const std::exception_ptr current = std::current_exception())
-        (void)CrashReporter::report(QStringLiteral("uncaught exception"), exceptionText(current));
+        (void)CrashReporter::report(u"uncaught exception"_s, exceptionText(current));
     std::abort();
 }
 
@@ -87,14 +89,12 @@ ReportResult CrashReporter::report(const QString &where, const QString &what)
         }
         if (path.isEmpty())
             return ReportResult::NotInstalled;
-        const QString time
-            = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        const QString entry = QStringLiteral("==== exception report ====\n"
-                                             "time        : %1 UTC\n"
-                                             "application : %2\n"
-                                             "where       : %3\n"
-                                             "exception   : %4\n\n")
-                                  .arg(time, applicationLine(), where, what);
+        const QString time = QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+        const QString entry = u"==== exception report ====\n"
+                              "time        : %1 UTC\n"
+                              "application : %2\n"
+                              "where       : %3\n"
+                              "exception   : %4\n\n"_s.arg(time, applicationLine(), where, what);
         const QByteArray bytes = scrub(entry).toUtf8();
         QMutexLocker lock(&state().mutex);
         return detail::appendToFile(path.constData(), bytes.constData(), bytes.size())
@@ -123,11 +123,11 @@ QString CrashReporter::scrub(const QString &text)
     // key, separator, value: a quoted SQL string (N'..' too, '' escaped), a braced ODBC value
     // (}} escaped) or anything up to ";" or the line end. SQL's PASSWORD 'x' needs no "=".
     static const QRegularExpression keyValue(
-        QStringLiteral(R"((password|passwd|pwd)(\s*=\s*|\s+(?=N?['"]))()"
-                       R"(N?'(?:[^']|'')*'|"(?:[^"]|"")*"|\{(?:[^}]|\}\})*\}|[^;\r\n]*))"),
+        uR"((password|passwd|pwd)(\s*=\s*|\s+(?=N?['"]))()"
+        R"(N?'(?:[^']|'')*'|"(?:[^"]|"")*"|\{(?:[^}]|\}\})*\}|[^;\r\n]*))"_s,
         QRegularExpression::CaseInsensitiveOption);
     QString result = text;
-    result.replace(keyValue, QStringLiteral("\\1\\2") + kMask);
+    result.replace(keyValue, u"\\1\\2"_s + kMask);
     QStringList secrets;
     {
         QMutexLocker lock(&state().mutex);

@@ -4,6 +4,8 @@
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/Prompter.h"
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
@@ -16,13 +18,13 @@ thread_local bool g_warningOpen = false;
 QString exceptionText(const std::exception_ptr &exception)
 {
     if (!exception)
-        return QStringLiteral("no exception");
+        return u"no exception"_s;
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown exception");
+        return u"unknown exception"_s;
     }
 }
 
@@ -34,16 +36,15 @@ HandlerOutcome handleCurrentException(Prompter &prompter, const QString &where) 
         const ReportResult reported = CrashReporter::report(where, text);
         if (reported != ReportResult::Written) {
             qCWarning(lcHandlerGuard).noquote()
-                << QStringLiteral("Unexpected error (no report written) in %1: %2")
-                       .arg(CrashReporter::scrub(where), text);
+                << u"Unexpected error (no report written) in %1: %2"_s.arg(
+                       CrashReporter::scrub(where), text);
         }
         if (!g_warningOpen) {
             g_warningOpen = true;
             try {
                 prompter.warning(text);
             } catch (...) {
-                qCWarning(lcHandlerGuard).noquote()
-                    << QStringLiteral("Could not show the error: %1").arg(text);
+                qCWarning(lcHandlerGuard).noquote() << u"Could not show the error: %1"_s.arg(text);
             }
             g_warningOpen = false;
         }

@@ -7,8 +7,8 @@
 
 namespace vellix {
 
-// Shows real modal boxes: QMessageBox for messages and questions, QInputDialog for text.
-// Boxes are parented to the given widget, or to the active window when it is gone or none.
+/// Shows real modal boxes: QMessageBox for messages and questions, QInputDialog for text.
+/// Boxes are parented to the given widget, or to the active window when it is gone or none.
 class QtPrompter : public Prompter
 {
 public:

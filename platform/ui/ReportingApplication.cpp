@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QMetaEnum>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 ReportingApplication::ReportingApplication(int &argc, char **argv)
@@ -34,10 +36,9 @@ bool ReportingApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (...) {
         const char *typeName = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
-        const QString where
-            = QStringLiteral("%1 event to %2")
-                  .arg(typeName ? QString::fromLatin1(typeName) : QString::number(int(type)),
-                      QString::fromLatin1(className));
+        const QString where = u"%1 event to %2"_s.arg(
+            typeName ? QString::fromLatin1(typeName) : QString::number(int(type)),
+            QString::fromLatin1(className));
         handleCurrentException(prompter(), where);
         return false;
     }

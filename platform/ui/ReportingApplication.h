@@ -8,9 +8,9 @@ namespace vellix {
 class Prompter;
 class QtPrompter;
 
-// The application object: an exception escaping an event handler or slot does not end the
-// program. The exception is appended to the crash report and shown as a warning, and the
-// event loop goes on.
+/// The application object: an exception escaping an event handler or slot does not end the
+/// program. The exception is appended to the crash report and shown as a warning, and the
+/// event loop goes on.
 class ReportingApplication : public QApplication
 {
 public:
@@ -19,7 +19,7 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Where the warnings go; nullptr restores the real message boxes. Not owned.
+    /// Where the warnings go; nullptr restores the real message boxes. Not owned.
     void setPrompter(Prompter *prompter);
     Prompter &prompter();
 

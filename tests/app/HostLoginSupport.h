@@ -27,27 +27,29 @@
 
 namespace vellix::test {
 
+using namespace Qt::StringLiterals;
+
 inline QString entryName(LoginMenuEntry entry)
 {
     switch (entry) {
     case LoginMenuEntry::mScanAndUpload1:
-        return QStringLiteral("mScanAndUpload1");
+        return u"mScanAndUpload1"_s;
     case LoginMenuEntry::ShippingManifests1:
-        return QStringLiteral("ShippingManifests1");
+        return u"ShippingManifests1"_s;
     case LoginMenuEntry::OnLineQuery1:
-        return QStringLiteral("OnLineQuery1");
+        return u"OnLineQuery1"_s;
     case LoginMenuEntry::OffLineQuery1:
-        return QStringLiteral("OffLineQuery1");
+        return u"OffLineQuery1"_s;
     case LoginMenuEntry::LocalUsers1:
-        return QStringLiteral("LocalUsers1");
+        return u"LocalUsers1"_s;
     case LoginMenuEntry::UserNames1:
-        return QStringLiteral("UserNames1");
+        return u"UserNames1"_s;
     case LoginMenuEntry::UpdateCustomerInfo:
-        return QStringLiteral("UpdateCustomerInfo");
+        return u"UpdateCustomerInfo"_s;
     case LoginMenuEntry::Login:
-        return QStringLiteral("Login");
+        return u"Login"_s;
     case LoginMenuEntry::Logoff:
-        return QStringLiteral("Logoff");
+        return u"Logoff"_s;
     }
     return {};
 }
@@ -78,29 +80,28 @@ public:
     void setLoginPanelTitle(const QString &text) override
     {
         titles << text;
-        log << QStringLiteral("title:") + text;
+        log << u"title:"_s + text;
     }
     void setLoginPanelVisible(bool on) override { panelVisible = on; }
     void clearLoginBoxes() override
     {
         ++cleared;
-        log << QStringLiteral("clear");
+        log << u"clear"_s;
     }
     void focusLoginBox(LoginPanelBox box) override
     {
-        focus
-            = box == LoginPanelBox::UserName ? QStringLiteral("user") : QStringLiteral("password");
+        focus = box == LoginPanelBox::UserName ? u"user"_s : u"password"_s;
     }
     void closeMainWindow() override
     {
         ++closed;
-        log << QStringLiteral("close");
+        log << u"close"_s;
     }
     void openSignUp(const QString &userName, const QString &password,
         std::function<void(SignUpEnd)> ended) override
     {
         signUps << userName + u'/' + password;
-        log << QStringLiteral("signup");
+        log << u"signup"_s;
         // The sign-up opens over a main window with the gated entries off and no login panel.
         EXPECT_FALSE(panelVisible);
         // It ends later, as a window does, not inside the call that opened it.
@@ -109,7 +110,7 @@ public:
     void showUpdateNotice() override
     {
         ++updateNotices;
-        log << QStringLiteral("update");
+        log << u"update"_s;
     }
     void setWaitCursor(bool on) override
     {
@@ -119,7 +120,7 @@ public:
 
     std::map<LoginMenuEntry, bool> enabled;
     std::map<LoginMenuEntry, bool> visible;
-    QString caption = QStringLiteral("Vellix! Central");
+    QString caption = u"Vellix! Central"_s;
     std::map<int, QString> status;
     QStringList titles;
     bool panelVisible = true;
@@ -136,11 +137,11 @@ public:
 /// The support codes of the test installation.
 inline QString testCode101()
 {
-    return QStringLiteral("K417");
+    return u"K417"_s;
 }
 inline QString testCode102()
 {
-    return QStringLiteral("M902");
+    return u"M902"_s;
 }
 
 /// One main window's worth of login: state, data modules, prompter, view and controller.
@@ -148,15 +149,13 @@ struct LoginHarness
 {
     explicit LoginHarness(const std::optional<sql::HostServer> &server)
     {
-        state.AppTitle = QStringLiteral("Vellix! Central");
+        state.AppTitle = u"Vellix! Central"_s;
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
         // The settings table's server field, as start-up copies it.
         if (server)
-            state.DbServerAddress = QStringLiteral("pg:%1,%2/%3")
-                                        .arg(server->host)
-                                        .arg(server->port)
-                                        .arg(server->database);
+            state.DbServerAddress
+                = u"pg:%1,%2/%3"_s.arg(server->host).arg(server->port).arg(server->database);
         dm10.sessions.setServer(server);
         dm.sessions.setServer(server);
     }
@@ -180,9 +179,9 @@ struct LoginHarness
     ScriptedPrompter prompter;
     FakeLoginView view;
     // Before the controller, so that the controller goes first and no answer outlives it.
-    HostWorker::Handle worker = HostWorker::create(QStringLiteral("login"));
+    HostWorker::Handle worker = HostWorker::create(u"login"_s);
     HostLogin controller {state, secrets, dm10, dm, prompter, view, *worker,
-        HostLoginSettings {testCode101(), testCode102(), QStringLiteral("2.9.4.0")}};
+        HostLoginSettings {testCode101(), testCode102(), u"2.9.4.0"_s}};
 };
 
 /// A suite database holding the kit and its demo accounts, with sessions on its master catalog

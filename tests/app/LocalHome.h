@@ -21,6 +21,8 @@
 
 namespace vellix::test {
 
+using namespace Qt::StringLiterals;
+
 inline QString s(const char *text)
 {
     return QString::fromUtf8(text);
@@ -169,7 +171,7 @@ public:
     /// Makes Databases/<name> with an empty store and returns its absolute path.
     QString makeDatabase(const QString &name, int pages = 0) const
     {
-        const QString folder = QDir::cleanPath(path(QStringLiteral("Databases/") + name));
+        const QString folder = QDir::cleanPath(path(u"Databases/"_s + name));
         EXPECT_TRUE(QDir().mkpath(folder));
         const CreateDbResult made = CreateNewDb(true, folder, name);
         EXPECT_TRUE(made.ok()) << made.errorText().toStdString();
@@ -180,15 +182,15 @@ public:
 
     static void addPages(const QString &folder, int pages)
     {
-        const QString connection = QStringLiteral("test-pages");
+        const QString connection = u"test-pages"_s;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
             db.setDatabaseName(QDir(folder).filePath(localStoreFileName()));
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
-                                     "n WHERE i < ?) INSERT INTO DocText (PageNumber, TiffName) "
-                                     "SELECT i, 'D00001' FROM n"));
+            q.prepare(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM "
+                      "n WHERE i < ?) INSERT INTO DocText (PageNumber, TiffName) "
+                      "SELECT i, 'D00001' FROM n"_s);
             q.addBindValue(pages);
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
             q.finish();
@@ -211,7 +213,7 @@ public:
         , m_oldData(qgetenv("XDG_DATA_HOME"))
     {
         qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.file(QStringLiteral("trash-data"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.file(u"trash-data"_s)));
     }
     ~TrashInTemp()
     {

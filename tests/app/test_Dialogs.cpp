@@ -17,16 +17,17 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
 
 SignUpForm completeForm()
 {
-    return SignUpForm {QStringLiteral("Harbor Freight Co"), QStringLiteral("Pat"),
-        QStringLiteral("Lee"), QStringLiteral("410 Harbor Way"), QStringLiteral("Portland"),
-        QStringLiteral("OR"), QStringLiteral("97204"), QStringLiteral("(503) 555-0100"),
-        QStringLiteral("pat.lee@example.com"), QStringLiteral("Secret12")};
+    return SignUpForm {u"Harbor Freight Co"_s, u"Pat"_s, u"Lee"_s, u"410 Harbor Way"_s,
+        u"Portland"_s, u"OR"_s, u"97204"_s, u"(503) 555-0100"_s, u"pat.lee@example.com"_s,
+        u"Secret12"_s};
 }
 
 TEST(AgreementChoiceTest, BoxesStayOppositeAndContinueFollowsAccept)
@@ -59,47 +60,46 @@ TEST(AboutInfoTest, SystemInfoLinesBeforeAndAfterALogin)
     SystemFacts facts;
     facts.osMajor = 6;
     facts.osMinor = 1;
-    facts.osRelease = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-    facts.osBuild = QStringLiteral("6.1.0-18-amd64");
-    facts.computerName = QStringLiteral("SCANDESK-2");
-    facts.userName = QStringLiteral(" \tpat\r\n");
+    facts.osRelease = u"Debian GNU/Linux 12 (bookworm)"_s;
+    facts.osBuild = u"6.1.0-18-amd64"_s;
+    facts.computerName = u"SCANDESK-2"_s;
+    facts.userName = u" \tpat\r\n"_s;
     facts.screenWidth = 1920;
     facts.screenHeight = 1080;
 
     LoginState before; // its default level is not one a login gave
     EXPECT_EQ(systemInfoText(before, facts),
-        QStringLiteral("OS Version: 6.1 Debian GNU/Linux 12 (bookworm) (Build 6.1.0-18-amd64)\n"
-                       "Computer Name: SCANDESK-2\n"
-                       "Computer User: pat\n"
-                       "Security Level: 0\n"
-                       "User Login: \n"
-                       "IP Address: \n"
-                       "Screen Width: 1920\n"
-                       "Screen Height: 1080\n"));
+        u"OS Version: 6.1 Debian GNU/Linux 12 (bookworm) (Build 6.1.0-18-amd64)\n"
+        "Computer Name: SCANDESK-2\n"
+        "Computer User: pat\n"
+        "Security Level: 0\n"
+        "User Login: \n"
+        "IP Address: \n"
+        "Screen Width: 1920\n"
+        "Screen Height: 1080\n"_s);
 
     LoginState after;
     after.CustomerId = 10012;
     after.SecurityLevel = 2;
-    after.LoginUserName = QStringLiteral("legacy@example.com");
-    after.ExternalIpAddress = QStringLiteral("203.0.113.9");
+    after.LoginUserName = u"legacy@example.com"_s;
+    after.ExternalIpAddress = u"203.0.113.9"_s;
     const QStringList lines = systemInfoText(after, facts).split(u'\n');
-    EXPECT_EQ(lines.at(3), QStringLiteral("Security Level: 2"));
-    EXPECT_EQ(lines.at(4), QStringLiteral("User Login: legacy@example.com"));
-    EXPECT_EQ(lines.at(5), QStringLiteral("IP Address: 203.0.113.9"));
+    EXPECT_EQ(lines.at(3), u"Security Level: 2"_s);
+    EXPECT_EQ(lines.at(4), u"User Login: legacy@example.com"_s);
+    EXPECT_EQ(lines.at(5), u"IP Address: 203.0.113.9"_s);
 }
 
 TEST(AboutInfoTest, TrimsBlanksAndControlsAtBothEndsOnly)
 {
-    EXPECT_EQ(
-        trimBlanksAndControls(QStringLiteral("\x01 pat lee \x7f")), QStringLiteral("pat lee \x7f"));
-    EXPECT_EQ(trimBlanksAndControls(QStringLiteral(" \t\r\n")), QString());
-    EXPECT_EQ(trimBlanksAndControls(QStringLiteral("pat")), QStringLiteral("pat"));
+    EXPECT_EQ(trimBlanksAndControls(u"\x01 pat lee \x7f"_s), u"pat lee \x7f"_s);
+    EXPECT_EQ(trimBlanksAndControls(u" \t\r\n"_s), QString());
+    EXPECT_EQ(trimBlanksAndControls(u"pat"_s), u"pat"_s);
 }
 
 TEST(AboutInfoTest, FileVersionIsTheApplicationVersion)
 {
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.9.4.0"));
-    EXPECT_EQ(programVersionInfo().fileVersion, QStringLiteral("2.9.4.0"));
+    QCoreApplication::setApplicationVersion(u"2.9.4.0"_s);
+    EXPECT_EQ(programVersionInfo().fileVersion, u"2.9.4.0"_s);
     EXPECT_FALSE(programVersionInfo().companyName.isEmpty());
 }
 
@@ -115,7 +115,7 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
     const Case cases[] = {
         {"no business name", [](SignUpForm &f) { f.businessName.clear(); },
             SignUpField::BusinessName, "Invalid Business Name"},
-        {"blank business name", [](SignUpForm &f) { f.businessName = QStringLiteral("   "); },
+        {"blank business name", [](SignUpForm &f) { f.businessName = u"   "_s; },
             SignUpField::BusinessName, "Invalid Business Name"},
         {"no first name", [](SignUpForm &f) { f.firstName.clear(); }, SignUpField::FirstName,
             "Invalid First Name"},
@@ -125,16 +125,15 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
         {"no e-mail", [](SignUpForm &f) { f.email.clear(); }, SignUpField::EMail,
             "Invalid EMail Address"},
         // Every box filled does not skip the e-mail's form.
-        {"e-mail without domain", [](SignUpForm &f) { f.email = QStringLiteral("pat.lee@"); },
+        {"e-mail without domain", [](SignUpForm &f) { f.email = u"pat.lee@"_s; },
             SignUpField::EMail, "Invalid EMail Address"},
-        {"e-mail without top-level domain",
-            [](SignUpForm &f) { f.email = QStringLiteral("pat@example"); }, SignUpField::EMail,
-            "Invalid EMail Address"},
-        {"five-character password", [](SignUpForm &f) { f.password = QStringLiteral("abc12"); },
+        {"e-mail without top-level domain", [](SignUpForm &f) { f.email = u"pat@example"_s; },
+            SignUpField::EMail, "Invalid EMail Address"},
+        {"five-character password", [](SignUpForm &f) { f.password = u"abc12"_s; },
             SignUpField::Password, "Password Must Equal or Exceed 6 Characters."},
         {"no password", [](SignUpForm &f) { f.password.clear(); }, SignUpField::Password,
             "Password Must Equal or Exceed 6 Characters."},
-        {"password of blanks", [](SignUpForm &f) { f.password = QStringLiteral("      "); },
+        {"password of blanks", [](SignUpForm &f) { f.password = u"      "_s; },
             SignUpField::Password, "Password Must Equal or Exceed 6 Characters."},
         {"over-long city", [](SignUpForm &f) { f.city = QString(31, u'c'); }, SignUpField::City,
             "City holds at most 30 characters."},
@@ -148,7 +147,7 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
         {"phone missing and e-mail bad",
             [](SignUpForm &f) {
                 f.phone.clear();
-                f.email = QStringLiteral("nobody");
+                f.email = u"nobody"_s;
             },
             SignUpField::Phone, "Invalid Phone"},
     };
@@ -159,8 +158,7 @@ TEST(SignUpChecksTest, FirstFailingCheckGivesItsMessageAndBox)
         SignUpForm form = completeForm();
         c.spoil(form);
         ScriptedPrompter prompter;
-        const SignUpOutcome outcome
-            = submitSignUp(form, QStringLiteral("198.51.100.7"), master, prompter);
+        const SignUpOutcome outcome = submitSignUp(form, u"198.51.100.7"_s, master, prompter);
         EXPECT_EQ(outcome.result, SignUpResult::Refused);
         EXPECT_EQ(outcome.focus, c.field);
         ASSERT_EQ(prompter.shown().size(), 1);
@@ -178,7 +176,7 @@ TEST(SignUpChecksTest, OptionalBoxesMayBeEmptyAndSixCharactersSuffice)
     form.city.clear();
     form.state.clear();
     form.zipCode.clear();
-    form.password = QStringLiteral("abc123");
+    form.password = u"abc123"_s;
     EXPECT_FALSE(checkSignUp(form).has_value());
 }
 
@@ -186,14 +184,13 @@ TEST(SignUpChecksTest, HostFailureIsShownNotReportedAsSuccess)
 {
     sql::HostSession master(test::nowhereServer(), sql::HostSession::masterCatalog());
     ScriptedPrompter prompter;
-    const SignUpOutcome outcome
-        = submitSignUp(completeForm(), QStringLiteral("198.51.100.7"), master, prompter);
+    const SignUpOutcome outcome = submitSignUp(completeForm(), u"198.51.100.7"_s, master, prompter);
     EXPECT_EQ(outcome.result, SignUpResult::HostFailed);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Warning);
     EXPECT_TRUE(prompter.shown().at(0).text.startsWith(
         sql::hostErrorKindText(sql::HostErrorKind::Connect)));
-    EXPECT_FALSE(prompter.texts().join(u'|').contains(QStringLiteral("Restart Program")));
+    EXPECT_FALSE(prompter.texts().join(u'|').contains(u"Restart Program"_s));
 }
 
 ExtraUserRow user(int id, const char *name, int level, bool deleted = false)
@@ -202,7 +199,7 @@ ExtraUserRow user(int id, const char *name, int level, bool deleted = false)
     row.ExtraUsersId = id;
     row.CustomerId = 10012;
     row.Name = QString::fromLatin1(name);
-    row.PWord = QStringLiteral("pass%1x").arg(id);
+    row.PWord = u"pass%1x"_s.arg(id);
     row.SecurityLevel = level;
     row.DateAdded = QDateTime(QDate(2024, 3, 5), QTime(14, 7));
     if (deleted)
@@ -252,13 +249,13 @@ TEST(ExtraUsersRulesTest, EditCopiesTheRowWithItsLevelNormalised)
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, 10012, prompter);
     ExtraUserRow odd = user(9, "oddlevel1", 0);
-    odd.Note = QStringLiteral("night shift");
+    odd.Note = u"night shift"_s;
     users.setRows({odd}, 9);
     ASSERT_TRUE(users.beginEdit());
     EXPECT_EQ(dm10.mdExtraUsers.ExtraUsersId, 9);
-    EXPECT_EQ(dm10.mdExtraUsers.Name, QStringLiteral("oddlevel1"));
-    EXPECT_EQ(dm10.mdExtraUsers.PWord, QStringLiteral("pass9x"));
-    EXPECT_EQ(dm10.mdExtraUsers.Note, QStringLiteral("night shift"));
+    EXPECT_EQ(dm10.mdExtraUsers.Name, u"oddlevel1"_s);
+    EXPECT_EQ(dm10.mdExtraUsers.PWord, u"pass9x"_s);
+    EXPECT_EQ(dm10.mdExtraUsers.Note, u"night shift"_s);
     EXPECT_EQ(dm10.mdExtraUsers.SecurityLevel, 3);
 
     users.beginAdd();
@@ -276,12 +273,11 @@ TEST(ExtraUsersRulesTest, ShortNameIsRefusedBeforeTheHostIsAsked)
         SCOPED_TRACE(name);
         users.beginAdd();
         dm10.mdExtraUsers.Name = QString::fromLatin1(name);
-        dm10.mdExtraUsers.PWord = QStringLiteral("secret1");
+        dm10.mdExtraUsers.PWord = u"secret1"_s;
         const ExtraUserSaveOutcome outcome = test::saveNow(users);
         EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
         EXPECT_EQ(outcome.focus, ExtraUserField::Name);
-        EXPECT_EQ(prompter.texts(),
-            QStringList {QStringLiteral("Name Must Equal or Exceed 6 Characters.")});
+        EXPECT_EQ(prompter.texts(), QStringList {u"Name Must Equal or Exceed 6 Characters."_s});
         prompter.reset();
     }
 }
@@ -289,29 +285,26 @@ TEST(ExtraUsersRulesTest, ShortNameIsRefusedBeforeTheHostIsAsked)
 TEST(ExtraUsersRulesTest, DatesShowInEnglishTwelveHourForm)
 {
     EXPECT_EQ(ExtraUsersModel::dateText(QDateTime(QDate(2024, 3, 5), QTime(14, 7))),
-        QStringLiteral("03/05/2024 02:07 pm"));
+        u"03/05/2024 02:07 pm"_s);
     EXPECT_EQ(ExtraUsersModel::dateText(QDateTime(QDate(2024, 12, 31), QTime(0, 30))),
-        QStringLiteral("12/31/2024 12:30 am"));
+        u"12/31/2024 12:30 am"_s);
     EXPECT_EQ(ExtraUsersModel::dateText(QDateTime()), QString());
 }
 
 TEST(WebAddressesTest, InstallationSettingOverridesTheDefault)
 {
     test::TempHome home;
-    EXPECT_EQ(web::siteAddress(home.path()), QStringLiteral("https://brackenvale.example/"));
-    EXPECT_EQ(web::customerPageAddress(home.path()),
-        QStringLiteral("https://brackenvale.example/customer"));
+    EXPECT_EQ(web::siteAddress(home.path()), u"https://brackenvale.example/"_s);
+    EXPECT_EQ(web::customerPageAddress(home.path()), u"https://brackenvale.example/customer"_s);
 
     IniFile ini(settings::settingsFilePath(home.path()));
-    ASSERT_TRUE(settings::writeText(
-        ini, web::keys::CustomerPage, QStringLiteral("https://updates.example.net/vellix")));
-    ASSERT_TRUE(settings::writeText(ini, web::keys::Site, QStringLiteral("  ")));
-    EXPECT_EQ(web::customerPageAddress(home.path()),
-        QStringLiteral("https://updates.example.net/vellix"));
+    ASSERT_TRUE(
+        settings::writeText(ini, web::keys::CustomerPage, u"https://updates.example.net/vellix"_s));
+    ASSERT_TRUE(settings::writeText(ini, web::keys::Site, u"  "_s));
+    EXPECT_EQ(web::customerPageAddress(home.path()), u"https://updates.example.net/vellix"_s);
     // A blank setting would be a link to nowhere.
-    EXPECT_EQ(web::siteAddress(home.path()), QStringLiteral("https://brackenvale.example/"));
-    EXPECT_EQ(web::agreementAddress(home.path()),
-        QStringLiteral("https://brackenvale.example/agreement"));
+    EXPECT_EQ(web::siteAddress(home.path()), u"https://brackenvale.example/"_s);
+    EXPECT_EQ(web::agreementAddress(home.path()), u"https://brackenvale.example/agreement"_s);
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QTextBrowser>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
@@ -90,7 +92,7 @@ TEST(ShowLicenseGui, ExitAndEscapeDeclineWithTheDeclinedBox)
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Information);
-        EXPECT_EQ(prompter.shown().at(0).caption, QStringLiteral("License Agreement Declined"));
+        EXPECT_EQ(prompter.shown().at(0).caption, u"License Agreement Declined"_s);
     }
 }
 
@@ -99,18 +101,18 @@ TEST(AboutGui, BeforeALoginShowsLevelZeroAndNoLogin)
     test::TempHome home;
     LoginState state;
     state.ProgramFolder = home.path();
-    state.AppTitle = QStringLiteral("Vellix! Central");
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.9.4.0"));
+    state.AppTitle = u"Vellix! Central"_s;
+    QCoreApplication::setApplicationVersion(u"2.9.4.0"_s);
     TAbout about(state);
-    EXPECT_EQ(about.windowTitle(), QStringLiteral("Vellix! Central"));
-    EXPECT_EQ(about.ProgramDescription->text(), QStringLiteral("Vellix! Central"));
-    EXPECT_EQ(about.FileVersion->text(), QStringLiteral("2.9.4.0"));
+    EXPECT_EQ(about.windowTitle(), u"Vellix! Central"_s);
+    EXPECT_EQ(about.ProgramDescription->text(), u"Vellix! Central"_s);
+    EXPECT_EQ(about.FileVersion->text(), u"2.9.4.0"_s);
     const QString info = about.SystemInfo->text();
-    EXPECT_TRUE(info.startsWith(QStringLiteral("OS Version: "))) << qPrintable(info);
-    EXPECT_TRUE(info.contains(QStringLiteral("\nSecurity Level: 0\nUser Login: \nIP Address: \n")))
+    EXPECT_TRUE(info.startsWith(u"OS Version: "_s)) << qPrintable(info);
+    EXPECT_TRUE(info.contains(u"\nSecurity Level: 0\nUser Login: \nIP Address: \n"_s))
         << qPrintable(info);
-    EXPECT_TRUE(about.WebLink->text().contains(QStringLiteral("https://brackenvale.example/")));
-    EXPECT_EQ(about.OkButton->text(), QStringLiteral("&Ok"));
+    EXPECT_TRUE(about.WebLink->text().contains(u"https://brackenvale.example/"_s));
+    EXPECT_EQ(about.OkButton->text(), u"&Ok"_s);
     about.OkButton->click();
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }
@@ -119,15 +121,14 @@ TEST(ProgramUpdateGui, LinksToTheConfiguredCustomerPage)
 {
     test::TempHome home;
     IniFile ini(settings::settingsFilePath(home.path()));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("Web"), QStringLiteral("CustomerPage"),
-        QStringLiteral("https://updates.example.net/get?a=1&b=2")));
+    ASSERT_TRUE(
+        ini.writeString(u"Web"_s, u"CustomerPage"_s, u"https://updates.example.net/get?a=1&b=2"_s));
     TProgramUpdate notice(home.path());
     EXPECT_EQ(notice.Where->text(),
-        QStringLiteral("Please download and install the new version from the Customer Page at:"));
-    EXPECT_TRUE(notice.WebLink->text().contains(
-        QStringLiteral("https://updates.example.net/get?a=1&amp;b=2")));
+        u"Please download and install the new version from the Customer Page at:"_s);
+    EXPECT_TRUE(notice.WebLink->text().contains(u"https://updates.example.net/get?a=1&amp;b=2"_s));
     EXPECT_FALSE(notice.WebLink->toolTip().isEmpty());
-    EXPECT_EQ(notice.OkButton->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(notice.OkButton->text(), u"&Ok"_s);
 }
 
 TEST(SignUpGui, RefusalFocusesTheBoxAndSubmitWorksAgain)
@@ -136,21 +137,21 @@ TEST(SignUpGui, RefusalFocusesTheBoxAndSubmitWorksAgain)
     LoginState state;
     ScriptedPrompter prompter;
     TSignUp window(master, state, prompter);
-    window.setLogin(QStringLiteral("pat.lee@example.com"), QStringLiteral("Secret12"));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Vellix! Account SignUp"));
-    EXPECT_EQ(window.dbEMail->text(), QStringLiteral("pat.lee@example.com"));
+    window.setLogin(u"pat.lee@example.com"_s, u"Secret12"_s);
+    EXPECT_EQ(window.windowTitle(), u"Vellix! Account SignUp"_s);
+    EXPECT_EQ(window.dbEMail->text(), u"pat.lee@example.com"_s);
     EXPECT_EQ(window.dbPassword->echoMode(), QLineEdit::Normal); // shown in clear
-    EXPECT_EQ(window.dbPassword->text(), QStringLiteral("Secret12"));
-    window.dbBusinessName->setText(QStringLiteral("Harbor Freight Co"));
-    window.dbFirstName->setText(QStringLiteral("Pat"));
-    window.dbPhone->setText(QStringLiteral("(503) 555-0100"));
+    EXPECT_EQ(window.dbPassword->text(), u"Secret12"_s);
+    window.dbBusinessName->setText(u"Harbor Freight Co"_s);
+    window.dbFirstName->setText(u"Pat"_s);
+    window.dbPhone->setText(u"(503) 555-0100"_s);
     window.show();
     window.activateWindow();
 
     int signedUp = 0;
     QObject::connect(&window, &TSignUp::signedUp, [&] { ++signedUp; });
     window.bSubmit->click();
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Invalid Last Name")});
+    EXPECT_EQ(prompter.texts(), QStringList {u"Invalid Last Name"_s});
     EXPECT_TRUE(window.bSubmit->isEnabled());
     EXPECT_EQ(window.focusWidget(), window.dbLastName);
     EXPECT_EQ(signedUp, 0);
@@ -188,9 +189,9 @@ ExtraUserRow user(int id, const char *name, bool deleted)
     row.ExtraUsersId = id;
     row.CustomerId = 10012;
     row.Name = QString::fromLatin1(name);
-    row.PWord = QStringLiteral("pass%1x").arg(id);
+    row.PWord = u"pass%1x"_s.arg(id);
     row.SecurityLevel = 2;
-    row.Note = QStringLiteral("note of %1").arg(row.Name);
+    row.Note = u"note of %1"_s.arg(row.Name);
     row.DateAdded = QDateTime(QDate(2024, 3, 5), QTime(14, 7));
     if (deleted)
         row.DateDeleted = QDateTime(QDate(2024, 4, 1), QTime(9, 30));
@@ -207,7 +208,7 @@ TEST(ExtraUsersGui, EditAndDeleteFollowTheCurrentRow)
     state.CustomerId = 10012;
     ScriptedPrompter prompter;
     TExtraUsers window(dm10, state, windows, prompter);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Additional Users"));
+    EXPECT_EQ(window.windowTitle(), u"Additional Users"_s);
     // Nothing listed: nothing to edit.
     EXPECT_FALSE(window.bEdit->isEnabled());
     EXPECT_FALSE(window.bDelete->isEnabled());
@@ -219,31 +220,29 @@ TEST(ExtraUsersGui, EditAndDeleteFollowTheCurrentRow)
     window.refreshList();
     QTableView *grid = window.wwDBGrid1;
     ASSERT_EQ(grid->model()->rowCount(), 3);
-    EXPECT_EQ(
-        grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("User\nName"));
-    EXPECT_EQ(grid->model()->index(0, 2).data().toString(),
-        QStringLiteral("ScanAndPost/Viewer/Viewer Notes"));
-    EXPECT_EQ(grid->model()->index(1, 5).data().toString(), QStringLiteral("04/01/2024 09:30 am"));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), u"User\nName"_s);
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), u"ScanAndPost/Viewer/Viewer Notes"_s);
+    EXPECT_EQ(grid->model()->index(1, 5).data().toString(), u"04/01/2024 09:30 am"_s);
     EXPECT_EQ(grid->currentIndex().row(), 0);
     EXPECT_TRUE(window.bEdit->isEnabled());
     EXPECT_TRUE(window.bDelete->isEnabled());
-    EXPECT_EQ(window.NoteView->toPlainText(), QStringLiteral("note of harborclerk"));
+    EXPECT_EQ(window.NoteView->toPlainText(), u"note of harborclerk"_s);
 
     grid->setCurrentIndex(grid->model()->index(1, 0)); // the deleted user
     EXPECT_FALSE(window.bEdit->isEnabled());
     EXPECT_FALSE(window.bDelete->isEnabled());
-    EXPECT_EQ(window.NoteView->toPlainText(), QStringLiteral("note of formerclerk"));
+    EXPECT_EQ(window.NoteView->toPlainText(), u"note of formerclerk"_s);
 
     grid->setCurrentIndex(grid->model()->index(2, 0));
     EXPECT_TRUE(window.bEdit->isEnabled());
 
     // Sorting by name moves rows; the buttons follow the row, not its position.
     grid->sortByColumn(0, Qt::AscendingOrder);
-    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("formerclerk"));
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), u"formerclerk"_s);
     grid->setCurrentIndex(grid->model()->index(0, 0));
     EXPECT_FALSE(window.bDelete->isEnabled());
     grid->setCurrentIndex(grid->model()->index(1, 0));
-    EXPECT_EQ(window.controller().current()->Name, QStringLiteral("harborclerk"));
+    EXPECT_EQ(window.controller().current()->Name, u"harborclerk"_s);
     EXPECT_TRUE(window.bDelete->isEnabled());
 
     grid->setCurrentIndex(QModelIndex());
@@ -275,8 +274,7 @@ TEST(ExtraUsersGui, ExitClosesTheFrameSignalsOnceAndKeepsTheGridLayout)
         EXPECT_TRUE(area.subWindowList().isEmpty());
     }
     const IniFile ini(settings::settingsFilePath(home.path()));
-    EXPECT_FALSE(
-        ini.readString(QStringLiteral("ExtraUsersGrid1"), QStringLiteral("HeaderState")).isEmpty());
+    EXPECT_FALSE(ini.readString(u"ExtraUsersGrid1"_s, u"HeaderState"_s).isEmpty());
 
     TExtraUsers again(dm10, state, windows, prompter);
     EXPECT_EQ(again.wwDBGrid1->horizontalHeader()->sectionSize(0), 217);

@@ -35,13 +35,10 @@ protected:
     // A fresh account for this test; its e-mail carries the test's name.
     qint64 newAccount(const char *tag)
     {
-        const QString email
-            = QStringLiteral("%1.%2@example.com")
-                  .arg(QString::fromLatin1(tag),
-                      QString::fromLatin1(
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name())
-                          .toLower());
-        return addAccount(*master, makeAccount(email, QStringLiteral("Primary12")));
+        const QString email = u"%1.%2@example.com"_s.arg(QString::fromLatin1(tag),
+            QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                .toLower());
+        return addAccount(*master, makeAccount(email, u"Primary12"_s));
     }
 
     // A fresh account with one additional user of level 2.
@@ -55,14 +52,12 @@ protected:
 
     HostRows extraUser(const QString &name)
     {
-        return rowsOf(
-            master->exec(QStringLiteral("SELECT * FROM ExtraUsers WHERE Name=?"), {name}));
+        return rowsOf(master->exec(u"SELECT * FROM ExtraUsers WHERE Name=?"_s, {name}));
     }
 
     qint64 count(const QString &table)
     {
-        const HostRows rows
-            = rowsOf(master->exec(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table)));
+        const HostRows rows = rowsOf(master->exec(u"SELECT COUNT(*) AS n FROM %1"_s.arg(table)));
         return rows.value(0, u"n").toLongLong();
     }
 
@@ -78,31 +73,29 @@ protected:
 
 SignUpForm signUpForm(const QString &email)
 {
-    return SignUpForm {QStringLiteral("O'Brien & Sons"), QStringLiteral("Pat"),
-        QStringLiteral("Lee"), QString(), QString(), QString(), QString(),
-        QStringLiteral("(503) 555-0100"), email, QStringLiteral("Lantern9")};
+    return SignUpForm {u"O'Brien & Sons"_s, u"Pat"_s, u"Lee"_s, QString(), QString(), QString(),
+        QString(), u"(503) 555-0100"_s, email, u"Lantern9"_s};
 }
 
 TEST_F(DialogsHost, SignUpWritesTheAccountAsTypedAndItLogsIn)
 {
-    const QString email = QStringLiteral("first.light@example.com");
+    const QString email = u"first.light@example.com"_s;
     ScriptedPrompter prompter;
-    const SignUpOutcome outcome = submitSignUp(
-        signUpForm(email), QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter);
+    const SignUpOutcome outcome
+        = submitSignUp(signUpForm(email), u"198.51.100.7"_s, dm10.ADOConnection1(), prompter);
     ASSERT_EQ(outcome.result, SignUpResult::SignedUp);
     EXPECT_EQ(prompter.texts(),
-        QStringList {QStringLiteral(
-            "Please write your User Name (Email Address) and \nPassword down and store them in a "
+        QStringList {
+            u"Please write your User Name (Email Address) and \nPassword down and store them in a "
             "safe \nplace.  (Remember both are case-sensitive)\n\nPlease Restart Program and Log "
-            "back in with your\nUser Name and Password")});
+            "back in with your\nUser Name and Password"_s});
 
-    const HostRows rows
-        = rowsOf(master->exec(QStringLiteral("SELECT * FROM Customer WHERE EMail=?"), {email}));
+    const HostRows rows = rowsOf(master->exec(u"SELECT * FROM Customer WHERE EMail=?"_s, {email}));
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.value(0, u"BusinessName").toString(), QStringLiteral("O'Brien & Sons"));
-    EXPECT_EQ(rows.value(0, u"FirstName").toString(), QStringLiteral("Pat"));
-    EXPECT_EQ(rows.value(0, u"LastName").toString(), QStringLiteral("Lee"));
-    EXPECT_EQ(rows.value(0, u"Phone").toString(), QStringLiteral("(503) 555-0100"));
+    EXPECT_EQ(rows.value(0, u"BusinessName").toString(), u"O'Brien & Sons"_s);
+    EXPECT_EQ(rows.value(0, u"FirstName").toString(), u"Pat"_s);
+    EXPECT_EQ(rows.value(0, u"LastName").toString(), u"Lee"_s);
+    EXPECT_EQ(rows.value(0, u"Phone").toString(), u"(503) 555-0100"_s);
     // Empty address boxes are written as empty text, not as NULL.
     for (const char *column : {"BillingAddress", "BillingCity", "BillingState", "BillingZip",
              "ShippingAddress", "ShippingCity", "ShippingState", "ShippingZip"}) {
@@ -111,27 +104,27 @@ TEST_F(DialogsHost, SignUpWritesTheAccountAsTypedAndItLogsIn)
     }
     EXPECT_TRUE(rows.value(0, u"UseBillingAddress").toBool());
     EXPECT_TRUE(rows.value(0, u"Active").toBool());
-    EXPECT_EQ(rows.value(0, u"SignUpIpAddress").toString(), QStringLiteral("198.51.100.7"));
-    EXPECT_EQ(rows.value(0, u"IpAddress").toString(), QStringLiteral("198.51.100.7"));
+    EXPECT_EQ(rows.value(0, u"SignUpIpAddress").toString(), u"198.51.100.7"_s);
+    EXPECT_EQ(rows.value(0, u"IpAddress").toString(), u"198.51.100.7"_s);
     EXPECT_FALSE(rows.value(0, u"DateCreated").isNull());
 
-    const HostRows login = vellix::test::kit::login(*master, email, QStringLiteral("Lantern9"));
+    const HostRows login = vellix::test::kit::login(*master, email, u"Lantern9"_s);
     ASSERT_EQ(login.size(), 1);
     EXPECT_EQ(login.value(0, u"CustomerId"), rows.value(0, u"CustomerId"));
 }
 
 TEST_F(DialogsHost, SignUpCopiesTheBillingAddressToShipping)
 {
-    SignUpForm form = signUpForm(QStringLiteral("dock.three@example.com"));
-    form.address = QStringLiteral("412 Harbor Way, Dock 3");
-    form.city = QStringLiteral("Portland");
-    form.state = QStringLiteral("OR");
-    form.zipCode = QStringLiteral("97204-1234");
+    SignUpForm form = signUpForm(u"dock.three@example.com"_s);
+    form.address = u"412 Harbor Way, Dock 3"_s;
+    form.city = u"Portland"_s;
+    form.state = u"OR"_s;
+    form.zipCode = u"97204-1234"_s;
     ScriptedPrompter prompter;
-    ASSERT_EQ(submitSignUp(form, QStringLiteral("203.0.113.4"), *master, prompter).result,
-        SignUpResult::SignedUp);
-    const HostRows rows = rowsOf(
-        master->exec(QStringLiteral("SELECT * FROM Customer WHERE EMail=?"), {form.email}));
+    ASSERT_EQ(
+        submitSignUp(form, u"203.0.113.4"_s, *master, prompter).result, SignUpResult::SignedUp);
+    const HostRows rows
+        = rowsOf(master->exec(u"SELECT * FROM Customer WHERE EMail=?"_s, {form.email}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.value(0, u"BillingAddress").toString(), form.address);
     EXPECT_EQ(rows.value(0, u"ShippingAddress").toString(), form.address);
@@ -146,7 +139,7 @@ TEST_F(DialogsHost, SignUpCopiesTheBillingAddressToShipping)
 TEST_F(DialogsHost, SignUpRefusedByTheHostSaysWhyWithoutTheRow)
 {
     ASSERT_GT(newAccount("taken"), 0);
-    const qint64 before = count(QStringLiteral("Customer"));
+    const qint64 before = count(u"Customer"_s);
     struct Case
     {
         const char *what;
@@ -160,23 +153,23 @@ TEST_F(DialogsHost, SignUpRefusedByTheHostSaysWhyWithoutTheRow)
         {"another rule of the host", "pat.lee@example.com",
             sql::hostErrorKindText(sql::HostErrorKind::Constraint)},
     };
-    test::LogCapture log(QStringLiteral("vellix.sql*=true"));
-    must(QStringLiteral("ALTER TABLE Customer ADD CONSTRAINT NoPatLee CHECK (EMail <> "
-                        "'pat.lee@example.com')"));
+    test::LogCapture log(u"vellix.sql*=true"_s);
+    must(u"ALTER TABLE Customer ADD CONSTRAINT NoPatLee CHECK (EMail <> "
+         "'pat.lee@example.com')"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedPrompter prompter;
         const SignUpOutcome outcome = submitSignUp(signUpForm(QString::fromLatin1(c.email)),
-            QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter);
+            u"198.51.100.7"_s, dm10.ADOConnection1(), prompter);
         EXPECT_EQ(outcome.result, SignUpResult::HostFailed);
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Warning);
         EXPECT_EQ(prompter.shown().at(0).text, c.shown);
     }
-    must(QStringLiteral("ALTER TABLE Customer DROP CONSTRAINT NoPatLee"));
-    EXPECT_EQ(count(QStringLiteral("Customer")), before);
+    must(u"ALTER TABLE Customer DROP CONSTRAINT NoPatLee"_s);
+    EXPECT_EQ(count(u"Customer"_s), before);
     const QString text = log.text();
-    EXPECT_TRUE(text.contains(QStringLiteral("statement failed"))) << "the statement log was on";
+    EXPECT_TRUE(text.contains(u"statement failed"_s)) << "the statement log was on";
     for (const char *secret : {"$2a$", "Lantern9", "Failing row", "O'Brien"})
         EXPECT_FALSE(text.contains(QString::fromLatin1(secret))) << secret << "\n"
                                                                  << qPrintable(text);
@@ -196,7 +189,7 @@ TEST_F(DialogsHost, SignUpRefusesOverLongValuesAndStoresTheLongestWhole)
         form.state = fill(2);
         form.zipCode = fill(13);
         form.phone = fill(25);
-        form.email = QString(88 + extra, u'e') + QStringLiteral("@example.com");
+        form.email = QString(88 + extra, u'e') + u"@example.com"_s;
         return form;
     };
     struct Case
@@ -226,30 +219,29 @@ TEST_F(DialogsHost, SignUpRefusesOverLongValuesAndStoresTheLongestWhole)
             [](SignUpForm &f) { f.email.prepend(u'x'); }},
         // Blanks are no password, though the host would count them.
         {SignUpField::Password, "Password Must Equal or Exceed 6 Characters.",
-            [](SignUpForm &f) { f.password = QStringLiteral("      "); }},
+            [](SignUpForm &f) { f.password = u"      "_s; }},
     };
-    const SignUpForm full = longest(signUpForm(QStringLiteral("unused@example.com")), 0);
-    const qint64 before = count(QStringLiteral("Customer"));
+    const SignUpForm full = longest(signUpForm(u"unused@example.com"_s), 0);
+    const qint64 before = count(u"Customer"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         SignUpForm form = full;
         c.spoil(form);
         ScriptedPrompter prompter;
         const SignUpOutcome outcome
-            = submitSignUp(form, QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter);
+            = submitSignUp(form, u"198.51.100.7"_s, dm10.ADOConnection1(), prompter);
         EXPECT_EQ(outcome.result, SignUpResult::Refused);
         EXPECT_EQ(outcome.focus, c.field);
         EXPECT_EQ(prompter.texts(), QStringList {QString::fromLatin1(c.message)});
     }
-    EXPECT_EQ(count(QStringLiteral("Customer")), before);
+    EXPECT_EQ(count(u"Customer"_s), before);
 
     ScriptedPrompter prompter;
-    ASSERT_EQ(
-        submitSignUp(full, QStringLiteral("198.51.100.7"), dm10.ADOConnection1(), prompter).result,
+    ASSERT_EQ(submitSignUp(full, u"198.51.100.7"_s, dm10.ADOConnection1(), prompter).result,
         SignUpResult::SignedUp)
         << qPrintable(prompter.texts().join(u'|'));
-    const HostRows rows = rowsOf(
-        master->exec(QStringLiteral("SELECT * FROM Customer WHERE EMail=?"), {full.email}));
+    const HostRows rows
+        = rowsOf(master->exec(u"SELECT * FROM Customer WHERE EMail=?"_s, {full.email}));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.value(0, u"BusinessName").toString(), full.businessName);
     EXPECT_EQ(rows.value(0, u"ShippingCity").toString(), full.city);
@@ -262,12 +254,8 @@ TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
     const qint64 other = newAccount("neighbour");
     ASSERT_GT(customer, 0);
     ASSERT_GT(other, 0);
-    ASSERT_GT(addExtraUser(
-                  *master, other, QStringLiteral("neighbourclerk"), QStringLiteral("nbclerk1"), 2),
-        0);
-    ASSERT_GT(addExtraUser(
-                  *master, customer, QStringLiteral("daytimeclerk"), QStringLiteral("dayclk12"), 2),
-        0);
+    ASSERT_GT(addExtraUser(*master, other, u"neighbourclerk"_s, u"nbclerk1"_s, 2), 0);
+    ASSERT_GT(addExtraUser(*master, customer, u"daytimeclerk"_s, u"dayclk12"_s, 2), 0);
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
@@ -276,10 +264,10 @@ TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
     EXPECT_EQ(users.currentRow(), 0);
 
     users.beginAdd();
-    dm10.mdExtraUsers.Name = QStringLiteral("  nightclerk  ");
-    dm10.mdExtraUsers.PWord = QStringLiteral("night123");
+    dm10.mdExtraUsers.Name = u"  nightclerk  "_s;
+    dm10.mdExtraUsers.PWord = u"night123"_s;
     dm10.mdExtraUsers.SecurityLevel = 2;
-    dm10.mdExtraUsers.Note = QStringLiteral("weekends only");
+    dm10.mdExtraUsers.Note = u"weekends only"_s;
     const ExtraUserSaveOutcome saved = saveNow(users);
     ASSERT_EQ(saved.result, ExtraUserSave::Saved) << qPrintable(prompter.texts().join(u'|'));
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -288,10 +276,10 @@ TEST_F(DialogsHost, AddListsTheNewUserWithItsTrimmedName)
     ASSERT_EQ(users.rows().size(), 2);
     const ExtraUserRow *current = users.current();
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->Name, QStringLiteral("nightclerk"));
-    EXPECT_EQ(current->PWord, QStringLiteral("night123"));
+    EXPECT_EQ(current->Name, u"nightclerk"_s);
+    EXPECT_EQ(current->PWord, u"night123"_s);
     EXPECT_EQ(current->SecurityLevel, 2);
-    EXPECT_EQ(current->Note, QStringLiteral("weekends only"));
+    EXPECT_EQ(current->Note, u"weekends only"_s);
     EXPECT_EQ(current->CustomerId, customer);
     EXPECT_TRUE(current->DateAdded.isValid());
     EXPECT_FALSE(current->DateEdited.isValid());
@@ -308,11 +296,9 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
     const qint64 other = newAccount("neighbour");
     ASSERT_GT(customer, 0);
     ASSERT_GT(other, 0);
-    ASSERT_GT(
-        addExtraUser(*master, other, QStringLiteral("elsewhere1"), QStringLiteral("taken123"), 2),
-        0);
-    ASSERT_GT(addExtraUser(*master, customer, QStringLiteral("retired01"),
-                  QStringLiteral("gone1234"), 3, QDateTime(QDate(2024, 1, 2), QTime(8, 0))),
+    ASSERT_GT(addExtraUser(*master, other, u"elsewhere1"_s, u"taken123"_s, 2), 0);
+    ASSERT_GT(addExtraUser(*master, customer, u"retired01"_s, u"gone1234"_s, 3,
+                  QDateTime(QDate(2024, 1, 2), QTime(8, 0))),
         0);
 
     struct Case
@@ -345,7 +331,7 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
     ASSERT_TRUE(reloadNow(users));
-    const qint64 before = count(QStringLiteral("ExtraUsers"));
+    const qint64 before = count(u"ExtraUsers"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
         users.beginAdd();
@@ -357,7 +343,7 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
         EXPECT_EQ(prompter.texts(), QStringList {QString::fromLatin1(c.message)});
         prompter.reset();
     }
-    EXPECT_EQ(count(QStringLiteral("ExtraUsers")), before);
+    EXPECT_EQ(count(u"ExtraUsers"_s), before);
 }
 
 TEST_F(DialogsHost, LongestNameAndPasswordAreStoredWhole)
@@ -370,21 +356,20 @@ TEST_F(DialogsHost, LongestNameAndPasswordAreStoredWhole)
     const QString name = QString(49, u'n') + u'\u00e9';
     users.beginAdd();
     dm10.mdExtraUsers.Name = u"  "_s + name + u"  "_s;
-    dm10.mdExtraUsers.PWord = QStringLiteral("p4ssw0rd-12c");
+    dm10.mdExtraUsers.PWord = u"p4ssw0rd-12c"_s;
     ASSERT_EQ(saveNow(users).result, ExtraUserSave::Saved)
         << qPrintable(prompter.texts().join(u'|'));
     const HostRows row = extraUser(name);
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row.value(0, u"Name").toString(), name);
-    EXPECT_EQ(row.value(0, u"PWord").toString(), QStringLiteral("p4ssw0rd-12c"));
+    EXPECT_EQ(row.value(0, u"PWord").toString(), u"p4ssw0rd-12c"_s);
 }
 
 TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)
 {
     qint64 customer = 0;
     qint64 id = 0;
-    ASSERT_NO_FATAL_FAILURE(
-        ownerWithUser(QStringLiteral("harborclerk"), QStringLiteral("clerk123"), &customer, &id));
+    ASSERT_NO_FATAL_FAILURE(ownerWithUser(u"harborclerk"_s, u"clerk123"_s, &customer, &id));
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
@@ -392,23 +377,22 @@ TEST_F(DialogsHost, EditKeepsItsOwnNameAndPasswordAndCancelWritesNothing)
 
     // Cancel leaves the host row as it was.
     ASSERT_TRUE(users.beginEdit());
-    dm10.mdExtraUsers.PWord = QStringLiteral("changed1");
+    dm10.mdExtraUsers.PWord = u"changed1"_s;
     users.cancelEdit();
-    EXPECT_EQ(extraUser(QStringLiteral("harborclerk")).value(0, u"PWord").toString(),
-        QStringLiteral("clerk123"));
+    EXPECT_EQ(extraUser(u"harborclerk"_s).value(0, u"PWord").toString(), u"clerk123"_s);
 
     ASSERT_TRUE(users.beginEdit());
     dm10.mdExtraUsers.SecurityLevel = 1;
-    dm10.mdExtraUsers.Note = QStringLiteral("now a supervisor");
+    dm10.mdExtraUsers.Note = u"now a supervisor"_s;
     const ExtraUserSaveOutcome saved = saveNow(users);
     ASSERT_EQ(saved.result, ExtraUserSave::Saved) << qPrintable(prompter.texts().join(u'|'));
     EXPECT_TRUE(prompter.shown().isEmpty());
 
-    const HostRows row = extraUser(QStringLiteral("harborclerk"));
+    const HostRows row = extraUser(u"harborclerk"_s);
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row.value(0, u"ExtraUsersId").toLongLong(), id);
     EXPECT_EQ(row.value(0, u"SecurityLevel").toInt(), 1);
-    EXPECT_EQ(row.value(0, u"Note").toString(), QStringLiteral("now a supervisor"));
+    EXPECT_EQ(row.value(0, u"Note").toString(), u"now a supervisor"_s);
     EXPECT_FALSE(row.value(0, u"DateEdited").isNull());
     ASSERT_NE(users.current(), nullptr);
     EXPECT_EQ(users.current()->ExtraUsersId, id);
@@ -422,10 +406,8 @@ TEST_F(DialogsHost, EditNeverReachesAnotherAccountsUser)
     const qint64 other = newAccount("neighbour");
     ASSERT_GT(customer, 0);
     ASSERT_GT(other, 0);
-    const qint64 mine = addExtraUser(
-        *master, customer, QStringLiteral("myclerk01"), QStringLiteral("mine1234"), 2);
-    const qint64 theirs
-        = addExtraUser(*master, other, QStringLiteral("theirclerk"), QStringLiteral("their123"), 2);
+    const qint64 mine = addExtraUser(*master, customer, u"myclerk01"_s, u"mine1234"_s, 2);
+    const qint64 theirs = addExtraUser(*master, other, u"theirclerk"_s, u"their123"_s, 2);
     ASSERT_GT(mine, 0);
     ASSERT_GT(theirs, 0);
 
@@ -434,13 +416,13 @@ TEST_F(DialogsHost, EditNeverReachesAnotherAccountsUser)
     ASSERT_TRUE(reloadNow(users));
     ASSERT_TRUE(users.beginEdit());
     dm10.mdExtraUsers.ExtraUsersId = int(theirs); // a stale or forged id
-    dm10.mdExtraUsers.Name = QStringLiteral("theirclerk");
-    dm10.mdExtraUsers.PWord = QStringLiteral("their123");
+    dm10.mdExtraUsers.Name = u"theirclerk"_s;
+    dm10.mdExtraUsers.PWord = u"their123"_s;
     dm10.mdExtraUsers.SecurityLevel = 1;
     const ExtraUserSaveOutcome outcome = saveNow(users);
     EXPECT_EQ(outcome.result, ExtraUserSave::Failed);
     EXPECT_EQ(prompter.texts(), QStringList {texts::extraUserGone()});
-    const HostRows row = extraUser(QStringLiteral("theirclerk"));
+    const HostRows row = extraUser(u"theirclerk"_s);
     EXPECT_EQ(row.value(0, u"SecurityLevel").toInt(), 2);
     EXPECT_TRUE(row.value(0, u"DateEdited").isNull());
 }
@@ -449,8 +431,7 @@ TEST_F(DialogsHost, DeleteAsksThenDatesTheUserAndKeepsTheRow)
 {
     qint64 customer = 0;
     qint64 id = 0;
-    ASSERT_NO_FATAL_FAILURE(
-        ownerWithUser(QStringLiteral("leavingclerk"), QStringLiteral("leave123"), &customer, &id));
+    ASSERT_NO_FATAL_FAILURE(ownerWithUser(u"leavingclerk"_s, u"leave123"_s, &customer, &id));
 
     ScriptedPrompter prompter;
     ExtraUsersController users(dm10, int(customer), prompter);
@@ -458,15 +439,15 @@ TEST_F(DialogsHost, DeleteAsksThenDatesTheUserAndKeepsTheRow)
 
     prompter.answerNo();
     EXPECT_FALSE(deleteNow(users));
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Delete User - leavingclerk")});
+    EXPECT_EQ(prompter.texts(), QStringList {u"Delete User - leavingclerk"_s});
     EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::YesNo);
-    EXPECT_TRUE(extraUser(QStringLiteral("leavingclerk")).value(0, u"DateDeleted").isNull());
+    EXPECT_TRUE(extraUser(u"leavingclerk"_s).value(0, u"DateDeleted").isNull());
     prompter.reset();
 
     prompter.answerYes();
     EXPECT_TRUE(deleteNow(users));
     prompter.verifyDone();
-    const HostRows row = extraUser(QStringLiteral("leavingclerk"));
+    const HostRows row = extraUser(u"leavingclerk"_s);
     ASSERT_EQ(row.size(), 1);
     EXPECT_FALSE(row.value(0, u"DateDeleted").isNull());
     ASSERT_EQ(users.rows().size(), 1);
@@ -475,8 +456,7 @@ TEST_F(DialogsHost, DeleteAsksThenDatesTheUserAndKeepsTheRow)
     EXPECT_TRUE(users.current()->DateDeleted.isValid());
     EXPECT_FALSE(users.editDeleteEnabled());
     // A deleted user no longer logs in.
-    const HostRows login = vellix::test::kit::login(
-        *master, QStringLiteral("leavingclerk"), QStringLiteral("leave123"));
+    const HostRows login = vellix::test::kit::login(*master, u"leavingclerk"_s, u"leave123"_s);
     ASSERT_EQ(login.size(), 1);
     EXPECT_FALSE(login.value(0, u"DateDeleted").isNull());
 }
@@ -495,19 +475,17 @@ TEST_F(DialogsHost, NameTakenBetweenCheckAndWriteIsUnavailable)
     // the checks and the write (on the worker's thread, where the second client connects too).
     users.setServerClock([&](HostSession &session) {
         HostSession secondClient(hostServer(), HostSession::masterCatalog());
-        EXPECT_GT(addExtraUser(secondClient, other, QStringLiteral("racedname1"),
-                      QStringLiteral("other123"), 3),
-            0);
+        EXPECT_GT(addExtraUser(secondClient, other, u"racedname1"_s, u"other123"_s, 3), 0);
         return Tdm10::serverTimeOn(session);
     });
     users.beginAdd();
-    dm10.mdExtraUsers.Name = QStringLiteral("racedname1");
-    dm10.mdExtraUsers.PWord = QStringLiteral("raced987");
+    dm10.mdExtraUsers.Name = u"racedname1"_s;
+    dm10.mdExtraUsers.PWord = u"raced987"_s;
     const ExtraUserSaveOutcome outcome = saveNow(users);
     EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
     EXPECT_EQ(outcome.focus, ExtraUserField::Name);
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("UserName Is Unavailable.")});
-    const HostRows row = extraUser(QStringLiteral("racedname1"));
+    EXPECT_EQ(prompter.texts(), QStringList {u"UserName Is Unavailable."_s});
+    const HostRows row = extraUser(u"racedname1"_s);
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row.value(0, u"CustomerId").toLongLong(), other);
 }

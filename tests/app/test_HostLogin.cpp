@@ -6,14 +6,16 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using vellix::test::DemoHostTest;
 using vellix::test::LoginHarness;
 
 namespace {
 
-const QString kSupport = QStringLiteral("800-555-0142");
-const QString kAddress = QStringLiteral("127.0.0.1"); // the demo host sees the client here
+const QString kSupport = u"800-555-0142"_s;
+const QString kAddress = u"127.0.0.1"_s; // the demo host sees the client here
 
 // The roads of the host login against the kit's demo accounts.
 class HostLoginDemo : public DemoHostTest
@@ -30,16 +32,14 @@ protected:
 TEST_F(HostLoginDemo, PrimaryUserLogsIn)
 {
     LoginHarness h(hostServer());
-    EXPECT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")),
-        LoginOutcome::LoggedIn);
+    EXPECT_EQ(h.login(u"legacy@example.com"_s, u"legacy12"_s), LoginOutcome::LoggedIn);
     EXPECT_EQ(h.prompter.texts(),
-        QStringList {QStringLiteral("Successfully logged into account:  legacy@example.com")});
+        QStringList {u"Successfully logged into account:  legacy@example.com"_s});
     EXPECT_EQ(h.prompter.shown().first().kind, PromptKind::Information);
     settled(h);
 
     EXPECT_EQ(h.view.caption,
-        QStringLiteral(
-            "Vellix! Central (Logged In: Harbor Title Co. User: legacy@example.com Primary)"));
+        u"Vellix! Central (Logged In: Harbor Title Co. User: legacy@example.com Primary)"_s);
     for (auto entry : {LoginMenuEntry::mScanAndUpload1, LoginMenuEntry::ShippingManifests1,
              LoginMenuEntry::OnLineQuery1, LoginMenuEntry::UserNames1,
              LoginMenuEntry::UpdateCustomerInfo, LoginMenuEntry::Logoff})
@@ -49,7 +49,7 @@ TEST_F(HostLoginDemo, PrimaryUserLogsIn)
     EXPECT_FALSE(h.view.enabled[LoginMenuEntry::OffLineQuery1]);
     EXPECT_FALSE(h.view.enabled[LoginMenuEntry::LocalUsers1]);
     EXPECT_FALSE(h.view.panelVisible);
-    EXPECT_EQ(h.view.status[2], QStringLiteral("Logged In: legacy@example.com"));
+    EXPECT_EQ(h.view.status[2], u"Logged In: legacy@example.com"_s);
     EXPECT_EQ(h.view.cleared, 1);
     EXPECT_EQ(h.view.updateNotices, 0);
     EXPECT_EQ(h.view.closed, 0);
@@ -60,46 +60,39 @@ TEST_F(HostLoginDemo, PrimaryUserLogsIn)
     EXPECT_EQ(s.CustomerId, 10012);
     EXPECT_EQ(s.SecurityLevel, 1);
     EXPECT_TRUE(s.ShowNotes);
-    EXPECT_EQ(s.LoginUserName, QStringLiteral("legacy@example.com"));
+    EXPECT_EQ(s.LoginUserName, u"legacy@example.com"_s);
     EXPECT_EQ(s.ComputerName, LocalComputerName());
     EXPECT_EQ(s.WindowsUserName, CurrentWindowsUser());
     EXPECT_EQ(s.SupportPhone, kSupport);
     EXPECT_EQ(s.ExternalIpAddress, kAddress);
-    EXPECT_EQ(s.CustDbName, QStringLiteral("Cust10012a"));
-    EXPECT_EQ(s.ImageDbName, QStringLiteral("Cust10012IMGa"));
-    EXPECT_EQ(s.LoginImageDbName, QStringLiteral("Cust10012IMGa"));
-    EXPECT_EQ(s.CustIdText, QStringLiteral("10012"));
-    EXPECT_EQ(h.secrets.ArchivePassword, QStringLiteral("harbor773110012"));
-    EXPECT_EQ(QDir(s.QueryCacheFolder), QDir(h.home.file(QStringLiteral("QueryCache/10012"))));
+    EXPECT_EQ(s.CustDbName, u"Cust10012a"_s);
+    EXPECT_EQ(s.ImageDbName, u"Cust10012IMGa"_s);
+    EXPECT_EQ(s.LoginImageDbName, u"Cust10012IMGa"_s);
+    EXPECT_EQ(s.CustIdText, u"10012"_s);
+    EXPECT_EQ(h.secrets.ArchivePassword, u"harbor773110012"_s);
+    EXPECT_EQ(QDir(s.QueryCacheFolder), QDir(h.home.file(u"QueryCache/10012"_s)));
     EXPECT_TRUE(QDir(s.QueryCacheFolder).exists());
 
     const LoginRecord &r = h.dm10.mdLogin;
-    EXPECT_EQ(r.BusinessName, QStringLiteral("Harbor Title Co."));
-    EXPECT_EQ(r.Fax, QStringLiteral("(503) 555-0113"));
-    EXPECT_EQ(r.EMail, QStringLiteral("legacy@example.com"));
+    EXPECT_EQ(r.BusinessName, u"Harbor Title Co."_s);
+    EXPECT_EQ(r.Fax, u"(503) 555-0113"_s);
+    EXPECT_EQ(r.EMail, u"legacy@example.com"_s);
     EXPECT_TRUE(r.ReturnDocs);
     EXPECT_FALSE(r.OtherUser);
-    EXPECT_EQ(r.FileDrawer, QStringLiteral("Cabinet"));
-    EXPECT_EQ(r.DocName, QStringLiteral("Paper"));
-    EXPECT_EQ(r.ManifestVersion, QStringLiteral("2.9.4.0"));
-    EXPECT_EQ(h.dm10.history.mdCompletedBy,
-        (QStringList {QStringLiteral("Dana Whitfield"), QStringLiteral("Luis Ortega")}));
+    EXPECT_EQ(r.FileDrawer, u"Cabinet"_s);
+    EXPECT_EQ(r.DocName, u"Paper"_s);
+    EXPECT_EQ(r.ManifestVersion, u"2.9.4.0"_s);
+    EXPECT_EQ(h.dm10.history.mdCompletedBy, (QStringList {u"Dana Whitfield"_s, u"Luis Ortega"_s}));
     EXPECT_EQ(h.dm10.history.mdDocument,
-        (QStringList {QStringLiteral("Deed"), QStringLiteral("Title Policy"),
-            QStringLiteral("Wire Instructions")}));
-    EXPECT_EQ(h.dm10.history.mdDrawer,
-        (QStringList {QStringLiteral("Closings"), QStringLiteral("Escrow")}));
-    EXPECT_EQ(h.dm10.history.mdName,
-        (QStringList {QStringLiteral("Jones 2024"), QStringLiteral("Smith 2023")}));
+        (QStringList {u"Deed"_s, u"Title Policy"_s, u"Wire Instructions"_s}));
+    EXPECT_EQ(h.dm10.history.mdDrawer, (QStringList {u"Closings"_s, u"Escrow"_s}));
+    EXPECT_EQ(h.dm10.history.mdName, (QStringList {u"Jones 2024"_s, u"Smith 2023"_s}));
 
     // The customer connections reach the customer's own databases.
-    EXPECT_TRUE(h.dm.AdoCustConnect()
-                    .exec(QStringLiteral("SELECT ManifestNumber FROM ManifestHeader"))
-                    .ok());
-    EXPECT_TRUE(
-        h.dm.AdoImageConnect().exec(QStringLiteral("SELECT DocImageId FROM DocImage")).ok());
-    EXPECT_TRUE(h.dm10.ADOConnection2().exec(QStringLiteral("SELECT DocTextId FROM DocText")).ok());
-    EXPECT_EQ(h.dm10.ADOConnectionCustImg().catalog(), QStringLiteral("Cust10012IMGa"));
+    EXPECT_TRUE(h.dm.AdoCustConnect().exec(u"SELECT ManifestNumber FROM ManifestHeader"_s).ok());
+    EXPECT_TRUE(h.dm.AdoImageConnect().exec(u"SELECT DocImageId FROM DocImage"_s).ok());
+    EXPECT_TRUE(h.dm10.ADOConnection2().exec(u"SELECT DocTextId FROM DocText"_s).ok());
+    EXPECT_EQ(h.dm10.ADOConnectionCustImg().catalog(), u"Cust10012IMGa"_s);
 }
 
 // On a program folder that cannot be written the login works and makes no cache folder.
@@ -107,12 +100,10 @@ TEST_F(HostLoginDemo, ReadOnlyProgramFolderGetsNoCacheFolder)
 {
     LoginHarness h(hostServer());
     h.state.ProgramFolderWritable = false;
-    ASSERT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")),
-        LoginOutcome::LoggedIn);
+    ASSERT_EQ(h.login(u"legacy@example.com"_s, u"legacy12"_s), LoginOutcome::LoggedIn);
     settled(h);
-    EXPECT_EQ(
-        QDir(h.state.QueryCacheFolder), QDir(h.home.file(QStringLiteral("QueryCache/10012"))));
-    EXPECT_FALSE(QDir(h.home.file(QStringLiteral("QueryCache"))).exists());
+    EXPECT_EQ(QDir(h.state.QueryCacheFolder), QDir(h.home.file(u"QueryCache/10012"_s)));
+    EXPECT_FALSE(QDir(h.home.file(u"QueryCache"_s)).exists());
 }
 
 TEST_F(HostLoginDemo, RightsFollowTheSecurityLevelAndTheUser)
@@ -144,8 +135,8 @@ TEST_F(HostLoginDemo, RightsFollowTheSecurityLevelAndTheUser)
         const QString user = QString::fromLatin1(c.user);
         ASSERT_EQ(h.login(user, QString::fromLatin1(c.password)), LoginOutcome::LoggedIn)
             << qPrintable(h.prompter.texts().join(u'|'));
-        EXPECT_EQ(h.prompter.texts(),
-            QStringList {QStringLiteral("Successfully logged into account:  ") + user});
+        EXPECT_EQ(
+            h.prompter.texts(), QStringList {u"Successfully logged into account:  "_s + user});
         settled(h);
         EXPECT_EQ(h.view.caption, QString::fromLatin1(c.caption));
         EXPECT_EQ(h.view.enabled[LoginMenuEntry::mScanAndUpload1], c.scan);
@@ -188,10 +179,9 @@ TEST_F(HostLoginDemo, DifferentProgramVersionShowsTheUpdateNotice)
 TEST_F(HostLoginDemo, InactiveAccountClosesTheMainWindow)
 {
     LoginHarness h(hostServer());
-    EXPECT_EQ(h.login(QStringLiteral("inactive@example.com"), QStringLiteral("inactive1")),
-        LoginOutcome::ProgramClosed);
+    EXPECT_EQ(h.login(u"inactive@example.com"_s, u"inactive1"_s), LoginOutcome::ProgramClosed);
     EXPECT_EQ(h.prompter.texts(),
-        QStringList {QStringLiteral("For Assistance with your account\nplease call 800-555-0142")});
+        QStringList {u"For Assistance with your account\nplease call 800-555-0142"_s});
     settled(h);
     EXPECT_EQ(h.view.closed, 1);
     EXPECT_FALSE(h.state.LoggedIn);
@@ -207,10 +197,10 @@ TEST_F(HostLoginDemo, DeletedAccountOrUserIsLoggedOff)
         h.state.LoggedIn = true; // the refusal clears it whatever it was
         EXPECT_EQ(h.login(QString::fromLatin1(user), QString::fromLatin1(password)),
             LoginOutcome::Deleted);
-        EXPECT_EQ(h.prompter.texts(), QStringList {QStringLiteral("Login Failed...")});
+        EXPECT_EQ(h.prompter.texts(), QStringList {u"Login Failed..."_s});
         settled(h);
         EXPECT_FALSE(h.state.LoggedIn);
-        EXPECT_EQ(h.view.caption, QStringLiteral("Vellix! Central (Logged Off)"));
+        EXPECT_EQ(h.view.caption, u"Vellix! Central (Logged Off)"_s);
         EXPECT_TRUE(h.view.enabled[LoginMenuEntry::Login]);
         EXPECT_FALSE(h.view.enabled[LoginMenuEntry::Logoff]);
         EXPECT_FALSE(h.view.enabled[LoginMenuEntry::ShippingManifests1]);
@@ -223,9 +213,9 @@ TEST_F(HostLoginDemo, DeletedAccountOrUserIsLoggedOff)
 // A known e-mail with a wrong password: the support line's code opens the sign-up.
 TEST_F(HostLoginDemo, KnownEmailTakesTheCode101Road)
 {
-    const QString call = QStringLiteral(
-        "Please call Brackenvale at 800-555-0142 for assistance.\nPlease reference Code 101 when "
-        "calling.\n\nEMail=legacy@example.com\nIpAddress=127.0.0.1");
+    const QString call = u"Please call Brackenvale at 800-555-0142 for assistance.\nPlease "
+                         u"reference Code 101 when "
+                         "calling.\n\nEMail=legacy@example.com\nIpAddress=127.0.0.1"_s;
     struct Case
     {
         const char *entered; // nullptr: the input box is cancelled
@@ -247,25 +237,23 @@ TEST_F(HostLoginDemo, KnownEmailTakesTheCode101Road)
             h.prompter.answerText(QString::fromLatin1(c.entered));
         else
             h.prompter.answerCancelInput();
-        EXPECT_EQ(
-            h.login(QStringLiteral("legacy@example.com"), QStringLiteral("wrong-pass")), c.outcome);
+        EXPECT_EQ(h.login(u"legacy@example.com"_s, u"wrong-pass"_s), c.outcome);
         ASSERT_GE(h.prompter.shown().size(), 2);
         EXPECT_EQ(h.prompter.shown()[0].kind, PromptKind::Information);
         EXPECT_EQ(h.prompter.shown()[0].text, call);
         EXPECT_EQ(h.prompter.shown()[1],
-            (ShownPrompt {PromptKind::TextInput, QStringLiteral("Enter Code"),
-                QStringLiteral("Please Enter Code"), QString()}));
+            (ShownPrompt {
+                PromptKind::TextInput, u"Enter Code"_s, u"Please Enter Code"_s, QString()}));
         settled(h);
         EXPECT_FALSE(h.state.LoggedIn);
         if (c.outcome == LoginOutcome::ProgramClosed) {
-            EXPECT_EQ(h.prompter.texts().last(),
-                QStringLiteral("Invalid Code.\nProgram will Terminate."));
+            EXPECT_EQ(h.prompter.texts().last(), u"Invalid Code.\nProgram will Terminate."_s);
             EXPECT_EQ(h.view.closed, 1);
             EXPECT_TRUE(h.view.signUps.isEmpty());
             continue;
         }
         EXPECT_EQ(h.prompter.shown().size(), 2);
-        EXPECT_EQ(h.view.signUps, QStringList {QStringLiteral("legacy@example.com/wrong-pass")});
+        EXPECT_EQ(h.view.signUps, QStringList {u"legacy@example.com/wrong-pass"_s});
         for (auto entry : {LoginMenuEntry::mScanAndUpload1, LoginMenuEntry::ShippingManifests1,
                  LoginMenuEntry::OnLineQuery1, LoginMenuEntry::OffLineQuery1,
                  LoginMenuEntry::LocalUsers1, LoginMenuEntry::UserNames1,
@@ -287,11 +275,10 @@ TEST_F(HostLoginDemo, KnownEmailInOtherLettersTakesTheCode101Road)
 {
     LoginHarness h(hostServer());
     h.prompter.answerCancelInput();
-    EXPECT_EQ(h.login(QStringLiteral("Legacy@Example.COM"), QStringLiteral("wrong-pass")),
-        LoginOutcome::ProgramClosed);
+    EXPECT_EQ(h.login(u"Legacy@Example.COM"_s, u"wrong-pass"_s), LoginOutcome::ProgramClosed);
     EXPECT_EQ(h.prompter.texts().first(),
-        QStringLiteral("Please call Brackenvale at 800-555-0142 for assistance.\nPlease reference "
-                       "Code 101 when calling.\n\nEMail=Legacy@Example.COM\nIpAddress=127.0.0.1"));
+        u"Please call Brackenvale at 800-555-0142 for assistance.\nPlease reference "
+        "Code 101 when calling.\n\nEMail=Legacy@Example.COM\nIpAddress=127.0.0.1"_s);
     settled(h);
 }
 
@@ -299,27 +286,24 @@ TEST_F(HostLoginDemo, KnownEmailInOtherLettersTakesTheCode101Road)
 // and nothing of the passwords and secrets that travel with them.
 TEST_F(HostLoginDemo, StatementLogHoldsNoSecret)
 {
-    test::LogCapture log(QStringLiteral("vellix.sql*=true"));
+    test::LogCapture log(u"vellix.sql*=true"_s);
     {
         LoginHarness h(hostServer());
-        ASSERT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")),
-            LoginOutcome::LoggedIn);
-        ASSERT_EQ(h.login(QStringLiteral("newcustomer@example.com"), QStringLiteral("welcome1")),
-            LoginOutcome::LoggedIn);
+        ASSERT_EQ(h.login(u"legacy@example.com"_s, u"legacy12"_s), LoginOutcome::LoggedIn);
+        ASSERT_EQ(h.login(u"newcustomer@example.com"_s, u"welcome1"_s), LoginOutcome::LoggedIn);
     }
     {
         LoginHarness h(hostServer());
         h.prompter.answerCancelInput();
-        EXPECT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("Wrong-Pass9")),
-            LoginOutcome::ProgramClosed);
+        EXPECT_EQ(h.login(u"legacy@example.com"_s, u"Wrong-Pass9"_s), LoginOutcome::ProgramClosed);
     }
     const QString text = log.text();
-    EXPECT_TRUE(text.contains(QStringLiteral("CustomerLogin"))) << "the statement log was on";
+    EXPECT_TRUE(text.contains(u"CustomerLogin"_s)) << "the statement log was on";
     const auto secrets = rows(*master,
-        QStringLiteral("SELECT ZipPassword, DbLoginPassword FROM Customer WHERE CustomerId IN "
-                       "(10011, 10012)"));
-    QStringList forbidden {QStringLiteral("legacy12"), QStringLiteral("welcome1"),
-        QStringLiteral("Wrong-Pass9"), hostServer().password, QStringLiteral("$2a$")};
+        u"SELECT ZipPassword, DbLoginPassword FROM Customer WHERE CustomerId IN "
+        "(10011, 10012)"_s);
+    QStringList forbidden {
+        u"legacy12"_s, u"welcome1"_s, u"Wrong-Pass9"_s, hostServer().password, u"$2a$"_s};
     for (const QVariantList &row : secrets.rows) {
         for (const QVariant &value : row)
             forbidden << value.toString();
@@ -330,18 +314,16 @@ TEST_F(HostLoginDemo, StatementLogHoldsNoSecret)
 
 TEST_F(HostLoginDemo, KnownAddressTakesTheCode102Road)
 {
-    must(*master, QStringLiteral("UPDATE Customer SET IpAddress = ? WHERE CustomerId = 10014"),
-        {kAddress});
+    must(*master, u"UPDATE Customer SET IpAddress = ? WHERE CustomerId = 10014"_s, {kAddress});
     LoginHarness h(hostServer());
-    h.prompter.answerText(QStringLiteral("m902"));
-    EXPECT_EQ(h.login(QStringLiteral("someone@example.org"), QStringLiteral("anything1")),
-        LoginOutcome::SignUpCancelled);
-    must(*master, QStringLiteral("UPDATE Customer SET IpAddress = ? WHERE CustomerId = 10014"),
-        {QStringLiteral("203.0.113.14")});
+    h.prompter.answerText(u"m902"_s);
+    EXPECT_EQ(h.login(u"someone@example.org"_s, u"anything1"_s), LoginOutcome::SignUpCancelled);
+    must(*master, u"UPDATE Customer SET IpAddress = ? WHERE CustomerId = 10014"_s,
+        {u"203.0.113.14"_s});
     EXPECT_EQ(h.prompter.texts().first(),
-        QStringLiteral("Please call Brackenvale at 800-555-0142 for assistance.\nPlease reference "
-                       "Code 102 when calling.\n\nEMail=someone@example.org\nIpAddress=127.0.0.1"));
-    EXPECT_EQ(h.view.signUps, QStringList {QStringLiteral("someone@example.org/anything1")});
+        u"Please call Brackenvale at 800-555-0142 for assistance.\nPlease reference "
+        "Code 102 when calling.\n\nEMail=someone@example.org\nIpAddress=127.0.0.1"_s);
+    EXPECT_EQ(h.view.signUps, QStringList {u"someone@example.org/anything1"_s});
     settled(h);
 }
 
@@ -349,9 +331,9 @@ TEST_F(HostLoginDemo, KnownAddressTakesTheCode102Road)
 TEST_F(HostLoginDemo, UnknownUserIsOfferedANewAccount)
 {
     const QString question
-        = QStringLiteral("Do you want to create a new account?\nEMail=%1\n\nIpAddress=127.0.0.1");
-    const QString tryAgain = QStringLiteral("Invalid Login\n\nDo you want to try again?");
-    const QString notEmail = QStringLiteral("Account User Name must be a\nvalid email address.");
+        = u"Do you want to create a new account?\nEMail=%1\n\nIpAddress=127.0.0.1"_s;
+    const QString tryAgain = u"Invalid Login\n\nDo you want to try again?"_s;
+    const QString notEmail = u"Account User Name must be a\nvalid email address."_s;
     struct Case
     {
         const char *user;
@@ -361,8 +343,8 @@ TEST_F(HostLoginDemo, UnknownUserIsOfferedANewAccount)
         int cleared;
         const char *focus;
     };
-    const QString good = QStringLiteral("someone@example.org");
-    const QString bad = QStringLiteral("someone.example.org");
+    const QString good = u"someone@example.org"_s;
+    const QString bad = u"someone.example.org"_s;
     const Case cases[] = {
         {"someone@example.org", {true}, LoginOutcome::SignUpCancelled, {question.arg(good)}, 1, ""},
         {"someone.example.org", {true}, LoginOutcome::NotAnEmail, {question.arg(bad), notEmail}, 0,
@@ -381,7 +363,7 @@ TEST_F(HostLoginDemo, UnknownUserIsOfferedANewAccount)
             else
                 h.prompter.answerNo();
         }
-        EXPECT_EQ(h.login(QString::fromLatin1(c.user), QStringLiteral("anything1")), c.outcome);
+        EXPECT_EQ(h.login(QString::fromLatin1(c.user), u"anything1"_s), c.outcome);
         EXPECT_EQ(h.prompter.texts(), c.texts);
         EXPECT_EQ(h.prompter.shown().first().kind, PromptKind::YesNo);
         EXPECT_EQ(h.view.cleared, c.cleared);
@@ -396,39 +378,36 @@ TEST_F(HostLoginDemo, UnknownUserIsOfferedANewAccount)
 // A database check without a usable answer refuses the login.
 TEST_F(HostLoginDemo, UnusableDatabaseCheckRefusesTheLogin)
 {
-    const QString head = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION DatabaseCheck(pCustomerId integer) RETURNS TABLE ("
-        "CustomerDBName text, DatabaseCount integer, CustomerId text, ZipPassword text, "
-        "Login text, DbFileLocation text) LANGUAGE sql STABLE AS $$ ");
+    const QString head
+        = u"CREATE OR REPLACE FUNCTION DatabaseCheck(pCustomerId integer) RETURNS TABLE ("
+          "CustomerDBName text, DatabaseCount integer, CustomerId text, ZipPassword text, "
+          "Login text, DbFileLocation text) LANGUAGE sql STABLE AS $$ "_s;
     const QStringList bodies {
-        QStringLiteral("SELECT 'Cust10012a'::text, 1, 'X' || pCustomerId::text, 'z'::text, "
-                       "'p'::text, '/d/'::text"),
-        QStringLiteral("SELECT 'Cust10012a'::text, 1, pCustomerId::text, 'z'::text, 'p'::text, "
-                       "'/d/'::text WHERE false"),
-        QStringLiteral(
-            "SELECT NULL::text, 1, pCustomerId::text, 'z'::text, 'p'::text, '/d/'::text"),
+        u"SELECT 'Cust10012a'::text, 1, 'X' || pCustomerId::text, 'z'::text, "
+        "'p'::text, '/d/'::text"_s,
+        u"SELECT 'Cust10012a'::text, 1, pCustomerId::text, 'z'::text, 'p'::text, "
+        "'/d/'::text WHERE false"_s,
+        u"SELECT NULL::text, 1, pCustomerId::text, 'z'::text, 'p'::text, '/d/'::text"_s,
     };
-    const auto original = rows(*master,
-        QStringLiteral(
-            "SELECT pg_get_functiondef('bkvmaster.databasecheck(integer)'::regprocedure)"));
+    const auto original = rows(
+        *master, u"SELECT pg_get_functiondef('bkvmaster.databasecheck(integer)'::regprocedure)"_s);
     ASSERT_EQ(original.size(), 1);
     for (const QString &body : bodies) {
         SCOPED_TRACE(qPrintable(body));
-        must(*master, head + body + QStringLiteral(" $$"));
+        must(*master, head + body + u" $$"_s);
         LoginHarness h(hostServer());
-        EXPECT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")),
-            LoginOutcome::Failed);
+        EXPECT_EQ(h.login(u"legacy@example.com"_s, u"legacy12"_s), LoginOutcome::Failed);
         EXPECT_EQ(h.prompter.texts(),
-            QStringList {QStringLiteral("The host has no usable database information for this "
-                                        "account.\nPlease call Brackenvale at 800-555-0142 for "
-                                        "assistance.")});
+            QStringList {u"The host has no usable database information for this "
+                         "account.\nPlease call Brackenvale at 800-555-0142 for "
+                         "assistance."_s});
         settled(h);
         EXPECT_FALSE(h.state.LoggedIn);
         EXPECT_TRUE(h.state.CustDbName.isEmpty());
         EXPECT_TRUE(h.view.panelVisible);
         EXPECT_TRUE(h.view.enabled[LoginMenuEntry::Login]);
         EXPECT_FALSE(h.view.enabled[LoginMenuEntry::OnLineQuery1]);
-        EXPECT_EQ(h.view.caption, QStringLiteral("Vellix! Central"));
+        EXPECT_EQ(h.view.caption, u"Vellix! Central"_s);
     }
     must(*master, original.rows.first().first().toString());
 }

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using vellix::test::LoginHarness;
 
@@ -14,7 +16,7 @@ namespace {
 sql::HostRows historyRows(const QStringList &typesAndValues)
 {
     sql::HostRows rows;
-    rows.columns = {QStringLiteral("historytype"), QStringLiteral("history")};
+    rows.columns = {u"historytype"_s, u"history"_s};
     for (const QString &item : typesAndValues)
         rows.rows << QVariantList {item.section(u':', 0, 0), item.section(u':', 1)};
     return rows;
@@ -22,30 +24,27 @@ sql::HostRows historyRows(const QStringList &typesAndValues)
 
 TEST(HostLoginRules, ImageDatabaseNameInsertsImgBeforeTheLastCharacter)
 {
-    EXPECT_EQ(imageDbName(QStringLiteral("Cust10011a")), QStringLiteral("Cust10011IMGa"));
+    EXPECT_EQ(imageDbName(u"Cust10011a"_s), u"Cust10011IMGa"_s);
     // A six-digit id keeps its digits whole.
-    EXPECT_EQ(imageDbName(QStringLiteral("Cust100111a")), QStringLiteral("Cust100111IMGa"));
-    EXPECT_EQ(imageDbName(QStringLiteral("Cust7b")), QStringLiteral("Cust7IMGb"));
+    EXPECT_EQ(imageDbName(u"Cust100111a"_s), u"Cust100111IMGa"_s);
+    EXPECT_EQ(imageDbName(u"Cust7b"_s), u"Cust7IMGb"_s);
     EXPECT_EQ(imageDbName(QString()), QString());
 }
 
 TEST(HostLoginRules, HistoryIsGroupedByTypeWhateverTheOrder)
 {
-    const HistoryLists inOrder = groupHistory(
-        historyRows({QStringLiteral("C:Ann"), QStringLiteral("C:Bo"), QStringLiteral("D:Deed"),
-            QStringLiteral("F:Closings"), QStringLiteral("F:Escrow"), QStringLiteral("N:Smith")}));
-    EXPECT_EQ(inOrder.mdCompletedBy, (QStringList {QStringLiteral("Ann"), QStringLiteral("Bo")}));
-    EXPECT_EQ(inOrder.mdDocument, QStringList {QStringLiteral("Deed")});
-    EXPECT_EQ(
-        inOrder.mdDrawer, (QStringList {QStringLiteral("Closings"), QStringLiteral("Escrow")}));
-    EXPECT_EQ(inOrder.mdName, QStringList {QStringLiteral("Smith")});
+    const HistoryLists inOrder = groupHistory(historyRows(
+        {u"C:Ann"_s, u"C:Bo"_s, u"D:Deed"_s, u"F:Closings"_s, u"F:Escrow"_s, u"N:Smith"_s}));
+    EXPECT_EQ(inOrder.mdCompletedBy, (QStringList {u"Ann"_s, u"Bo"_s}));
+    EXPECT_EQ(inOrder.mdDocument, QStringList {u"Deed"_s});
+    EXPECT_EQ(inOrder.mdDrawer, (QStringList {u"Closings"_s, u"Escrow"_s}));
+    EXPECT_EQ(inOrder.mdName, QStringList {u"Smith"_s});
 
-    const HistoryLists mixed = groupHistory(historyRows({QStringLiteral("D:Deed"),
-        QStringLiteral("C:Ann"), QStringLiteral("N:Smith"), QStringLiteral("x:skipped"),
-        QStringLiteral("c:lower case is another type"), QStringLiteral("D:Lease")}));
-    EXPECT_EQ(mixed.mdDocument, (QStringList {QStringLiteral("Deed"), QStringLiteral("Lease")}));
-    EXPECT_EQ(mixed.mdCompletedBy, QStringList {QStringLiteral("Ann")});
-    EXPECT_EQ(mixed.mdName, QStringList {QStringLiteral("Smith")});
+    const HistoryLists mixed = groupHistory(historyRows({u"D:Deed"_s, u"C:Ann"_s, u"N:Smith"_s,
+        u"x:skipped"_s, u"c:lower case is another type"_s, u"D:Lease"_s}));
+    EXPECT_EQ(mixed.mdDocument, (QStringList {u"Deed"_s, u"Lease"_s}));
+    EXPECT_EQ(mixed.mdCompletedBy, QStringList {u"Ann"_s});
+    EXPECT_EQ(mixed.mdName, QStringList {u"Smith"_s});
     EXPECT_TRUE(mixed.mdDrawer.isEmpty());
 }
 
@@ -62,55 +61,51 @@ TEST(HostLoginRules, OnlyARealDeletedDateDeletes)
 TEST(HostLoginRules, CaptionNamesTheBusinessOrThePerson)
 {
     LoginRecord record;
-    record.BusinessName = QStringLiteral("Harbor Title Co.");
-    record.FirstName = QStringLiteral("Dana");
-    record.LastName = QStringLiteral("Whitfield");
-    const QString title = QStringLiteral("Vellix! Central");
-    EXPECT_EQ(loggedInCaption(title, record, QStringLiteral("legacy@example.com")),
-        QStringLiteral(
-            "Vellix! Central (Logged In: Harbor Title Co. User: legacy@example.com Primary)"));
+    record.BusinessName = u"Harbor Title Co."_s;
+    record.FirstName = u"Dana"_s;
+    record.LastName = u"Whitfield"_s;
+    const QString title = u"Vellix! Central"_s;
+    EXPECT_EQ(loggedInCaption(title, record, u"legacy@example.com"_s),
+        u"Vellix! Central (Logged In: Harbor Title Co. User: legacy@example.com Primary)"_s);
     record.BusinessName.clear();
     record.OtherUser = true;
-    EXPECT_EQ(loggedInCaption(title, record, QStringLiteral("harborclerk")),
-        QStringLiteral(
-            "Vellix! Central (Logged In: Dana Whitfield User: harborclerk Non-Primary)"));
+    EXPECT_EQ(loggedInCaption(title, record, u"harborclerk"_s),
+        u"Vellix! Central (Logged In: Dana Whitfield User: harborclerk Non-Primary)"_s);
 }
 
 TEST(HostLoginRules, SupportCodesAreComparedUpperCased)
 {
-    EXPECT_TRUE(supportCodeMatches(QStringLiteral("k417"), QStringLiteral("K417")));
-    EXPECT_TRUE(supportCodeMatches(QStringLiteral("K417"), QStringLiteral("K417")));
-    EXPECT_FALSE(supportCodeMatches(QStringLiteral("K417 "), QStringLiteral("K417")));
-    EXPECT_FALSE(supportCodeMatches(QStringLiteral("K418"), QStringLiteral("K417")));
+    EXPECT_TRUE(supportCodeMatches(u"k417"_s, u"K417"_s));
+    EXPECT_TRUE(supportCodeMatches(u"K417"_s, u"K417"_s));
+    EXPECT_FALSE(supportCodeMatches(u"K417 "_s, u"K417"_s));
+    EXPECT_FALSE(supportCodeMatches(u"K418"_s, u"K417"_s));
     // An unset or malformed installation code matches nothing, the empty entry included.
     EXPECT_FALSE(supportCodeMatches(QString(), QString()));
-    EXPECT_FALSE(supportCodeMatches(QStringLiteral("ABCD"), QStringLiteral("ABCD")));
-    EXPECT_FALSE(supportCodeMatches(QStringLiteral("k41"), QStringLiteral("k41")));
+    EXPECT_FALSE(supportCodeMatches(u"ABCD"_s, u"ABCD"_s));
+    EXPECT_FALSE(supportCodeMatches(u"k41"_s, u"k41"_s));
 }
 
 TEST(HostLoginRules, DatabaseCheckRowMustBeUsable)
 {
     const auto check = [](QVariant dbName, QVariant count, QVariant id) {
         sql::HostRows rows;
-        rows.columns = {QStringLiteral("customerdbname"), QStringLiteral("databasecount"),
-            QStringLiteral("customerid"), QStringLiteral("zippassword"), QStringLiteral("login"),
-            QStringLiteral("dbfilelocation")};
-        rows.rows << QVariantList {dbName, count, id, QStringLiteral("zip"), QStringLiteral("pw"),
-            QStringLiteral("/data/")};
+        rows.columns = {u"customerdbname"_s, u"databasecount"_s, u"customerid"_s, u"zippassword"_s,
+            u"login"_s, u"dbfilelocation"_s};
+        rows.rows << QVariantList {dbName, count, id, u"zip"_s, u"pw"_s, u"/data/"_s};
         return readDatabaseCheck(rows);
     };
     const QVariant null;
-    const auto fine = check(QStringLiteral("Cust10012a"), 1, QStringLiteral("10012"));
+    const auto fine = check(u"Cust10012a"_s, 1, u"10012"_s);
     ASSERT_TRUE(fine);
-    EXPECT_EQ(fine->customerDbName, QStringLiteral("Cust10012a"));
-    EXPECT_EQ(fine->zipPassword, QStringLiteral("zip"));
-    EXPECT_TRUE(check(null, 0, QStringLiteral("10011"))); // no databases yet
+    EXPECT_EQ(fine->customerDbName, u"Cust10012a"_s);
+    EXPECT_EQ(fine->zipPassword, u"zip"_s);
+    EXPECT_TRUE(check(null, 0, u"10011"_s)); // no databases yet
     EXPECT_FALSE(readDatabaseCheck(sql::HostRows {}));
-    EXPECT_FALSE(check(QStringLiteral("Cust10012a"), 1, QStringLiteral("X10012")));
-    EXPECT_FALSE(check(QStringLiteral("Cust10012a"), 1, null));
-    EXPECT_FALSE(check(QStringLiteral("Cust10012a"), null, QStringLiteral("10012")));
-    EXPECT_FALSE(check(null, 1, QStringLiteral("10012")));
-    EXPECT_FALSE(check(QStringLiteral("Cust10012a; DROP"), 1, QStringLiteral("10012")));
+    EXPECT_FALSE(check(u"Cust10012a"_s, 1, u"X10012"_s));
+    EXPECT_FALSE(check(u"Cust10012a"_s, 1, null));
+    EXPECT_FALSE(check(u"Cust10012a"_s, null, u"10012"_s));
+    EXPECT_FALSE(check(null, 1, u"10012"_s));
+    EXPECT_FALSE(check(u"Cust10012a; DROP"_s, 1, u"10012"_s));
 }
 
 // Short boxes are refused before anything reaches the host (there is none here).
@@ -149,32 +144,30 @@ TEST(HostLoginController, UnreachableHostShowsTheErrorAndStaysLoggedOff)
 {
     sql::HostServer nowhere;
     nowhere.kind = sql::HostKind::PostgreSql;
-    nowhere.host = QStringLiteral("127.0.0.1");
+    nowhere.host = u"127.0.0.1"_s;
     nowhere.port = 1;
-    nowhere.database = QStringLiteral("vellixhost");
-    nowhere.password = QStringLiteral("server-secret");
+    nowhere.database = u"vellixhost"_s;
+    nowhere.password = u"server-secret"_s;
     nowhere.loginTimeoutSeconds = 2;
     LoginHarness h(nowhere);
-    EXPECT_EQ(h.login(QStringLiteral("legacy@example.com"), QStringLiteral("typed-secret")),
-        LoginOutcome::Failed);
+    EXPECT_EQ(h.login(u"legacy@example.com"_s, u"typed-secret"_s), LoginOutcome::Failed);
     ASSERT_EQ(h.prompter.shown().size(), 1);
     const ShownPrompt &shown = h.prompter.shown().first();
     EXPECT_EQ(shown.kind, PromptKind::Warning);
-    EXPECT_TRUE(
-        shown.text.startsWith(QStringLiteral("The host database server cannot be reached.")))
+    EXPECT_TRUE(shown.text.startsWith(u"The host database server cannot be reached."_s))
         << qPrintable(shown.text);
-    EXPECT_FALSE(shown.text.contains(QStringLiteral("typed-secret")));
-    EXPECT_FALSE(shown.text.contains(QStringLiteral("server-secret")));
+    EXPECT_FALSE(shown.text.contains(u"typed-secret"_s));
+    EXPECT_FALSE(shown.text.contains(u"server-secret"_s));
     // Whatever is reported later in the run leaves the typed password out.
-    EXPECT_FALSE(CrashReporter::scrub(QStringLiteral("fault while typed-secret was held"))
-                     .contains(QStringLiteral("typed-secret")));
+    EXPECT_FALSE(
+        CrashReporter::scrub(u"fault while typed-secret was held"_s).contains(u"typed-secret"_s));
     EXPECT_FALSE(h.state.LoggedIn);
     EXPECT_TRUE(h.view.enabled[LoginMenuEntry::Login]);
     EXPECT_FALSE(h.view.enabled[LoginMenuEntry::Logoff]);
     EXPECT_FALSE(h.view.enabled[LoginMenuEntry::OnLineQuery1]);
     EXPECT_TRUE(h.view.panelVisible);
-    EXPECT_EQ(h.view.status[2], QStringLiteral("Not Logged In"));
-    EXPECT_EQ(h.view.caption, QStringLiteral("Vellix! Central"));
+    EXPECT_EQ(h.view.status[2], u"Not Logged In"_s);
+    EXPECT_EQ(h.view.caption, u"Vellix! Central"_s);
     EXPECT_FALSE(h.view.waiting);
     h.prompter.verifyDone();
 }

@@ -18,6 +18,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::mainmenu;
 using vellix::test::MainMenuGui;
@@ -78,8 +80,7 @@ TEST_F(LoginPanelGui, ControlsAreReachableThroughTheAccessibilityBus)
         EXPECT_TRUE(loginPanel()->isAncestorOf(widget)) << w.name;
         EXPECT_FALSE(found->state().invisible) << w.name;
     }
-    QAccessibleInterface *password
-        = findAccessible(all, QAccessible::EditableText, QStringLiteral("Password"));
+    QAccessibleInterface *password = findAccessible(all, QAccessible::EditableText, u"Password"_s);
     EXPECT_TRUE(password->state().passwordEdit);
 }
 
@@ -107,8 +108,7 @@ TEST_F(LoginPanelGui, TheHintNeverCoversAControlAndShowsAllItsText)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_EQ(QApplication::focusWidget(), userBox());
     EXPECT_TRUE(hint()->isVisible());
-    EXPECT_EQ(hint()->text(),
-        QStringLiteral("If this is your first login you must use a valid eMail Address."));
+    EXPECT_EQ(hint()->text(), u"If this is your first login you must use a valid eMail Address."_s);
     expectHintClear("user name box with the hint showing");
 
     loginButton()->setFocus(Qt::TabFocusReason);
@@ -138,8 +138,8 @@ TEST_F(LoginPanelGui, SignUpHoldsTheLoginEntryAndMasksThePhone)
     ASSERT_TRUE(action(MenuEntry::Login)->isEnabled());
 
     std::optional<SignUpEnd> end;
-    window->loginView().openSignUp(QStringLiteral("ann@example.com"), QStringLiteral("secret1"),
-        [&end](SignUpEnd how) { end = how; });
+    window->loginView().openSignUp(
+        u"ann@example.com"_s, u"secret1"_s, [&end](SignUpEnd how) { end = how; });
     auto *signUp = window->findChild<TSignUp *>();
     ASSERT_NE(signUp, nullptr);
     EXPECT_FALSE(end.has_value()) << "the road goes on when the window ends, not before";
@@ -147,11 +147,11 @@ TEST_F(LoginPanelGui, SignUpHoldsTheLoginEntryAndMasksThePhone)
     const bool masked
         = dynamic_cast<const PhoneMaskValidator *>(signUp->dbPhone->validator()) != nullptr;
     signUp->dbPhone->setFocus();
-    QTest::keyClicks(signUp->dbPhone, QStringLiteral("5555550100x"));
+    QTest::keyClicks(signUp->dbPhone, u"5555550100x"_s);
     const QString phone = signUp->dbPhone->text();
     signUp->bCancel->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }));
     EXPECT_EQ(*end, SignUpEnd::Cancelled);
     EXPECT_TRUE(masked);
-    EXPECT_EQ(phone, QStringLiteral("555-555-0100"));
+    EXPECT_EQ(phone, u"555-555-0100"_s);
 }

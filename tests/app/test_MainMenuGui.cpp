@@ -31,6 +31,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::mainmenu;
 using namespace vellix::ui;
@@ -42,21 +44,20 @@ using vellix::test::TempHome;
 TEST_F(MainMenuGui, CentralEditionStartsWithTheLoginPanel)
 {
     prepare([](ConfigTable &t) {
-        ASSERT_TRUE(t.setConfig1(QStringLiteral("dbhost")).ok());
+        ASSERT_TRUE(t.setConfig1(u"dbhost"_s).ok());
         ASSERT_TRUE(t.setUpload(true).ok());
         ASSERT_TRUE(t.setRemoteDb(true).ok());
     });
     // The edition's menu visibility applies.
-    IniFile(settings::settingsFilePath(home.path()))
-        .writeBool(QStringLiteral("MenuItems"), QStringLiteral("Hide"), true);
+    IniFile(settings::settingsFilePath(home.path())).writeBool(u"MenuItems"_s, u"Hide"_s, true);
     start();
 
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Central"));
+    EXPECT_EQ(window->windowTitle(), u"Vellix! Central"_s);
     EXPECT_FALSE(state.LoggedIn);
     EXPECT_TRUE(loginPanel()->isVisible());
     EXPECT_TRUE(userBox()->isVisible());
     EXPECT_TRUE(passwordBox()->isVisible());
-    EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Not Logged In"));
+    EXPECT_EQ(window->statusPanelText(2), u"Not Logged In"_s);
     EXPECT_TRUE(window->statusPanelText(3).isEmpty()) << qPrintable(window->statusPanelText(3));
 
     const MenuStates s = window->menuStates();
@@ -80,15 +81,15 @@ TEST_F(MainMenuGui, LocalEditionStartsLoggedInWithoutTheBoxes)
 {
     prepare([](ConfigTable &t) {
         ASSERT_TRUE(t.setLocal(true).ok());
-        ASSERT_TRUE(t.setConfig3(QStringLiteral("pre")).ok());
-        ASSERT_TRUE(t.setMstrUser(QStringLiteral("master")).ok());
-        ASSERT_TRUE(t.setFirstDb(QStringLiteral("Databases/First")).ok());
+        ASSERT_TRUE(t.setConfig3(u"pre"_s).ok());
+        ASSERT_TRUE(t.setMstrUser(u"master"_s).ok());
+        ASSERT_TRUE(t.setFirstDb(u"Databases/First"_s).ok());
     });
     start();
 
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellix! Local"));
+    EXPECT_EQ(window->windowTitle(), u"Vellix! Local"_s);
     EXPECT_TRUE(state.LoggedIn);
-    EXPECT_EQ(secrets.ArchivePassword, QStringLiteral("pre10011"));
+    EXPECT_EQ(secrets.ArchivePassword, u"pre10011"_s);
     EXPECT_TRUE(loginPanel()->isVisible());
     EXPECT_FALSE(userBox()->isVisible());
     EXPECT_FALSE(passwordBox()->isVisible());
@@ -109,8 +110,7 @@ TEST_F(MainMenuGui, SavedUserNamePutsTheFocusIntoThePasswordBox)
 {
     prepare();
     const QString ini = settings::settingsFilePath(home.path());
-    IniFile(ini).writeString(
-        QStringLiteral("Defaults"), QStringLiteral("UserName"), QStringLiteral("ann@example.com"));
+    IniFile(ini).writeString(u"Defaults"_s, u"UserName"_s, u"ann@example.com"_s);
     // Every other default already there, so the start itself writes nothing.
     IniFile file(ini);
     ASSERT_TRUE(settings::writeMissingDefaults(file, settings::SharedKeys));
@@ -124,12 +124,12 @@ TEST_F(MainMenuGui, SavedUserNamePutsTheFocusIntoThePasswordBox)
     ASSERT_EQ(::stat(ini.toLocal8Bit().constData(), &was), 0);
 
     start();
-    EXPECT_EQ(userBox()->text(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(userBox()->text(), u"ann@example.com"_s);
     EXPECT_EQ(QApplication::focusWidget(), passwordBox());
     EXPECT_TRUE(saveBox()->isChecked());
     // The password box's hint shows.
     EXPECT_FALSE(hint()->isHidden());
-    EXPECT_TRUE(hint()->text().startsWith(QStringLiteral("Passwords need")));
+    EXPECT_TRUE(hint()->text().startsWith(u"Passwords need"_s));
 
     struct stat now
     {
@@ -147,14 +147,13 @@ TEST_F(MainMenuGui, LoginBoxesShowTheirHints)
     start();
     // Without a server setting the start goes on and says why no login can work.
     EXPECT_EQ(window->statusPanelText(3),
-        QStringLiteral("The host database settings cannot be used. The host database server is "
-                       "not set."));
+        u"The host database settings cannot be used. The host database server is "
+        "not set."_s);
     QWidget *panel = loginPanel();
     EXPECT_EQ(QApplication::focusWidget(), userBox());
     EXPECT_FALSE(saveBox()->isChecked());
     EXPECT_FALSE(hint()->isHidden());
-    EXPECT_EQ(hint()->text(),
-        QStringLiteral("If this is your first login you must use a valid eMail Address."));
+    EXPECT_EQ(hint()->text(), u"If this is your first login you must use a valid eMail Address."_s);
     // The hint is docked at the panel's bottom.
     const int fullHeight = panel->height();
     const int hintHeight = hint()->height();
@@ -163,7 +162,7 @@ TEST_F(MainMenuGui, LoginBoxesShowTheirHints)
     passwordBox()->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(hint()->isHidden());
     EXPECT_GE(panel->height(), fullHeight); // the longer hint may need more room
-    EXPECT_TRUE(hint()->text().startsWith(QStringLiteral("Passwords need")));
+    EXPECT_TRUE(hint()->text().startsWith(u"Passwords need"_s));
 
     loginButton()->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(hint()->isHidden());
@@ -175,14 +174,11 @@ TEST_F(MainMenuGui, SaveUserNameWritesOnlyWhenClicked)
     prepare();
     start();
     const IniFile ini(settings::settingsFilePath(home.path()));
-    userBox()->setText(QStringLiteral("bob@example.com"));
+    userBox()->setText(u"bob@example.com"_s);
     saveBox()->click();
-    EXPECT_EQ(ini.readString(QStringLiteral("Defaults"), QStringLiteral("UserName")),
-        QStringLiteral("bob@example.com"));
+    EXPECT_EQ(ini.readString(u"Defaults"_s, u"UserName"_s), u"bob@example.com"_s);
     saveBox()->click();
-    EXPECT_EQ(ini.readString(
-                  QStringLiteral("Defaults"), QStringLiteral("UserName"), QStringLiteral("unset")),
-        QString());
+    EXPECT_EQ(ini.readString(u"Defaults"_s, u"UserName"_s, u"unset"_s), QString());
 }
 
 TEST_F(MainMenuGui, CloseIsRefusedWhileATaskWindowIsOpenAndScanAndPostDisabled)
@@ -195,13 +191,13 @@ TEST_F(MainMenuGui, CloseIsRefusedWhileATaskWindowIsOpenAndScanAndPostDisabled)
     window->openTaskWindow(TaskKind::OnlineViewer, viewer);
     EXPECT_FALSE(action(MenuEntry::ScanAndPost)->isEnabled());
     EXPECT_EQ(window->windowMenuEntries(),
-        (QStringList {QStringLiteral("&1 Scan And Post"), QStringLiteral("&2 Document Viewer")}));
+        (QStringList {u"&1 Scan And Post"_s, u"&2 Document Viewer"_s}));
 
     window->Exit1Click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::Information);
     EXPECT_EQ(prompter.shown().at(0).text,
-        QStringLiteral(" Scan And Post window must be closed before\nexiting application."));
+        u" Scan And Post window must be closed before\nexiting application."_s);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->activeTaskWindow(), batch);
 
@@ -223,8 +219,8 @@ TEST_F(MainMenuGui, ViewerOnlyUserCannotExitWithAViewerOpen)
     window->openTaskWindow(TaskKind::OnlineViewer, new QWidget);
     EXPECT_FALSE(window->close());
     EXPECT_EQ(prompter.texts(),
-        QStringList {QStringLiteral(" Document Viewer window must be closed before\nexiting "
-                                    "application.")});
+        QStringList {u" Document Viewer window must be closed before\nexiting "
+                     "application."_s});
 }
 
 TEST_F(MainMenuGui, LogoffCancelledLeavesTheTaskEntriesAsTheyWere)
@@ -236,11 +232,11 @@ TEST_F(MainMenuGui, LogoffCancelledLeavesTheTaskEntriesAsTheyWere)
         window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, scanEnabled);
         window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
         const MenuStates before = window->menuStates();
-        userBox()->setText(QStringLiteral("ann@example.com"));
-        passwordBox()->setText(QStringLiteral("secret1"));
+        userBox()->setText(u"ann@example.com"_s);
+        passwordBox()->setText(u"secret1"_s);
         prompter.answerCancel();
         window->Logoff1Click();
-        EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Program will terminate.")});
+        EXPECT_EQ(prompter.texts(), QStringList {u"Program will terminate."_s});
         EXPECT_EQ(prompter.shown().at(0).kind, PromptKind::OkCancel);
         prompter.reset();
         EXPECT_TRUE(window->menuStates() == before);
@@ -258,11 +254,11 @@ TEST_F(MainMenuGui, LogoffConfirmedClosesTheWindow)
     start();
     window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     saveBox()->setChecked(true);
-    userBox()->setText(QStringLiteral("ann@example.com"));
+    userBox()->setText(u"ann@example.com"_s);
     prompter.answerOk();
     window->Logoff1Click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(userBox()->text(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(userBox()->text(), u"ann@example.com"_s);
     // The close gave Scan And Post back the state log-off found.
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 }
@@ -274,10 +270,10 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
     // No batch window in this build: the entry says so and opens nothing.
     window->loginView().setEntryEnabled(LoginMenuEntry::mScanAndUpload1, true);
     action(MenuEntry::ScanAndPost)->trigger();
-    EXPECT_EQ(window->statusPanelText(3), QStringLiteral("Scan And Post is not available yet."));
+    EXPECT_EQ(window->statusPanelText(3), u"Scan And Post is not available yet."_s);
     // Panel 2 tells whether the scanning kit found an OCR engine on this machine.
     EXPECT_EQ(window->statusPanelText(2),
-        state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
+        state.OcrAvailable ? u"OCR installed"_s : u"OCR not installed"_s);
     EXPECT_TRUE(window->windowMenuEntries().isEmpty());
     EXPECT_TRUE(action(MenuEntry::ScanAndPost)->isEnabled());
 
@@ -292,7 +288,7 @@ TEST_F(MainMenuGui, TaskEntriesOpenOneWindowOfEachKind)
     EXPECT_EQ(made, 1);
     QWidget *users = window->taskWindow(TaskKind::LocalUsers);
     ASSERT_NE(users, nullptr);
-    EXPECT_EQ(users->windowTitle(), QStringLiteral("Local Users"));
+    EXPECT_EQ(users->windowTitle(), u"Local Users"_s);
     EXPECT_EQ(users->palette().color(QPalette::Window), windowColour());
     EXPECT_TRUE(users->parentWidget()->isMaximized());
     EXPECT_FALSE(action(MenuEntry::LocalUsers)->isEnabled());
@@ -313,7 +309,7 @@ TEST_F(MainMenuGui, OnlineViewerWithoutLoginAsksForIt)
     window->loginView().setEntryEnabled(LoginMenuEntry::OnLineQuery1, true);
     window->OnLineQuery1Click();
     EXPECT_EQ(prompter.texts(),
-        QStringList {QStringLiteral("Login required.\nPlease Enter Your User Name and Password.")});
+        QStringList {u"Login required.\nPlease Enter Your User Name and Password."_s});
     EXPECT_TRUE(loginPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), userBox());
     EXPECT_TRUE(window->windowMenuEntries().isEmpty());
@@ -326,11 +322,10 @@ TEST_F(MainMenuGui, HelpOpensTheContextPage)
     start();
     window->Help1Click();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(
-        window->statusPanelText(3), QStringLiteral("No help page for topic 10 is installed."));
+    EXPECT_EQ(window->statusPanelText(3), u"No help page for topic 10 is installed."_s);
 
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("help")));
-    QFile page(home.file(QStringLiteral("help/10.html")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"help"_s));
+    QFile page(home.file(u"help/10.html"_s));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<html></html>");
     page.close();
@@ -340,11 +335,10 @@ TEST_F(MainMenuGui, HelpOpensTheContextPage)
 
     // The agreement page comes from the installation's settings.
     IniFile(settings::settingsFilePath(home.path()))
-        .writeString(QStringLiteral("Web"), QStringLiteral("Agreement"),
-            QStringLiteral("https://example.net/terms"));
+        .writeString(u"Web"_s, u"Agreement"_s, u"https://example.net/terms"_s);
     window->ViewLicenseAgreement1Click();
     ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened.at(1), QUrl(QStringLiteral("https://example.net/terms")));
+    EXPECT_EQ(opened.at(1), QUrl(u"https://example.net/terms"_s));
 }
 
 TEST_F(MainMenuGui, EveryHelpContextHasItsPage)
@@ -363,12 +357,11 @@ TEST_F(MainMenuGui, F1OpensThePageOfTheWindowInUse)
     start();
     // The pages as the installation has them.
     const QDir source(QStringLiteral(VELLIX_HELP_DIR));
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("help")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"help"_s));
     for (const QString &name : source.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(source.filePath(name), home.file(QStringLiteral("help/") + name)));
-    const auto pageOf = [this](int context) {
-        return home.file(QStringLiteral("help/%1.html").arg(context)).toStdString();
-    };
+        ASSERT_TRUE(QFile::copy(source.filePath(name), home.file(u"help/"_s + name)));
+    const auto pageOf
+        = [this](int context) { return home.file(u"help/%1.html"_s.arg(context)).toStdString(); };
     const auto pressF1 = [this](QWidget *focused) {
         opened.clear();
         QTest::keyClick(focused, Qt::Key_F1);
@@ -422,7 +415,7 @@ TEST_F(MainMenuGui, WindowCarriesTheLogoAndASansSerifFont)
     EXPECT_EQ(icon.pixmap(32).toImage(), logoIcon().pixmap(32).toImage());
 
     const QFont font = window->font();
-    EXPECT_EQ(font.families().constLast(), QStringLiteral("sans-serif"));
+    EXPECT_EQ(font.families().constLast(), u"sans-serif"_s);
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
 }
 
@@ -439,21 +432,19 @@ TEST_F(MainMenuGui, AMachineWithoutDejaVuStillDrawsASansSerifFace)
 {
     // Only the fonts the setup installs for the reports; asked for "sans-serif", such a machine
     // answers with Liberation Mono.
-    const QString fonts = QStringLiteral("/usr/share/fonts/truetype/liberation2");
+    const QString fonts = u"/usr/share/fonts/truetype/liberation2"_s;
     if (!QFileInfo::exists(fonts))
         GTEST_SKIP() << "no " << fonts.toStdString();
-    const QString config = home.file(QStringLiteral("fonts.conf"));
+    const QString config = home.file(u"fonts.conf"_s);
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
-                              "<cachedir>%2</cachedir></fontconfig>\n")
-                   .arg(fonts, home.file(QStringLiteral("fontcache")))
+    file.write(u"<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir>"
+               "<cachedir>%2</cachedir></fontconfig>\n"_s.arg(fonts, home.file(u"fontcache"_s))
                    .toUtf8());
     file.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
-    const ChildTest child
-        = runChildTest(QStringLiteral("MainMenuGui.DISABLED_FreshMachineFontsChild"), env);
+    env.insert(u"FONTCONFIG_FILE"_s, config);
+    const ChildTest child = runChildTest(u"MainMenuGui.DISABLED_FreshMachineFontsChild"_s, env);
     EXPECT_TRUE(child.notRun.isEmpty()) << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
@@ -469,10 +460,10 @@ TEST_F(MainMenuGui, DISABLED_FullDiskChild)
         t.pointAt(full);
         ASSERT_TRUE(t.open().ok());
         ASSERT_TRUE(t.edit().ok());
-        ASSERT_TRUE(t.setConfig1(QStringLiteral("dbhost")).ok());
+        ASSERT_TRUE(t.setConfig1(u"dbhost"_s).ok());
         ASSERT_TRUE(t.post().ok());
     }
-    QFile filler(QDir(full).filePath(QStringLiteral("filler")));
+    QFile filler(QDir(full).filePath(u"filler"_s));
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
     const QByteArray block(4096, 'x');
     while (filler.write(block) == block.size() && filler.flush()) { }
@@ -488,12 +479,12 @@ TEST_F(MainMenuGui, DISABLED_FullDiskChild)
 
 TEST_F(MainMenuGui, FullDiskAtTheStartIsToldOnceInTheStatusBar)
 {
-    const QString dir = home.file(QStringLiteral("full"));
+    const QString dir = home.file(u"full"_s);
     ASSERT_TRUE(QDir().mkpath(dir));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELLIX_FULL_DIR"), dir);
-    const ChildTest child = runChildTest(
-        QStringLiteral("MainMenuGui.DISABLED_FullDiskChild"), env, dir, QStringLiteral("128k"));
+    env.insert(u"VELLIX_FULL_DIR"_s, dir);
+    const ChildTest child
+        = runChildTest(u"MainMenuGui.DISABLED_FullDiskChild"_s, env, dir, u"128k"_s);
     if (!child.notRun.isEmpty())
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();

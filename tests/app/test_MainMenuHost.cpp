@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::mainmenu;
 using vellix::test::DemoHostTest;
@@ -40,7 +42,7 @@ protected:
     // suite's host database.
     void start()
     {
-        QCoreApplication::setApplicationVersion(QStringLiteral("2.9.4.0"));
+        QCoreApplication::setApplicationVersion(u"2.9.4.0"_s);
         const sql::HostServer &server = hostServer();
         home = std::make_unique<vellix::test::TempHome>();
         ASSERT_TRUE(createSettingsTables(home->path()).ok());
@@ -76,13 +78,11 @@ protected:
     void slowDown(double seconds)
     {
         must(*master,
-            QStringLiteral(
-                "CREATE OR REPLACE FUNCTION bkvMaster.ExtIpAddress()\n"
-                "RETURNS TABLE (bkvPhone text, ExtIpAddress text)\n"
-                "LANGUAGE sql VOLATILE SET search_path = bkvMaster, public AS $$\n"
-                "SELECT coalesce((SELECT h.SupportPhone FROM HostSettings h), '')::text,\n"
-                "ClientAddress() FROM (SELECT pg_sleep(%1)) AS slow\n$$")
-                .arg(seconds));
+            u"CREATE OR REPLACE FUNCTION bkvMaster.ExtIpAddress()\n"
+            "RETURNS TABLE (bkvPhone text, ExtIpAddress text)\n"
+            "LANGUAGE sql VOLATILE SET search_path = bkvMaster, public AS $$\n"
+            "SELECT coalesce((SELECT h.SupportPhone FROM HostSettings h), '')::text,\n"
+            "ClientAddress() FROM (SELECT pg_sleep(%1)) AS slow\n$$"_s.arg(seconds));
     }
 
     // Clicks Login and checks the window while the host sleeps; counts the ticks of a timer on
@@ -158,15 +158,14 @@ TEST_F(MainMenuHost, LoginThroughThePanelSetsCaptionAndRightsByLevel)
         const QString user = QString::fromLatin1(c.user);
         login(user, QString::fromLatin1(c.password));
 
-        EXPECT_EQ(prompter.texts(),
-            QStringList {QStringLiteral("Successfully logged into account:  ") + user});
+        EXPECT_EQ(prompter.texts(), QStringList {u"Successfully logged into account:  "_s + user});
         prompter.reset();
         EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.caption));
         EXPECT_TRUE(state.LoggedIn);
         EXPECT_FALSE(loginPanel()->isVisible());
         EXPECT_TRUE(userBox()->text().isEmpty());
         EXPECT_TRUE(passwordBox()->text().isEmpty());
-        EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Logged In: ") + user);
+        EXPECT_EQ(window->statusPanelText(2), u"Logged In: "_s + user);
 
         const MenuStates s = window->menuStates();
         EXPECT_EQ(s[MenuEntry::ScanAndPost].enabled, c.scan);
@@ -182,16 +181,16 @@ TEST_F(MainMenuHost, LoginThroughThePanelSetsCaptionAndRightsByLevel)
 TEST_F(MainMenuHost, AdditionalUsersOpensOnceAsATaskWindow)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    login(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12"));
+    login(u"legacy@example.com"_s, u"legacy12"_s);
     prompter.reset();
     ASSERT_TRUE(window->menuAction(MenuEntry::AdditionalUsers)->isEnabled());
 
     window->menuAction(MenuEntry::AdditionalUsers)->trigger();
     QWidget *users = window->taskWindow(TaskKind::AdditionalUsers);
     ASSERT_NE(users, nullptr);
-    EXPECT_EQ(users->windowTitle(), QStringLiteral("Additional Users"));
+    EXPECT_EQ(users->windowTitle(), u"Additional Users"_s);
     EXPECT_FALSE(window->menuAction(MenuEntry::AdditionalUsers)->isEnabled());
-    EXPECT_EQ(window->windowMenuEntries(), QStringList {QStringLiteral("&1 Additional Users")});
+    EXPECT_EQ(window->windowMenuEntries(), QStringList {u"&1 Additional Users"_s});
 
     // Scan And Post is enabled for this level: Exit closes the task window and the main window.
     EXPECT_TRUE(window->close());
@@ -218,7 +217,7 @@ TEST_F(MainMenuHost, CancelledSignUpBringsThePanelBackWithTheHintClearOfItsContr
         signUp->bCancel->click();
     });
     poll.start(10);
-    login(QStringLiteral("newcomer@example.org"), QStringLiteral("secret12"));
+    login(u"newcomer@example.org"_s, u"secret12"_s);
     prompter.reset();
     EXPECT_FALSE(loginWhileOpen);
     EXPECT_TRUE(window->menuStates()[MenuEntry::Login].enabled);
@@ -236,12 +235,11 @@ TEST_F(MainMenuSlowHost, WindowTurnsAndRefusesASecondStartWhileTheHostAnswers)
 {
     slowDown(2);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(
-        loginSlowly(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")));
-    EXPECT_EQ(prompter.texts(),
-        QStringList {QStringLiteral("Successfully logged into account:  legacy@example.com")});
+    ASSERT_NO_FATAL_FAILURE(loginSlowly(u"legacy@example.com"_s, u"legacy12"_s));
+    EXPECT_EQ(
+        prompter.texts(), QStringList {u"Successfully logged into account:  legacy@example.com"_s});
     EXPECT_TRUE(state.LoggedIn);
-    EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Logged In: legacy@example.com"));
+    EXPECT_EQ(window->statusPanelText(2), u"Logged In: legacy@example.com"_s);
 
     // A user the host does not know: the questions follow the slow answer in their order.
     window.reset();
@@ -251,11 +249,10 @@ TEST_F(MainMenuSlowHost, WindowTurnsAndRefusesASecondStartWhileTheHostAnswers)
     prompter.reset();
     ASSERT_NO_FATAL_FAILURE(start());
     prompter.answerNo().answerNo();
-    const QString user = QStringLiteral("stranger@example.org");
-    ASSERT_NO_FATAL_FAILURE(loginSlowly(user, QStringLiteral("secret12")));
+    const QString user = u"stranger@example.org"_s;
+    ASSERT_NO_FATAL_FAILURE(loginSlowly(user, u"secret12"_s));
     EXPECT_EQ(prompter.texts(),
-        (QStringList {texts::newAccountQuestion(user, QStringLiteral("127.0.0.1")),
-            texts::tryAgainQuestion()}));
+        (QStringList {texts::newAccountQuestion(user, u"127.0.0.1"_s), texts::tryAgainQuestion()}));
     prompter.verifyDone();
     EXPECT_FALSE(state.LoggedIn);
     EXPECT_TRUE(loginPanel()->isVisible());
@@ -270,19 +267,18 @@ TEST_F(MainMenuSlowHost, StatementTimeOutShowsTheMessageAndLeavesTheWindowLogged
     sql::HostServer impatient = hostServer();
     impatient.statementTimeoutSeconds = 2;
     dm->sessions.setServer(impatient);
-    ASSERT_NO_FATAL_FAILURE(
-        loginSlowly(QStringLiteral("legacy@example.com"), QStringLiteral("legacy12")));
+    ASSERT_NO_FATAL_FAILURE(loginSlowly(u"legacy@example.com"_s, u"legacy12"_s));
     EXPECT_EQ(prompter.texts(),
-        QStringList {QStringLiteral("The host database server took too long to answer, so the "
-                                    "request was cancelled. Please try again later.")});
+        QStringList {u"The host database server took too long to answer, so the "
+                     "request was cancelled. Please try again later."_s});
     EXPECT_EQ(prompter.shown().first().kind, PromptKind::Warning);
     EXPECT_FALSE(state.LoggedIn);
     EXPECT_TRUE(loginPanel()->isVisible());
-    EXPECT_EQ(window->statusPanelText(2), QStringLiteral("Not Logged In"));
+    EXPECT_EQ(window->statusPanelText(2), u"Not Logged In"_s);
     const MenuStates s = window->menuStates();
     EXPECT_TRUE(s[MenuEntry::Login].enabled);
     EXPECT_FALSE(s[MenuEntry::Logoff].enabled);
     EXPECT_FALSE(s[MenuEntry::OnlineViewer].enabled);
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Central")));
+    EXPECT_TRUE(window->windowTitle().endsWith(u"Central"_s));
     EXPECT_EQ(test::runningSlowAnswers(hostServer()), 0) << "the slow statement was cancelled";
 }

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::mainmenu;
 using namespace vellix::ui;
@@ -51,12 +53,12 @@ qint64 openCnt(const QString &folder)
 
 TEST(MainMenuRules, CloseRefusalNamesTheFirstWindowMenuEntry)
 {
-    const QString entry = windowMenuEntry(1, QStringLiteral("Scan And Post"));
-    EXPECT_EQ(entry, QStringLiteral("&1 Scan And Post"));
+    const QString entry = windowMenuEntry(1, u"Scan And Post"_s);
+    EXPECT_EQ(entry, u"&1 Scan And Post"_s);
     EXPECT_EQ(closeRefusalText(entry),
-        QStringLiteral(" Scan And Post window must be closed before\nexiting application."));
-    EXPECT_EQ(closeRefusalText(windowMenuEntry(2, QStringLiteral("Document Viewer"))),
-        QStringLiteral(" Document Viewer window must be closed before\nexiting application."));
+        u" Scan And Post window must be closed before\nexiting application."_s);
+    EXPECT_EQ(closeRefusalText(windowMenuEntry(2, u"Document Viewer"_s)),
+        u" Document Viewer window must be closed before\nexiting application."_s);
 }
 
 TEST(MainMenuRules, MenuStatesByEditionAndSwitches)
@@ -128,17 +130,16 @@ TEST(MainMenuRules, FirstShowingAndCancelChangeTheirEntriesOnly)
 
 TEST(MainMenuRules, TaskCaptionsAndNotices)
 {
-    EXPECT_EQ(taskCaption(TaskKind::ScanAndPost), QStringLiteral("Scan And Post"));
-    EXPECT_EQ(taskCaption(TaskKind::OnlineViewer), QStringLiteral("Document Viewer"));
-    EXPECT_EQ(taskCaption(TaskKind::LocalViewer), QStringLiteral("Document Viewer"));
-    EXPECT_EQ(taskCaption(TaskKind::AdditionalUsers), QStringLiteral("Additional Users"));
+    EXPECT_EQ(taskCaption(TaskKind::ScanAndPost), u"Scan And Post"_s);
+    EXPECT_EQ(taskCaption(TaskKind::OnlineViewer), u"Document Viewer"_s);
+    EXPECT_EQ(taskCaption(TaskKind::LocalViewer), u"Document Viewer"_s);
+    EXPECT_EQ(taskCaption(TaskKind::AdditionalUsers), u"Additional Users"_s);
     EXPECT_TRUE(taskCaption(TaskKind::ShippingManifests).isEmpty()); // keeps its own
-    EXPECT_EQ(taskNotAvailableText(TaskKind::ScanAndPost),
-        QStringLiteral("Scan And Post is not available yet."));
-    EXPECT_EQ(loginRequiredText(),
-        QStringLiteral("Login required.\nPlease Enter Your User Name and Password."));
-    EXPECT_EQ(updateCustomerInfoText(QStringLiteral("800-555-0142")),
-        QStringLiteral("Please call Brackenvale at 800-555-0142\nfor assistance."));
+    EXPECT_EQ(
+        taskNotAvailableText(TaskKind::ScanAndPost), u"Scan And Post is not available yet."_s);
+    EXPECT_EQ(loginRequiredText(), u"Login required.\nPlease Enter Your User Name and Password."_s);
+    EXPECT_EQ(updateCustomerInfoText(u"800-555-0142"_s),
+        u"Please call Brackenvale at 800-555-0142\nfor assistance."_s);
 }
 
 TEST(MainMenuRules, AgreementIsDueEveryFiftyStartsWhileSwitchedOn)
@@ -177,8 +178,7 @@ TEST(MainMenuRules, AgreementRuleOnTheSettingsTable)
         TempHome home;
         ASSERT_TRUE(createSettingsTables(home.path()).ok());
         setConfig(home.path(), c.showLic, c.count);
-        const QByteArray before
-            = fileBytes(QDir(home.path()).filePath(QStringLiteral("Config3.DBF")));
+        const QByteArray before = fileBytes(QDir(home.path()).filePath(u"Config3.DBF"_s));
         ConfigTable table;
         table.pointAt(home.path());
         int shown = 0;
@@ -192,8 +192,7 @@ TEST(MainMenuRules, AgreementRuleOnTheSettingsTable)
         EXPECT_FALSE(table.isOpen()) << c.what;
         EXPECT_EQ(openCnt(home.path()), c.after) << c.what;
         if (c.result == AgreementResult::Declined) {
-            EXPECT_EQ(fileBytes(QDir(home.path()).filePath(QStringLiteral("Config3.DBF"))), before)
-                << c.what;
+            EXPECT_EQ(fileBytes(QDir(home.path()).filePath(u"Config3.DBF"_s)), before) << c.what;
         }
     }
 }
@@ -209,8 +208,7 @@ TEST(MainMenuRules, AgreementRuleWithTheTableHeldElsewhere)
     table.pointAt(home.path());
     const AgreementOutcome outcome = runAgreementRule(table, [] { return true; });
     EXPECT_EQ(outcome.result, AgreementResult::TableUnavailable);
-    EXPECT_TRUE(outcome.problem.contains(QStringLiteral("is in use")))
-        << qPrintable(outcome.problem);
+    EXPECT_TRUE(outcome.problem.contains(u"is in use"_s)) << qPrintable(outcome.problem);
 }
 
 TEST(MainMenuRules, LoginPanelHint)
@@ -225,14 +223,14 @@ TEST(MainMenuRules, LoginPanelHint)
     EXPECT_EQ(leaveLoginBox(full, hint), (LoginPanelLayout {false, 159}));
 
     EXPECT_EQ(loginBoxHint(B::UserName),
-        QStringLiteral("If this is your first login you must use a valid eMail Address."));
-    const QStringList paragraphs = loginBoxHint(B::Password).split(QStringLiteral("\n\n"));
+        u"If this is your first login you must use a valid eMail Address."_s);
+    const QStringList paragraphs = loginBoxHint(B::Password).split(u"\n\n"_s);
     ASSERT_EQ(paragraphs.size(), 3);
     EXPECT_EQ(paragraphs[0],
-        QStringLiteral("Passwords need to be at least 6 Alpha-Numeric Characters and are case "
-                       "sensitive."));
-    EXPECT_TRUE(paragraphs[2].startsWith(QStringLiteral("Your email and the original password")));
-    EXPECT_TRUE(paragraphs[2].endsWith(QStringLiteral("once you are logged into the program.")));
+        u"Passwords need to be at least 6 Alpha-Numeric Characters and are case "
+        "sensitive."_s);
+    EXPECT_TRUE(paragraphs[2].startsWith(u"Your email and the original password"_s));
+    EXPECT_TRUE(paragraphs[2].endsWith(u"once you are logged into the program."_s));
 }
 
 TEST(MainMenuStart, DefaultsAreWrittenOnlyToAWritableFolder)
@@ -244,18 +242,16 @@ TEST(MainMenuStart, DefaultsAreWrittenOnlyToAWritableFolder)
     EXPECT_TRUE(state.ProgramFolderWritable);
     EXPECT_TRUE(state.SaveDriveWritable);
     const IniFile ini(settings::settingsFilePath(home.path()));
-    EXPECT_EQ(
-        ini.readString(QStringLiteral("MenuItems"), QStringLiteral("Hide")), QStringLiteral("0"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Defaults"), QStringLiteral("CustId")),
-        QStringLiteral("10011"));
+    EXPECT_EQ(ini.readString(u"MenuItems"_s, u"Hide"_s), u"0"_s);
+    EXPECT_EQ(ini.readString(u"Defaults"_s, u"CustId"_s), u"10011"_s);
     EXPECT_FALSE(s.HideMenuItems); // the written default, read back
-    EXPECT_EQ(state.CustIdText, QStringLiteral("10011"));
+    EXPECT_EQ(state.CustIdText, u"10011"_s);
     EXPECT_EQ(state.ConnectTimeout, 20);
 
     // A folder that cannot be written (here: one that does not exist) gets nothing written and
     // reads the read defaults.
     LoginState ro;
-    ro.ProgramFolder = home.file(QStringLiteral("missing/folder"));
+    ro.ProgramFolder = home.file(u"missing/folder"_s);
     const StartSettings r = readStartSettings(ro);
     EXPECT_FALSE(ro.ProgramFolderWritable);
     EXPECT_FALSE(QFile::exists(settings::settingsFilePath(ro.ProgramFolder)));
@@ -268,14 +264,13 @@ TEST(MainMenuStart, StoredOcrNoticeChoiceIsKept)
 {
     TempHome home;
     IniFile ini(settings::settingsFilePath(home.path()));
-    ASSERT_TRUE(ini.writeBool(QStringLiteral("OCRNag"), QStringLiteral("Hide"), true));
-    ASSERT_TRUE(ini.writeString(
-        QStringLiteral("Defaults"), QStringLiteral("UserName"), QStringLiteral("ann@example.com")));
+    ASSERT_TRUE(ini.writeBool(u"OCRNag"_s, u"Hide"_s, true));
+    ASSERT_TRUE(ini.writeString(u"Defaults"_s, u"UserName"_s, u"ann@example.com"_s));
     LoginState state;
     state.ProgramFolder = home.path();
     const StartSettings s = readStartSettings(state);
     EXPECT_TRUE(state.HideOcrNotice);
-    EXPECT_EQ(s.UserName, QStringLiteral("ann@example.com"));
+    EXPECT_EQ(s.UserName, u"ann@example.com"_s);
 }
 
 TEST(MainMenuStart, SettingsTableValuesAndFailures)
@@ -287,8 +282,8 @@ TEST(MainMenuStart, SettingsTableValuesAndFailures)
         t.pointAt(home.path());
         ASSERT_TRUE(t.open().ok());
         ASSERT_TRUE(t.edit().ok());
-        ASSERT_TRUE(t.setConfig1(QStringLiteral("dbhost\\SQLEXPRESS")).ok());
-        ASSERT_TRUE(t.setConfig2(QStringLiteral("s3cret")).ok());
+        ASSERT_TRUE(t.setConfig1(u"dbhost\\SQLEXPRESS"_s).ok());
+        ASSERT_TRUE(t.setConfig2(u"s3cret"_s).ok());
         ASSERT_TRUE(t.setUpload(true).ok());
         ASSERT_TRUE(t.setUserNames(true).ok());
         ASSERT_TRUE(t.post().ok());
@@ -296,8 +291,8 @@ TEST(MainMenuStart, SettingsTableValuesAndFailures)
     SettingsTables tables;
     const ConfigRead read = readSettingsTable(tables, home.path());
     ASSERT_TRUE(read.ok()) << qPrintable(read.failure);
-    EXPECT_EQ(read.values->config1, QStringLiteral("dbhost\\SQLEXPRESS"));
-    EXPECT_EQ(read.values->config2, QStringLiteral("s3cret"));
+    EXPECT_EQ(read.values->config1, u"dbhost\\SQLEXPRESS"_s);
+    EXPECT_EQ(read.values->config2, u"s3cret"_s);
     EXPECT_TRUE(read.values->switches.upload);
     EXPECT_TRUE(read.values->switches.userNames);
     EXPECT_FALSE(read.values->switches.manifests);
@@ -310,13 +305,12 @@ TEST(MainMenuStart, SettingsTableValuesAndFailures)
     ASSERT_TRUE(holder.open().ok());
     const ConfigRead held = readSettingsTable(tables, home.path());
     EXPECT_FALSE(held.ok());
-    EXPECT_TRUE(held.failure.contains(QStringLiteral("is in use"))) << qPrintable(held.failure);
+    EXPECT_TRUE(held.failure.contains(u"is in use"_s)) << qPrintable(held.failure);
     holder.close();
 
     TempHome empty;
     const ConfigRead missing = readSettingsTable(tables, empty.path());
     EXPECT_FALSE(missing.ok());
-    EXPECT_TRUE(missing.failure.contains(QStringLiteral("is missing")))
-        << qPrintable(missing.failure);
-    EXPECT_TRUE(missing.failure.endsWith(QStringLiteral("The program cannot start.")));
+    EXPECT_TRUE(missing.failure.contains(u"is missing"_s)) << qPrintable(missing.failure);
+    EXPECT_TRUE(missing.failure.endsWith(u"The program cannot start."_s));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using vellix::resolveProgramFolder;
 
 TEST(ProgramFolder, OptionBeatsEnvironmentBeatsExecutableFolder)
@@ -26,7 +28,7 @@ TEST(ProgramFolder, OptionBeatsEnvironmentBeatsExecutableFolder)
 
 TEST(ProgramFolder, RelativeHomeBecomesAbsolute)
 {
-    const QString folder = resolveProgramFolder(QStringLiteral("rel/home"), QString(), QString());
+    const QString folder = resolveProgramFolder(u"rel/home"_s, QString(), QString());
     EXPECT_TRUE(folder.startsWith(QLatin1Char('/')));
-    EXPECT_TRUE(folder.endsWith(QStringLiteral("/rel/home")));
+    EXPECT_TRUE(folder.endsWith(u"/rel/home"_s));
 }

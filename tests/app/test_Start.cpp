@@ -10,6 +10,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::test;
 
@@ -19,7 +21,7 @@ constexpr int ExitStartFailed = 2;
 
 QString configPath(const TempHome &home)
 {
-    return QDir(home.path()).filePath(QStringLiteral("Config3.DBF"));
+    return QDir(home.path()).filePath(u"Config3.DBF"_s);
 }
 
 // A plain dBase III table with one character field and one record, as any other program writes.
@@ -65,18 +67,17 @@ TEST(Start, ShowsMainWindowAndSavesScreenshot)
 {
     TempHome home;
     ASSERT_TRUE(createSettingsTables(home.path()).ok());
-    const QString shot = home.file(QStringLiteral("shot.png"));
+    const QString shot = home.file(u"shot.png"_s);
     QString err;
-    const int rc = runProgram(vellixExe(),
-        {QStringLiteral("--home"), home.path(), QStringLiteral("--screenshot"), shot}, nullptr,
-        &err);
+    const int rc = runProgram(
+        vellixExe(), {u"--home"_s, home.path(), u"--screenshot"_s, shot}, nullptr, &err);
     ASSERT_EQ(rc, 0) << err.toStdString();
     const QImage image(shot);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 200);
     EXPECT_GT(image.height(), 200);
     // The first start wrote the settings file's defaults into the writable folder.
-    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Vellix.ini"))));
+    EXPECT_TRUE(QFile::exists(home.file(u"Vellix.ini"_s)));
 }
 
 // The scanning kit's libraries, libpq and Qt Network load when they are used, not with every
@@ -85,8 +86,8 @@ TEST(Start, ProgramLoadsNoneOfTheTaskLibraries)
 {
     QString out;
     QString err;
-    ASSERT_EQ(runProgram(QStringLiteral("ldd"), {vellixExe()}, &out, &err), 0) << err.toStdString();
-    ASSERT_TRUE(out.contains(QStringLiteral("libQt6Widgets"))) << out.toStdString();
+    ASSERT_EQ(runProgram(u"ldd"_s, {vellixExe()}, &out, &err), 0) << err.toStdString();
+    ASSERT_TRUE(out.contains(u"libQt6Widgets"_s)) << out.toStdString();
     for (const char *library :
         {"libtesseract", "liblept", "libsane", "libtiff", "libpq", "libQt6Network"})
         EXPECT_FALSE(out.contains(QLatin1String(library))) << library;
@@ -122,16 +123,15 @@ TEST(Start, UnusableSettingsTableEndsTheStartWithAMessage)
     for (const Case &c : cases) {
         TempHome home;
         c.prepare(home);
-        const QString shot = home.file(QStringLiteral("shot.png"));
+        const QString shot = home.file(u"shot.png"_s);
         QString err;
-        const int rc = runProgram(vellixExe(),
-            {QStringLiteral("--home"), home.path(), QStringLiteral("--screenshot"), shot}, nullptr,
-            &err);
+        const int rc = runProgram(
+            vellixExe(), {u"--home"_s, home.path(), u"--screenshot"_s, shot}, nullptr, &err);
         EXPECT_EQ(rc, ExitStartFailed) << c.what << ": " << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.expected))) << c.what << ": " << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("The program cannot start."))) << c.what;
+        EXPECT_TRUE(err.contains(u"The program cannot start."_s)) << c.what;
         EXPECT_FALSE(QFile::exists(shot)) << c.what;
-        EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("ExceptionReport.txt")))) << c.what;
+        EXPECT_FALSE(QFile::exists(home.file(u"ExceptionReport.txt"_s))) << c.what;
     }
 }
 
@@ -145,9 +145,7 @@ TEST(Start, SecondInstanceEndsWithAMessage)
     ASSERT_TRUE(first.open().ok());
     QString err;
     const int rc = runProgram(vellixExe(),
-        {QStringLiteral("--home"), home.path(), QStringLiteral("--screenshot"),
-            home.file(QStringLiteral("shot.png"))},
-        nullptr, &err);
+        {u"--home"_s, home.path(), u"--screenshot"_s, home.file(u"shot.png"_s)}, nullptr, &err);
     EXPECT_EQ(rc, ExitStartFailed) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("may already be running"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"may already be running"_s)) << err.toStdString();
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using ui::TaskKind;
 
@@ -20,7 +22,7 @@ namespace {
 // Whether a library whose file name contains part is mapped into this process.
 bool libraryLoaded(const char *part)
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
+    QFile maps(u"/proc/self/maps"_s);
     if (!maps.open(QIODevice::ReadOnly))
         return false;
     return maps.readAll().contains(part);
@@ -69,7 +71,7 @@ TEST_F(TaskModuleTest, ScanAndPostComesFromItsModuleWithTheScanningKit)
 // An installation without the module: the user is told, nothing opens, the entry stays.
 TEST_F(TaskModuleTest, MissingModuleIsReportedAndTheEntryStays)
 {
-    const QString missing = home.file(QStringLiteral("vellix-scan.so"));
+    const QString missing = home.file(u"vellix-scan.so"_s);
     openWith(missing);
     if (HasFatalFailure())
         return;

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using vellix::test::TempHome;
 
@@ -72,7 +74,7 @@ TEST(AtomicFile, OwnerOnlyNarrowsTheModeAndUsualKeepsIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TempHome home;
-        const QString path = home.file(QStringLiteral("f"));
+        const QString path = home.file(u"f"_s);
         if (c.before >= 0) {
             ASSERT_TRUE(writeFileAtomically(path, "old").ok());
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.before)), 0);
@@ -86,7 +88,7 @@ TEST(AtomicFile, OwnerOnlyNarrowsTheModeAndUsualKeepsIt)
     }
     ::umask(savedMask);
 
-    const Result<> refused = writeFileAtomically(QStringLiteral("/nonexistent-folder/f"), "x");
+    const Result<> refused = writeFileAtomically(u"/nonexistent-folder/f"_s, "x");
     EXPECT_FALSE(refused.ok());
     EXPECT_FALSE(refused.text.isEmpty());
 }
@@ -96,11 +98,11 @@ TEST(PendingFile, TakesItsNameOnlyWhenFreeAndLeavesNothingWhenDropped)
     for (const auto &[kind, write] : writers()) {
         SCOPED_TRACE(kind);
         QTemporaryDir dir;
-        const QString taken = dir.filePath(QStringLiteral("D00001.tif"));
+        const QString taken = dir.filePath(u"D00001.tif"_s);
         QFile older(taken);
         ASSERT_TRUE(older.open(QIODevice::WriteOnly) && older.write("older") == 5);
         older.close();
-        QFile plain(dir.filePath(QStringLiteral("plain")));
+        QFile plain(dir.filePath(u"plain"_s));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
         plain.close();
 
@@ -115,14 +117,13 @@ TEST(PendingFile, TakesItsNameOnlyWhenFreeAndLeavesNothingWhenDropped)
         EXPECT_EQ(contents(taken), QByteArray("older"));
         EXPECT_TRUE(page.value.isPending());
 
-        const QString next = dir.filePath(QStringLiteral("D00002.tif"));
+        const QString next = dir.filePath(u"D00002.tif"_s);
         ASSERT_TRUE(page.value.publish(next).ok());
         EXPECT_FALSE(page.value.isPending());
         EXPECT_EQ(contents(next), QByteArray("page bytes"));
         // A new file gets the mode any new file in the folder gets.
         EXPECT_EQ(QFile::permissions(next), QFile::permissions(plain.fileName()));
-        EXPECT_EQ(page.value.publish(dir.filePath(QStringLiteral("again"))).status,
-            PendingFile::Status::Failed);
+        EXPECT_EQ(page.value.publish(dir.filePath(u"again"_s)).status, PendingFile::Status::Failed);
 
         // Written and never named: nothing is left, hidden or not.
         {
@@ -131,16 +132,14 @@ TEST(PendingFile, TakesItsNameOnlyWhenFreeAndLeavesNothingWhenDropped)
             Result<PendingFile> moved = std::move(dropped);
             EXPECT_TRUE(moved.value.isPending());
         }
-        EXPECT_EQ(entries(dir.path()),
-            QStringList({QStringLiteral("D00001.tif"), QStringLiteral("D00002.tif"),
-                QStringLiteral("plain")}));
+        EXPECT_EQ(entries(dir.path()), QStringList({u"D00001.tif"_s, u"D00002.tif"_s, u"plain"_s}));
     }
 }
 
 TEST(PendingFile, FailuresCarryTheSystemsText)
 {
     QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("missing"));
+    const QString missing = dir.filePath(u"missing"_s);
     for (const auto &[kind, write] : writers()) {
         SCOPED_TRACE(kind);
         const Result<PendingFile> nowhere = write(missing, QByteArray("x"));
@@ -148,36 +147,36 @@ TEST(PendingFile, FailuresCarryTheSystemsText)
         EXPECT_EQ(nowhere.text, qt_error_string(ENOENT));
 
         // The folder to publish in went away after the write.
-        const QString gone = dir.filePath(QStringLiteral("gone"));
+        const QString gone = dir.filePath(u"gone"_s);
         ASSERT_TRUE(QDir().mkpath(gone));
         Result<PendingFile> page = write(gone, QByteArray("x"));
         ASSERT_TRUE(page.ok());
-        ASSERT_TRUE(QDir().rename(gone, dir.filePath(QStringLiteral("elsewhere"))));
+        ASSERT_TRUE(QDir().rename(gone, dir.filePath(u"elsewhere"_s)));
         const PendingFile::Published published
-            = page.value.publish(QDir(gone).filePath(QStringLiteral("D00001.tif")));
+            = page.value.publish(QDir(gone).filePath(u"D00001.tif"_s));
         EXPECT_EQ(published.status, PendingFile::Status::Failed);
         EXPECT_EQ(published.text, qt_error_string(ENOENT));
         page = Result<PendingFile>::failure(QString()); // dropped here
-        EXPECT_TRUE(entries(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
-        ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("elsewhere"))).removeRecursively());
+        EXPECT_TRUE(entries(dir.filePath(u"elsewhere"_s)).isEmpty());
+        ASSERT_TRUE(QDir(dir.filePath(u"elsewhere"_s)).removeRecursively());
     }
 }
 
 TEST(FolderSync, SyncsTheFolderItOpenedEvenAfterARename)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(FolderSync::open(dir.filePath(QStringLiteral("missing"))).ok());
-    QFile file(dir.filePath(QStringLiteral("file")));
+    EXPECT_FALSE(FolderSync::open(dir.filePath(u"missing"_s)).ok());
+    QFile file(dir.filePath(u"file"_s));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_FALSE(FolderSync::open(file.fileName()).ok()); // not a folder
     EXPECT_FALSE(FolderSync().sync().ok());
 
-    const QString folder = dir.filePath(QStringLiteral("batch"));
+    const QString folder = dir.filePath(u"batch"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
     Result<FolderSync> sync = FolderSync::open(folder);
     ASSERT_TRUE(sync.ok()) << sync.text.toStdString();
     EXPECT_TRUE(sync.value.sync().ok());
-    ASSERT_TRUE(QDir().rename(folder, dir.filePath(QStringLiteral("moved"))));
+    ASSERT_TRUE(QDir().rename(folder, dir.filePath(u"moved"_s)));
     EXPECT_TRUE(sync.value.sync().ok());
 }

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
@@ -16,7 +18,7 @@ PageRow page(int docs, int number, bool tiffNull = false)
     p.ManifestDocsId = docs;
     p.PageNumber = number;
     p.DocTextId = docs * 100 + number;
-    p.TiffName = tiffNull ? QString() : QStringLiteral("D%1").arg(number, 5, 10, QLatin1Char('0'));
+    p.TiffName = tiffNull ? QString() : u"D%1"_s.arg(number, 5, 10, QLatin1Char('0'));
     p.TiffNameNull = tiffNull;
     return p;
 }
@@ -133,7 +135,7 @@ TEST_F(OnlineFixture, PageRowHandlersSeeTheGuardDuringTheCopy)
 TEST(LocalDataModule, CopiesSelectionAndRestoresTheRowNumberWithoutNotice)
 {
     bool selectionUpdating = false;
-    Tdm2 dm(selectionUpdating, QStringLiteral("/prog"));
+    Tdm2 dm(selectionUpdating, u"/prog"_s);
     LocalDocumentRow d1, d2;
     d1.ManifestDocsId = 1;
     d2.ManifestDocsId = 2;
@@ -155,7 +157,7 @@ TEST(LocalDataModule, CopiesSelectionAndRestoresTheRowNumberWithoutNotice)
         selected += p.Selected ? 1 : 0;
     EXPECT_EQ(selected, 3);
     EXPECT_FALSE(selectionUpdating);
-    EXPECT_EQ(dm.AdsConnection1Path, QStringLiteral("/prog"));
+    EXPECT_EQ(dm.AdsConnection1Path, u"/prog"_s);
 }
 
 TEST(ManifestCalculations, DocNumAndTotalPrice)
@@ -163,7 +165,7 @@ TEST(ManifestCalculations, DocNumAndTotalPrice)
     ManifestDetailRow detail;
     detail.DocumentNumber = 3;
     Tdm10::AdoMDetailCalcFields(12, detail);
-    EXPECT_EQ(detail.DocNum, QStringLiteral("12-3"));
+    EXPECT_EQ(detail.DocNum, u"12-3"_s);
 
     ManifestInProcessRow m;
     m.TotalPages = 250;

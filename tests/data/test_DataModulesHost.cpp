@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
@@ -33,12 +35,12 @@ TEST_F(DataModulesHost, SessionsFollowTheCatalogsAndFailClearlyWithoutAServer)
     EXPECT_EQ(none.kind, sql::HostErrorKind::Config);
 
     dm.sessions.setServer(hostServer());
-    auto history = dm.AdoBkvConnect().callProcedure(QStringLiteral("ManifestHistory"), {10011});
+    auto history = dm.AdoBkvConnect().callProcedure(u"ManifestHistory"_s, {10011});
     ASSERT_TRUE(history.ok()) << qPrintable(history.error.message());
     EXPECT_TRUE(history.value.hasColumn(u"HistoryType"));
     EXPECT_EQ(&dm.AdoCustConnect(), &dm.AdoBkvConnect()) << "before a login both are the master";
 
-    dm.custCatalog = QStringLiteral("Cust99999a");
+    dm.custCatalog = u"Cust99999a"_s;
     const sql::HostError missing = dm.AdoCustConnect().open();
     EXPECT_EQ(missing.kind, sql::HostErrorKind::Login) << "a customer catalog that is not there";
 }

@@ -12,6 +12,8 @@
 
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using sql::HostErrorKind;
 using test::runningSlowAnswers;
@@ -56,7 +58,7 @@ private:
 
 sql::HostResult<int> askSlowAnswer(HostJobContext &job, double seconds)
 {
-    const auto rows = job.session(kMaster).callProcedure(QStringLiteral("SlowAnswer"), {seconds});
+    const auto rows = job.session(kMaster).callProcedure(u"SlowAnswer"_s, {seconds});
     if (!rows.ok())
         return sql::HostResult<int>::failure(rows.error);
     return sql::HostResult<int>::success(rows.value.value(0, u"Answer").toInt());
@@ -85,33 +87,31 @@ TEST_F(HostWorkerTest, AnswersArriveOnTheCallingThreadInOrder)
     QThread *jobThread = nullptr;
     std::optional<sql::HostResult<int>> answer;
     // Last, so that it stops before what its jobs use goes.
-    auto worker = HostWorker::create(QStringLiteral("test"), hostServer());
+    auto worker = HostWorker::create(u"test"_s, hostServer());
     QObject::connect(worker.get(), &HostWorker::progress, &receiver,
         [&](quint64, int percent, const QString &text) {
             EXPECT_EQ(QThread::currentThread(), receiver.thread());
-            seen << QStringLiteral("%1 %2").arg(percent).arg(text);
+            seen << u"%1 %2"_s.arg(percent).arg(text);
         });
 
     ASSERT_TRUE(worker->start(
         &receiver,
         [&jobThread](HostJobContext &job) {
             jobThread = QThread::currentThread();
-            job.progress(10, QStringLiteral("asking"));
+            job.progress(10, u"asking"_s);
             auto result = askSlowAnswer(job, 0.0);
-            job.progress(100, QStringLiteral("answered"));
+            job.progress(100, u"answered"_s);
             return result;
         },
         [&](sql::HostResult<int> result) {
             EXPECT_EQ(QThread::currentThread(), receiver.thread());
-            seen << QStringLiteral("done");
+            seen << u"done"_s;
             answer = result;
         }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 60000));
     ASSERT_TRUE(answer->ok()) << qPrintable(answer->error.message());
     EXPECT_EQ(answer->value, 42);
-    EXPECT_EQ(seen,
-        (QStringList {
-            QStringLiteral("10 asking"), QStringLiteral("100 answered"), QStringLiteral("done")}));
+    EXPECT_EQ(seen, (QStringList {u"10 asking"_s, u"100 answered"_s, u"done"_s}));
     EXPECT_NE(jobThread, receiver.thread());
     EXPECT_FALSE(worker->isBusy());
 
@@ -124,21 +124,21 @@ TEST_F(HostWorkerTest, AnswersArriveOnTheCallingThreadInOrder)
             posted = value;
         });
     ASSERT_TRUE(worker->post(7, [](HostJobContext &job) {
-        const auto rows = job.session(kMaster).exec(QStringLiteral("SELECT 'posted' AS Word"));
+        const auto rows = job.session(kMaster).exec(u"SELECT 'posted' AS Word"_s);
         if (!rows.ok())
             return sql::HostResult<QVariant>::failure(rows.error);
         EXPECT_TRUE(job.session(kMaster).isOpen());
         return sql::HostResult<QVariant>::success(rows.value.value(0, u"Word"));
     }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return posted.has_value(); }, 60000));
-    EXPECT_EQ(posted->toString(), QStringLiteral("posted"));
+    EXPECT_EQ(posted->toString(), u"posted"_s);
 }
 
 // While the host takes its time, the window's thread keeps turning: a 100 ms timer on it
 // fires about as often as 100 ms pass, and a second start is refused until the answer is in.
 TEST_F(HostWorkerTest, GuiThreadKeepsTurningAndASecondStartIsRefused)
 {
-    auto worker = HostWorker::create(QStringLiteral("test"), hostServer());
+    auto worker = HostWorker::create(u"test"_s, hostServer());
     QObject receiver;
     int ticks = 0;
     QTimer timer;
@@ -188,7 +188,7 @@ TEST_F(HostWorkerTest, StatementTimeOutGivesTheClearMessage)
 {
     sql::HostServer impatient = hostServer();
     impatient.statementTimeoutSeconds = 1;
-    auto worker = HostWorker::create(QStringLiteral("test"), impatient);
+    auto worker = HostWorker::create(u"test"_s, impatient);
     QObject receiver;
 
     std::optional<sql::HostResult<int>> answer;
@@ -199,8 +199,8 @@ TEST_F(HostWorkerTest, StatementTimeOutGivesTheClearMessage)
     ASSERT_FALSE(answer->ok());
     EXPECT_EQ(answer->error.kind, HostErrorKind::StatementTimeout);
     EXPECT_EQ(answer->error.message(),
-        QStringLiteral("The host database server took too long to answer, so the request was "
-                       "cancelled. Please try again later."));
+        u"The host database server took too long to answer, so the request was "
+        "cancelled. Please try again later."_s);
 
     answer.reset();
     ASSERT_TRUE(worker->start(
@@ -219,7 +219,7 @@ TEST_F(HostWorkerTest, StoppingMidJobCancelsTheStatementAndClosesOnTheWorkersThr
     QObject receiver;
     bool answered = false;
     sql::HostErrorKind jobSaw = HostErrorKind::None;
-    auto worker = HostWorker::create(QStringLiteral("test"), hostServer());
+    auto worker = HostWorker::create(u"test"_s, hostServer());
     ASSERT_TRUE(worker->start(
         &receiver,
         [&jobSaw](HostJobContext &job) {
@@ -227,8 +227,7 @@ TEST_F(HostWorkerTest, StoppingMidJobCancelsTheStatementAndClosesOnTheWorkersThr
             jobSaw = result.error.kind;
             // Whatever else the job tries fails at once.
             if (job.stopRequested()) {
-                const auto after
-                    = job.session(QStringLiteral("master")).exec(QStringLiteral("SELECT 1"));
+                const auto after = job.session(u"master"_s).exec(u"SELECT 1"_s);
                 EXPECT_EQ(after.error.kind, HostErrorKind::Interrupted);
             }
             return result;
@@ -265,11 +264,11 @@ TEST_F(HostWorkerTest, JobThatOutlivesTheStopEndsOnItsOwnThread)
         std::atomic<bool> release {false};
     };
     const auto gate = std::make_shared<Gate>();
-    auto worker = HostWorker::create(QStringLiteral("test"), hostServer());
+    auto worker = HostWorker::create(u"test"_s, hostServer());
     ASSERT_TRUE(worker->start(
         &receiver,
         [gate](HostJobContext &job) {
-            const bool opened = job.session(kMaster).exec(QStringLiteral("SELECT 1")).ok();
+            const bool opened = job.session(kMaster).exec(u"SELECT 1"_s).ok();
             gate->running = true;
             while (!gate->release)
                 QThread::msleep(10);
@@ -297,7 +296,7 @@ TEST_F(HostWorkerTest, AnswerWithoutItsReceiverFreesTheWorker)
 {
     std::atomic<bool> release {false};
     auto receiver = std::make_unique<QObject>();
-    auto worker = HostWorker::create(QStringLiteral("test"), test::nowhereServer());
+    auto worker = HostWorker::create(u"test"_s, test::nowhereServer());
     ASSERT_TRUE(worker->start(
         receiver.get(),
         [&release](HostJobContext &) {

@@ -12,6 +12,8 @@
 
 #include <tuple>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using vellix::test::TempHome;
 
@@ -65,12 +67,12 @@ struct Column
 QList<Column> columnsOf(const TableDefinition &def)
 {
     QList<Column> columns;
-    for (const QString &item : QString::fromLatin1(def.columns).split(QStringLiteral(", "))) {
+    for (const QString &item : QString::fromLatin1(def.columns).split(u", "_s)) {
         const QStringList parts = item.split(u' ');
         Column c {parts.at(0), parts.at(1)};
-        if (c.original.startsWith(QStringLiteral("CIChar("))) {
+        if (c.original.startsWith(u"CIChar("_s)) {
             c.width = c.original.mid(7).chopped(1).toInt();
-            c.original = QStringLiteral("CIChar");
+            c.original = u"CIChar"_s;
         }
         columns.append(c);
     }
@@ -79,12 +81,11 @@ QList<Column> columnsOf(const TableDefinition &def)
 
 QString sqliteType(const QString &original)
 {
-    if (original == QStringLiteral("Blob"))
-        return QStringLiteral("BLOB");
-    if (original == QStringLiteral("AutoInc") || original == QStringLiteral("Integer")
-        || original == QStringLiteral("Logical"))
-        return QStringLiteral("INTEGER");
-    return QStringLiteral("TEXT"); // CIChar, TimeStamp, Memo
+    if (original == u"Blob"_s)
+        return u"BLOB"_s;
+    if (original == u"AutoInc"_s || original == u"Integer"_s || original == u"Logical"_s)
+        return u"INTEGER"_s;
+    return u"TEXT"_s; // CIChar, TimeStamp, Memo
 }
 
 // A connection to the store file for the test's own look, removed afterwards.
@@ -92,10 +93,10 @@ class Store
 {
 public:
     explicit Store(const QString &folder)
-        : m_name(QStringLiteral("test-store-%1").arg(++s_count))
+        : m_name(u"test-store-%1"_s.arg(++s_count))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("store.sqlite")));
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
+        db.setDatabaseName(QDir(folder).filePath(u"store.sqlite"_s));
         m_ok = db.open();
     }
     ~Store()
@@ -128,9 +129,8 @@ public:
     {
         QStringList names;
         QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = '%1' "
-                              "AND name NOT LIKE 'sqlite_%' ORDER BY name")
-                   .arg(type));
+        q.exec(u"SELECT name FROM sqlite_master WHERE type = '%1' "
+               "AND name NOT LIKE 'sqlite_%' ORDER BY name"_s.arg(type));
         while (q.next())
             names.append(q.value(0).toString());
         return names;
@@ -140,7 +140,7 @@ public:
     {
         QList<std::tuple<QString, QString, bool>> info;
         QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        q.exec(u"PRAGMA table_info(%1)"_s.arg(table));
         while (q.next())
             info.append({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() == 1});
         return info;
@@ -165,14 +165,13 @@ QStringList tableNames(const QList<LocalTableStatement> &statements)
 TEST(LocalStore, CreatesEveryTableWithItsColumnsInOrder)
 {
     EXPECT_EQ(tableNames(localStoreStatements()),
-        (QStringList {QStringLiteral("ManifestHeader"), QStringLiteral("CharPos"),
-            QStringLiteral("DocNotes"), QStringLiteral("DocText"), QStringLiteral("ManifestDocs"),
-            QStringLiteral("DocImage")}));
-    EXPECT_EQ(tableNames(localBatchStatements()),
-        (QStringList {QStringLiteral("UpLoadHeader"), QStringLiteral("UpLoadDetail")}));
+        (QStringList {u"ManifestHeader"_s, u"CharPos"_s, u"DocNotes"_s, u"DocText"_s,
+            u"ManifestDocs"_s, u"DocImage"_s}));
+    EXPECT_EQ(
+        tableNames(localBatchStatements()), (QStringList {u"UpLoadHeader"_s, u"UpLoadDetail"_s}));
 
     TempHome home;
-    const CreateDbResult created = CreateNewDb(true, home.path(), QStringLiteral("Vellix"));
+    const CreateDbResult created = CreateNewDb(true, home.path(), u"Vellix"_s);
     ASSERT_TRUE(created.ok()) << created.errorText().toStdString();
     Store store(home.path());
     ASSERT_TRUE(store.isOpen());
@@ -188,15 +187,13 @@ TEST(LocalStore, CreatesEveryTableWithItsColumnsInOrder)
             const auto &[name, type, pk] = info.at(i);
             EXPECT_EQ(name, expected.at(i).name) << def.table;
             EXPECT_EQ(type, sqliteType(expected.at(i).original)) << def.table << " " << i;
-            EXPECT_EQ(pk, expected.at(i).original == QStringLiteral("AutoInc")) << def.table;
+            EXPECT_EQ(pk, expected.at(i).original == u"AutoInc"_s) << def.table;
         }
         // Keys count up by themselves.
-        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)));
-        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)));
+        ASSERT_TRUE(store.exec(u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)));
+        ASSERT_TRUE(store.exec(u"INSERT INTO %1 DEFAULT VALUES"_s.arg(table)));
         EXPECT_EQ(
-            store.value(QStringLiteral("SELECT max(%1) FROM %2").arg(expected.first().name, table))
-                .toInt(),
-            2)
+            store.value(u"SELECT max(%1) FROM %2"_s.arg(expected.first().name, table)).toInt(), 2)
             << def.table;
     }
 }
@@ -214,21 +211,20 @@ TEST(LocalStore, ColumnRulesHoldForEveryColumn)
     for (const TableDefinition &def : all) {
         const QString table = QString::fromLatin1(def.table);
         for (const Column &c : columnsOf(def)) {
-            const QString insert
-                = QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, c.name);
-            if (c.original == QStringLiteral("CIChar")) {
+            const QString insert = u"INSERT INTO %1 (%2) VALUES (?)"_s.arg(table, c.name);
+            if (c.original == u"CIChar"_s) {
                 QString error;
                 EXPECT_TRUE(store.exec(insert, {QString(c.width, u'x')}, &error))
                     << def.table << "." << c.name.toStdString() << " " << error.toStdString();
                 EXPECT_FALSE(store.exec(insert, {QString(c.width + 1, u'x')}))
                     << def.table << "." << c.name.toStdString() << " took an over-long value";
                 EXPECT_EQ(store
-                              .value(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = '%3'")
-                                         .arg(table, c.name, QString(c.width, u'X')))
+                              .value(u"SELECT count(*) FROM %1 WHERE %2 = '%3'"_s.arg(
+                                  table, c.name, QString(c.width, u'X')))
                               .toInt(),
                     1)
                     << def.table << "." << c.name.toStdString() << " compares with case";
-            } else if (c.original == QStringLiteral("Logical")) {
+            } else if (c.original == u"Logical"_s) {
                 EXPECT_TRUE(store.exec(insert, {true}));
                 EXPECT_TRUE(store.exec(insert, {0}));
                 EXPECT_FALSE(store.exec(insert, {2})) << c.name.toStdString();
@@ -243,27 +239,25 @@ TEST(LocalStore, ReplacesExistingTablesWithEmptyOnesAndKeepsTheRest)
     {
         Store store(home.path());
         ASSERT_TRUE(store.isOpen());
-        ASSERT_TRUE(store.exec(QStringLiteral("CREATE TABLE DocText (Old INTEGER, Words TEXT)")));
-        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO DocText VALUES (1, 'old page')")));
-        ASSERT_TRUE(store.exec(QStringLiteral("CREATE TABLE Keep (Value TEXT)")));
-        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO Keep VALUES ('stays')")));
+        ASSERT_TRUE(store.exec(u"CREATE TABLE DocText (Old INTEGER, Words TEXT)"_s));
+        ASSERT_TRUE(store.exec(u"INSERT INTO DocText VALUES (1, 'old page')"_s));
+        ASSERT_TRUE(store.exec(u"CREATE TABLE Keep (Value TEXT)"_s));
+        ASSERT_TRUE(store.exec(u"INSERT INTO Keep VALUES ('stays')"_s));
     }
-    QFile other(home.file(QStringLiteral("DocText.notes")));
+    QFile other(home.file(u"DocText.notes"_s));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("other file");
     other.close();
 
-    const CreateDbResult created = CreateNewDb(true, home.path(), QStringLiteral("Vellix"));
+    const CreateDbResult created = CreateNewDb(true, home.path(), u"Vellix"_s);
     ASSERT_TRUE(created.ok()) << created.errorText().toStdString();
 
     Store store(home.path());
-    EXPECT_EQ(store.value(QStringLiteral("SELECT count(*) FROM DocText")).toInt(), 0);
-    EXPECT_EQ(std::get<0>(store.tableInfo(QStringLiteral("DocText")).first()),
-        QStringLiteral("DocTextId"));
-    EXPECT_EQ(
-        store.value(QStringLiteral("SELECT Value FROM Keep")).toString(), QStringLiteral("stays"));
-    EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("DocText.notes"))));
-    EXPECT_EQ(store.objects(QStringLiteral("table")).size(), 9);
+    EXPECT_EQ(store.value(u"SELECT count(*) FROM DocText"_s).toInt(), 0);
+    EXPECT_EQ(std::get<0>(store.tableInfo(u"DocText"_s).first()), u"DocTextId"_s);
+    EXPECT_EQ(store.value(u"SELECT Value FROM Keep"_s).toString(), u"stays"_s);
+    EXPECT_TRUE(QFile::exists(home.file(u"DocText.notes"_s)));
+    EXPECT_EQ(store.objects(u"table"_s).size(), 9);
 }
 
 TEST(LocalStore, WithoutFullOnlyTheBatchTablesAreCreated)
@@ -271,17 +265,16 @@ TEST(LocalStore, WithoutFullOnlyTheBatchTablesAreCreated)
     TempHome home;
     {
         Store store(home.path());
-        ASSERT_TRUE(store.exec(QStringLiteral("CREATE TABLE DocText (Old INTEGER)")));
-        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO DocText VALUES (7)")));
+        ASSERT_TRUE(store.exec(u"CREATE TABLE DocText (Old INTEGER)"_s));
+        ASSERT_TRUE(store.exec(u"INSERT INTO DocText VALUES (7)"_s));
     }
     const CreateDbResult created = CreateNewDb(false, home.path(), QString());
     ASSERT_TRUE(created.ok()) << created.errorText().toStdString();
 
     Store store(home.path());
-    EXPECT_EQ(store.objects(QStringLiteral("table")),
-        (QStringList {QStringLiteral("DocText"), QStringLiteral("UpLoadDetail"),
-            QStringLiteral("UpLoadHeader")}));
-    EXPECT_EQ(store.value(QStringLiteral("SELECT Old FROM DocText")).toInt(), 7);
+    EXPECT_EQ(store.objects(u"table"_s),
+        (QStringList {u"DocText"_s, u"UpLoadDetail"_s, u"UpLoadHeader"_s}));
+    EXPECT_EQ(store.value(u"SELECT Old FROM DocText"_s).toInt(), 7);
 }
 
 // A statement failing after others ran: nothing of the run stays.
@@ -290,37 +283,36 @@ TEST(LocalStore, FailureMidwayLeavesTheStoreAsItWas)
     TempHome home;
     {
         Store store(home.path());
-        ASSERT_TRUE(store.exec(QStringLiteral("CREATE TABLE DocText (Old INTEGER)")));
-        ASSERT_TRUE(store.exec(QStringLiteral("INSERT INTO DocText VALUES (7)")));
-        ASSERT_TRUE(store.exec(QStringLiteral("CREATE VIEW UpLoadDetail AS SELECT 1 AS x")));
+        ASSERT_TRUE(store.exec(u"CREATE TABLE DocText (Old INTEGER)"_s));
+        ASSERT_TRUE(store.exec(u"INSERT INTO DocText VALUES (7)"_s));
+        ASSERT_TRUE(store.exec(u"CREATE VIEW UpLoadDetail AS SELECT 1 AS x"_s));
     }
     const CreateDbResult created = CreateNewDb(true, home.path(), QString());
     EXPECT_EQ(created.status, CreateDbStatus::StatementFailed);
-    EXPECT_EQ(created.table, QStringLiteral("UpLoadDetail"));
-    EXPECT_TRUE(created.errorText().startsWith(
-        QStringLiteral("The table UpLoadDetail cannot be created: ")))
+    EXPECT_EQ(created.table, u"UpLoadDetail"_s);
+    EXPECT_TRUE(created.errorText().startsWith(u"The table UpLoadDetail cannot be created: "_s))
         << created.errorText().toStdString();
 
     Store store(home.path());
-    EXPECT_EQ(store.objects(QStringLiteral("table")), QStringList {QStringLiteral("DocText")});
-    EXPECT_EQ(store.objects(QStringLiteral("view")), QStringList {QStringLiteral("UpLoadDetail")});
-    EXPECT_EQ(store.value(QStringLiteral("SELECT Old FROM DocText")).toInt(), 7);
+    EXPECT_EQ(store.objects(u"table"_s), QStringList {u"DocText"_s});
+    EXPECT_EQ(store.objects(u"view"_s), QStringList {u"UpLoadDetail"_s});
+    EXPECT_EQ(store.value(u"SELECT Old FROM DocText"_s).toInt(), 7);
 }
 
 TEST(LocalStore, StoresThatCannotBeOpenedAreReportedAndLeftAlone)
 {
     TempHome home;
     // A missing folder is not created.
-    const QString missing = home.file(QStringLiteral("no/such/folder"));
+    const QString missing = home.file(u"no/such/folder"_s);
     const CreateDbResult noFolder = CreateNewDb(true, missing, QString());
     EXPECT_EQ(noFolder.status, CreateDbStatus::FolderMissing);
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     // A store file that is not a database stays byte for byte.
-    const QString garbageFolder = home.file(QStringLiteral("garbage"));
+    const QString garbageFolder = home.file(u"garbage"_s);
     ASSERT_TRUE(QDir().mkpath(garbageFolder));
     const QByteArray garbage(4096, 'g');
-    QFile file(QDir(garbageFolder).filePath(QStringLiteral("store.sqlite")));
+    QFile file(QDir(garbageFolder).filePath(u"store.sqlite"_s));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(garbage);
     file.close();
@@ -331,9 +323,9 @@ TEST(LocalStore, StoresThatCannotBeOpenedAreReportedAndLeftAlone)
     file.close();
 
     // A folder in the store file's place.
-    const QString blockedFolder = home.file(QStringLiteral("blocked"));
-    ASSERT_TRUE(QDir().mkpath(blockedFolder + QStringLiteral("/store.sqlite")));
+    const QString blockedFolder = home.file(u"blocked"_s);
+    ASSERT_TRUE(QDir().mkpath(blockedFolder + u"/store.sqlite"_s));
     const CreateDbResult blocked = CreateNewDb(true, blockedFolder, QString());
     EXPECT_EQ(blocked.status, CreateDbStatus::CannotOpen) << blocked.errorText().toStdString();
-    EXPECT_TRUE(QFileInfo(blockedFolder + QStringLiteral("/store.sqlite")).isDir());
+    EXPECT_TRUE(QFileInfo(blockedFolder + u"/store.sqlite"_s).isDir());
 }

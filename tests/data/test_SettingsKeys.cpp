@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::settings;
 using vellix::test::TempHome;
@@ -33,10 +35,8 @@ TEST(SettingsKeys, NoKeySpelledTwice)
 
 TEST(SettingsKeys, FileLivesInTheProgramFolder)
 {
-    EXPECT_EQ(
-        settingsFilePath(QStringLiteral("/opt/vellix/")), QStringLiteral("/opt/vellix/Vellix.ini"));
-    EXPECT_EQ(
-        settingsFilePath(QStringLiteral("/opt/vellix")), QStringLiteral("/opt/vellix/Vellix.ini"));
+    EXPECT_EQ(settingsFilePath(u"/opt/vellix/"_s), u"/opt/vellix/Vellix.ini"_s);
+    EXPECT_EQ(settingsFilePath(u"/opt/vellix"_s), u"/opt/vellix/Vellix.ini"_s);
 }
 
 // A fresh writable folder: exactly the written defaults, and they read back as written.
@@ -60,7 +60,7 @@ TEST(SettingsKeys, DefaultsInAnEmptyFolder)
 
     EXPECT_FALSE(readBool(ini, MenuItems::Hide));
     EXPECT_EQ(readInt(ini, Server::WaitOnConnect), 100);
-    EXPECT_EQ(readText(ini, Defaults::CustId), QStringLiteral("10011"));
+    EXPECT_EQ(readText(ini, Defaults::CustId), u"10011"_s);
     EXPECT_FALSE(keyExists(ini, Notes::Show)) << "Notes/Show has no written default";
     EXPECT_FALSE(readBool(ini, Notes::Show));
 }
@@ -80,7 +80,7 @@ TEST(SettingsKeys, PresentKeysAreNeverOverwritten)
     EXPECT_EQ(readInt(ini, Server::TimeOut), 45);
     EXPECT_TRUE(readBool(ini, MenuItems::Hide));
     EXPECT_EQ(readText(ini, Defaults::CustId), QString()) << "an empty value is still present";
-    EXPECT_EQ(readText(ini, Defaults::UserName), QStringLiteral("ann"));
+    EXPECT_EQ(readText(ini, Defaults::UserName), u"ann"_s);
     EXPECT_EQ(readInt(ini, Server::WaitOnConnect), 100) << "missing keys are added";
     EXPECT_EQ(readAll(path).toLower().count("timeout="), 1) << "no second TimeOut line";
 
@@ -95,12 +95,12 @@ TEST(SettingsKeys, PresentKeysAreNeverOverwritten)
 TEST(SettingsKeys, UnwritableFolderReadsTheReadDefaults)
 {
     TempHome home;
-    IniFile ini(settingsFilePath(home.file(QStringLiteral("no-such-folder"))));
+    IniFile ini(settingsFilePath(home.file(u"no-such-folder"_s)));
     QStringList reported;
     ini.setWriteFailureHandler([&](const QString &m) { reported << m; });
 
     EXPECT_FALSE(writeMissingDefaults(ini, SharedKeys));
-    EXPECT_EQ(reported, QStringList {QStringLiteral("Unable to write to ") + ini.path()});
+    EXPECT_EQ(reported, QStringList {u"Unable to write to "_s + ini.path()});
 
     EXPECT_EQ(readInt(ini, Scale::ScaleBy), 100);
     EXPECT_EQ(readInt(ini, Server::TimeOut), 20);
@@ -120,7 +120,7 @@ TEST(SettingsKeys, TypedWritesGoThroughTheKey)
     TempHome home;
     IniFile ini(settingsFilePath(home.path()));
     ASSERT_TRUE(writeBool(ini, Form::Maximized, true));
-    ASSERT_TRUE(writeText(ini, Defaults::UserName, QStringLiteral("bob@example.com")));
+    ASSERT_TRUE(writeText(ini, Defaults::UserName, u"bob@example.com"_s));
     ASSERT_TRUE(writeInt(ini, Server::TimeOut, 35));
     EXPECT_EQ(readAll(ini.path()),
         "[Form]\nMaximized=1\n\n[Defaults]\nUserName=bob@example.com\n\n[Server]\nTimeOut=35\n");

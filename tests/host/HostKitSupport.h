@@ -12,14 +12,16 @@
 
 namespace vellix::test::kit {
 
+using namespace Qt::StringLiterals;
+
 /// An account as the sign-up writes it, with what the service sets afterwards.
 struct Account
 {
     QString email;
     QString password;
-    QString business = QStringLiteral("Test Business");
+    QString business = u"Test Business"_s;
     QString address; ///< a null QString, as an empty edit box may give
-    QString ipAddress = QStringLiteral("198.51.100.7");
+    QString ipAddress = u"198.51.100.7"_s;
     int securityLevel = 1;
     bool active = true;
     QDateTime deleted; ///< null: not deleted
@@ -49,12 +51,11 @@ inline sql::HostRows call(
 /// The sign-up window's row of an account, read back for its id.
 inline sql::HostResult<qint64> signUp(sql::HostSession &master, const Account &account)
 {
-    const statements::NewAccount row {account.business, QStringLiteral("Pat"),
-        QStringLiteral("Lee"), account.address, QString(), QString(), QString(),
-        QStringLiteral("(503) 555-0100"), account.email, account.password};
+    const statements::NewAccount row {account.business, u"Pat"_s, u"Lee"_s, account.address,
+        QString(), QString(), QString(), u"(503) 555-0100"_s, account.email, account.password};
     const sql::HostStatement insert
         = statements::signUpInsert(master.dialect(), row, account.ipAddress);
-    return master.insertReturningId(insert.text, insert.params, QStringLiteral("CustomerId"));
+    return master.insertReturningId(insert.text, insert.params, u"CustomerId"_s);
 }
 
 /// Writes the sign-up row of account and returns its id; the level, active flag and deleted
@@ -66,8 +67,7 @@ inline qint64 addAccount(sql::HostSession &master, const Account &account)
     if (!id.ok())
         return 0;
     const auto updated = master.execNonQuery(
-        QStringLiteral(
-            "UPDATE Customer SET SecurityLevel=?, Active=?, DateDeleted=? WHERE CustomerId=?"),
+        u"UPDATE Customer SET SecurityLevel=?, Active=?, DateDeleted=? WHERE CustomerId=?"_s,
         {account.securityLevel, account.active,
             account.deleted.isValid() ? QVariant(account.deleted)
                                       : QVariant(QMetaType(QMetaType::QDateTime)),
@@ -81,13 +81,12 @@ inline qint64 addExtraUser(sql::HostSession &master, qint64 customerId, const QS
     const QString &password, int level, const QDateTime &deleted = {})
 {
     const auto id = master.insertReturningId(
-        QStringLiteral("INSERT INTO "
-                       "ExtraUsers(CustomerId,DateAdded,Name,PWord,Note,SecurityLevel,DateDeleted) "
-                       "VALUES(?,%1,?,?,?,?,?)")
-            .arg(master.dialect().serverTime()),
+        u"INSERT INTO "
+        "ExtraUsers(CustomerId,DateAdded,Name,PWord,Note,SecurityLevel,DateDeleted) "
+        "VALUES(?,%1,?,?,?,?,?)"_s.arg(master.dialect().serverTime()),
         {customerId, name, password, QString(), level,
             deleted.isValid() ? QVariant(deleted) : QVariant(QMetaType(QMetaType::QDateTime))},
-        QStringLiteral("ExtraUsersId"));
+        u"ExtraUsersId"_s);
     EXPECT_TRUE(id.ok()) << qPrintable(id.error.message());
     return id.ok() ? id.value : 0;
 }
@@ -95,8 +94,8 @@ inline qint64 addExtraUser(sql::HostSession &master, qint64 customerId, const QS
 /// The client's login statement.
 inline sql::HostRows login(sql::HostSession &master, const QString &user, const QString &password)
 {
-    return rowsOf(master.exec(statements::customerLogin(
-        master.dialect(), user, password, QStringLiteral("SCANDESK-2"), QStringLiteral("pat"))));
+    return rowsOf(master.exec(
+        statements::customerLogin(master.dialect(), user, password, u"SCANDESK-2"_s, u"pat"_s)));
 }
 
 /// What a login row must say of the account it matched.

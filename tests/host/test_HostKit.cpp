@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::sql;
 using namespace vellix::test::kit;
 using vellix::test::HostMasterTest;
@@ -19,9 +21,8 @@ class HostKitMaster : public HostMasterTest
 
 TEST_F(HostKitMaster, SignedUpAccountLogsInWithItsRecord)
 {
-    Account signedUp
-        = makeAccount(QStringLiteral("first.light@example.com"), QStringLiteral("Lantern9"));
-    signedUp.business = QStringLiteral("O'Brien & Sons");
+    Account signedUp = makeAccount(u"first.light@example.com"_s, u"Lantern9"_s);
+    signedUp.business = u"O'Brien & Sons"_s;
     const qint64 id = addAccount(*master, signedUp);
     ASSERT_GT(id, 0);
 
@@ -44,12 +45,12 @@ TEST_F(HostKitMaster, SignedUpAccountLogsInWithItsRecord)
     EXPECT_EQ(rows.value(0, u"SecurityLevel").toInt(), 1);
     EXPECT_TRUE(rows.value(0, u"Active").toBool());
     EXPECT_TRUE(rows.value(0, u"DateDeleted").isNull());
-    EXPECT_EQ(rows.value(0, u"ManifestVersion").toString(), QStringLiteral("2.9.4.0"));
-    EXPECT_EQ(rows.value(0, u"FileDrawer").toString(), QStringLiteral("File Drawer"));
+    EXPECT_EQ(rows.value(0, u"ManifestVersion").toString(), u"2.9.4.0"_s);
+    EXPECT_EQ(rows.value(0, u"FileDrawer").toString(), u"File Drawer"_s);
 
     // The password is kept only as a hash.
-    const HostRows stored = rowsOf(
-        master->exec(QStringLiteral("SELECT Login FROM Customer WHERE CustomerId=?"), {id}));
+    const HostRows stored
+        = rowsOf(master->exec(u"SELECT Login FROM Customer WHERE CustomerId=?"_s, {id}));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_NE(stored.value(0, u"Login").toString(), signedUp.password);
     EXPECT_FALSE(stored.value(0, u"Login").toString().contains(signedUp.password));
@@ -57,9 +58,7 @@ TEST_F(HostKitMaster, SignedUpAccountLogsInWithItsRecord)
 
 TEST_F(HostKitMaster, SignUpRefusesATakenEMailAndAShortPassword)
 {
-    ASSERT_GT(addAccount(*master,
-                  makeAccount(QStringLiteral("taken@example.com"), QStringLiteral("Secret12"))),
-        0);
+    ASSERT_GT(addAccount(*master, makeAccount(u"taken@example.com"_s, u"Secret12"_s)), 0);
 
     struct Case
     {
@@ -72,29 +71,26 @@ TEST_F(HostKitMaster, SignUpRefusesATakenEMailAndAShortPassword)
             *master, makeAccount(QString::fromLatin1(c.email), QString::fromLatin1(c.password)));
         EXPECT_EQ(result.error.kind, HostErrorKind::Constraint) << c.email;
     }
-    const HostRows count
-        = rowsOf(master->exec(QStringLiteral("SELECT COUNT(*) AS N FROM Customer WHERE EMail IN "
-                                             "('taken@example.com','short@example.com')")));
+    const HostRows count = rowsOf(master->exec(u"SELECT COUNT(*) AS N FROM Customer WHERE EMail IN "
+                                               "('taken@example.com','short@example.com')"_s));
     EXPECT_EQ(count.value(0, u"N").toInt(), 1);
 }
 
 TEST_F(HostKitMaster, LoginRoads)
 {
-    Account primary = makeAccount(QStringLiteral("roads@example.com"), QStringLiteral("Secret1"));
+    Account primary = makeAccount(u"roads@example.com"_s, u"Secret1"_s);
     primary.securityLevel = 2;
-    Account inactive = makeAccount(QStringLiteral("asleep@example.com"), QStringLiteral("Secret2"));
+    Account inactive = makeAccount(u"asleep@example.com"_s, u"Secret2"_s);
     inactive.active = false;
-    Account deleted = makeAccount(QStringLiteral("gone@example.com"), QStringLiteral("Secret3"));
+    Account deleted = makeAccount(u"gone@example.com"_s, u"Secret3"_s);
     deleted.deleted = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
     const qint64 primaryId = addAccount(*master, primary);
     const qint64 inactiveId = addAccount(*master, inactive);
     const qint64 deletedId = addAccount(*master, deleted);
     ASSERT_TRUE(primaryId > 0 && inactiveId > 0 && deletedId > 0);
-    ASSERT_GT(addExtraUser(
-                  *master, primaryId, QStringLiteral("roadsclerk"), QStringLiteral("Clerk12"), 3),
-        0);
-    ASSERT_GT(addExtraUser(*master, primaryId, QStringLiteral("roadsformer"),
-                  QStringLiteral("Former12"), 2, QDateTime(QDate(2023, 1, 31), QTime(17, 0))),
+    ASSERT_GT(addExtraUser(*master, primaryId, u"roadsclerk"_s, u"Clerk12"_s, 3), 0);
+    ASSERT_GT(addExtraUser(*master, primaryId, u"roadsformer"_s, u"Former12"_s, 2,
+                  QDateTime(QDate(2023, 1, 31), QTime(17, 0))),
         0);
 
     struct Case
@@ -132,30 +128,29 @@ TEST_F(HostKitMaster, LoginRoads)
 
 TEST_F(HostKitMaster, LoginRecordsTheAttemptButNotThePassword)
 {
-    const HostRows rows
-        = login(*master, QStringLiteral("stranger@example.com"), QStringLiteral("NotKept77"));
+    const HostRows rows = login(*master, u"stranger@example.com"_s, u"NotKept77"_s);
     EXPECT_TRUE(rows.isEmpty());
-    const HostRows log = rowsOf(master->exec(master->dialect().selectTop(
-        1, QStringLiteral("* FROM LoginLog ORDER BY LoginLogId DESC"))));
+    const HostRows log = rowsOf(master->exec(
+        master->dialect().selectTop(1, u"* FROM LoginLog ORDER BY LoginLogId DESC"_s)));
     ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log.value(0, u"UserName").toString(), QStringLiteral("stranger@example.com"));
-    EXPECT_EQ(log.value(0, u"ComputerName").toString(), QStringLiteral("SCANDESK-2"));
-    EXPECT_EQ(log.value(0, u"WindowsUser").toString(), QStringLiteral("pat"));
+    EXPECT_EQ(log.value(0, u"UserName").toString(), u"stranger@example.com"_s);
+    EXPECT_EQ(log.value(0, u"ComputerName").toString(), u"SCANDESK-2"_s);
+    EXPECT_EQ(log.value(0, u"WindowsUser").toString(), u"pat"_s);
     EXPECT_FALSE(log.value(0, u"Matched").toBool());
     for (const QVariant &value : log.rows.first())
-        EXPECT_FALSE(value.toString().contains(QStringLiteral("NotKept77")));
+        EXPECT_FALSE(value.toString().contains(u"NotKept77"_s));
 }
 
 TEST_F(HostKitMaster, SupportAndAddressProceduresAnswerOneRow)
 {
-    const HostRows support = call(*master, QStringLiteral("ExtIpAddress"));
+    const HostRows support = call(*master, u"ExtIpAddress"_s);
     ASSERT_EQ(support.size(), 1);
-    EXPECT_EQ(support.value(0, u"bkvPhone").toString(), QStringLiteral("800-555-0142"));
+    EXPECT_EQ(support.value(0, u"bkvPhone").toString(), u"800-555-0142"_s);
     const QString address = support.value(0, u"ExtIpAddress").toString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-Fa-f:.]+$")).match(address).hasMatch())
+    EXPECT_TRUE(QRegularExpression(u"^[0-9A-Fa-f:.]+$"_s).match(address).hasMatch())
         << qPrintable(address);
 
-    const HostRows setup = call(*master, QStringLiteral("CustomerExtIP"));
+    const HostRows setup = call(*master, u"CustomerExtIP"_s);
     ASSERT_EQ(setup.size(), 1);
     EXPECT_EQ(setup.value(0, u"Client_Net_Address").toString(), address);
     EXPECT_TRUE(setup.value(0, u"SysDate").toDateTime().isValid());
@@ -164,8 +159,8 @@ TEST_F(HostKitMaster, SupportAndAddressProceduresAnswerOneRow)
 // The client's own lookup on the refusal roads finds an account by e-mail or by address.
 TEST_F(HostKitMaster, CustomerLookupByEMailOrAddress)
 {
-    Account known = makeAccount(QStringLiteral("lookup@example.com"), QStringLiteral("Secret9"));
-    known.ipAddress = QStringLiteral("198.51.100.44");
+    Account known = makeAccount(u"lookup@example.com"_s, u"Secret9"_s);
+    known.ipAddress = u"198.51.100.44"_s;
     ASSERT_GT(addAccount(*master, known), 0);
 
     struct Case
@@ -189,13 +184,12 @@ TEST_F(HostKitMaster, CustomerLookupByEMailOrAddress)
 
 TEST_F(HostKitMaster, DatabaseCheckFollowsTheCustomersDatabases)
 {
-    const qint64 id = addAccount(
-        *master, makeAccount(QStringLiteral("dbcheck@example.com"), QStringLiteral("Secret4")));
-    const qint64 otherId = addAccount(
-        *master, makeAccount(QStringLiteral("dbcheck2@example.com"), QStringLiteral("Secret5")));
+    const qint64 id = addAccount(*master, makeAccount(u"dbcheck@example.com"_s, u"Secret4"_s));
+    const qint64 otherId
+        = addAccount(*master, makeAccount(u"dbcheck2@example.com"_s, u"Secret5"_s));
     ASSERT_TRUE(id > 0 && otherId > 0);
 
-    HostRows check = call(*master, QStringLiteral("DatabaseCheck"), {id});
+    HostRows check = call(*master, u"DatabaseCheck"_s, {id});
     ASSERT_EQ(check.size(), 1);
     EXPECT_EQ(check.value(0, u"DatabaseCount").toInt(), 0);
     EXPECT_TRUE(check.value(0, u"CustomerDBName").toString().isEmpty());
@@ -203,22 +197,19 @@ TEST_F(HostKitMaster, DatabaseCheckFollowsTheCustomersDatabases)
     const QString zip = check.value(0, u"ZipPassword").toString();
     EXPECT_FALSE(zip.isEmpty());
     EXPECT_FALSE(check.value(0, u"Login").toString().isEmpty());
-    EXPECT_NE(check.value(0, u"Login").toString(), QStringLiteral("Secret4"));
+    EXPECT_NE(check.value(0, u"Login").toString(), u"Secret4"_s);
     EXPECT_TRUE(check.value(0, u"DbFileLocation").toString().endsWith(u'/'));
-    EXPECT_NE(call(*master, QStringLiteral("DatabaseCheck"), {otherId})
-                  .value(0, u"ZipPassword")
-                  .toString(),
-        zip);
+    EXPECT_NE(
+        call(*master, u"DatabaseCheck"_s, {otherId}).value(0, u"ZipPassword").toString(), zip);
 
     // The row provisioning writes last.
-    const QString record = QStringLiteral(
-        "INSERT INTO CustomerDB(CustomerId,CustomerDBName,FileLocation,DbIpAddress) "
-        "Values(?,?,?,?)");
-    const QString name = QStringLiteral("Cust%1a").arg(id);
-    const QVariantList values {
-        id, name, QStringLiteral("/var/lib/vellix/data/"), QStringLiteral("127.0.0.1")};
+    const QString record
+        = u"INSERT INTO CustomerDB(CustomerId,CustomerDBName,FileLocation,DbIpAddress) "
+          "Values(?,?,?,?)"_s;
+    const QString name = u"Cust%1a"_s.arg(id);
+    const QVariantList values {id, name, u"/var/lib/vellix/data/"_s, u"127.0.0.1"_s};
     ASSERT_TRUE(master->execNonQuery(record, values).ok());
-    check = call(*master, QStringLiteral("DatabaseCheck"), {id});
+    check = call(*master, u"DatabaseCheck"_s, {id});
     ASSERT_EQ(check.size(), 1);
     EXPECT_EQ(check.value(0, u"DatabaseCount").toInt(), 1);
     EXPECT_EQ(check.value(0, u"CustomerDBName").toString(), name);
@@ -226,48 +217,45 @@ TEST_F(HostKitMaster, DatabaseCheckFollowsTheCustomersDatabases)
     // A second set-up of the same databases is refused.
     EXPECT_EQ(master->execNonQuery(record, values).error.kind, HostErrorKind::Constraint);
 
-    EXPECT_TRUE(call(*master, QStringLiteral("DatabaseCheck"), {999999}).isEmpty());
+    EXPECT_TRUE(call(*master, u"DatabaseCheck"_s, {999999}).isEmpty());
 }
 
 TEST_F(HostKitMaster, ManifestHistoryGroupsEachTypeInOrder)
 {
-    const qint64 id = addAccount(
-        *master, makeAccount(QStringLiteral("history@example.com"), QStringLiteral("Secret6")));
-    const qint64 otherId = addAccount(
-        *master, makeAccount(QStringLiteral("history2@example.com"), QStringLiteral("Secret7")));
+    const qint64 id = addAccount(*master, makeAccount(u"history@example.com"_s, u"Secret6"_s));
+    const qint64 otherId
+        = addAccount(*master, makeAccount(u"history2@example.com"_s, u"Secret7"_s));
     ASSERT_TRUE(id > 0 && otherId > 0);
-    EXPECT_TRUE(call(*master, QStringLiteral("ManifestHistory"), {id}).isEmpty());
+    EXPECT_TRUE(call(*master, u"ManifestHistory"_s, {id}).isEmpty());
 
     const QVariant noDate(QMetaType(QMetaType::QDateTime));
     const QDateTime deleted(QDate(2024, 2, 2), QTime(9, 0));
-    auto header = [&](qint64 customer, int number, const QString &completedBy,
-                      const QVariant &deletedAt) {
-        const auto headerId = master->insertReturningId(
-            QStringLiteral(
-                "INSERT INTO ManifestHeader(CustomerId,ManifestNumber,CompletedBy,DateDeleted) "
-                "VALUES(?,?,?,?)"),
-            {customer, number, completedBy, deletedAt}, QStringLiteral("ManifestHeaderId"));
-        EXPECT_TRUE(headerId.ok()) << qPrintable(headerId.error.message());
-        return headerId.value;
-    };
+    auto header
+        = [&](qint64 customer, int number, const QString &completedBy, const QVariant &deletedAt) {
+              const auto headerId = master->insertReturningId(
+                  u"INSERT INTO ManifestHeader(CustomerId,ManifestNumber,CompletedBy,DateDeleted) "
+                  "VALUES(?,?,?,?)"_s,
+                  {customer, number, completedBy, deletedAt}, u"ManifestHeaderId"_s);
+              EXPECT_TRUE(headerId.ok()) << qPrintable(headerId.error.message());
+              return headerId.value;
+          };
     auto document = [&](qint64 headerId, int number, const char *drawer, const char *file,
                         const char *doc, const QVariant &deletedAt) {
-        const auto result
-            = master->execNonQuery(QStringLiteral("INSERT INTO "
-                                                  "ManifestDocs(ManifestHeaderId,DocumentNumber,"
-                                                  "FileDrawer,FileName,FileDocument,DateDeleted) "
-                                                  "VALUES(?,?,?,?,?,?)"),
-                {headerId, number, QString::fromUtf8(drawer), QString::fromUtf8(file),
-                    QString::fromUtf8(doc), deletedAt});
+        const auto result = master->execNonQuery(u"INSERT INTO "
+                                                 "ManifestDocs(ManifestHeaderId,DocumentNumber,"
+                                                 "FileDrawer,FileName,FileDocument,DateDeleted) "
+                                                 "VALUES(?,?,?,?,?,?)"_s,
+            {headerId, number, QString::fromUtf8(drawer), QString::fromUtf8(file),
+                QString::fromUtf8(doc), deletedAt});
         EXPECT_TRUE(result.ok()) << qPrintable(result.error.message());
     };
     // Written out of order, with case variants, blanks, deleted rows and another customer's.
-    const qint64 m2 = header(id, 2, QStringLiteral("Zoe"), noDate);
-    const qint64 m1 = header(id, 1, QStringLiteral("adam"), noDate);
-    const qint64 m3 = header(id, 3, QStringLiteral("ZOE"), noDate);
-    const qint64 m4 = header(id, 4, QStringLiteral("Deleted Person"), deleted);
-    const qint64 m5 = header(otherId, 1, QStringLiteral("Stranger"), noDate);
-    const qint64 m6 = header(id, 5, QStringLiteral("  "), noDate);
+    const qint64 m2 = header(id, 2, u"Zoe"_s, noDate);
+    const qint64 m1 = header(id, 1, u"adam"_s, noDate);
+    const qint64 m3 = header(id, 3, u"ZOE"_s, noDate);
+    const qint64 m4 = header(id, 4, u"Deleted Person"_s, deleted);
+    const qint64 m5 = header(otherId, 1, u"Stranger"_s, noDate);
+    const qint64 m6 = header(id, 5, u"  "_s, noDate);
     document(m2, 1, "Taxes", "Letters", "W-2", noDate);
     document(m1, 1, "Payroll", "Receipts", "Invoice", noDate);
     document(m3, 1, "taxes", "Bank", "", noDate);
@@ -276,50 +264,37 @@ TEST_F(HostKitMaster, ManifestHistoryGroupsEachTypeInOrder)
     document(m5, 1, "Theirs", "Theirs", "Theirs", noDate);
     document(m6, 1, "Archive", "Letters", "Deed", noDate);
 
-    const HostRows rows = call(*master, QStringLiteral("ManifestHistory"), {id});
+    const HostRows rows = call(*master, u"ManifestHistory"_s, {id});
     QStringList got;
     for (qsizetype i = 0; i < rows.size(); ++i)
         got << rows.value(i, u"HistoryType").toString() + u':'
                 + rows.value(i, u"History").toString().toLower();
-    const QStringList expected {QStringLiteral("C:adam"), QStringLiteral("C:zoe"),
-        QStringLiteral("D:deed"), QStringLiteral("D:invoice"), QStringLiteral("D:w-2"),
-        QStringLiteral("F:archive"), QStringLiteral("F:payroll"), QStringLiteral("F:taxes"),
-        QStringLiteral("N:bank"), QStringLiteral("N:letters"), QStringLiteral("N:receipts")};
+    const QStringList expected {u"C:adam"_s, u"C:zoe"_s, u"D:deed"_s, u"D:invoice"_s, u"D:w-2"_s,
+        u"F:archive"_s, u"F:payroll"_s, u"F:taxes"_s, u"N:bank"_s, u"N:letters"_s, u"N:receipts"_s};
     EXPECT_EQ(got, expected);
 }
 
 TEST_F(HostKitMaster, FurtherUserNamesAreUniqueWithoutCase)
 {
-    const qint64 a = addAccount(
-        *master, makeAccount(QStringLiteral("team-a@example.com"), QStringLiteral("Secret8")));
-    const qint64 b = addAccount(
-        *master, makeAccount(QStringLiteral("team-b@example.com"), QStringLiteral("Secret8")));
+    const qint64 a = addAccount(*master, makeAccount(u"team-a@example.com"_s, u"Secret8"_s));
+    const qint64 b = addAccount(*master, makeAccount(u"team-b@example.com"_s, u"Secret8"_s));
     ASSERT_TRUE(a > 0 && b > 0);
-    const qint64 user
-        = addExtraUser(*master, a, QStringLiteral("nightshift"), QStringLiteral("Night123"), 2);
+    const qint64 user = addExtraUser(*master, a, u"nightshift"_s, u"Night123"_s, 2);
     ASSERT_GT(user, 0);
 
     // The window's name check finds the user whatever the case.
-    const HostRows found
-        = rowsOf(master->exec(QStringLiteral("SELECT ExtraUsersId FROM ExtraUsers WHERE Name=?"),
-            {QStringLiteral("NightShift")}));
+    const HostRows found = rowsOf(
+        master->exec(u"SELECT ExtraUsersId FROM ExtraUsers WHERE Name=?"_s, {u"NightShift"_s}));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.value(0, u"ExtraUsersId").toLongLong(), user);
 
-    const QString insert = QStringLiteral(
-        "INSERT INTO ExtraUsers(CustomerId,Name,PWord,SecurityLevel) VALUES(?,?,?,?)");
-    EXPECT_EQ(
-        master
-            ->execNonQuery(insert, {b, QStringLiteral("NIGHTSHIFT"), QStringLiteral("Other123"), 3})
-            .error.kind,
+    const QString insert
+        = u"INSERT INTO ExtraUsers(CustomerId,Name,PWord,SecurityLevel) VALUES(?,?,?,?)"_s;
+    EXPECT_EQ(master->execNonQuery(insert, {b, u"NIGHTSHIFT"_s, u"Other123"_s, 3}).error.kind,
         HostErrorKind::Constraint);
     // Over-long values are refused, not cut.
-    EXPECT_FALSE(master
-                     ->execNonQuery(insert,
-                         {b, QStringLiteral("dayshift"), QStringLiteral("1234567890123"), 3})
-                     .ok());
-    EXPECT_FALSE(
-        master->execNonQuery(insert, {b, QString(51, u'x'), QStringLiteral("Other123"), 3}).ok());
+    EXPECT_FALSE(master->execNonQuery(insert, {b, u"dayshift"_s, u"1234567890123"_s, 3}).ok());
+    EXPECT_FALSE(master->execNonQuery(insert, {b, QString(51, u'x'), u"Other123"_s, 3}).ok());
 }
 
 } // namespace
@@ -338,10 +313,8 @@ TEST(HostServerLog, FailedStatementKeepsItsValuesOutOfTheLog)
     const HostError opened = session.open();
     ASSERT_TRUE(opened.ok()) << opened.message().toStdString();
 
-    const QString secret
-        = QStringLiteral("Secret-%1-value").arg(QDateTime::currentMSecsSinceEpoch());
-    const auto failed
-        = session.exec(QStringLiteral("SELECT CAST(? AS text) || CAST(1 / 0 AS text)"), {secret});
+    const QString secret = u"Secret-%1-value"_s.arg(QDateTime::currentMSecsSinceEpoch());
+    const auto failed = session.exec(u"SELECT CAST(? AS text) || CAST(1 / 0 AS text)"_s, {secret});
     ASSERT_FALSE(failed.ok());
 
     QFile log(logPath);

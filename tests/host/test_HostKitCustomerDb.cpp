@@ -2,6 +2,8 @@
 
 #include "tests/host/HostKitSupport.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::sql;
 using namespace vellix::test::kit;
 using vellix::test::HostTest;
@@ -18,14 +20,13 @@ protected:
     {
         HostSession admin(hostServer(), HostSession::serverCatalog());
         for (const QString &catalog : {data, images}) {
-            const auto created = admin.execNonQuery(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ")
-                + *admin.dialect().quoteIdentifier(catalog));
+            const auto created = admin.execNonQuery(
+                u"CREATE SCHEMA IF NOT EXISTS "_s + *admin.dialect().quoteIdentifier(catalog));
             ASSERT_TRUE(created.ok()) << qPrintable(created.error.message());
         }
         HostSession master(hostServer(), HostSession::masterCatalog());
-        const HostRows rows
-            = rowsOf(master.exec(QStringLiteral("SELECT * FROM CustomerTableStructures ORDER BY "
-                                                "CustomerTableStructuresId, IsProcedure")));
+        const HostRows rows = rowsOf(master.exec(u"SELECT * FROM CustomerTableStructures ORDER BY "
+                                                 "CustomerTableStructuresId, IsProcedure"_s));
         ASSERT_GE(rows.size(), 8);
         HostSession dataSession(hostServer(), data);
         HostSession imageSession(hostServer(), images);
@@ -34,8 +35,7 @@ protected:
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 if (rows.value(i, u"IsProcedure").toBool() != procedures)
                     continue;
-                const bool image
-                    = rows.value(i, u"TableName").toString() == QStringLiteral("DocImage");
+                const bool image = rows.value(i, u"TableName").toString() == u"DocImage"_s;
                 const QString statement = rows.value(i, u"TableCreateSql").toString();
                 const auto result = (image ? imageSession : dataSession).execNonQuery(statement);
                 ASSERT_TRUE(result.ok()) << qPrintable(result.error.message()) << "\n"
@@ -47,73 +47,59 @@ protected:
 
 TEST_F(HostKitCustomerDb, StructureRowsMakeTheTablesThePostingWrites)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        provision(QStringLiteral("Cust20001a"), QStringLiteral("Cust20001IMGa")));
+    ASSERT_NO_FATAL_FAILURE(provision(u"Cust20001a"_s, u"Cust20001IMGa"_s));
     // A second run finds everything in place.
-    ASSERT_NO_FATAL_FAILURE(
-        provision(QStringLiteral("Cust20001a"), QStringLiteral("Cust20001IMGa")));
+    ASSERT_NO_FATAL_FAILURE(provision(u"Cust20001a"_s, u"Cust20001IMGa"_s));
 
-    HostSession data(hostServer(), QStringLiteral("Cust20001a"));
-    HostSession images(hostServer(), QStringLiteral("Cust20001IMGa"));
+    HostSession data(hostServer(), u"Cust20001a"_s);
+    HostSession images(hostServer(), u"Cust20001IMGa"_s);
     const auto header = data.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO "
-            "ManifestHeader(ManifestNumber,DateCreated,BatchFolder,BatchName,Upload,Scanner,"
-            "DateCustomerCompleted) VALUES(?,?,?,?,?,?,?)"),
-        {1, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), QStringLiteral("Batches/May"),
-            QStringLiteral("May"), true, QStringLiteral("test:0"),
-            QDateTime(QDate(2024, 5, 1), QTime(8, 0))},
-        QStringLiteral("ManifestHeaderId"));
+        u"INSERT INTO "
+        "ManifestHeader(ManifestNumber,DateCreated,BatchFolder,BatchName,Upload,Scanner,"
+        "DateCustomerCompleted) VALUES(?,?,?,?,?,?,?)"_s,
+        {1, QDateTime(QDate(2024, 5, 1), QTime(8, 0)), u"Batches/May"_s, u"May"_s, true,
+            u"test:0"_s, QDateTime(QDate(2024, 5, 1), QTime(8, 0))},
+        u"ManifestHeaderId"_s);
     ASSERT_TRUE(header.ok()) << qPrintable(header.error.message());
     const auto docs = data.insertReturningId(
-        QStringLiteral(
-            "INSERT INTO "
-            "ManifestDocs(ManifestHeaderId,FileDrawer,FileName,FileDocument,DocumentNumber,Pages) "
-            "VALUES(?,?,?,?,?,?)"),
-        {header.value, QStringLiteral("Taxes"), QStringLiteral("Letter"), QStringLiteral("1"), 1,
-            2},
-        QStringLiteral("ManifestDocsId"));
+        u"INSERT INTO "
+        "ManifestDocs(ManifestHeaderId,FileDrawer,FileName,FileDocument,DocumentNumber,Pages) "
+        "VALUES(?,?,?,?,?,?)"_s,
+        {header.value, u"Taxes"_s, u"Letter"_s, u"1"_s, 1, 2}, u"ManifestDocsId"_s);
     ASSERT_TRUE(docs.ok()) << qPrintable(docs.error.message());
 
     QByteArray archive("PK\x03\x04", 4);
     archive.append('\0').append(QByteArray(300, '\xff'));
-    const auto image
-        = images.insertReturningId(QStringLiteral("INSERT INTO DocImage(ImageFile) VALUES(?)"),
-            {images.dialect().blobValue(archive)}, QStringLiteral("DocImageId"));
+    const auto image = images.insertReturningId(u"INSERT INTO DocImage(ImageFile) VALUES(?)"_s,
+        {images.dialect().blobValue(archive)}, u"DocImageId"_s);
     ASSERT_TRUE(image.ok()) << qPrintable(image.error.message());
-    const HostRows stored = rowsOf(images.exec(
-        QStringLiteral("SELECT ImageFile FROM DocImage WHERE DocImageId=?"), {image.value}));
+    const HostRows stored = rowsOf(
+        images.exec(u"SELECT ImageFile FROM DocImage WHERE DocImageId=?"_s, {image.value}));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.value(0, u"ImageFile").toByteArray(), archive);
 
-    const QString page = QStringLiteral(
-        "INSERT INTO DocText(DocImageId,ManifestDocsId,PageNumber,TiffName) VALUES(?,?,?,?)");
+    const QString page
+        = u"INSERT INTO DocText(DocImageId,ManifestDocsId,PageNumber,TiffName) VALUES(?,?,?,?)"_s;
     for (const char *tiff : {"D00001", "D000012"}) {
-        const auto text = data.insertReturningId(page,
-            {image.value, docs.value, 1, QString::fromLatin1(tiff)}, QStringLiteral("DocTextId"));
+        const auto text = data.insertReturningId(
+            page, {image.value, docs.value, 1, QString::fromLatin1(tiff)}, u"DocTextId"_s);
         EXPECT_TRUE(text.ok()) << tiff << " " << qPrintable(text.error.message());
     }
-    EXPECT_FALSE(
-        data.execNonQuery(page, {image.value, docs.value, 2, QStringLiteral("D0000123")}).ok());
+    EXPECT_FALSE(data.execNonQuery(page, {image.value, docs.value, 2, u"D0000123"_s}).ok());
 
     // A manifest header written without the batch columns is not an upload.
-    ASSERT_TRUE(
-        data.execNonQuery(QStringLiteral("INSERT INTO ManifestHeader(ManifestNumber) VALUES(2)"))
-            .ok());
-    const HostRows upload = rowsOf(
-        data.exec(QStringLiteral("SELECT Upload FROM ManifestHeader WHERE ManifestNumber=2")));
+    ASSERT_TRUE(data.execNonQuery(u"INSERT INTO ManifestHeader(ManifestNumber) VALUES(2)"_s).ok());
+    const HostRows upload
+        = rowsOf(data.exec(u"SELECT Upload FROM ManifestHeader WHERE ManifestNumber=2"_s));
     ASSERT_EQ(upload.size(), 1);
     EXPECT_FALSE(upload.value(0, u"Upload").toBool());
 }
 
 TEST_F(HostKitCustomerDb, LookupsListTheValuesMatchingTheOtherLevels)
 {
-    ASSERT_NO_FATAL_FAILURE(
-        provision(QStringLiteral("Cust20002a"), QStringLiteral("Cust20002IMGa")));
-    HostSession data(hostServer(), QStringLiteral("Cust20002a"));
-    ASSERT_TRUE(
-        data.execNonQuery(QStringLiteral("INSERT INTO ManifestHeader(ManifestNumber) VALUES(1)"))
-            .ok());
+    ASSERT_NO_FATAL_FAILURE(provision(u"Cust20002a"_s, u"Cust20002IMGa"_s));
+    HostSession data(hostServer(), u"Cust20002a"_s);
+    ASSERT_TRUE(data.execNonQuery(u"INSERT INTO ManifestHeader(ManifestNumber) VALUES(1)"_s).ok());
     const char *documents[][3] = {
         {"Taxes", "Letter", "1"},
         {"Taxes", "Letter", "2"},
@@ -122,9 +108,8 @@ TEST_F(HostKitCustomerDb, LookupsListTheValuesMatchingTheOtherLevels)
     };
     for (const auto &doc : documents) {
         const auto result = data.execNonQuery(
-            QStringLiteral(
-                "INSERT INTO ManifestDocs(ManifestHeaderId,FileDrawer,FileName,FileDocument) "
-                "SELECT ManifestHeaderId,?,?,? FROM ManifestHeader WHERE ManifestNumber=1"),
+            u"INSERT INTO ManifestDocs(ManifestHeaderId,FileDrawer,FileName,FileDocument) "
+            "SELECT ManifestHeaderId,?,?,? FROM ManifestHeader WHERE ManifestNumber=1"_s,
             {QString::fromUtf8(doc[0]), QString::fromUtf8(doc[1]), QString::fromUtf8(doc[2])});
         ASSERT_TRUE(result.ok()) << qPrintable(result.error.message());
     }
@@ -137,15 +122,13 @@ TEST_F(HostKitCustomerDb, LookupsListTheValuesMatchingTheOtherLevels)
         QStringList expected;
     };
     const Case cases[] = {
-        {"FileDrawer", "", "",
-            {QStringLiteral("Closings"), QStringLiteral("Payroll"), QStringLiteral("Taxes")}},
-        {"FileDrawer", " ", "",
-            {QStringLiteral("Closings"), QStringLiteral("Payroll"), QStringLiteral("Taxes")}},
-        {"FileDrawer", "LETTER", "", {QStringLiteral("Closings"), QStringLiteral("Taxes")}},
-        {"FileDrawer", "Letter", "2", {QStringLiteral("Taxes")}},
-        {"FileName", "Payroll", "", {QStringLiteral("Owner's")}},
-        {"FileName", "", "deed", {QStringLiteral("letter")}},
-        {"FileDocument", "taxes", "Letter", {QStringLiteral("1"), QStringLiteral("2")}},
+        {"FileDrawer", "", "", {u"Closings"_s, u"Payroll"_s, u"Taxes"_s}},
+        {"FileDrawer", " ", "", {u"Closings"_s, u"Payroll"_s, u"Taxes"_s}},
+        {"FileDrawer", "LETTER", "", {u"Closings"_s, u"Taxes"_s}},
+        {"FileDrawer", "Letter", "2", {u"Taxes"_s}},
+        {"FileName", "Payroll", "", {u"Owner's"_s}},
+        {"FileName", "", "deed", {u"letter"_s}},
+        {"FileDocument", "taxes", "Letter", {u"1"_s, u"2"_s}},
         {"FileDocument", "Taxes", "Missing", {}},
     };
     for (const Case &c : cases) {

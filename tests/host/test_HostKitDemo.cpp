@@ -2,6 +2,8 @@
 
 #include "tests/host/HostKitSupport.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::sql;
 using namespace vellix::test::kit;
 using vellix::test::KitDemoTest;
@@ -50,52 +52,50 @@ TEST_F(HostKitDemo, AccountsTakeTheirRoads)
         EXPECT_EQ(rows.value(0, u"DateDeleted").toDate().toString(Qt::ISODate),
             QString::fromLatin1(c.deleted));
         EXPECT_EQ(rows.value(0, u"ManifestVersion").toString(), QString::fromLatin1(c.version));
-        const HostRows check = call(*master, QStringLiteral("DatabaseCheck"), {c.customerId});
+        const HostRows check = call(*master, u"DatabaseCheck"_s, {c.customerId});
         ASSERT_EQ(check.size(), 1);
         EXPECT_EQ(check.value(0, u"DatabaseCount").toInt(), c.databases);
     }
 
     // The known-e-mail road: the client's lookup finds the account of a wrong password.
-    const HostRows lookup = rowsOf(master->exec(
-        master->dialect().selectTop(
-            1, QStringLiteral("EMail,IpAddress FROM Customer WHERE EMail=? or IpAddress=?")),
-        {QStringLiteral("legacy@example.com"), QStringLiteral("127.0.0.1")}));
+    const HostRows lookup
+        = rowsOf(master->exec(master->dialect().selectTop(1,
+                                  u"EMail,IpAddress FROM Customer WHERE EMail=? or IpAddress=?"_s),
+            {u"legacy@example.com"_s, u"127.0.0.1"_s}));
     ASSERT_EQ(lookup.size(), 1);
-    EXPECT_EQ(lookup.value(0, u"EMail").toString(), QStringLiteral("legacy@example.com"));
+    EXPECT_EQ(lookup.value(0, u"EMail").toString(), u"legacy@example.com"_s);
     // No demo account is found by the local address, so an unknown user is offered a sign-up.
-    const HostRows local
-        = rowsOf(master->exec(QStringLiteral("SELECT CustomerId FROM Customer WHERE IpAddress=?"),
-            {QStringLiteral("127.0.0.1")}));
+    const HostRows local = rowsOf(
+        master->exec(u"SELECT CustomerId FROM Customer WHERE IpAddress=?"_s, {u"127.0.0.1"_s}));
     EXPECT_TRUE(local.isEmpty());
 }
 
 TEST_F(HostKitDemo, CustomerWithDatabasesHasAnOldManifestTableAndHistory)
 {
-    const HostRows check = call(*master, QStringLiteral("DatabaseCheck"), {10012});
+    const HostRows check = call(*master, u"DatabaseCheck"_s, {10012});
     ASSERT_EQ(check.size(), 1);
-    EXPECT_EQ(check.value(0, u"CustomerDBName").toString(), QStringLiteral("Cust10012a"));
-    EXPECT_EQ(check.value(0, u"ZipPassword").toString(), QStringLiteral("harbor7731"));
+    EXPECT_EQ(check.value(0, u"CustomerDBName").toString(), u"Cust10012a"_s);
+    EXPECT_EQ(check.value(0, u"ZipPassword").toString(), u"harbor7731"_s);
 
-    HostSession data(hostServer(), QStringLiteral("Cust10012a"));
+    HostSession data(hostServer(), u"Cust10012a"_s);
     const HostRows header
-        = rowsOf(data.exec(data.dialect().selectTop(10, QStringLiteral("* FROM ManifestHeader"))));
+        = rowsOf(data.exec(data.dialect().selectTop(10, u"* FROM ManifestHeader"_s)));
     EXPECT_EQ(header.size(), 1);
     EXPECT_TRUE(header.hasColumn(u"CompletedBy"));
     for (const char *added : {"Upload", "Scanner", "ScannerDriver", "BatchName", "BatchFolder"})
         EXPECT_FALSE(header.hasColumn(QString::fromLatin1(added))) << added;
-    HostSession images(hostServer(), QStringLiteral("Cust10012IMGa"));
-    EXPECT_TRUE(images.exec(QStringLiteral("SELECT DocImageId FROM DocImage")).ok());
-    EXPECT_TRUE(data.callProcedure(QStringLiteral("FileDrawer"), {QString(), QString()}).ok());
+    HostSession images(hostServer(), u"Cust10012IMGa"_s);
+    EXPECT_TRUE(images.exec(u"SELECT DocImageId FROM DocImage"_s).ok());
+    EXPECT_TRUE(data.callProcedure(u"FileDrawer"_s, {QString(), QString()}).ok());
 
-    const HostRows history = call(*master, QStringLiteral("ManifestHistory"), {10012});
+    const HostRows history = call(*master, u"ManifestHistory"_s, {10012});
     QStringList got;
     for (qsizetype i = 0; i < history.size(); ++i)
         got << history.value(i, u"HistoryType").toString() + u':'
                 + history.value(i, u"History").toString();
-    const QStringList expected {QStringLiteral("C:Dana Whitfield"), QStringLiteral("C:Luis Ortega"),
-        QStringLiteral("D:Deed"), QStringLiteral("D:Title Policy"),
-        QStringLiteral("D:Wire Instructions"), QStringLiteral("F:Closings"),
-        QStringLiteral("F:Escrow"), QStringLiteral("N:Jones 2024"), QStringLiteral("N:Smith 2023")};
+    const QStringList expected {u"C:Dana Whitfield"_s, u"C:Luis Ortega"_s, u"D:Deed"_s,
+        u"D:Title Policy"_s, u"D:Wire Instructions"_s, u"F:Closings"_s, u"F:Escrow"_s,
+        u"N:Jones 2024"_s, u"N:Smith 2023"_s};
     EXPECT_EQ(got, expected);
 }
 

@@ -34,6 +34,8 @@
 
 namespace vellix::test {
 
+using namespace Qt::StringLiterals;
+
 class RecordingStatusBar : public ui::StatusBar
 {
 public:
@@ -120,9 +122,9 @@ protected:
     // The scanner and paper chosen before, so the opening has no reminders to show.
     void saveScannerChoice(const QString &scanner, const QString &paper)
     {
-        IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-        ASSERT_TRUE(ini.writeString(QStringLiteral("Scanner"), QStringLiteral("Scanner"), scanner));
-        ASSERT_TRUE(ini.writeString(QStringLiteral("Scanner"), QStringLiteral("PaperSize"), paper));
+        IniFile ini(QDir(home.path()).filePath(u"Vellix.ini"_s));
+        ASSERT_TRUE(ini.writeString(u"Scanner"_s, u"Scanner"_s, scanner));
+        ASSERT_TRUE(ini.writeString(u"Scanner"_s, u"PaperSize"_s, paper));
     }
 
     // Batches made the way an earlier run of the window would have left them.

@@ -6,15 +6,16 @@
 #include <QListWidget>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scan;
 using vellix::scankit::ScannerDeviceInfo;
 
 namespace {
 
 const QList<ScannerDeviceInfo> kDevices = {
-    {QStringLiteral("test:0"), QStringLiteral("Noname"), QStringLiteral("frontend-tester"),
-        QStringLiteral("virtual device")},
-    {QStringLiteral("net:host:fujitsu:ScanSnap"), {}, {}, {}},
+    {u"test:0"_s, u"Noname"_s, u"frontend-tester"_s, u"virtual device"_s},
+    {u"net:host:fujitsu:ScanSnap"_s, {}, {}, {}},
 };
 
 QPushButton *okButton(const DeviceChoiceDialog &dialog)
@@ -24,22 +25,21 @@ QPushButton *okButton(const DeviceChoiceDialog &dialog)
 
 TEST(DeviceChoiceDialogTest, ListsDevicesAndReturnsTheHighlightedName)
 {
-    DeviceChoiceDialog dialog(kDevices, QStringLiteral("net:host:fujitsu:ScanSnap"));
+    DeviceChoiceDialog dialog(kDevices, u"net:host:fujitsu:ScanSnap"_s);
     auto *list = dialog.findChild<QListWidget *>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(
-        list->item(0)->text(), QStringLiteral("Noname frontend-tester virtual device (test:0)"));
-    EXPECT_EQ(list->item(1)->text(), QStringLiteral("net:host:fujitsu:ScanSnap"));
-    EXPECT_EQ(dialog.chosenName(), QStringLiteral("net:host:fujitsu:ScanSnap"));
+    EXPECT_EQ(list->item(0)->text(), u"Noname frontend-tester virtual device (test:0)"_s);
+    EXPECT_EQ(list->item(1)->text(), u"net:host:fujitsu:ScanSnap"_s);
+    EXPECT_EQ(dialog.chosenName(), u"net:host:fujitsu:ScanSnap"_s);
     EXPECT_TRUE(okButton(dialog)->isEnabled());
 
     list->setCurrentRow(0);
-    EXPECT_EQ(dialog.chosenName(), QStringLiteral("test:0"));
+    EXPECT_EQ(dialog.chosenName(), u"test:0"_s);
 
     // A current device no longer listed highlights the first.
-    DeviceChoiceDialog stale(kDevices, QStringLiteral("gone:0"));
-    EXPECT_EQ(stale.chosenName(), QStringLiteral("test:0"));
+    DeviceChoiceDialog stale(kDevices, u"gone:0"_s);
+    EXPECT_EQ(stale.chosenName(), u"test:0"_s);
 }
 
 TEST(DeviceChoiceDialogTest, WithoutDevicesNothingCanBeChosen)

@@ -28,6 +28,8 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::scan;
 using vellix::test::BatchWindowTest;
@@ -42,7 +44,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        QFile conf(m_dir.filePath(QStringLiteral("dll.conf")));
+        QFile conf(m_dir.filePath(u"dll.conf"_s));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
         qunsetenv("SANE_DEFAULT_DEVICE");
@@ -53,7 +55,7 @@ private:
 };
 const auto *const g_noScanners = ::testing::AddGlobalTestEnvironment(new NoScanners);
 
-const QString kLetter = QStringLiteral("US Letter 8.5 x 11.0 inch (216 x 280 cm)");
+const QString kLetter = u"US Letter 8.5 x 11.0 inch (216 x 280 cm)"_s;
 
 class BatchWindowGui : public BatchWindowTest
 {
@@ -90,19 +92,19 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
     openAndShow();
 
     EXPECT_EQ(prompter.texts(),
-        (QStringList {texts::scannerTurnedOn(), QStringLiteral("Be sure to select the scanner."),
-            QStringLiteral("Be sure to select the paper size.")}));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Scan And Post"));
+        (QStringList {texts::scannerTurnedOn(), u"Be sure to select the scanner."_s,
+            u"Be sure to select the paper size."_s}));
+    EXPECT_EQ(window->windowTitle(), u"Scan And Post"_s);
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(231, 230, 217));
     EXPECT_EQ(statusBar.painted, (QMap<int, QColor> {{2, ui::windowColour()}}))
         << "status panel 2 in the main window's colour";
-    EXPECT_EQ(at<QLabel>(Label1)->text(), QStringLiteral("Active (UnPosted) Batches"));
+    EXPECT_EQ(at<QLabel>(Label1)->text(), u"Active (UnPosted) Batches"_s);
     EXPECT_EQ(tabs().currentIndex(), 0);
     EXPECT_TRUE(tabs().isTabVisible(0));
     EXPECT_FALSE(tabs().isTabVisible(1)); // "&Scans"
     EXPECT_FALSE(tabs().isTabVisible(2)); // "Full Page"
-    EXPECT_EQ(tabs().tabText(1), QStringLiteral("&Scans"));
-    EXPECT_EQ(tabs().tabToolTip(0), QStringLiteral("Create Batch/Set Folder to enable Scan tab"));
+    EXPECT_EQ(tabs().tabText(1), u"&Scans"_s);
+    EXPECT_EQ(tabs().tabToolTip(0), u"Create Batch/Set Folder to enable Scan tab"_s);
     EXPECT_TRUE(button(bNew)->isEnabled());
     EXPECT_TRUE(button(bExit)->isEnabled());
     EXPECT_EQ(buttons(), (Buttons {false, false, false, false, false, false}));
@@ -117,7 +119,7 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
 // scrolled as far as it goes), opened on its own folders, also once the tree has loaded.
 TEST_F(BatchWindowGui, FolderTreeOpensAtTheProgramFolder)
 {
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Scans")));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"Scans"_s));
     openAndShow();
     prompter.reset();
     QTreeView &tree = *at<FolderTree>(PTShellTree1);
@@ -170,28 +172,28 @@ TEST_F(BatchWindowGui, ControlsAreThereByNameAndReadable)
 
 TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
 {
-    const QString folderA = pageFolder(QStringLiteral("a"), {QStringLiteral("D00001.tif")});
-    const QString folderC = pageFolder(QStringLiteral("c"), {});
+    const QString folderA = pageFolder(u"a"_s, {u"D00001.tif"_s});
+    const QString folderC = pageFolder(u"c"_s, {});
     seed([&](BatchStore &store) {
-        const int a = addBatch(store, QStringLiteral("Ready"), folderA);
+        const int a = addBatch(store, u"Ready"_s, folderA);
         QList<BatchLine> lines(1);
         lines[0].UpLoad1Id = a;
-        lines[0].FileDrawer = QStringLiteral("Tax");
-        lines[0].FileName = QStringLiteral("Letters");
-        lines[0].TiffName = QStringLiteral("D00001.tif");
+        lines[0].FileDrawer = u"Tax"_s;
+        lines[0].FileName = u"Letters"_s;
+        lines[0].TiffName = u"D00001.tif"_s;
         lines[0].DateCreated = QDateTime::currentDateTime();
         ASSERT_TRUE(store.addLines(lines).ok());
-        addBatch(store, QStringLiteral("No folder yet"));
-        const int c = addBatch(store, QStringLiteral("Posted"), folderC);
+        addBatch(store, u"No folder yet"_s);
+        const int c = addBatch(store, u"Posted"_s, folderC);
         ASSERT_TRUE(store.markPosted(c, QDateTime::currentDateTime()).ok());
-        addBatch(store, QStringLiteral(" "), folderC); // a blank name never starts the window
+        addBatch(store, u" "_s, folderC); // a blank name never starts the window
     });
     state.LoggedIn = true;
     saveScannerChoice(QString(), kLetter);
     prompter.answerNo();
     ASSERT_TRUE(open());
     show();
-    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Be sure to select the scanner."));
+    EXPECT_EQ(prompter.texts().last(), u"Be sure to select the scanner."_s);
 
     // The last unposted batch with a name and a folder is current at opening.
     EXPECT_EQ(grid(wwDBGrid1)->currentIndex().row(), 0);
@@ -224,8 +226,7 @@ TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
 
 TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
 {
-    const QString folder = pageFolder(
-        QStringLiteral("pages"), {QStringLiteral("D00001.tif"), QStringLiteral("D00002.tif")});
+    const QString folder = pageFolder(u"pages"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
     saveScannerChoice(QString(), kLetter);
     openAndShow();
     prompter.reset();
@@ -237,11 +238,11 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
         EXPECT_FALSE(editing);
         EXPECT_TRUE(values.name.isEmpty());
         EXPECT_TRUE(values.dateCreated.isValid());
-        return BatchDialogValues {QStringLiteral("Taxes 2024"), values.dateCreated};
+        return BatchDialogValues {u"Taxes 2024"_s, values.dateCreated};
     });
     button(bNew)->click();
     EXPECT_EQ(dialogs, 1);
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Be sure to set the folder field.")});
+    EXPECT_EQ(prompter.texts(), QStringList {u"Be sure to set the folder field."_s});
     EXPECT_EQ(buttons(), (Buttons {false, true, true, true, false, false}));
 
     window->browseTo(folder);
@@ -253,7 +254,7 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
     // The folder's pages: in the file grid and as thumbnails, made without holding the window.
     QAbstractItemModel &files = *grid(wwDBGrid3)->model();
     ASSERT_EQ(files.rowCount(), 2);
-    EXPECT_EQ(files.index(1, FileListModel::FileNameColumn).data(), QStringLiteral("D00002.tif"));
+    EXPECT_EQ(files.index(1, FileListModel::FileNameColumn).data(), u"D00002.tif"_s);
     QAbstractItemModel &thumbs = *at<QListView>(PTShellList1)->model();
     ASSERT_EQ(thumbs.rowCount(), 2);
     const QVariant placeholder = thumbs.index(0, 0).data(Qt::DecorationRole);
@@ -269,11 +270,11 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
     window->setBatchDialog([](QWidget *, const BatchDialogValues &values,
                                bool editing) -> std::optional<BatchDialogValues> {
         EXPECT_TRUE(editing);
-        EXPECT_EQ(values.name, QStringLiteral("Taxes 2024"));
-        return BatchDialogValues {QStringLiteral("Taxes 2025"), values.dateCreated.addDays(-5)};
+        EXPECT_EQ(values.name, u"Taxes 2024"_s);
+        return BatchDialogValues {u"Taxes 2025"_s, values.dateCreated.addDays(-5)};
     });
     button(bEdit)->click();
-    EXPECT_EQ(window->batchController().currentBatch()->BatchName, QStringLiteral("Taxes 2025"));
+    EXPECT_EQ(window->batchController().currentBatch()->BatchName, u"Taxes 2025"_s);
 
     // Delete asks first; No keeps the batch.
     prompter.answerNo();
@@ -287,25 +288,24 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
 
 TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
 {
-    const QString folder = pageFolder(QStringLiteral("pages"),
-        {QStringLiteral("D00001.tif"), QStringLiteral("D00002.tif"), QStringLiteral("D00003.tif")});
-    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Mail"), folder); });
+    const QString folder
+        = pageFolder(u"pages"_s, {u"D00001.tif"_s, u"D00002.tif"_s, u"D00003.tif"_s});
+    seed([&](BatchStore &store) { addBatch(store, u"Mail"_s, folder); });
     state.LoggedIn = true;
-    dm10.mdLogin.FileDrawer = QStringLiteral("Cabinet");
-    dm10.mdLogin.FileName = QStringLiteral("Client");
-    dm10.history.mdDrawer = {QStringLiteral("Tax"), QStringLiteral("Bank")};
-    dm10.history.mdName = {QStringLiteral("Letters")};
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    dm10.mdLogin.FileDrawer = u"Cabinet"_s;
+    dm10.mdLogin.FileName = u"Client"_s;
+    dm10.history.mdDrawer = {u"Tax"_s, u"Bank"_s};
+    dm10.history.mdName = {u"Letters"_s};
+    saveScannerChoice(u"test:0"_s, kLetter);
     openAndShow();
 
-    EXPECT_EQ(at<QLabel>(lFileDrawer)->text(), QStringLiteral("Cabinet"));
-    EXPECT_EQ(at<QLabel>(lFileName)->text(), QStringLiteral("Client"));
-    EXPECT_EQ(
-        at<QLabel>(lDocName)->text(), QStringLiteral("Document Name")); // no caption of its own
+    EXPECT_EQ(at<QLabel>(lFileDrawer)->text(), u"Cabinet"_s);
+    EXPECT_EQ(at<QLabel>(lFileName)->text(), u"Client"_s);
+    EXPECT_EQ(at<QLabel>(lDocName)->text(), u"Document Name"_s); // no caption of its own
     ASSERT_EQ(box(cBoxDrawer2)->count(), 2);
-    EXPECT_EQ(box(cBoxDrawer2)->itemText(0), QStringLiteral("Bank")); // sorted
+    EXPECT_EQ(box(cBoxDrawer2)->itemText(0), u"Bank"_s); // sorted
     tabs().setCurrentIndex(1);
-    EXPECT_EQ(at<QLabel>(Label11)->text(), QStringLiteral("Batch Name: Mail"));
+    EXPECT_EQ(at<QLabel>(Label11)->text(), u"Batch Name: Mail"_s);
 
     QAbstractItemModel &files = *grid(wwDBGrid3)->model();
     ASSERT_EQ(files.rowCount(), 3);
@@ -313,33 +313,33 @@ TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
         files.index(0, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
     ASSERT_TRUE(files.setData(
         files.index(2, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
-    box(cBoxDrawer2)->setEditText(QStringLiteral("Tax"));
-    box(cBoxName2)->setEditText(QStringLiteral("Letters"));
-    box(cBoxDocName2)->setEditText(QStringLiteral("March"));
+    box(cBoxDrawer2)->setEditText(u"Tax"_s);
+    box(cBoxName2)->setEditText(u"Letters"_s);
+    box(cBoxDocName2)->setEditText(u"March"_s);
     prompter.answerOk();
     button(bPostSelected)->click();
 
     EXPECT_EQ(prompter.texts().last(),
-        QStringLiteral("This will post the 2 selected images to\n\nDrawer Name: Tax\nFile Name: "
-                       "Letters\nDocument Name: March\n\nIs this what you desire?"));
+        u"This will post the 2 selected images to\n\nDrawer Name: Tax\nFile Name: "
+        "Letters\nDocument Name: March\n\nIs this what you desire?"_s);
     QAbstractItemModel &lines = *grid(wwDBGrid2)->model();
     ASSERT_EQ(lines.rowCount(), 2);
-    EXPECT_EQ(lines.index(1, BatchLineModel::TiffNameColumn).data(), QStringLiteral("D00003.tif"));
+    EXPECT_EQ(lines.index(1, BatchLineModel::TiffNameColumn).data(), u"D00003.tif"_s);
     EXPECT_EQ(files.index(0, FileListModel::PostedColumn).data(Qt::CheckStateRole), Qt::Checked);
     EXPECT_EQ(files.index(0, FileListModel::SelectColumn).data(Qt::CheckStateRole), Qt::Unchecked);
     EXPECT_EQ(window->filingController().lines().at(0).Scanner, window->scannerName());
     // The values used are offered from now on.
-    EXPECT_GE(box(cBoxDocName2)->findText(QStringLiteral("March")), 0);
+    EXPECT_GE(box(cBoxDocName2)->findText(u"March"_s), 0);
 
     // A filed page cannot be ticked again.
     EXPECT_FALSE(files.setData(
         files.index(0, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
-    EXPECT_EQ(prompter.texts().last(), QStringLiteral("This record is already Posted..."));
+    EXPECT_EQ(prompter.texts().last(), u"This record is already Posted..."_s);
 
     // Clicking a line puts its values into the boxes and moves the file list to its page.
     box(cBoxDrawer2)->setEditText(QString());
     grid(wwDBGrid2)->setCurrentIndex(lines.index(1, 0));
-    EXPECT_EQ(box(cBoxDrawer2)->currentText(), QStringLiteral("Tax"));
+    EXPECT_EQ(box(cBoxDrawer2)->currentText(), u"Tax"_s);
     EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), 2);
     EXPECT_TRUE(button(bDelete2)->isEnabled());
 
@@ -347,20 +347,19 @@ TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
     // its new values in the boxes, and the values are offered from now on.
     window->setLineDialog([](QWidget *, const LineDialogSetup &setup,
                               const BatchLine &line) -> std::optional<IndexValues> {
-        EXPECT_EQ(setup.captions[0], QStringLiteral("Cabinet"));
-        EXPECT_EQ(setup.captions[2], QStringLiteral("Doc Name"));
+        EXPECT_EQ(setup.captions[0], u"Cabinet"_s);
+        EXPECT_EQ(setup.captions[2], u"Doc Name"_s);
         EXPECT_FALSE(setup.showTiffName);
-        EXPECT_EQ(line.TiffName, QStringLiteral("D00003.tif"));
-        return IndexValues {QStringLiteral("Bank"), line.FileName, QStringLiteral("April")};
+        EXPECT_EQ(line.TiffName, u"D00003.tif"_s);
+        return IndexValues {u"Bank"_s, line.FileName, u"April"_s};
     });
     button(bEdit2)->click();
     const int edited = grid(wwDBGrid2)->currentIndex().row();
     EXPECT_EQ(edited, 0); // lines come in index order: Bank before Tax
-    EXPECT_EQ(
-        lines.index(edited, BatchLineModel::TiffNameColumn).data(), QStringLiteral("D00003.tif"));
-    EXPECT_EQ(lines.index(edited, BatchLineModel::DrawerColumn).data(), QStringLiteral("Bank"));
-    EXPECT_EQ(box(cBoxDrawer2)->currentText(), QStringLiteral("Bank"));
-    EXPECT_EQ(box(cBoxDocName2)->currentText(), QStringLiteral("April"));
+    EXPECT_EQ(lines.index(edited, BatchLineModel::TiffNameColumn).data(), u"D00003.tif"_s);
+    EXPECT_EQ(lines.index(edited, BatchLineModel::DrawerColumn).data(), u"Bank"_s);
+    EXPECT_EQ(box(cBoxDrawer2)->currentText(), u"Bank"_s);
+    EXPECT_EQ(box(cBoxDocName2)->currentText(), u"April"_s);
 
     // Delete asks, then the line goes and its page can be filed again.
     prompter.answerOk();
@@ -373,9 +372,9 @@ TEST_F(BatchWindowGui, FilesTickedPagesUnderTheCustomersCaptions)
 // focus, Esc asks the run to end once, and the window comes back when it has.
 TEST_F(BatchWindowGui, StopAndEscActOnlyWhileAScanRuns)
 {
-    const QString folder = pageFolder(QStringLiteral("pages"), {});
-    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Mail"), folder); });
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const QString folder = pageFolder(u"pages"_s, {});
+    seed([&](BatchStore &store) { addBatch(store, u"Mail"_s, folder); });
+    saveScannerChoice(u"test:0"_s, kLetter);
     openAndShow();
     prompter.reset();
     tabs().setCurrentIndex(1);
@@ -383,13 +382,13 @@ TEST_F(BatchWindowGui, StopAndEscActOnlyWhileAScanRuns)
     QPushButton &stop = *button(bStop);
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&stop);
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->text(QAccessible::Name), QStringLiteral("Stop"));
+    EXPECT_EQ(reader->text(QAccessible::Name), u"Stop"_s);
     EXPECT_FALSE(stop.isEnabled());
     QTest::keyClick(box(cbScanner), Qt::Key_Escape);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(prompter.texts().isEmpty());
 
-    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    box(cbScanner)->setEditText(u"nosuch:0"_s);
     prompter.answerYes();
     button(bScan)->click();
     ASSERT_TRUE(window->scanRunning());
@@ -415,8 +414,8 @@ TEST_F(BatchWindowGui, AnotherInstanceHoldingTheBatchTablesKeepsTheWindowShut)
     ASSERT_TRUE(other.open().ok());
     EXPECT_FALSE(open());
     EXPECT_EQ(prompter.texts(),
-        QStringList {QStringLiteral("Only One User Can be in the\nScanAndUpload module at a time."
-                                    "\n\nSorry...")});
+        QStringList {u"Only One User Can be in the\nScanAndUpload module at a time."
+                     "\n\nSorry..."_s});
     window.reset(); // never shown, never closed
     other.close();
 }
@@ -426,7 +425,7 @@ TEST_F(BatchWindowGui, ClosingWritesItsSettingsAndDropsPostedTables)
     saveScannerChoice(QString(), QString());
     openAndShow(); // with the two reminders
     prompter.reset();
-    box(cbScanner)->setEditText(QStringLiteral("test:1"));
+    box(cbScanner)->setEditText(u"test:1"_s);
     at<ui::ProportionalSplitter>(PTSplitter2)->setProportion(0.5);
     int closed = 0;
     QObject::connect(window.get(), &TScanAndUpload::closed, [&closed] { ++closed; });
@@ -437,16 +436,15 @@ TEST_F(BatchWindowGui, ClosingWritesItsSettingsAndDropsPostedTables)
     EXPECT_EQ(statusBar.hintResets, QList<QColor> {ui::windowColour()});
     EXPECT_TRUE(statusBar.panels.value(2).isEmpty());
     EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
-    const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
-        QStringLiteral("test:1"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("ImageFolder")),
+    const IniFile ini(QDir(home.path()).filePath(u"Vellix.ini"_s));
+    EXPECT_EQ(ini.readString(u"Scanner"_s, u"Scanner"_s), u"test:1"_s);
+    EXPECT_EQ(ini.readString(u"Scanner"_s, u"ImageFolder"_s),
         QDir::toNativeSeparators(QDir::cleanPath(home.path())));
-    EXPECT_EQ(ini.readInteger(QStringLiteral("Scanner"), QStringLiteral("ImageSize"), 0), 400);
-    EXPECT_NEAR(ini.readFloat(QStringLiteral("Upload"), QStringLiteral("Pane2"), 0), 0.5, 0.01);
+    EXPECT_EQ(ini.readInteger(u"Scanner"_s, u"ImageSize"_s, 0), 400);
+    EXPECT_NEAR(ini.readFloat(u"Upload"_s, u"Pane2"_s, 0), 0.5, 0.01);
     // The "&Scans" splitters were never laid out: their proportions stay as read (none: 0).
-    EXPECT_TRUE(ini.valueExists(QStringLiteral("Upload"), QStringLiteral("Pane3")));
-    EXPECT_EQ(ini.readFloat(QStringLiteral("Upload"), QStringLiteral("Pane3"), -1), 0.0);
+    EXPECT_TRUE(ini.valueExists(u"Upload"_s, u"Pane3"_s));
+    EXPECT_EQ(ini.readFloat(u"Upload"_s, u"Pane3"_s, -1), 0.0);
     // No unposted batch: the batch tables go.
     EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath(BatchStore::fileName())));
     window.reset();

@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using namespace vellix::scan;
 using vellix::test::BatchWindowTest;
@@ -37,7 +39,7 @@ using enum vellix::scan::BatchControl;
 
 namespace {
 
-const QString kLetter = QStringLiteral("US Letter 8.5 x 11.0 inch (216 x 280 cm)");
+const QString kLetter = u"US Letter 8.5 x 11.0 inch (216 x 280 cm)"_s;
 
 // Generous: the test backend's pages go through the sanitizers' slow allocator.
 constexpr int kRunWaitMs = 600000;
@@ -52,8 +54,8 @@ QStringList paneLines(const QListWidget &pane)
 
 QString scanQuestion(const QString &folder, const QString &page)
 {
-    return QStringLiteral("Files will be saved in ") + QDir::toNativeSeparators(folder)
-        + QStringLiteral("\n\nNext Document will be ") + page + QStringLiteral("\n\nContinue??");
+    return u"Files will be saved in "_s + QDir::toNativeSeparators(folder)
+        + u"\n\nNext Document will be "_s + page + u"\n\nContinue??"_s;
 }
 
 class BatchWindowRun : public BatchWindowTest
@@ -64,31 +66,30 @@ class BatchWindowRun : public BatchWindowTest
 
 TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
 {
-    const QString folder = pageFolder(QStringLiteral("scans"), {});
-    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Feeder"), folder); });
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const QString folder = pageFolder(u"scans"_s, {});
+    seed([&](BatchStore &store) { addBatch(store, u"Feeder"_s, folder); });
+    saveScannerChoice(u"test:0"_s, kLetter);
     ASSERT_TRUE(open());
     show();
 
     // The saved scanner is listed and answers: its feeder and the one resolution offered.
     EXPECT_TRUE(prompter.texts().isEmpty());
-    EXPECT_EQ(box(cbScanner)->currentText(), QStringLiteral("test:0"));
+    EXPECT_EQ(box(cbScanner)->currentText(), u"test:0"_s);
     EXPECT_TRUE(at<QCheckBox>(cbAdf)->isEnabled());
     EXPECT_TRUE(at<QCheckBox>(cbAdf)->isChecked());
     EXPECT_FALSE(at<QCheckBox>(cbDuplex)->isEnabled());
     ASSERT_EQ(box(cbResolution)->count(), 1);
-    EXPECT_EQ(box(cbResolution)->currentText(), QStringLiteral("200"));
+    EXPECT_EQ(box(cbResolution)->currentText(), u"200"_s);
     EXPECT_GT(box(cBoxPaperSize)->count(), 0); // the sizes the test scanner's glass holds
     ASSERT_TRUE(button(bScan)->isEnabled());
 
     // The first page holds the scanning thread until the test has looked at the window.
     vellix::test::PageHold hold(window->scanRunController(), 1);
-    window->scanRunController().setExtraOptions(
-        {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+    window->scanRunController().setExtraOptions({{u"test-picture"_s, u"Grid"_s}});
 
     prompter.answerYes();
     button(bScan)->click();
-    EXPECT_EQ(prompter.texts(), QStringList {scanQuestion(folder, QStringLiteral("D00001.tif"))});
+    EXPECT_EQ(prompter.texts(), QStringList {scanQuestion(folder, u"D00001.tif"_s)});
     ASSERT_TRUE(window->scanRunning());
     EXPECT_EQ(tabs().currentWidget(), at(TabSheet2));
     ASSERT_TRUE(hold.waitReached(kRunWaitMs));
@@ -104,7 +105,7 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
         EXPECT_FALSE(at(waiting)->isEnabled()) << at(waiting)->objectName().toStdString();
     EXPECT_FALSE(tabs().tabBar()->isEnabled());
     EXPECT_TRUE(at<QListWidget>(ListBox1)->isEnabled());
-    EXPECT_TRUE(statusBar.panels.value(3).startsWith(QStringLiteral("Scanning")));
+    EXPECT_TRUE(statusBar.panels.value(3).startsWith(u"Scanning"_s));
 
     hold.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
@@ -114,8 +115,8 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(pageFileName(n)))) << n;
     const QStringList pane = paneLines(*at<QListWidget>(ListBox1));
     ASSERT_EQ(pane.size(), 2) << pane.join(u'|').toStdString();
-    EXPECT_TRUE(pane.first().startsWith(QStringLiteral("Started: ")));
-    EXPECT_TRUE(pane.last().startsWith(QStringLiteral("Ended: ")));
+    EXPECT_TRUE(pane.first().startsWith(u"Started: "_s));
+    EXPECT_TRUE(pane.last().startsWith(u"Ended: "_s));
     EXPECT_EQ(grid(wwDBGrid3)->model()->rowCount(), 10);
     EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), 0);
     EXPECT_TRUE(button(bScan)->isEnabled());
@@ -128,14 +129,13 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
 // the scanner is closed (the next run opens it again and numbers on) and the window is back.
 TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
 {
-    const QString folder = pageFolder(QStringLiteral("scans"), {});
-    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Feeder"), folder); });
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const QString folder = pageFolder(u"scans"_s, {});
+    seed([&](BatchStore &store) { addBatch(store, u"Feeder"_s, folder); });
+    saveScannerChoice(u"test:0"_s, kLetter);
     ASSERT_TRUE(open());
     show();
     ASSERT_TRUE(at<QCheckBox>(cbAdf)->isChecked());
-    window->scanRunController().setExtraOptions(
-        {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+    window->scanRunController().setExtraOptions({{u"test-picture"_s, u"Grid"_s}});
 
     struct Case
     {
@@ -175,9 +175,9 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
         }
         const QStringList pane = paneLines(*at<QListWidget>(ListBox1));
         ASSERT_EQ(pane.size(), 3) << pane.join(u'|').toStdString();
-        EXPECT_TRUE(pane.first().startsWith(QStringLiteral("Started: ")));
+        EXPECT_TRUE(pane.first().startsWith(u"Started: "_s));
         EXPECT_EQ(pane.at(1), texts::scanStopped());
-        EXPECT_TRUE(pane.last().startsWith(QStringLiteral("Ended: ")));
+        EXPECT_TRUE(pane.last().startsWith(u"Ended: "_s));
         EXPECT_EQ(prompter.texts().last(), scanQuestion(folder, pageFileName(c.firstPage)));
         EXPECT_EQ(grid(wwDBGrid3)->model()->rowCount(), c.firstPage + 2);
         EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), c.firstPage - 1);
@@ -190,24 +190,24 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
 
 TEST_F(BatchWindowRun, AScannerThatCannotBeOpenedEndsTheRunBeforeItStarts)
 {
-    const QString folder = pageFolder(QStringLiteral("scans"), {});
-    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Nowhere"), folder); });
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const QString folder = pageFolder(u"scans"_s, {});
+    seed([&](BatchStore &store) { addBatch(store, u"Nowhere"_s, folder); });
+    saveScannerChoice(u"test:0"_s, kLetter);
     ASSERT_TRUE(open());
     show();
 
-    box(cbScanner)->setEditText(QStringLiteral("nosuch:scanner"));
+    box(cbScanner)->setEditText(u"nosuch:scanner"_s);
     prompter.answerYes();
     button(bScan)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
-    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Could Not Open Scanner nosuch:scanner"));
+    EXPECT_EQ(prompter.texts().last(), u"Could Not Open Scanner nosuch:scanner"_s);
     EXPECT_TRUE(button(bScan)->isEnabled());
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
 {
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    saveScannerChoice(u"test:0"_s, kLetter);
     ASSERT_TRUE(open());
     show();
 
@@ -216,31 +216,30 @@ TEST_F(BatchWindowRun, DefaultOffersTheListedScannersAndTakesTheChoice)
                                  const QString &current) {
         for (const scankit::ScannerDeviceInfo &device : devices)
             offered << device.name;
-        EXPECT_EQ(current, QStringLiteral("test:0"));
-        return QStringLiteral("test:1");
+        EXPECT_EQ(current, u"test:0"_s);
+        return u"test:1"_s;
     });
     button(bDefaultScanner)->click();
     waitForScanner();
-    EXPECT_EQ(offered, (QStringList {QStringLiteral("test:0"), QStringLiteral("test:1")}));
-    EXPECT_EQ(box(cbScanner)->currentText(), QStringLiteral("test:1"));
-    EXPECT_EQ(window->scannerName(), QStringLiteral("test:1")); // its capabilities were read
+    EXPECT_EQ(offered, (QStringList {u"test:0"_s, u"test:1"_s}));
+    EXPECT_EQ(box(cbScanner)->currentText(), u"test:1"_s);
+    EXPECT_EQ(window->scannerName(), u"test:1"_s); // its capabilities were read
     EXPECT_TRUE(prompter.texts().isEmpty());
 
     // Closing keeps the choice for the next opening.
     EXPECT_TRUE(window->close());
-    const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("Scanner")),
-        QStringLiteral("test:1"));
+    const IniFile ini(QDir(home.path()).filePath(u"Vellix.ini"_s));
+    EXPECT_EQ(ini.readString(u"Scanner"_s, u"Scanner"_s), u"test:1"_s);
 }
 
 TEST_F(BatchWindowRun, AScannerThatDidNotAnswerIsTriedAgainWhenPickedAgain)
 {
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    saveScannerChoice(u"test:0"_s, kLetter);
     ASSERT_TRUE(open());
     show();
     ASSERT_TRUE(prompter.texts().isEmpty());
 
-    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    box(cbScanner)->setEditText(u"nosuch:0"_s);
     closeUpScanner();
     EXPECT_EQ(prompter.texts(), QStringList {texts::scannerNotAnswering()});
     EXPECT_FALSE(button(bScan)->isEnabled());
@@ -248,25 +247,25 @@ TEST_F(BatchWindowRun, AScannerThatDidNotAnswerIsTriedAgainWhenPickedAgain)
     closeUpScanner();
     EXPECT_EQ(prompter.texts().size(), 2);
     // And a scanner that answers now enables Scan again.
-    box(cbScanner)->setEditText(QStringLiteral("test:0"));
+    box(cbScanner)->setEditText(u"test:0"_s);
     closeUpScanner();
     EXPECT_EQ(prompter.texts().size(), 2);
-    EXPECT_EQ(window->scannerName(), QStringLiteral("test:0"));
+    EXPECT_EQ(window->scannerName(), u"test:0"_s);
     EXPECT_GT(box(cBoxPaperSize)->count(), 0);
 }
 
 TEST_F(BatchWindowRun, APaperSizeIsAlwaysShownAndOnceStoredNoReminder)
 {
     // The test scanner's glass (200 mm square) names no sizes and holds no US Letter.
-    saveScannerChoice(QStringLiteral("test:0"), QString());
+    saveScannerChoice(u"test:0"_s, QString());
     ASSERT_TRUE(open());
     show();
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("Be sure to select the paper size.")});
+    EXPECT_EQ(prompter.texts(), QStringList {u"Be sure to select the paper size."_s});
     const QString shownSize = box(cBoxPaperSize)->currentText();
-    EXPECT_TRUE(shownSize.startsWith(QStringLiteral("B6 "))) << shownSize.toStdString();
+    EXPECT_TRUE(shownSize.startsWith(u"B6 "_s)) << shownSize.toStdString();
     EXPECT_TRUE(window->close());
-    const IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-    EXPECT_EQ(ini.readString(QStringLiteral("Scanner"), QStringLiteral("PaperSize")), shownSize);
+    const IniFile ini(QDir(home.path()).filePath(u"Vellix.ini"_s));
+    EXPECT_EQ(ini.readString(u"Scanner"_s, u"PaperSize"_s), shownSize);
     window.reset();
 
     // Opened again, and with a scanner that does not answer: no reminder, the size is kept.
@@ -274,42 +273,40 @@ TEST_F(BatchWindowRun, APaperSizeIsAlwaysShownAndOnceStoredNoReminder)
     ASSERT_TRUE(open());
     show();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    box(cbScanner)->setEditText(QStringLiteral("nosuch:0"));
+    box(cbScanner)->setEditText(u"nosuch:0"_s);
     closeUpScanner();
     box(cBoxPaperSize)->clear();
     EXPECT_TRUE(window->close());
-    const IniFile again(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-    EXPECT_EQ(again.readString(QStringLiteral("Scanner"), QStringLiteral("PaperSize")), shownSize);
+    const IniFile again(QDir(home.path()).filePath(u"Vellix.ini"_s));
+    EXPECT_EQ(again.readString(u"Scanner"_s, u"PaperSize"_s), shownSize);
 }
 
 TEST_F(BatchWindowRun, LogFileAddsTheKitStateLinesPerPage)
 {
-    const QString folder = pageFolder(QStringLiteral("scans"), {});
-    seed([&](BatchStore &store) { addBatch(store, QStringLiteral("Logged"), folder); });
-    saveScannerChoice(QStringLiteral("test:0"), kLetter);
+    const QString folder = pageFolder(u"scans"_s, {});
+    seed([&](BatchStore &store) { addBatch(store, u"Logged"_s, folder); });
+    saveScannerChoice(u"test:0"_s, kLetter);
     const auto logText = [&] {
         QFile log(window->scanRunController().log().filePath());
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     };
     for (const bool logFile : {false, true}) {
         SCOPED_TRACE(logFile);
-        IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-        ASSERT_TRUE(ini.writeBool(QStringLiteral("Scanner"), QStringLiteral("LogFile"), logFile));
-        QFile::remove(QDir(home.path()).filePath(QStringLiteral("ScanLog2/ScanLog.txt")));
+        IniFile ini(QDir(home.path()).filePath(u"Vellix.ini"_s));
+        ASSERT_TRUE(ini.writeBool(u"Scanner"_s, u"LogFile"_s, logFile));
+        QFile::remove(QDir(home.path()).filePath(u"ScanLog2/ScanLog.txt"_s));
         prompter.reset();
         ASSERT_TRUE(open());
         show();
-        window->scanRunController().setExtraOptions(
-            {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+        window->scanRunController().setExtraOptions({{u"test-picture"_s, u"Grid"_s}});
         at<QCheckBox>(cbAdf)->setChecked(false);
         prompter.answerYes();
         button(bScan)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
         const QString text = logText();
-        EXPECT_TRUE(text.contains(QStringLiteral("written to D0000"))) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("EZTwain Last ErrorCode: 0\n")), logFile)
-            << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("Twain State: 5\n")), logFile);
+        EXPECT_TRUE(text.contains(u"written to D0000"_s)) << text.toStdString();
+        EXPECT_EQ(text.contains(u"EZTwain Last ErrorCode: 0\n"_s), logFile) << text.toStdString();
+        EXPECT_EQ(text.contains(u"Twain State: 5\n"_s), logFile);
         EXPECT_TRUE(window->close());
         window.reset();
     }
@@ -325,11 +322,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(createSettingsTables(home.path()).ok());
-        IniFile ini(QDir(home.path()).filePath(QStringLiteral("Vellix.ini")));
-        ASSERT_TRUE(ini.writeString(
-            QStringLiteral("Scanner"), QStringLiteral("Scanner"), QStringLiteral("test:0")));
-        ASSERT_TRUE(
-            ini.writeString(QStringLiteral("Scanner"), QStringLiteral("PaperSize"), kLetter));
+        IniFile ini(QDir(home.path()).filePath(u"Vellix.ini"_s));
+        ASSERT_TRUE(ini.writeString(u"Scanner"_s, u"Scanner"_s, u"test:0"_s));
+        ASSERT_TRUE(ini.writeString(u"Scanner"_s, u"PaperSize"_s, kLetter));
         makeWindow(home.path());
         installScanAndPost(*window);
         ASSERT_TRUE(window->FormCreate().isEmpty());
@@ -374,8 +369,8 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     EXPECT_FALSE(entry->isEnabled());
     EXPECT_EQ(state.OcrAvailable, scankit::OcrEngine::isAvailable());
     EXPECT_EQ(window->statusPanelText(2),
-        state.OcrAvailable ? QStringLiteral("OCR installed") : QStringLiteral("OCR not installed"));
-    EXPECT_EQ(batch->parentWidget()->windowTitle(), QStringLiteral("Scan And Post"));
+        state.OcrAvailable ? u"OCR installed"_s : u"OCR not installed"_s);
+    EXPECT_EQ(batch->parentWidget()->windowTitle(), u"Scan And Post"_s);
     EXPECT_FALSE(controlOf<QTabWidget>(*batch, PageControl1)->isTabVisible(1));
     // The stored US Letter does not fit the test scanner's 200 mm glass: the box shows the
     // largest size that does, and nothing reminds of a paper size already stored.
@@ -384,10 +379,10 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     // A batch and its folder.
-    const QString folder = QDir(home.path()).filePath(QStringLiteral("Scans"));
+    const QString folder = QDir(home.path()).filePath(u"Scans"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
     batch->setBatchDialog([](QWidget *, const BatchDialogValues &values, bool) {
-        return std::optional<BatchDialogValues>({QStringLiteral("Tax Papers"), values.dateCreated});
+        return std::optional<BatchDialogValues>({u"Tax Papers"_s, values.dateCreated});
     });
     controlOf<QPushButton>(*batch, bNew)->click();
     batch->browseTo(folder);
@@ -410,9 +405,9 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
     for (int row = 0; row < 3; ++row)
         ASSERT_TRUE(files.setData(
             files.index(row, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
-    controlOf<QComboBox>(*batch, cBoxDrawer2)->setEditText(QStringLiteral("Taxes"));
-    controlOf<QComboBox>(*batch, cBoxName2)->setEditText(QStringLiteral("Letters"));
-    controlOf<QComboBox>(*batch, cBoxDocName2)->setEditText(QStringLiteral("2024"));
+    controlOf<QComboBox>(*batch, cBoxDrawer2)->setEditText(u"Taxes"_s);
+    controlOf<QComboBox>(*batch, cBoxName2)->setEditText(u"Letters"_s);
+    controlOf<QComboBox>(*batch, cBoxDocName2)->setEditText(u"2024"_s);
     prompter.answerOk();
     controlOf<QPushButton>(*batch, bPostSelected)->click();
     EXPECT_EQ(controlOf<QTableView>(*batch, wwDBGrid2)->model()->rowCount(), 3);
@@ -428,19 +423,18 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         ASSERT_TRUE(QTest::qWaitFor([&] { return batch->thumbnailModel().idle(); }, kRunWaitMs));
         QTest::qWait(300);
         QString batches = picture;
-        batches.replace(QStringLiteral(".png"), QStringLiteral("-batches.png"));
+        batches.replace(u".png"_s, u"-batches.png"_s);
         EXPECT_TRUE(window->grab().save(batches, "PNG"));
         // A feeder run held at its third page, for a look at the window while it scans.
         controlOf<QCheckBox>(*batch, cbAdf)->setChecked(true);
-        batch->scanRunController().setExtraOptions(
-            {{QStringLiteral("test-picture"), QStringLiteral("Grid")}});
+        batch->scanRunController().setExtraOptions({{u"test-picture"_s, u"Grid"_s}});
         vellix::test::PageHold hold(batch->scanRunController(), 3);
         prompter.answerYes();
         controlOf<QPushButton>(*batch, bScan)->click();
         ASSERT_TRUE(hold.waitReached(kRunWaitMs));
         QTest::qWait(300);
         QString scanning = picture;
-        scanning.replace(QStringLiteral(".png"), QStringLiteral("-scanning.png"));
+        scanning.replace(u".png"_s, u"-scanning.png"_s);
         EXPECT_TRUE(window->grab().save(scanning, "PNG"));
         hold.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->scanRunning(); }, kRunWaitMs));

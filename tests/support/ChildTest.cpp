@@ -4,23 +4,24 @@
 #include <QProcess>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::test {
 
 ChildTest runChildTest(const QString &gtestFilter, const QProcessEnvironment &env,
     const QString &tmpfsDir, const QString &tmpfsSize)
 {
-    const QStringList testArgs = {QStringLiteral("--gtest_also_run_disabled_tests"),
-        QStringLiteral("--gtest_filter=") + gtestFilter};
+    const QStringList testArgs
+        = {u"--gtest_also_run_disabled_tests"_s, u"--gtest_filter="_s + gtestFilter};
     QProcess p;
     p.setProcessEnvironment(env);
     const bool mounted = !tmpfsSize.isEmpty();
     if (mounted) {
-        const QString script = QStringLiteral("mount -t tmpfs -o size=%1 none \"$1\" || exit 77; "
-                                              "echo MOUNTED; shift; exec \"$@\"")
-                                   .arg(tmpfsSize);
-        p.start(QStringLiteral("unshare"),
-            QStringList {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                QStringLiteral("sh"), tmpfsDir, QCoreApplication::applicationFilePath()}
+        const QString script = u"mount -t tmpfs -o size=%1 none \"$1\" || exit 77; "
+                               "echo MOUNTED; shift; exec \"$@\""_s.arg(tmpfsSize);
+        p.start(u"unshare"_s,
+            QStringList {u"-rm"_s, u"sh"_s, u"-c"_s, script, u"sh"_s, tmpfsDir,
+                QCoreApplication::applicationFilePath()}
                 + testArgs);
     } else {
         p.start(QCoreApplication::applicationFilePath(), testArgs);
@@ -29,19 +30,18 @@ ChildTest runChildTest(const QString &gtestFilter, const QProcessEnvironment &en
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
-        result.notRun = QStringLiteral("the child did not finish");
+        result.notRun = u"the child did not finish"_s;
         return result;
     }
     result.output = QString::fromUtf8(p.readAllStandardOutput());
     if (mounted
-        && (p.exitStatus() != QProcess::NormalExit
-            || !result.output.contains(QStringLiteral("MOUNTED")))) {
-        result.notRun = QStringLiteral("no private mount namespace here: ")
-            + QString::fromUtf8(p.readAllStandardError());
+        && (p.exitStatus() != QProcess::NormalExit || !result.output.contains(u"MOUNTED"_s))) {
+        result.notRun
+            = u"no private mount namespace here: "_s + QString::fromUtf8(p.readAllStandardError());
         return result;
     }
     result.passed = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
-        && result.output.contains(QStringLiteral("[  PASSED  ] 1 test"));
+        && result.output.contains(u"[  PASSED  ] 1 test"_s);
     return result;
 }
 

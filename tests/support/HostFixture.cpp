@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::test {
 
 namespace {
@@ -19,7 +21,7 @@ using sql::HostSession;
 // kit's database open while it is being copied.
 HostSession maintenanceSession(const HostEnvironment &env)
 {
-    return HostSession(env.server(QStringLiteral("postgres")), HostSession::serverCatalog());
+    return HostSession(env.server(u"postgres"_s), HostSession::serverCatalog());
 }
 
 QString quoted(const QString &identifier)
@@ -69,11 +71,10 @@ std::unique_ptr<HostDatabase> HostDatabase::create(QString *error)
         *error = QString::fromLatin1(kNoHostMessage);
         return nullptr;
     }
-    const QString name = QStringLiteral("vtest_%1_%2")
-                             .arg(QCoreApplication::applicationPid())
+    const QString name = u"vtest_%1_%2"_s.arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
-    const QString statement = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
-                                  .arg(quoted(name), quoted(env->templateDatabase));
+    const QString statement
+        = u"CREATE DATABASE %1 TEMPLATE %2"_s.arg(quoted(name), quoted(env->templateDatabase));
     HostSession session = maintenanceSession(*env);
     // Another suite may be copying the same template at this moment; PostgreSQL refuses a
     // copy while anyone is connected to the source, so wait a little and try again.
@@ -84,7 +85,7 @@ std::unique_ptr<HostDatabase> HostDatabase::create(QString *error)
         const bool busy
             = result.error.text.contains(QLatin1String("being accessed by other users"));
         if (!busy || attempt >= 50) {
-            *error = QStringLiteral("cannot create the test database: ") + result.error.message();
+            *error = u"cannot create the test database: "_s + result.error.message();
             return nullptr;
         }
         QThread::msleep(200);
@@ -99,8 +100,7 @@ HostDatabase::HostDatabase(HostEnvironment env, QString name)
 {
     // The server setting the client would read, so the parser is exercised on the way.
     const auto parsed = sql::parseHostServer(
-        QStringLiteral("pg:%1,%2/%3").arg(m_env.host).arg(m_env.port).arg(m_name), m_env.password,
-        10);
+        u"pg:%1,%2/%3"_s.arg(m_env.host).arg(m_env.port).arg(m_name), m_env.password, 10);
     if (parsed.ok()) {
         m_server = parsed.value;
         m_server.login = m_env.user;
@@ -110,8 +110,8 @@ HostDatabase::HostDatabase(HostEnvironment env, QString name)
 HostDatabase::~HostDatabase()
 {
     HostSession session = maintenanceSession(m_env);
-    const auto result = session.execNonQuery(
-        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(m_name)));
+    const auto result
+        = session.execNonQuery(u"DROP DATABASE IF EXISTS %1 WITH (FORCE)"_s.arg(quoted(m_name)));
     if (!result.ok())
         qWarning("could not drop test database %s: %s", qPrintable(m_name),
             qPrintable(result.error.message()));
@@ -169,19 +169,19 @@ QString createSlowAnswer(const sql::HostServer &server, const QString &schema)
 {
     HostSession admin(server, HostSession::serverCatalog());
     const auto created = admin.execNonQuery(
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.SlowAnswer(Seconds double precision) "
-                       "RETURNS TABLE (Answer integer) LANGUAGE plpgsql AS "
-                       "$$ BEGIN PERFORM pg_sleep(Seconds); RETURN QUERY SELECT 42; END $$")
-            .arg(quoted(schema.toLower())));
+        u"CREATE OR REPLACE FUNCTION %1.SlowAnswer(Seconds double precision) "
+        "RETURNS TABLE (Answer integer) LANGUAGE plpgsql AS "
+        "$$ BEGIN PERFORM pg_sleep(Seconds); RETURN QUERY SELECT 42; END $$"_s.arg(
+            quoted(schema.toLower())));
     return created.ok() ? QString() : created.error.message();
 }
 
 int runningSlowAnswers(const sql::HostServer &server)
 {
     HostSession admin(server, HostSession::serverCatalog());
-    const auto rows = admin.exec(
-        QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity WHERE datname = "
-                       "current_database() AND state = 'active' AND wait_event = 'PgSleep'"));
+    const auto rows
+        = admin.exec(u"SELECT COUNT(*) AS N FROM pg_stat_activity WHERE datname = "
+                     "current_database() AND state = 'active' AND wait_event = 'PgSleep'"_s);
     return rows.ok() ? rows.value.value(0, u"n").toInt() : -1;
 }
 
@@ -189,9 +189,9 @@ sql::HostServer nowhereServer()
 {
     sql::HostServer server;
     server.kind = sql::HostKind::PostgreSql;
-    server.host = QStringLiteral("127.0.0.1");
+    server.host = u"127.0.0.1"_s;
     server.port = 1;
-    server.database = QStringLiteral("nowhere");
+    server.database = u"nowhere"_s;
     server.loginTimeoutSeconds = 1;
     return server;
 }

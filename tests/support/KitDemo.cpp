@@ -4,30 +4,29 @@
 #include <QProcess>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::test {
 
 QString loadKitDemo(const sql::HostServer &server)
 {
     const QDir folder(QStringLiteral(VELLIX_HOST_KIT_DIR "/demo"));
-    const QStringList files = folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QStringList files = folder.entryList({u"*.sql"_s}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        return QStringLiteral("no demo files in ") + folder.path();
+        return u"no demo files in "_s + folder.path();
     for (const QString &name : files) {
         // psql, as the loader runs them: the files hold many statements each.
         QProcess psql;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), server.password);
+        env.insert(u"PGPASSWORD"_s, server.password);
         psql.setProcessEnvironment(env);
-        psql.start(QStringLiteral("psql"),
-            {QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), server.host,
-                QStringLiteral("-p"), QString::number(server.port), QStringLiteral("-U"),
-                server.login, QStringLiteral("-d"), server.database, QStringLiteral("-f"),
-                folder.filePath(name)});
+        psql.start(u"psql"_s,
+            {u"-q"_s, u"-X"_s, u"-v"_s, u"ON_ERROR_STOP=1"_s, u"-h"_s, server.host, u"-p"_s,
+                QString::number(server.port), u"-U"_s, server.login, u"-d"_s, server.database,
+                u"-f"_s, folder.filePath(name)});
         if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit
             || psql.exitCode() != 0)
-            return name + QStringLiteral(": ")
-                + QString::fromUtf8(psql.readAllStandardError()).trimmed();
+            return name + u": "_s + QString::fromUtf8(psql.readAllStandardError()).trimmed();
     }
     return {};
 }

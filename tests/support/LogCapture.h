@@ -8,6 +8,8 @@
 
 namespace vellix::test {
 
+using namespace Qt::StringLiterals;
+
 /// Turns logging categories on (filter rules such as "vellix.sql*=true") and keeps every message
 /// written while it lives; the earlier handler and rules come back when it goes.
 class LogCapture
@@ -43,7 +45,7 @@ private:
         QMutexLocker lock(&mutex());
         if (active())
             active()->m_lines << QString::fromLatin1(context.category ? context.category : "")
-                    + QStringLiteral(": ") + message;
+                    + u": "_s + message;
     }
     static QMutex &mutex()
     {

@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <exception>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix {
 
 namespace {
 
 QString describePrompt(PromptKind kind, const QString &text)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(promptStyle(kind).name), text);
+    return u"%1 \"%2\""_s.arg(QString::fromLatin1(promptStyle(kind).name), text);
 }
 
 } // namespace
@@ -23,11 +25,11 @@ QString ScriptedPrompter::describeAnswer(const Scripted &scripted)
     case Scripted::Type::Button:
         return QString::fromLatin1(promptAnswerName(scripted.answer));
     case Scripted::Type::Text:
-        return QStringLiteral("text \"%1\"").arg(scripted.text);
+        return u"text \"%1\""_s.arg(scripted.text);
     case Scripted::Type::CancelInput:
-        return QStringLiteral("cancelled input");
+        return u"cancelled input"_s;
     }
-    return QStringLiteral("unknown answer");
+    return u"unknown answer"_s;
 }
 
 ScriptedPrompter::~ScriptedPrompter()
@@ -91,15 +93,14 @@ QStringList ScriptedPrompter::texts() const
 void ScriptedPrompter::fail(const QString &message)
 {
     m_failures.append(message);
-    throw PromptScriptError(QStringLiteral("ScriptedPrompter: %1").arg(message).toStdString());
+    throw PromptScriptError(u"ScriptedPrompter: %1"_s.arg(message).toStdString());
 }
 
 QString ScriptedPrompter::problems() const
 {
     QStringList lines = m_failures;
     for (const Scripted &scripted : m_script)
-        lines.append(
-            QStringLiteral("scripted answer never asked for: %1").arg(describeAnswer(scripted)));
+        lines.append(u"scripted answer never asked for: %1"_s.arg(describeAnswer(scripted)));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -107,7 +108,7 @@ void ScriptedPrompter::verifyDone() const
 {
     const QString problem = problems();
     if (!problem.isEmpty())
-        throw PromptScriptError(QStringLiteral("ScriptedPrompter: %1").arg(problem).toStdString());
+        throw PromptScriptError(u"ScriptedPrompter: %1"_s.arg(problem).toStdString());
 }
 
 QStringList ScriptedPrompter::takeFailures()
@@ -130,12 +131,12 @@ PromptAnswer ScriptedPrompter::showMessage(
     if (!promptNeedsAnswer(kind))
         return promptAnswer(promptStyle(kind).defaultButton);
     if (m_script.empty())
-        fail(QStringLiteral("no scripted answer for %1").arg(describePrompt(kind, text)));
+        fail(u"no scripted answer for %1"_s.arg(describePrompt(kind, text)));
     const Scripted next = m_script.front();
     m_script.pop_front();
     if (next.type != Scripted::Type::Button || !promptAccepts(kind, next.answer)) {
-        fail(QStringLiteral("scripted answer %1 does not fit %2")
-                 .arg(describeAnswer(next), describePrompt(kind, text)));
+        fail(u"scripted answer %1 does not fit %2"_s.arg(
+            describeAnswer(next), describePrompt(kind, text)));
     }
     return next.answer;
 }
@@ -145,8 +146,7 @@ std::optional<QString> ScriptedPrompter::showInput(
 {
     m_shown.append({PromptKind::TextInput, caption, prompt, initial});
     if (m_script.empty())
-        fail(QStringLiteral("no scripted answer for %1")
-                 .arg(describePrompt(PromptKind::TextInput, prompt)));
+        fail(u"no scripted answer for %1"_s.arg(describePrompt(PromptKind::TextInput, prompt)));
     const Scripted next = m_script.front();
     m_script.pop_front();
     switch (next.type) {
@@ -157,8 +157,8 @@ std::optional<QString> ScriptedPrompter::showInput(
     case Scripted::Type::Button:
         break;
     }
-    fail(QStringLiteral("scripted answer %1 does not fit %2")
-             .arg(describeAnswer(next), describePrompt(PromptKind::TextInput, prompt)));
+    fail(u"scripted answer %1 does not fit %2"_s.arg(
+        describeAnswer(next), describePrompt(PromptKind::TextInput, prompt)));
 }
 
 } // namespace vellix

@@ -4,10 +4,12 @@
 #include <QProcess>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::test {
 
 TempHome::TempHome()
-    : m_dir(QDir::tempPath() + QStringLiteral("/vellix-test-XXXXXX"))
+    : m_dir(QDir::tempPath() + u"/vellix-test-XXXXXX"_s)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary program folder");

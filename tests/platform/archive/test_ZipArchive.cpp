@@ -12,6 +12,8 @@
 
 #include <zip.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::archive;
 using vellix::test::TempHome;
 
@@ -77,7 +79,7 @@ QByteArray pageBytes(int size = 40000)
     return bytes;
 }
 
-const QString kPassword = QStringLiteral("Zx9Password10011");
+const QString kPassword = u"Zx9Password10011"_s;
 
 } // namespace
 
@@ -85,40 +87,35 @@ TEST(PageArchive, StandardToolListsOneEncryptedDeflatedEntryAndExtractsItUnchang
 {
     TempHome home;
     const QByteArray page = pageBytes();
-    const ZipResult<QByteArray> built = buildPageArchive(page, QStringLiteral("D00007"), kPassword);
+    const ZipResult<QByteArray> built = buildPageArchive(page, u"D00007"_s, kPassword);
     ASSERT_TRUE(built.ok()) << built.errorText().toStdString();
-    writeFile(home.file(QStringLiteral("page.zip")), built.value);
+    writeFile(home.file(u"page.zip"_s), built.value);
 
-    const ToolRun names = runIn(home.path(), QStringLiteral("unzip"),
-        {QStringLiteral("-Z"), QStringLiteral("-1"), QStringLiteral("page.zip")});
+    const ToolRun names = runIn(home.path(), u"unzip"_s, {u"-Z"_s, u"-1"_s, u"page.zip"_s});
     ASSERT_EQ(names.exitCode, 0) << names.out.toStdString();
-    EXPECT_EQ(names.out.trimmed(), QStringLiteral("D00007.tif"));
+    EXPECT_EQ(names.out.trimmed(), u"D00007.tif"_s);
 
-    const ToolRun info = runIn(home.path(), QStringLiteral("unzip"),
-        {QStringLiteral("-Z"), QStringLiteral("-v"), QStringLiteral("page.zip")});
+    const ToolRun info = runIn(home.path(), u"unzip"_s, {u"-Z"_s, u"-v"_s, u"page.zip"_s});
     ASSERT_EQ(info.exitCode, 0) << info.out.toStdString();
-    EXPECT_TRUE(info.out.contains(QStringLiteral("contains 1 entry"))) << info.out.toStdString();
-    EXPECT_TRUE(
-        info.out.contains(QRegularExpression(QStringLiteral("compression method:\\s+deflated"))))
-        << info.out.toStdString();
-    EXPECT_TRUE(info.out.contains(
-        QRegularExpression(QStringLiteral("compression sub-type \\(deflation\\):\\s+normal"))))
+    EXPECT_TRUE(info.out.contains(u"contains 1 entry"_s)) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(u"compression method:\\s+deflated"_s)))
         << info.out.toStdString();
     EXPECT_TRUE(
-        info.out.contains(QRegularExpression(QStringLiteral("file security status:\\s+encrypted"))))
+        info.out.contains(QRegularExpression(u"compression sub-type \\(deflation\\):\\s+normal"_s)))
+        << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(u"file security status:\\s+encrypted"_s)))
         << info.out.toStdString();
 
-    const ToolRun extract = runIn(home.path(), QStringLiteral("unzip"),
-        {QStringLiteral("-P"), kPassword, QStringLiteral("-d"), QStringLiteral("out"),
-            QStringLiteral("page.zip")});
+    const ToolRun extract
+        = runIn(home.path(), u"unzip"_s, {u"-P"_s, kPassword, u"-d"_s, u"out"_s, u"page.zip"_s});
     ASSERT_EQ(extract.exitCode, 0) << extract.out.toStdString();
-    EXPECT_EQ(readFile(home.file(QStringLiteral("out/D00007.tif"))), page);
+    EXPECT_EQ(readFile(home.file(u"out/D00007.tif"_s)), page);
 
     // And the project's own reader, as posting's pages are read back by the viewer.
     const ZipResult<ZipEntry> read
-        = extractPage(built.value, kPassword, QStringLiteral("D00007"), FirstEntryFallback::No);
+        = extractPage(built.value, kPassword, u"D00007"_s, FirstEntryFallback::No);
     ASSERT_TRUE(read.ok()) << read.errorText().toStdString();
-    EXPECT_EQ(read.value.name, QStringLiteral("D00007.tif"));
+    EXPECT_EQ(read.value.name, u"D00007.tif"_s);
     EXPECT_EQ(read.value.data, page);
 }
 
@@ -127,21 +124,20 @@ TEST(PageArchive, PasswordIsOneBytePerCharacter)
     TempHome home;
     const QByteArray page = pageBytes(5000);
     // "Pässwörd": the archive must hold the Latin-1 bytes E4 and F6, not UTF-8 pairs.
-    const QString password = QStringLiteral("P\u00e4ssw\u00f6rd");
-    const ZipResult<QByteArray> built = buildPageArchive(page, QStringLiteral("D00001"), password);
+    const QString password = u"P\u00e4ssw\u00f6rd"_s;
+    const ZipResult<QByteArray> built = buildPageArchive(page, u"D00001"_s, password);
     ASSERT_TRUE(built.ok()) << built.errorText().toStdString();
-    writeFile(home.file(QStringLiteral("page.zip")), built.value);
+    writeFile(home.file(u"page.zip"_s), built.value);
 
-    const ToolRun extract = runIn(home.path(), QStringLiteral("sh"),
-        {QStringLiteral("-c"),
-            QStringLiteral("unzip -P \"$(printf 'P\\344ssw\\366rd')\" -p page.zip D00001.tif "
-                           "> out.tif")});
+    const ToolRun extract = runIn(home.path(), u"sh"_s,
+        {u"-c"_s,
+            u"unzip -P \"$(printf 'P\\344ssw\\366rd')\" -p page.zip D00001.tif "
+            "> out.tif"_s});
     ASSERT_EQ(extract.exitCode, 0) << extract.out.toStdString();
-    EXPECT_EQ(readFile(home.file(QStringLiteral("out.tif"))), page);
+    EXPECT_EQ(readFile(home.file(u"out.tif"_s)), page);
 
     const QString utf8Bytes = QString::fromLatin1(password.toUtf8());
-    EXPECT_EQ(extractPage(built.value, utf8Bytes, QStringLiteral("D00001"), FirstEntryFallback::No)
-                  .status,
+    EXPECT_EQ(extractPage(built.value, utf8Bytes, u"D00001"_s, FirstEntryFallback::No).status,
         ZipStatus::WrongPassword);
 }
 
@@ -155,25 +151,22 @@ TEST(PageArchive, RefusesPasswordsAndNamesThatCannotBeStored)
         ZipStatus expected;
     };
     const Case cases[] = {
-        {QStringLiteral("\u20acuro"), QStringLiteral("D00001"), ZipStatus::BadPassword},
-        {QStringLiteral("\U0001F600"), QStringLiteral("D00001"), ZipStatus::BadPassword},
-        {QString(), QStringLiteral("D00001"), ZipStatus::BadPassword},
-        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("D00001"),
-            ZipStatus::BadPassword},
+        {u"\u20acuro"_s, u"D00001"_s, ZipStatus::BadPassword},
+        {u"\U0001F600"_s, u"D00001"_s, ZipStatus::BadPassword},
+        {QString(), u"D00001"_s, ZipStatus::BadPassword},
+        {u"a"_s + QChar(0) + u"b"_s, u"D00001"_s, ZipStatus::BadPassword},
         {kPassword, QString(), ZipStatus::BadEntryName},
-        {kPassword, QStringLiteral("sub/D00001"), ZipStatus::BadEntryName},
-        {kPassword, QStringLiteral("sub\\D00001"), ZipStatus::BadEntryName},
+        {kPassword, u"sub/D00001"_s, ZipStatus::BadEntryName},
+        {kPassword, u"sub\\D00001"_s, ZipStatus::BadEntryName},
     };
     for (const Case &c : cases) {
         const ZipResult<QByteArray> built = buildPageArchive(page, c.tiffName, c.password);
         EXPECT_EQ(built.status, c.expected) << c.tiffName.toStdString();
         EXPECT_TRUE(built.value.isEmpty());
     }
-    const ZipResult<QByteArray> good = buildPageArchive(page, QStringLiteral("D00001"), kPassword);
+    const ZipResult<QByteArray> good = buildPageArchive(page, u"D00001"_s, kPassword);
     ASSERT_TRUE(good.ok());
-    EXPECT_EQ(extractPage(good.value, QStringLiteral("\u20acuro"), QStringLiteral("D00001"),
-                  FirstEntryFallback::No)
-                  .status,
+    EXPECT_EQ(extractPage(good.value, u"\u20acuro"_s, u"D00001"_s, FirstEntryFallback::No).status,
         ZipStatus::BadPassword);
 }
 
@@ -181,14 +174,13 @@ TEST(PageArchive, ArchiveMadeByStandardToolOpens)
 {
     TempHome home;
     const QByteArray page = pageBytes();
-    writeFile(home.file(QStringLiteral("D00003.tif")), page);
-    const ToolRun zip = runIn(home.path(), QStringLiteral("zip"),
-        {QStringLiteral("-q"), QStringLiteral("-P"), kPassword, QStringLiteral("made.zip"),
-            QStringLiteral("D00003.tif")});
+    writeFile(home.file(u"D00003.tif"_s), page);
+    const ToolRun zip = runIn(
+        home.path(), u"zip"_s, {u"-q"_s, u"-P"_s, kPassword, u"made.zip"_s, u"D00003.tif"_s});
     ASSERT_EQ(zip.exitCode, 0) << zip.out.toStdString();
 
-    const ZipResult<ZipEntry> read = extractPage(readFile(home.file(QStringLiteral("made.zip"))),
-        kPassword, QStringLiteral("D00003"), FirstEntryFallback::No);
+    const ZipResult<ZipEntry> read = extractPage(
+        readFile(home.file(u"made.zip"_s)), kPassword, u"D00003"_s, FirstEntryFallback::No);
     ASSERT_TRUE(read.ok()) << read.errorText().toStdString();
     EXPECT_EQ(read.value.data, page);
 }
@@ -200,21 +192,20 @@ TEST(PageArchive, WrongPasswordIsReportedAsSuch)
 {
     TempHome home;
     const QByteArray page = pageBytes(20000);
-    const ZipResult<QByteArray> ours = buildPageArchive(page, QStringLiteral("D00001"), kPassword);
+    const ZipResult<QByteArray> ours = buildPageArchive(page, u"D00001"_s, kPassword);
     ASSERT_TRUE(ours.ok());
-    writeFile(home.file(QStringLiteral("D00001.tif")), page);
-    ASSERT_EQ(runIn(home.path(), QStringLiteral("zip"),
-                  {QStringLiteral("-q"), QStringLiteral("-P"), kPassword,
-                      QStringLiteral("made.zip"), QStringLiteral("D00001.tif")})
-                  .exitCode,
+    writeFile(home.file(u"D00001.tif"_s), page);
+    ASSERT_EQ(
+        runIn(home.path(), u"zip"_s, {u"-q"_s, u"-P"_s, kPassword, u"made.zip"_s, u"D00001.tif"_s})
+            .exitCode,
         0);
-    const QByteArray theirs = readFile(home.file(QStringLiteral("made.zip")));
+    const QByteArray theirs = readFile(home.file(u"made.zip"_s));
 
     for (const QByteArray &archive : {ours.value, theirs}) {
         for (int i = 0; i < 1500; ++i) {
-            const QString wrong = QStringLiteral("wrong%1").arg(i);
+            const QString wrong = u"wrong%1"_s.arg(i);
             const ZipResult<ZipEntry> read
-                = extractPage(archive, wrong, QStringLiteral("D00001"), FirstEntryFallback::No);
+                = extractPage(archive, wrong, u"D00001"_s, FirstEntryFallback::No);
             ASSERT_EQ(read.status, ZipStatus::WrongPassword) << wrong.toStdString();
             ASSERT_TRUE(read.value.data.isEmpty());
         }
@@ -228,19 +219,15 @@ TEST(PageArchive, DamagedArchivesAreReportedAsDamaged)
     QByteArray text;
     for (int i = 0; i < 2000; ++i)
         text += "line of recognised text number " + QByteArray::number(i) + "\r\n";
-    writeFile(home.file(QStringLiteral("D00001.tif")), text);
-    ASSERT_EQ(runIn(home.path(), QStringLiteral("zip"),
-                  {QStringLiteral("-q"), QStringLiteral("plain.zip"), QStringLiteral("D00001.tif")})
-                  .exitCode,
-        0);
-    const QByteArray plain = readFile(home.file(QStringLiteral("plain.zip")));
+    writeFile(home.file(u"D00001.tif"_s), text);
+    ASSERT_EQ(runIn(home.path(), u"zip"_s, {u"-q"_s, u"plain.zip"_s, u"D00001.tif"_s}).exitCode, 0);
+    const QByteArray plain = readFile(home.file(u"plain.zip"_s));
     ASSERT_GT(plain.size(), 200);
     QByteArray flipped = plain;
     for (int i = 60; i < 90; ++i)
         flipped[i] = char(~flipped[i]);
 
-    const ZipResult<QByteArray> ours
-        = buildPageArchive(pageBytes(), QStringLiteral("D00001"), kPassword);
+    const ZipResult<QByteArray> ours = buildPageArchive(pageBytes(), u"D00001"_s, kPassword);
     ASSERT_TRUE(ours.ok());
 
     const struct
@@ -256,11 +243,10 @@ TEST(PageArchive, DamagedArchivesAreReportedAsDamaged)
     };
     for (const auto &c : cases) {
         const ZipResult<ZipEntry> read
-            = extractPage(c.bytes, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+            = extractPage(c.bytes, kPassword, u"D00001"_s, FirstEntryFallback::No);
         EXPECT_EQ(read.status, ZipStatus::Damaged) << c.what;
     }
-    EXPECT_TRUE(
-        extractPage(plain, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No).ok());
+    EXPECT_TRUE(extractPage(plain, kPassword, u"D00001"_s, FirstEntryFallback::No).ok());
 }
 
 namespace {
@@ -309,7 +295,7 @@ QByteArray withStrongEncryptionFlag(QByteArray archive)
 TEST(PageArchive, OtherEncryptionMethodsAreRefusedBeforeOpening)
 {
     const QByteArray page = pageBytes();
-    const ZipResult<QByteArray> ours = buildPageArchive(page, QStringLiteral("D00001"), kPassword);
+    const ZipResult<QByteArray> ours = buildPageArchive(page, u"D00001"_s, kPassword);
     ASSERT_TRUE(ours.ok());
     const struct
     {
@@ -322,20 +308,19 @@ TEST(PageArchive, OtherEncryptionMethodsAreRefusedBeforeOpening)
     for (const auto &c : refused) {
         ASSERT_GT(c.bytes.size(), 100) << c.what;
         const ZipResult<ZipEntry> read
-            = extractPage(c.bytes, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+            = extractPage(c.bytes, kPassword, u"D00001"_s, FirstEntryFallback::No);
         EXPECT_EQ(read.status, ZipStatus::Damaged) << c.what;
         EXPECT_TRUE(read.value.data.isEmpty()) << c.what;
     }
     const ZipResult<ZipEntry> plain
-        = extractPage(ours.value, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+        = extractPage(ours.value, kPassword, u"D00001"_s, FirstEntryFallback::No);
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.value.data, page);
 }
 
 TEST(PageArchive, HugeDeclaredSizeIsRefusedBeforeReading)
 {
-    const ZipResult<QByteArray> built
-        = buildPageArchive(pageBytes(), QStringLiteral("D00001"), kPassword);
+    const ZipResult<QByteArray> built = buildPageArchive(pageBytes(), u"D00001"_s, kPassword);
     ASSERT_TRUE(built.ok());
     QByteArray bomb = built.value;
     // Central directory entry: uncompressed size at offset 24 of its header.
@@ -345,7 +330,7 @@ TEST(PageArchive, HugeDeclaredSizeIsRefusedBeforeReading)
     bomb.replace(central + 24, 4, huge, 4);
 
     const ZipResult<ZipEntry> read
-        = extractPage(bomb, kPassword, QStringLiteral("D00001"), FirstEntryFallback::No);
+        = extractPage(bomb, kPassword, u"D00001"_s, FirstEntryFallback::No);
     EXPECT_EQ(read.status, ZipStatus::TooLarge);
 }
 
@@ -364,27 +349,22 @@ TEST(PageArchive, FirstEntryFallbackOnlyForViewerReaders)
         QString exactEntry; // without fallback; empty means not found
     };
     const Case cases[] = {
-        {"other name", {QStringLiteral("page.tif")}, QStringLiteral("D00001"),
-            QStringLiteral("page.tif"), QString()},
-        {"case differs", {QStringLiteral("d00001.tif")}, QStringLiteral("D00001"),
-            QStringLiteral("d00001.tif"), QString()},
-        {"folder part", {QStringLiteral("sub/D00001.tif")}, QStringLiteral("D00001"),
-            QStringLiteral("sub/D00001.tif"), QString()},
-        {"named entry second", {QStringLiteral("page.tif"), QStringLiteral("D00001.tif")},
-            QStringLiteral("D00001"), QStringLiteral("page.tif"), QStringLiteral("D00001.tif")},
-        {"trailing blanks", {QStringLiteral("D00001.tif")}, QStringLiteral(" D00001  "),
-            QStringLiteral("D00001.tif"), QStringLiteral("D00001.tif")},
+        {"other name", {u"page.tif"_s}, u"D00001"_s, u"page.tif"_s, QString()},
+        {"case differs", {u"d00001.tif"_s}, u"D00001"_s, u"d00001.tif"_s, QString()},
+        {"folder part", {u"sub/D00001.tif"_s}, u"D00001"_s, u"sub/D00001.tif"_s, QString()},
+        {"named entry second", {u"page.tif"_s, u"D00001.tif"_s}, u"D00001"_s, u"page.tif"_s,
+            u"D00001.tif"_s},
+        {"trailing blanks", {u"D00001.tif"_s}, u" D00001  "_s, u"D00001.tif"_s, u"D00001.tif"_s},
     };
     int n = 0;
     for (const Case &c : cases) {
-        const QString dir = home.file(QStringLiteral("case%1").arg(++n));
+        const QString dir = home.file(u"case%1"_s.arg(++n));
         for (int i = 0; i < c.entries.size(); ++i)
             writeFile(dir + u'/' + c.entries.at(i), i == 0 ? first : second);
-        QStringList args {QStringLiteral("-q"), QStringLiteral("-D"), QStringLiteral("-P"),
-            kPassword, QStringLiteral("a.zip")};
+        QStringList args {u"-q"_s, u"-D"_s, u"-P"_s, kPassword, u"a.zip"_s};
         args += c.entries;
-        ASSERT_EQ(runIn(dir, QStringLiteral("zip"), args).exitCode, 0) << c.what;
-        const QByteArray archive = readFile(dir + QStringLiteral("/a.zip"));
+        ASSERT_EQ(runIn(dir, u"zip"_s, args).exitCode, 0) << c.what;
+        const QByteArray archive = readFile(dir + u"/a.zip"_s);
 
         const ZipResult<ZipEntry> viewer
             = extractPage(archive, kPassword, c.tiffName, FirstEntryFallback::Yes);
@@ -405,25 +385,20 @@ TEST(PageArchive, FirstEntryFallbackOnlyForViewerReaders)
 
 TEST(TextArchive, LinesRoundTripUnderTheExactName)
 {
-    const QStringList lines {QStringLiteral("AB"), QString(), QStringLiteral("C \u00e9t\u00e9")};
-    const ZipResult<QByteArray> built
-        = buildTextArchive(lines, QStringLiteral("D00002"), kPassword);
+    const QStringList lines {u"AB"_s, QString(), u"C \u00e9t\u00e9"_s};
+    const ZipResult<QByteArray> built = buildTextArchive(lines, u"D00002"_s, kPassword);
     ASSERT_TRUE(built.ok());
 
-    const ZipResult<ZipEntry> raw
-        = extractEntry(built.value, kPassword, QStringLiteral("D00002.txt"));
+    const ZipResult<ZipEntry> raw = extractEntry(built.value, kPassword, u"D00002.txt"_s);
     ASSERT_TRUE(raw.ok());
     EXPECT_EQ(raw.value.data, QByteArray("AB\r\n\r\nC \xc3\xa9t\xc3\xa9"));
 
-    const ZipResult<QStringList> read
-        = extractTextLines(built.value, kPassword, QStringLiteral("D00002"));
+    const ZipResult<QStringList> read = extractTextLines(built.value, kPassword, u"D00002"_s);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value, lines);
     // The name is used as given: no trimming, no first-entry fallback.
-    EXPECT_EQ(extractTextLines(built.value, kPassword, QStringLiteral("D00002 ")).status,
-        ZipStatus::NotFound);
-    EXPECT_EQ(extractTextLines(built.value, kPassword, QStringLiteral("D00009")).status,
-        ZipStatus::NotFound);
+    EXPECT_EQ(extractTextLines(built.value, kPassword, u"D00002 "_s).status, ZipStatus::NotFound);
+    EXPECT_EQ(extractTextLines(built.value, kPassword, u"D00009"_s).status, ZipStatus::NotFound);
 }
 
 TEST(TextArchive, DecodingAndLineBreaks)
@@ -434,13 +409,13 @@ TEST(TextArchive, DecodingAndLineBreaks)
         QStringList lines;
     } cases[] = {
         {"", {}},
-        {"AB\r\nC", {QStringLiteral("AB"), QStringLiteral("C")}},
-        {"AB\r\nC\r\n", {QStringLiteral("AB"), QStringLiteral("C")}},
-        {"AB\nC\rD", {QStringLiteral("AB"), QStringLiteral("C"), QStringLiteral("D")}},
-        {"A\r\n\r\nB", {QStringLiteral("A"), QString(), QStringLiteral("B")}},
-        {"caf\xc3\xa9", {QStringLiteral("caf\u00e9")}},
+        {"AB\r\nC", {u"AB"_s, u"C"_s}},
+        {"AB\r\nC\r\n", {u"AB"_s, u"C"_s}},
+        {"AB\nC\rD", {u"AB"_s, u"C"_s, u"D"_s}},
+        {"A\r\n\r\nB", {u"A"_s, QString(), u"B"_s}},
+        {"caf\xc3\xa9", {u"caf\u00e9"_s}},
         // Not UTF-8: one character per byte, so positions still count right.
-        {"caf\xe9 ok", {QStringLiteral("caf\u00e9 ok")}},
+        {"caf\xe9 ok", {u"caf\u00e9 ok"_s}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(decodeTextLines(c.bytes), c.lines) << c.bytes.toStdString();
@@ -479,20 +454,16 @@ TEST(CharPosArchive, ParsingRefusesWhatIsNotTwoLinesOfIntegers)
         QVector<int> x;
         QVector<int> y;
     } cases[] = {
-        {{QStringLiteral("1,2,3"), QStringLiteral("4,5,6"), QStringLiteral("0,0,0"),
-             QStringLiteral("0,0,0")},
-            true, {1, 2, 3}, {4, 5, 6}},
-        {{QStringLiteral("1, 2 ,3"), QStringLiteral("4 5\t6")}, true, {1, 2, 3}, {4, 5, 6}},
-        {{QStringLiteral("1"), QStringLiteral("-2"), QStringLiteral("junk"),
-             QStringLiteral("more junk")},
-            true, {1}, {-2}},
+        {{u"1,2,3"_s, u"4,5,6"_s, u"0,0,0"_s, u"0,0,0"_s}, true, {1, 2, 3}, {4, 5, 6}},
+        {{u"1, 2 ,3"_s, u"4 5\t6"_s}, true, {1, 2, 3}, {4, 5, 6}},
+        {{u"1"_s, u"-2"_s, u"junk"_s, u"more junk"_s}, true, {1}, {-2}},
         {{QString(), QString()}, true, {}, {}},
-        {{QStringLiteral("1,2,3")}, false, {}, {}},
+        {{u"1,2,3"_s}, false, {}, {}},
         {{}, false, {}, {}},
-        {{QStringLiteral("1,a,3"), QStringLiteral("4,5,6")}, false, {}, {}},
-        {{QStringLiteral("1,2,3"), QStringLiteral("4,5.5,6")}, false, {}, {}},
-        {{QStringLiteral("1,,3"), QStringLiteral("4,5,6")}, false, {}, {}},
-        {{QStringLiteral("1,2,99999999999"), QStringLiteral("4,5,6")}, false, {}, {}},
+        {{u"1,a,3"_s, u"4,5,6"_s}, false, {}, {}},
+        {{u"1,2,3"_s, u"4,5.5,6"_s}, false, {}, {}},
+        {{u"1,,3"_s, u"4,5,6"_s}, false, {}, {}},
+        {{u"1,2,99999999999"_s, u"4,5,6"_s}, false, {}, {}},
     };
     for (const auto &c : cases) {
         const std::optional<CharPositions> parsed = parseCharPositions(c.lines);
@@ -507,23 +478,22 @@ TEST(CharPosArchive, ParsingRefusesWhatIsNotTwoLinesOfIntegers)
 TEST(CharPosArchive, UnreadableContentMeansNoPositionsAndOtherNamesFallBack)
 {
     TempHome home;
-    writeFile(home.file(QStringLiteral("positions.txt")), "10,20\r\n30,40\r\n0,0\r\n0,0\r\n");
-    writeFile(home.file(QStringLiteral("CharPos.txt")), "10,20,30\r\n");
-    for (const QString &name : {QStringLiteral("positions.txt"), QStringLiteral("CharPos.txt")}) {
-        ASSERT_EQ(runIn(home.path(), QStringLiteral("zip"),
-                      {QStringLiteral("-q"), QStringLiteral("-P"), kPassword,
-                          name + QStringLiteral(".zip"), name})
-                      .exitCode,
+    writeFile(home.file(u"positions.txt"_s), "10,20\r\n30,40\r\n0,0\r\n0,0\r\n");
+    writeFile(home.file(u"CharPos.txt"_s), "10,20,30\r\n");
+    for (const QString &name : {u"positions.txt"_s, u"CharPos.txt"_s}) {
+        ASSERT_EQ(
+            runIn(home.path(), u"zip"_s, {u"-q"_s, u"-P"_s, kPassword, name + u".zip"_s, name})
+                .exitCode,
             0);
     }
     const ZipResult<CharPositions> fallback
-        = extractCharPositions(readFile(home.file(QStringLiteral("positions.txt.zip"))), kPassword);
+        = extractCharPositions(readFile(home.file(u"positions.txt.zip"_s)), kPassword);
     ASSERT_TRUE(fallback.ok());
     EXPECT_EQ(fallback.value.x, (QVector<int> {10, 20}));
     EXPECT_EQ(fallback.value.y, (QVector<int> {30, 40}));
 
     const ZipResult<CharPositions> oneLine
-        = extractCharPositions(readFile(home.file(QStringLiteral("CharPos.txt.zip"))), kPassword);
+        = extractCharPositions(readFile(home.file(u"CharPos.txt.zip"_s)), kPassword);
     EXPECT_EQ(oneLine.status, ZipStatus::BadContent);
     EXPECT_TRUE(oneLine.value.x.isEmpty());
 }

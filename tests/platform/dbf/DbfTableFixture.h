@@ -15,17 +15,18 @@
 
 namespace vellix::dbf::test {
 
+using namespace Qt::StringLiterals;
+
 using vellix::test::TempHome;
 
 inline const QByteArray Key = QByteArrayLiteral("0123456789abcdef");
 inline const QByteArray OtherKey = QByteArrayLiteral("fedcba9876543210");
-inline const QString FileName = QStringLiteral("T.DBF");
+inline const QString FileName = u"T.DBF"_s;
 
 inline QList<Field> sampleFields()
 {
-    return {Field::character(QStringLiteral("NAME"), 10), Field::numeric(QStringLiteral("QTY"), 6),
-        Field::numeric(QStringLiteral("AMT"), 8, 2), Field::logical(QStringLiteral("FLAG")),
-        Field::date(QStringLiteral("WHEN"))};
+    return {Field::character(u"NAME"_s, 10), Field::numeric(u"QTY"_s, 6),
+        Field::numeric(u"AMT"_s, 8, 2), Field::logical(u"FLAG"_s), Field::date(u"WHEN"_s)};
 }
 
 inline QByteArray fileBytes(const QString &path)

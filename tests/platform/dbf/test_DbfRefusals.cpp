@@ -7,6 +7,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::dbf;
 using namespace vellix::dbf::test;
 using vellix::test::forEachChangedByte;
@@ -45,7 +47,7 @@ QByteArray firstLayout(
 
 TEST_F(DbfTableTest, FileIsDbaseThreeWithAnEncipheredRecordArea)
 {
-    makeTable({QStringLiteral("PLAINVALUE"), QStringLiteral("second")});
+    makeTable({u"PLAINVALUE"_s, u"second"_s});
     const QByteArray b = fileBytes(path());
     ASSERT_EQ(b.size(), HeaderLength + 2 * RecordLength + TagSize + 1);
     EXPECT_EQ(b[0], 0x03);
@@ -83,7 +85,7 @@ TEST_F(DbfTableTest, FileIsDbaseThreeWithAnEncipheredRecordArea)
 
 TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
 {
-    makeTable({QStringLiteral("one"), QStringLiteral("two")});
+    makeTable({u"one"_s, u"two"_s});
     const QByteArray good = fileBytes(path());
 
     struct Case
@@ -112,8 +114,7 @@ TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
         {"header cut", [&] { writeBytes(path(), good.left(100)); }, OpenResult::Truncated},
         {"too short", [&] { writeBytes(path(), good.left(10)); }, OpenResult::Damaged},
         {"bytes after the end", [&] { writeBytes(path(), good + ' '); }, OpenResult::Damaged},
-        {"other fields", [] {}, OpenResult::WrongLayout, Key,
-            {Field::character(QStringLiteral("NAME"), 12)}},
+        {"other fields", [] {}, OpenResult::WrongLayout, Key, {Field::character(u"NAME"_s, 12)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,8 +127,7 @@ TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
         ASSERT_TRUE(t.setFields(c.fields).ok());
         const OpenOutcome o = t.open(OpenMode::Shared);
         EXPECT_EQ(o.result, c.expected) << o.message.toStdString();
-        EXPECT_TRUE(
-            o.message.startsWith(QStringLiteral("Cannot open ")) && o.message.contains(FileName))
+        EXPECT_TRUE(o.message.startsWith(u"Cannot open "_s) && o.message.contains(FileName))
             << o.message.toStdString();
         EXPECT_FALSE(t.isOpen());
     }
@@ -142,14 +142,14 @@ TEST_F(DbfTableTest, RefusesFilesThatAreNotOurs)
 // none of the changed files may open.
 TEST_F(DbfTableTest, EveryChangedByteIsRefused)
 {
-    makeTable({QStringLiteral("one"), QStringLiteral("two")});
+    makeTable({u"one"_s, u"two"_s});
     const QByteArray good = fileBytes(path());
     DbfTable t;
     setUp(t);
     const int tried = forEachChangedByte(path(), [&](qsizetype at, char changed) {
         const OpenOutcome o = t.open(OpenMode::Shared);
         EXPECT_FALSE(o.ok()) << "byte " << at << " set to " << int(changed);
-        EXPECT_TRUE(o.message.startsWith(QStringLiteral("Cannot open "))) << at;
+        EXPECT_TRUE(o.message.startsWith(u"Cannot open "_s)) << at;
         return !o.ok();
     });
     EXPECT_GT(tried, 9 * good.size());
@@ -161,10 +161,10 @@ TEST_F(DbfTableTest, EveryChangedByteIsRefused)
 // the record count in the header made to fit: the tag still refuses them.
 TEST_F(DbfTableTest, RecordsCannotBeMovedAddedOrDropped)
 {
-    makeTable({QStringLiteral("one"), QStringLiteral("two")});
+    makeTable({u"one"_s, u"two"_s});
     const QByteArray a = fileBytes(path());
     QFile::remove(path());
-    makeTable({QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")});
+    makeTable({u"uno"_s, u"dos"_s, u"tres"_s});
     const QByteArray b = fileBytes(path());
 
     const auto record = [](const QByteArray &file, int n) {

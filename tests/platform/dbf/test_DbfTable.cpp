@@ -15,6 +15,8 @@
 #include <tuple>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::dbf;
 using namespace vellix::dbf::test;
 
@@ -32,9 +34,9 @@ struct Row
 TEST_F(DbfTableTest, RoundTripsEveryType)
 {
     const QList<Row> rows = {
-        {QStringLiteral("Zoë Å ÿ"), 42, 12, true, QDate(2024, 2, 29)},
-        {QStringLiteral("  lead"), -99999, -9999, false, QDate()},
-        {QStringLiteral("exactly10!"), 999999, 99999, std::nullopt, QDate(1, 1, 1)},
+        {u"Zoë Å ÿ"_s, 42, 12, true, QDate(2024, 2, 29)},
+        {u"  lead"_s, -99999, -9999, false, QDate()},
+        {u"exactly10!"_s, 999999, 99999, std::nullopt, QDate(1, 1, 1)},
         {QString(), std::nullopt, 0, true, QDate(9999, 12, 31)},
     };
     makeTable();
@@ -75,34 +77,33 @@ TEST_F(DbfTableTest, RoundTripsEveryType)
         EXPECT_FALSE(t.isDeleted());
     }
     ASSERT_TRUE(t.goTo(1).ok());
-    EXPECT_EQ(t.asString(u"AMT"), QStringLiteral("12.00")) << "decimals are written";
+    EXPECT_EQ(t.asString(u"AMT"), u"12.00"_s) << "decimals are written";
 }
 
 TEST_F(DbfTableTest, RefusedValuesChangeNothing)
 {
-    makeTable({QStringLiteral("keep")});
+    makeTable({u"keep"_s});
     const QByteArray before = fileBytes(path());
     DbfTable t;
     setUp(t);
     ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
     ASSERT_TRUE(t.edit().ok());
 
-    Outcome o = t.setString(u"NAME", QStringLiteral("elevenchars"));
+    Outcome o = t.setString(u"NAME", u"elevenchars"_s);
     EXPECT_EQ(o.status, Status::TooLong);
-    EXPECT_TRUE(
-        o.message.contains(QStringLiteral("NAME")) && o.message.contains(QStringLiteral("10")))
+    EXPECT_TRUE(o.message.contains(u"NAME"_s) && o.message.contains(u"10"_s))
         << o.message.toStdString();
-    EXPECT_EQ(t.setString(u"NAME", QStringLiteral("naïve €")).status, Status::NotLatin1);
+    EXPECT_EQ(t.setString(u"NAME", u"naïve €"_s).status, Status::NotLatin1);
     EXPECT_EQ(t.setInteger(u"QTY", 1000000).status, Status::OutOfRange);
     EXPECT_EQ(t.setInteger(u"QTY", -100000).status, Status::OutOfRange);
     EXPECT_EQ(t.setInteger(u"AMT", 100000).status, Status::OutOfRange) << "100000.00 is 9 wide";
     EXPECT_EQ(t.setDate(u"WHEN", QDate(10000, 1, 1)).status, Status::OutOfRange);
-    EXPECT_EQ(t.setString(u"QTY", QStringLiteral("1")).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setString(u"QTY", u"1"_s).status, Status::TypeMismatch);
     EXPECT_EQ(t.setBool(u"NAME", true).status, Status::TypeMismatch);
-    EXPECT_EQ(t.setValue(u"QTY", QStringLiteral("two")).status, Status::TypeMismatch);
-    EXPECT_EQ(t.setValue(u"WHEN", QStringLiteral("2024-02-30")).status, Status::TypeMismatch);
-    EXPECT_EQ(t.setValue(u"NAME", QStringLiteral("elevenchars")).status, Status::TooLong);
-    EXPECT_EQ(t.asString(u"NAME"), QStringLiteral("keep")) << "the pending record is untouched";
+    EXPECT_EQ(t.setValue(u"QTY", u"two"_s).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"WHEN", u"2024-02-30"_s).status, Status::TypeMismatch);
+    EXPECT_EQ(t.setValue(u"NAME", u"elevenchars"_s).status, Status::TooLong);
+    EXPECT_EQ(t.asString(u"NAME"), u"keep"_s) << "the pending record is untouched";
     t.cancel();
     t.close();
     EXPECT_EQ(fileBytes(path()), before);
@@ -110,7 +111,7 @@ TEST_F(DbfTableTest, RefusedValuesChangeNothing)
 
 TEST_F(DbfTableTest, UnknownFieldsAndWrongStatesAreResults)
 {
-    makeTable({QStringLiteral("a")});
+    makeTable({u"a"_s});
     DbfTable t;
     setUp(t);
     Outcome o;
@@ -121,17 +122,17 @@ TEST_F(DbfTableTest, UnknownFieldsAndWrongStatesAreResults)
     ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
     EXPECT_EQ(t.asString(u"NOPE", &o), QString());
     EXPECT_EQ(o.status, Status::UnknownField);
-    EXPECT_TRUE(o.message.contains(QStringLiteral("NOPE")));
+    EXPECT_TRUE(o.message.contains(u"NOPE"_s));
     t.asDate(u"NAME", &o);
     EXPECT_EQ(o.status, Status::TypeMismatch);
-    EXPECT_EQ(t.setString(u"NAME", QStringLiteral("x")).status, Status::NotEditing);
+    EXPECT_EQ(t.setString(u"NAME", u"x"_s).status, Status::NotEditing);
     EXPECT_EQ(t.post().status, Status::NotEditing);
-    EXPECT_EQ(t.locate({{QStringLiteral("NOPE"), 1}}).status, Status::UnknownField);
+    EXPECT_EQ(t.locate({{u"NOPE"_s, 1}}).status, Status::UnknownField);
     ASSERT_TRUE(t.edit().ok());
-    EXPECT_EQ(t.setString(u"NOPE", QStringLiteral("x")).status, Status::UnknownField);
+    EXPECT_EQ(t.setString(u"NOPE", u"x"_s).status, Status::UnknownField);
     EXPECT_EQ(t.next().status, Status::Editing);
     EXPECT_EQ(t.edit().status, Status::Editing);
-    EXPECT_EQ(t.setFolder(QStringLiteral("/elsewhere")).status, Status::IsOpen);
+    EXPECT_EQ(t.setFolder(u"/elsewhere"_s).status, Status::IsOpen);
 }
 
 TEST_F(DbfTableTest, MovesAndLocatesLikeADataset)
@@ -145,9 +146,9 @@ TEST_F(DbfTableTest, MovesAndLocatesLikeADataset)
     EXPECT_EQ(t.edit().status, Status::NoRecord);
 
     const QList<std::tuple<QString, qint64, QDate>> rows = {
-        {QStringLiteral("Alpha"), 1, QDate(2020, 1, 2)},
-        {QStringLiteral("beta"), 2, QDate()},
-        {QStringLiteral("Beta"), 2, QDate(2021, 3, 4)},
+        {u"Alpha"_s, 1, QDate(2020, 1, 2)},
+        {u"beta"_s, 2, QDate()},
+        {u"Beta"_s, 2, QDate(2021, 3, 4)},
     };
     for (const auto &[name, qty, when] : rows) {
         ASSERT_TRUE(t.append().ok());
@@ -166,8 +167,7 @@ TEST_F(DbfTableTest, MovesAndLocatesLikeADataset)
         seen << t.asString(u"NAME");
         ASSERT_TRUE(t.next().ok());
     }
-    EXPECT_EQ(seen,
-        (QStringList {QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Beta")}));
+    EXPECT_EQ(seen, (QStringList {u"Alpha"_s, u"beta"_s, u"Beta"_s}));
     EXPECT_EQ(t.recNo(), 3) << "next past the end stays on the last record";
     ASSERT_TRUE(t.prior().ok());
     ASSERT_TRUE(t.prior().ok());
@@ -181,21 +181,17 @@ TEST_F(DbfTableTest, MovesAndLocatesLikeADataset)
     EXPECT_EQ(t.goTo(4).status, Status::NoRecord);
 
     ASSERT_TRUE(t.goTo(1).ok());
-    EXPECT_EQ(
-        t.locate({{QStringLiteral("NAME"), QStringLiteral("BETA")}}).status, Status::NotFound);
+    EXPECT_EQ(t.locate({{u"NAME"_s, u"BETA"_s}}).status, Status::NotFound);
     EXPECT_EQ(t.recNo(), 1) << "a failed locate does not move";
-    ASSERT_TRUE(t.locate({{QStringLiteral("NAME"), QStringLiteral("Beta")}}).ok());
+    ASSERT_TRUE(t.locate({{u"NAME"_s, u"Beta"_s}}).ok());
     EXPECT_EQ(t.recNo(), 3);
-    ASSERT_TRUE(
-        t.locate({{QStringLiteral("name"), QStringLiteral("BETA")}}, Qt::CaseInsensitive).ok());
+    ASSERT_TRUE(t.locate({{u"name"_s, u"BETA"_s}}, Qt::CaseInsensitive).ok());
     EXPECT_EQ(t.recNo(), 2);
-    ASSERT_TRUE(
-        t.locate({{QStringLiteral("QTY"), 2}, {QStringLiteral("WHEN"), QDate(2021, 3, 4)}}).ok());
+    ASSERT_TRUE(t.locate({{u"QTY"_s, 2}, {u"WHEN"_s, QDate(2021, 3, 4)}}).ok());
     EXPECT_EQ(t.recNo(), 3);
-    ASSERT_TRUE(t.locate({{QStringLiteral("QTY"), 2}, {QStringLiteral("WHEN"), QDate()}}).ok());
+    ASSERT_TRUE(t.locate({{u"QTY"_s, 2}, {u"WHEN"_s, QDate()}}).ok());
     EXPECT_EQ(t.recNo(), 2) << "a null date finds a blank one";
-    EXPECT_EQ(
-        t.locate({{QStringLiteral("QTY"), QStringLiteral("two")}}).status, Status::TypeMismatch);
+    EXPECT_EQ(t.locate({{u"QTY"_s, u"two"_s}}).status, Status::TypeMismatch);
 }
 
 TEST_F(DbfTableTest, ValuesReadAndSetAsTheirFieldsType)
@@ -206,7 +202,7 @@ TEST_F(DbfTableTest, ValuesReadAndSetAsTheirFieldsType)
     ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
     ASSERT_TRUE(t.append().ok());
     const QList<std::pair<const char16_t *, QVariant>> values = {
-        {u"NAME", QStringLiteral("Ann")},
+        {u"NAME", u"Ann"_s},
         {u"QTY", qint64(-12)},
         {u"AMT", qint64(3)},
         {u"FLAG", true},
@@ -230,7 +226,7 @@ TEST_F(DbfTableTest, ValuesReadAndSetAsTheirFieldsType)
 
 TEST_F(DbfTableTest, DeletionMarkStaysWhereItIsAndMergesLikeAField)
 {
-    makeTable({QStringLiteral("keep"), QStringLiteral("drop")});
+    makeTable({u"keep"_s, u"drop"_s});
     DbfTable a, b;
     setUp(a);
     setUp(b);
@@ -257,20 +253,20 @@ TEST_F(DbfTableTest, DeletionMarkStaysWhereItIsAndMergesLikeAField)
     ASSERT_TRUE(r.goTo(2).ok());
     EXPECT_TRUE(r.isDeleted());
     EXPECT_EQ(r.asInteger(u"QTY"), 5);
-    EXPECT_EQ(r.asString(u"NAME"), QStringLiteral("drop"));
+    EXPECT_EQ(r.asString(u"NAME"), u"drop"_s);
     ASSERT_TRUE(r.goTo(1).ok());
     EXPECT_FALSE(r.isDeleted());
 }
 
 TEST_F(DbfTableTest, FailedWriteKeepsTheOldFileAndThePendingEdit)
 {
-    makeTable({QStringLiteral("old")});
+    makeTable({u"old"_s});
     const QByteArray before = fileBytes(path());
     DbfTable t;
     setUp(t);
     ASSERT_TRUE(t.open(OpenMode::Exclusive).ok());
     ASSERT_TRUE(t.edit().ok());
-    ASSERT_TRUE(t.setString(u"NAME", QStringLiteral("new")).ok());
+    ASSERT_TRUE(t.setString(u"NAME", u"new"_s).ok());
 
     // A file size limit makes every write fail, as a full disk would.
     rlimit saved {};
@@ -292,12 +288,12 @@ TEST_F(DbfTableTest, FailedWriteKeepsTheOldFileAndThePendingEdit)
     DbfTable r;
     setUp(r);
     ASSERT_TRUE(r.open(OpenMode::Shared).ok());
-    EXPECT_EQ(r.asString(u"NAME"), QStringLiteral("new"));
+    EXPECT_EQ(r.asString(u"NAME"), u"new"_s);
 }
 
 TEST_F(DbfTableTest, OpenModesExcludeEachOtherWithinOneProcess)
 {
-    makeTable({QStringLiteral("x")});
+    makeTable({u"x"_s});
     DbfTable a, b, c;
     setUp(a);
     setUp(b);
@@ -305,7 +301,7 @@ TEST_F(DbfTableTest, OpenModesExcludeEachOtherWithinOneProcess)
     ASSERT_TRUE(a.open(OpenMode::Exclusive).ok());
     const OpenOutcome second = b.open(OpenMode::Exclusive);
     EXPECT_EQ(second.result, OpenResult::InUse);
-    EXPECT_TRUE(second.message.contains(QStringLiteral("in use"))) << second.message.toStdString();
+    EXPECT_TRUE(second.message.contains(u"in use"_s)) << second.message.toStdString();
     EXPECT_EQ(b.open(OpenMode::Shared).result, OpenResult::InUse);
     a.close();
 
@@ -322,7 +318,7 @@ TEST_F(DbfTableTest, OpenModesExcludeEachOtherWithinOneProcess)
 
 TEST_F(DbfTableTest, SharedHoldersDoNotLoseEachOthersChanges)
 {
-    makeTable({QStringLiteral("first")});
+    makeTable({u"first"_s});
     DbfTable a, b;
     setUp(a);
     setUp(b);
@@ -331,10 +327,10 @@ TEST_F(DbfTableTest, SharedHoldersDoNotLoseEachOthersChanges)
 
     // Both append from the same stale view of one record.
     ASSERT_TRUE(a.append().ok());
-    ASSERT_TRUE(a.setString(u"NAME", QStringLiteral("from a")).ok());
+    ASSERT_TRUE(a.setString(u"NAME", u"from a"_s).ok());
     ASSERT_TRUE(a.post().ok());
     ASSERT_TRUE(b.append().ok());
-    ASSERT_TRUE(b.setString(u"NAME", QStringLiteral("from b")).ok());
+    ASSERT_TRUE(b.setString(u"NAME", u"from b"_s).ok());
     ASSERT_TRUE(b.post().ok());
     EXPECT_EQ(b.recNo(), 3);
 
@@ -355,21 +351,19 @@ TEST_F(DbfTableTest, SharedHoldersDoNotLoseEachOthersChanges)
     QStringList names;
     for (; !a.eof(); (void)a.next())
         names << a.asString(u"NAME");
-    EXPECT_EQ(names,
-        (QStringList {
-            QStringLiteral("first"), QStringLiteral("from a"), QStringLiteral("from b")}));
+    EXPECT_EQ(names, (QStringList {u"first"_s, u"from a"_s, u"from b"_s}));
 }
 
 TEST_F(DbfTableTest, SharedPostReportsBusyWhileTheWriteLockIsHeld)
 {
-    makeTable({QStringLiteral("x")});
+    makeTable({u"x"_s});
     DbfTable t;
     setUp(t);
     ASSERT_TRUE(t.open(OpenMode::Shared).ok());
     const QByteArray before = fileBytes(path());
 
     // Another holder in the middle of its post holds byte 1 of the lock file.
-    const QByteArray lockPath = (path() + QStringLiteral(".lck")).toLocal8Bit();
+    const QByteArray lockPath = (path() + u".lck"_s).toLocal8Bit();
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     struct flock fl;
@@ -381,10 +375,10 @@ TEST_F(DbfTableTest, SharedPostReportsBusyWhileTheWriteLockIsHeld)
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
 
     ASSERT_TRUE(t.append().ok());
-    ASSERT_TRUE(t.setString(u"NAME", QStringLiteral("late")).ok());
+    ASSERT_TRUE(t.setString(u"NAME", u"late"_s).ok());
     const Outcome busy = t.post();
     EXPECT_EQ(busy.status, Status::Busy);
-    EXPECT_TRUE(busy.message.contains(QStringLiteral("busy")));
+    EXPECT_TRUE(busy.message.contains(u"busy"_s));
     EXPECT_EQ(fileBytes(path()), before);
 
     ::close(fd);

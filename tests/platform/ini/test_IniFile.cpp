@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 using vellix::test::TempHome;
 
@@ -35,7 +37,7 @@ QString s(const char *text)
 struct Fixture : ::testing::Test
 {
     TempHome home;
-    QString path = home.file(QStringLiteral("Vellix.ini"));
+    QString path = home.file(u"Vellix.ini"_s);
     QStringList reported;
 
     IniFile open()
@@ -195,7 +197,7 @@ TEST_F(IniFileTest, RewriteKeepsEverythingItDoesNotChange)
         "K=v\r\n");
     EXPECT_FALSE(ini.valueExists(s("Grid"), s("# hash comment")));
     const QStringList leftovers = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
-    EXPECT_EQ(leftovers, QStringList {QStringLiteral("Vellix.ini")}) << "no temporary file left";
+    EXPECT_EQ(leftovers, QStringList {u"Vellix.ini"_s}) << "no temporary file left";
 }
 
 // Texts come back exactly, including the blanks and quotes a reader would otherwise strip.
@@ -230,16 +232,16 @@ TEST_F(IniFileTest, ValuesThatWouldBreakTheFileAreRefused)
     EXPECT_FALSE(ini.writeString(s("D"), s("K\n[X]"), s("v")));
     EXPECT_FALSE(ini.writeString(QString(), s("K"), s("v")));
     EXPECT_EQ(readAll(path), "[D]\nUserName=bob\n");
-    EXPECT_EQ(reported, QStringList {QStringLiteral("Unable to write to ") + path});
+    EXPECT_EQ(reported, QStringList {u"Unable to write to "_s + path});
 }
 
 TEST_F(IniFileTest, FailedWriteReportsOncePerObjectAndNeverThrows)
 {
-    path = home.file(QStringLiteral("missing/Vellix.ini"));
+    path = home.file(u"missing/Vellix.ini"_s);
     IniFile ini = open();
     EXPECT_FALSE(ini.writeInteger(s("Server"), s("TimeOut"), 20));
     EXPECT_FALSE(ini.writeBool(s("Form"), s("Maximized"), true));
-    EXPECT_EQ(reported, QStringList {QStringLiteral("Unable to write to ") + path});
+    EXPECT_EQ(reported, QStringList {u"Unable to write to "_s + path});
 
     IniFile second = open();
     EXPECT_FALSE(second.writeString(s("A"), s("B"), s("C")));
@@ -251,7 +253,7 @@ TEST_F(IniFileTest, FailedWriteReportsOncePerObjectAndNeverThrows)
 // the one key being written.
 TEST_F(IniFileTest, UnreadableFileIsNotOverwritten)
 {
-    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Vellix.ini")));
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"Vellix.ini"_s));
     ASSERT_TRUE(QFile::exists(path));
     IniFile ini = open();
     EXPECT_EQ(ini.readInteger(s("S"), s("K"), 3), 3);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace vellix::test {
 
 namespace {
@@ -63,7 +65,7 @@ QImage textPage(const QStringList &lines, int w, int h, int dpi, int pointSize)
     page.fill(Qt::white);
     setDpi(page, dpi);
     QPainter painter(&page);
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font(u"Liberation Sans"_s);
     font.setPixelSize(pointSize * dpi / 72);
     painter.setFont(font);
     painter.setPen(Qt::black);

@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // The test backend abandons a page by cancelling its reader thread, which then never frees the
 // page buffer it holds. Those leaks are the backend's; its frames are named (and matched here)
 // only while its code stays loaded, which keepTestBackendLoaded() sees to.
@@ -29,8 +31,8 @@ void keepTestBackendLoaded()
     Dl_info info {};
     if (!saneInit || !dladdr(saneInit, &info) || !info.dli_fname)
         return;
-    const QString backend = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).path()
-        + QStringLiteral("/sane/libsane-test.so.1");
+    const QString backend
+        = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).path() + u"/sane/libsane-test.so.1"_s;
     dlopen(QFile::encodeName(backend).constData(), RTLD_NOW | RTLD_NODELETE);
 }
 
@@ -50,8 +52,8 @@ void SaneTestBackend::SetUp()
 {
     g_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(g_dir->isValid());
-    writeFile(g_dir->filePath(QStringLiteral("dll.conf")), "test\n");
-    writeFile(g_dir->filePath(QStringLiteral("test.conf")),
+    writeFile(g_dir->filePath(u"dll.conf"_s), "test\n");
+    writeFile(g_dir->filePath(u"test.conf"_s),
         "number_of_devices 2\n"
         "mode Gray\n"
         "depth 8\n"

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 using namespace vellix::test;
 
@@ -285,10 +287,10 @@ TEST(Bitmap, LoadRefusesWhatIsNotAnImage)
 {
     TempHome home;
     Bitmap page = Bitmap::fromImage(whiteMonoPage(10, 10, 200));
-    ImageResult missing = page.load(home.file(QStringLiteral("none.tif")));
+    ImageResult missing = page.load(home.file(u"none.tif"_s));
     EXPECT_EQ(missing.status, ImageStatus::ReadFailed);
     EXPECT_TRUE(page.isNull());
-    EXPECT_TRUE(missing.text.contains(QStringLiteral("none.tif")));
+    EXPECT_TRUE(missing.text.contains(u"none.tif"_s));
     EXPECT_EQ(page.loadFromData(QByteArray("II*\0 not really a tiff", 22)).status,
         ImageStatus::ReadFailed);
     EXPECT_EQ(page.loadFromData({}).status, ImageStatus::ReadFailed);
@@ -298,7 +300,7 @@ TEST(Bitmap, LoadRefusesWhatIsNotAnImage)
 TEST(Bitmap, LoadTakesTheFirstImageOfAMultiImageTiff)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("two.tif"));
+    const QString path = home.file(u"two.tif"_s);
     TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
     ASSERT_NE(t, nullptr);
     for (int pageNumber = 0; pageNumber < 2; ++pageNumber) {

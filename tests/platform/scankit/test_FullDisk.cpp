@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 using namespace vellix::test;
 
@@ -44,14 +46,13 @@ TEST(FullDisk, DISABLED_Child)
 {
     const QDir full(qEnvironmentVariable("VELLIX_FULL_DIR"));
     ASSERT_TRUE(full.exists());
-    const QString older = full.filePath(QStringLiteral("older.pdf"));
+    const QString older = full.filePath(u"older.pdf"_s);
     QFile file(older);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(kOlder) == kOlder.size());
     file.close();
     const Bitmap page = noisyPage();
 
-    EXPECT_EQ(writeG4Tiff(page, full.filePath(QStringLiteral("D00001.tif"))).status,
-        ImageStatus::WriteFailed);
+    EXPECT_EQ(writeG4Tiff(page, full.filePath(u"D00001.tif"_s)).status, ImageStatus::WriteFailed);
     for (PdfBook::Kind kind : {PdfBook::Kind::ImageOnly, PdfBook::Kind::Searchable}) {
         PdfBook book(kind);
         ImageResult result = book.begin(older);
@@ -63,20 +64,18 @@ TEST(FullDisk, DISABLED_Child)
             result = book.end();
         EXPECT_FALSE(result.ok()) << "kind " << int(kind);
     }
-    EXPECT_EQ(
-        full.entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("older.pdf")});
+    EXPECT_EQ(full.entryList(QDir::Files | QDir::Hidden), QStringList {u"older.pdf"_s});
     EXPECT_EQ(contents(older), kOlder);
 }
 
 TEST(FullDisk, WritersReportItAndLeaveNoFile)
 {
     TempHome home;
-    const QString dir = home.file(QStringLiteral("full"));
+    const QString dir = home.file(u"full"_s);
     ASSERT_TRUE(QDir().mkpath(dir));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELLIX_FULL_DIR"), dir);
-    const ChildTest child
-        = runChildTest(QStringLiteral("FullDisk.DISABLED_Child"), env, dir, QStringLiteral("64k"));
+    env.insert(u"VELLIX_FULL_DIR"_s, dir);
+    const ChildTest child = runChildTest(u"FullDisk.DISABLED_Child"_s, env, dir, u"64k"_s);
     if (!child.notRun.isEmpty())
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();

@@ -13,13 +13,14 @@
 
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 using namespace vellix::test;
 
 namespace {
 
-const QStringList kLines
-    = {QStringLiteral("Invoice 4721 paid"), QStringLiteral("Brackenvale Storage")};
+const QStringList kLines = {u"Invoice 4721 paid"_s, u"Brackenvale Storage"_s};
 
 Bitmap scannedTextPage(const QStringList &lines, int dpi = 300)
 {
@@ -88,8 +89,8 @@ TEST(Ocr, RecognisesTextWithOneBoxPerCharacter)
 
 TEST(Ocr, EnginesRunOnWorkerThreadsSideBySide)
 {
-    const QStringList first = {QStringLiteral("Worker thread one")};
-    const QStringList second = {QStringLiteral("Another page here")};
+    const QStringList first = {u"Worker thread one"_s};
+    const QStringList second = {u"Another page here"_s};
     Bitmap a = scannedTextPage(first);
     Bitmap b = scannedTextPage(second);
     OcrPage pageA, pageB;
@@ -112,9 +113,9 @@ TEST(Ocr, EnginesRunOnWorkerThreadsSideBySide)
 TEST(Ocr, SearchablePdfCarriesEachPagesText)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("searchable.pdf"));
-    const QList<QStringList> texts = {{QStringLiteral("Manifest alpha")},
-        {QStringLiteral("Document bravo")}, {QStringLiteral("Archive charlie")}};
+    const QString path = home.file(u"searchable.pdf"_s);
+    const QList<QStringList> texts
+        = {{u"Manifest alpha"_s}, {u"Document bravo"_s}, {u"Archive charlie"_s}};
     PdfBook book(PdfBook::Kind::Searchable);
     ASSERT_TRUE(book.begin(path).ok());
     for (const QStringList &text : texts) {
@@ -126,20 +127,17 @@ TEST(Ocr, SearchablePdfCarriesEachPagesText)
     EXPECT_FALSE(QFile::exists(path));
     const ImageResult ended = book.end();
     ASSERT_TRUE(ended.ok()) << ended.text.toStdString();
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
-        QStringList {QStringLiteral("searchable.pdf")});
+    EXPECT_EQ(
+        QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"searchable.pdf"_s});
 
     QString info;
-    ASSERT_EQ(runProgram(QStringLiteral("pdfinfo"), {path}, &info), 0) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    ASSERT_EQ(runProgram(u"pdfinfo"_s, {path}, &info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+3\\n"_s)));
     for (int i = 0; i < texts.size(); ++i) {
         QString text;
         const QString number = QString::number(i + 1);
-        ASSERT_EQ(runProgram(QStringLiteral("pdftotext"),
-                      {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path,
-                          QStringLiteral("-")},
-                      &text),
-            0);
+        ASSERT_EQ(
+            runProgram(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, path, u"-"_s}, &text), 0);
         EXPECT_EQ(text.simplified(), texts[i].join(u' ')) << "page " << i + 1;
     }
 }
@@ -147,15 +145,15 @@ TEST(Ocr, SearchablePdfCarriesEachPagesText)
 TEST(Ocr, SearchableBookFailuresLeaveNoFile)
 {
     TempHome home;
-    const QString missing = home.file(QStringLiteral("no-such-folder/out.pdf"));
+    const QString missing = home.file(u"no-such-folder/out.pdf"_s);
     PdfBook noFolder(PdfBook::Kind::Searchable);
     EXPECT_EQ(noFolder.begin(missing).status, ImageStatus::WriteFailed);
 
-    const QString path = home.file(QStringLiteral("out.pdf"));
+    const QString path = home.file(u"out.pdf"_s);
     {
         PdfBook dropped(PdfBook::Kind::Searchable);
         ASSERT_TRUE(dropped.begin(path).ok());
-        ASSERT_TRUE(dropped.addPage(scannedTextPage({QStringLiteral("Dropped")}, 200)).ok());
+        ASSERT_TRUE(dropped.addPage(scannedTextPage({u"Dropped"_s}, 200)).ok());
     }
     PdfBook empty(PdfBook::Kind::Searchable);
     ASSERT_TRUE(empty.begin(path).ok());
@@ -172,10 +170,10 @@ TEST(Ocr, MissingLanguageDataMeansNoEngine)
     const bool available = OcrEngine::isAvailable();
     const bool dataInstalled = ocrLanguageDataInstalled();
     PdfBook book(PdfBook::Kind::Searchable);
-    const ImageResult begun = book.begin(home.file(QStringLiteral("out.pdf")));
+    const ImageResult begun = book.begin(home.file(u"out.pdf"_s));
     OcrEngine engine;
     OcrPage page;
-    const ImageResult recognised = engine.recognise(scannedTextPage({QStringLiteral("x")}), page);
+    const ImageResult recognised = engine.recognise(scannedTextPage({u"x"_s}), page);
     if (hadPrefix)
         qputenv("TESSDATA_PREFIX", saved);
     else
@@ -193,23 +191,22 @@ TEST(Ocr, MissingLanguageDataMeansNoEngine)
 TEST(Ocr, LanguageDataCheckAgreesWithTheEngine)
 {
     TempHome home;
-    const QString data
-        = QDir(QStringLiteral(VELLIX_TESSDATA_DIR)).filePath(QStringLiteral("eng.traineddata"));
+    const QString data = QDir(QStringLiteral(VELLIX_TESSDATA_DIR)).filePath(u"eng.traineddata"_s);
     ASSERT_TRUE(QFile::exists(data)) << qPrintable(data);
-    ASSERT_TRUE(QFile::link(data, home.file(QStringLiteral("eng.traineddata"))));
-    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("empty")));
+    ASSERT_TRUE(QFile::link(data, home.file(u"eng.traineddata"_s)));
+    ASSERT_TRUE(QDir(home.path()).mkpath(u"empty"_s));
 
     const bool hadPrefix = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     const std::pair<const char *, QString> prefixes[] = {{"library folder", QString()},
-        {"prefix with data", home.path()}, {"prefix without", home.file(QStringLiteral("empty"))}};
+        {"prefix with data", home.path()}, {"prefix without", home.file(u"empty"_s)}};
     for (const auto &[name, prefix] : prefixes) {
         if (prefix.isEmpty())
             qunsetenv("TESSDATA_PREFIX");
         else
             qputenv("TESSDATA_PREFIX", QFile::encodeName(prefix));
         EXPECT_EQ(ocrLanguageDataInstalled(), OcrEngine::isAvailable()) << name;
-        EXPECT_EQ(ocrLanguageDataInstalled(), prefix != home.file(QStringLiteral("empty"))) << name;
+        EXPECT_EQ(ocrLanguageDataInstalled(), prefix != home.file(u"empty"_s)) << name;
     }
     if (hadPrefix)
         qputenv("TESSDATA_PREFIX", saved);

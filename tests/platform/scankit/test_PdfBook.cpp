@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 using namespace vellix::test;
 
@@ -40,14 +42,14 @@ QStringList folderFiles(const QString &folder)
 TEST(PdfBook, ImageOnlyBookHasOnePageOfG4ImagePerBitmap)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("batch.pdf"));
+    const QString path = home.file(u"batch.pdf"_s);
     QList<QImage> pages;
     PdfBook book(PdfBook::Kind::ImageOnly);
     ASSERT_TRUE(book.begin(path).ok());
     for (int i = 1; i <= 3; ++i) {
         pages.append(numberedPage(i));
         OcrPage recognised;
-        recognised.text = QStringLiteral("stale");
+        recognised.text = u"stale"_s;
         ASSERT_TRUE(book.addPage(Bitmap::fromImage(pages.constLast()), &recognised).ok());
         EXPECT_TRUE(recognised.text.isEmpty());
     }
@@ -55,36 +57,35 @@ TEST(PdfBook, ImageOnlyBookHasOnePageOfG4ImagePerBitmap)
     const ImageResult ended = book.end();
     ASSERT_TRUE(ended.ok()) << ended.text.toStdString();
     EXPECT_FALSE(book.isOpen());
-    EXPECT_EQ(folderFiles(home.path()), QStringList {QStringLiteral("batch.pdf")});
+    EXPECT_EQ(folderFiles(home.path()), QStringList {u"batch.pdf"_s});
 
     QString info;
-    ASSERT_EQ(runProgram(QStringLiteral("pdfinfo"), {path}, &info), 0) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
-    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts (letter)"))) << info.toStdString();
+    ASSERT_EQ(runProgram(u"pdfinfo"_s, {path}, &info), 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Pages:\\s+3\\n"_s)));
+    EXPECT_TRUE(info.contains(u"612 x 792 pts (letter)"_s)) << info.toStdString();
 
     QString images;
-    ASSERT_EQ(runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}, &images), 0);
-    EXPECT_EQ(images.count(QStringLiteral(" ccitt ")), 3) << images.toStdString();
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {u"-list"_s, path}, &images), 0);
+    EXPECT_EQ(images.count(u" ccitt "_s), 3) << images.toStdString();
 
     // The stored images are the pages, pixel for pixel.
-    const QString prefix = home.file(QStringLiteral("image"));
-    ASSERT_EQ(runProgram(QStringLiteral("pdfimages"), {path, prefix}), 0);
+    const QString prefix = home.file(u"image"_s);
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {path, prefix}), 0);
     for (int i = 0; i < 3; ++i) {
         Bitmap stored;
-        const QString file = prefix + QStringLiteral("-%1.pbm").arg(i, 3, 10, QLatin1Char('0'));
+        const QString file = prefix + u"-%1.pbm"_s.arg(i, 3, 10, QLatin1Char('0'));
         const ImageResult loaded = stored.load(file);
         ASSERT_TRUE(loaded.ok()) << loaded.text.toStdString() << " size " << QFileInfo(file).size();
         EXPECT_EQ(differingPixels(stored.toImage(), pages[i]), 0) << "page " << i + 1;
     }
     // A reader draws them black on white (a reader's scaling moves a few edge pixels, so the
     // drawn darkness is compared with a margin; drawn inverted it would be above 0.9).
-    const QString drawn = home.file(QStringLiteral("drawn"));
-    ASSERT_EQ(runProgram(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("200"),
-                      QStringLiteral("-f"), QStringLiteral("3"), path, drawn}),
+    const QString drawn = home.file(u"drawn"_s);
+    ASSERT_EQ(
+        runProgram(u"pdftoppm"_s, {u"-gray"_s, u"-r"_s, u"200"_s, u"-f"_s, u"3"_s, path, drawn}),
         0);
     Bitmap drawnPage;
-    ASSERT_TRUE(drawnPage.load(drawn + QStringLiteral("-3.pgm")).ok());
+    ASSERT_TRUE(drawnPage.load(drawn + u"-3.pgm"_s).ok());
     ASSERT_EQ(drawnPage.width(), 1700);
     const long double expected = Bitmap::fromImage(pages[2]).darkness();
     EXPECT_NEAR(double(drawnPage.darkness()), double(expected), double(expected) * 0.15);
@@ -96,12 +97,12 @@ TEST(PdfBook, FailuresLeaveNoFile)
     const Bitmap page = Bitmap::fromImage(numberedPage(1));
 
     PdfBook noFolder;
-    const QString missing = home.file(QStringLiteral("no-such-folder/out.pdf"));
+    const QString missing = home.file(u"no-such-folder/out.pdf"_s);
     EXPECT_EQ(noFolder.begin(missing).status, ImageStatus::WriteFailed);
     EXPECT_EQ(noFolder.addPage(page).status, ImageStatus::NotOpen);
     EXPECT_EQ(noFolder.end().status, ImageStatus::NotOpen);
 
-    const QString path = home.file(QStringLiteral("out.pdf"));
+    const QString path = home.file(u"out.pdf"_s);
     {
         PdfBook empty;
         ASSERT_TRUE(empty.begin(path).ok());
@@ -130,7 +131,7 @@ TEST(PdfBook, FailuresLeaveNoFile)
 TEST(PdfBook, AFailedBookLeavesAnOlderFileAsItWas)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("out.pdf"));
+    const QString path = home.file(u"out.pdf"_s);
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("older file");
@@ -140,5 +141,5 @@ TEST(PdfBook, AFailedBookLeavesAnOlderFileAsItWas)
     EXPECT_FALSE(book.end().ok());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("older file"));
-    EXPECT_EQ(folderFiles(home.path()), QStringList {QStringLiteral("out.pdf")});
+    EXPECT_EQ(folderFiles(home.path()), QStringList {u"out.pdf"_s});
 }

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 using vellix::scankit::detail::PagePipeline;
 
@@ -24,14 +26,14 @@ using vellix::test::waitUntil;
 
 namespace {
 
-const QString kDevice = QStringLiteral("test:0");
+const QString kDevice = u"test:0"_s;
 
 ScanSettings feederSettings(const char *picture = "Grid")
 {
     ScanSettings settings {ScanSource::Feeder, 200, {}};
-    settings.extraOptions.append({QStringLiteral("test-picture"), QLatin1String(picture)});
+    settings.extraOptions.append({u"test-picture"_s, QLatin1String(picture)});
     // The backend keeps this from an earlier opening; every run says what it wants.
-    settings.extraOptions.append({QStringLiteral("read-return-value"), QStringLiteral("Default")});
+    settings.extraOptions.append({u"read-return-value"_s, u"Default"_s});
     return settings;
 }
 
@@ -53,16 +55,16 @@ RunLog runToEnd(ScanSession &session, const QString &device, const ScanSettings 
     QObject::connect(
         &session, &ScanSession::runStarted, &context, [&](const AppliedSettings &applied) {
             log.applied = applied;
-            log.events << QStringLiteral("started");
+            log.events << u"started"_s;
         });
     QObject::connect(&session, &ScanSession::pageScanned, &context, [&](int index) {
-        log.events << QStringLiteral("page %1").arg(index);
+        log.events << u"page %1"_s.arg(index);
         if (onPage)
             onPage(index);
     });
     QObject::connect(
         &session, &ScanSession::message, &context, [&](ScanSeverity level, const QString &text) {
-            log.events << QStringLiteral("message %1 %2").arg(static_cast<int>(level)).arg(text);
+            log.events << u"message %1 %2"_s.arg(static_cast<int>(level)).arg(text);
         });
     QObject::connect(&session, &ScanSession::finished, &context, [&](const ScanOutcome &o) {
         log.outcome = o;
@@ -82,7 +84,7 @@ QStringList pageEvents(int from, int to)
 {
     QStringList events;
     for (int i = from; i <= to; ++i)
-        events << QStringLiteral("page %1").arg(i);
+        events << u"page %1"_s.arg(i);
     return events;
 }
 
@@ -116,7 +118,7 @@ TEST(ScanSessionTest, FeederDeliversTenPagesThenEndsNormallyAgainAndAgain)
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         const RunLog log = runToEnd(session, kDevice, feederSettings());
-        EXPECT_EQ(log.events, QStringList {QStringLiteral("started")} + pageEvents(1, 10));
+        EXPECT_EQ(log.events, QStringList {u"started"_s} + pageEvents(1, 10));
         EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
         EXPECT_EQ(log.outcome.pages, 10);
         EXPECT_TRUE(log.outcome.text.isEmpty());
@@ -142,7 +144,7 @@ TEST(ScanSessionTest, FlatbedGivesOnePage)
     ScanSettings settings = feederSettings();
     settings.source = ScanSource::Flatbed;
     const RunLog log = runToEnd(session, kDevice, settings);
-    EXPECT_EQ(log.events, (QStringList {QStringLiteral("started"), QStringLiteral("page 1")}));
+    EXPECT_EQ(log.events, (QStringList {u"started"_s, u"page 1"_s}));
     EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
     EXPECT_EQ(log.outcome.pages, 1);
 }
@@ -171,19 +173,18 @@ TEST(ScanSessionTest, ScannerStatusesEndTheRunWithTheScannersText)
         HandledPages handled;
         ScanSettings settings = feederSettings();
         if (c.after == 0) {
-            settings.extraOptions.append(
-                {QStringLiteral("read-return-value"), QLatin1String(c.status)});
+            settings.extraOptions.append({u"read-return-value"_s, QLatin1String(c.status)});
         } else {
             const QString status = QLatin1String(c.status);
             ScanSession::PageHandler record = handled.handler();
             ASSERT_TRUE(session.setPageHandler([&, record, status](const QImage &page, int i) {
                 if (i == c.after)
-                    session.setOptionBeforeNextPage(QStringLiteral("read-return-value"), status);
+                    session.setOptionBeforeNextPage(u"read-return-value"_s, status);
                 return record(page, i);
             }));
         }
         const RunLog log = runToEnd(session, kDevice, settings);
-        QStringList expected = QStringList {QStringLiteral("started")} + pageEvents(1, c.after);
+        QStringList expected = QStringList {u"started"_s} + pageEvents(1, c.after);
         if (c.message)
             expected << QLatin1String(c.message);
         EXPECT_EQ(log.events, expected);
@@ -198,20 +199,20 @@ TEST(ScanSessionTest, ScannerStatusesEndTheRunWithTheScannersText)
 TEST(ScanSessionTest, UnknownDeviceEndsBeforeTheScannerStarts)
 {
     ScanSession session;
-    const RunLog log = runToEnd(session, QStringLiteral("nosuch:0"), feederSettings());
+    const RunLog log = runToEnd(session, u"nosuch:0"_s, feederSettings());
     EXPECT_TRUE(log.events.isEmpty());
     EXPECT_EQ(log.outcome.status, ScanStatus::DeviceNotFound);
-    EXPECT_EQ(log.outcome.text, QStringLiteral("Scanner not found: nosuch:0"));
+    EXPECT_EQ(log.outcome.text, u"Scanner not found: nosuch:0"_s);
     EXPECT_FALSE(log.outcome.scannerStarted);
     EXPECT_EQ(log.outcome.pages, 0);
 
     // A refused setting ends the run the same way.
     ScanSettings settings = feederSettings();
-    settings.extraOptions.append({QStringLiteral("test-picture"), QStringLiteral("Photo")});
+    settings.extraOptions.append({u"test-picture"_s, u"Photo"_s});
     const RunLog refused = runToEnd(session, kDevice, settings);
     EXPECT_TRUE(refused.events.isEmpty());
     EXPECT_EQ(refused.outcome.status, ScanStatus::InvalidValue);
-    EXPECT_EQ(refused.outcome.text, QStringLiteral("Invalid argument: test-picture"));
+    EXPECT_EQ(refused.outcome.text, u"Invalid argument: test-picture"_s);
 }
 
 TEST(ScanSessionTest, HandlerCanStopTheRunWithItsMessage)
@@ -219,16 +220,15 @@ TEST(ScanSessionTest, HandlerCanStopTheRunWithItsMessage)
     ScanSession session;
     ASSERT_TRUE(session.setPageHandler([](const QImage &, int index) {
         if (index == 2)
-            return PageVerdict::next(QStringLiteral("Blank Page 1 Rejected"));
+            return PageVerdict::next(u"Blank Page 1 Rejected"_s);
         if (index == 3)
-            return PageVerdict::stop(ScanSeverity::Error, QStringLiteral("Disk full"));
+            return PageVerdict::stop(ScanSeverity::Error, u"Disk full"_s);
         return PageVerdict::next();
     }));
     const RunLog log = runToEnd(session, kDevice, feederSettings());
     EXPECT_EQ(log.events,
-        (QStringList {QStringLiteral("started"), QStringLiteral("page 1"),
-            QStringLiteral("message 0 Blank Page 1 Rejected"), QStringLiteral("page 2"),
-            QStringLiteral("message 2 Disk full"), QStringLiteral("page 3")}));
+        (QStringList {u"started"_s, u"page 1"_s, u"message 0 Blank Page 1 Rejected"_s, u"page 2"_s,
+            u"message 2 Disk full"_s, u"page 3"_s}));
     EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
     EXPECT_TRUE(log.outcome.stoppedByHandler);
     EXPECT_EQ(log.outcome.pages, 3);
@@ -238,8 +238,7 @@ TEST(ScanSessionTest, HandlerCanStopTheRunWithItsMessage)
     }));
     const RunLog thrown = runToEnd(session, kDevice, feederSettings());
     EXPECT_EQ(thrown.events,
-        (QStringList {QStringLiteral("started"),
-            QStringLiteral("message 2 no space left on device"), QStringLiteral("page 1")}));
+        (QStringList {u"started"_s, u"message 2 no space left on device"_s, u"page 1"_s}));
     EXPECT_TRUE(thrown.outcome.stoppedByHandler);
 }
 
@@ -287,7 +286,7 @@ struct StagedPages
                     finishThreads << QThread::currentThread();
                     finished << index;
                 }
-                return finish ? finish(index) : PageVerdict::next(QStringLiteral("p%1").arg(index));
+                return finish ? finish(index) : PageVerdict::next(u"p%1"_s.arg(index));
             });
         };
         stages.settle = [this, settle] {
@@ -305,7 +304,7 @@ QStringList toldPages(int from, int to)
 {
     QStringList events;
     for (int i = from; i <= to; ++i)
-        events << QStringLiteral("message 0 p%1").arg(i) << QStringLiteral("page %1").arg(i);
+        events << u"message 0 p%1"_s.arg(i) << u"page %1"_s.arg(i);
     return events;
 }
 
@@ -325,7 +324,7 @@ TEST(ScanSessionStagesTest, PagesAreFinishedAndToldInPageOrder)
             EXPECT_TRUE(waitUntil([&] { return secondPrepared.load(); }));
     })));
     const RunLog log = runToEnd(session, kDevice, feederSettings());
-    EXPECT_EQ(log.events, QStringList {QStringLiteral("started")} + toldPages(1, 10));
+    EXPECT_EQ(log.events, QStringList {u"started"_s} + toldPages(1, 10));
     EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
     EXPECT_EQ(log.outcome.pages, 10);
 
@@ -346,8 +345,7 @@ TEST(ScanSessionStagesTest, PagesAreFinishedAndToldInPageOrder)
 // the later pages are dropped unfinished, and nothing of them is left when the run ends.
 TEST(ScanSessionStagesTest, AStopDropsThePagesInHand)
 {
-    const PageVerdict diskFull
-        = PageVerdict::stop(ScanSeverity::Error, QStringLiteral("Disk full"));
+    const PageVerdict diskFull = PageVerdict::stop(ScanSeverity::Error, u"Disk full"_s);
     enum class From { Finish, Settle, Prepare };
     for (const From from : {From::Finish, From::Settle, From::Prepare}) {
         SCOPED_TRACE(static_cast<int>(from));
@@ -361,7 +359,7 @@ TEST(ScanSessionStagesTest, AStopDropsThePagesInHand)
                     EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
                 if (index == 3 && from == From::Finish)
                     return diskFull;
-                return PageVerdict::next(QStringLiteral("p%1").arg(index));
+                return PageVerdict::next(u"p%1"_s.arg(index));
             },
             [&](int index) {
                 if (index == 3 && from == From::Prepare)
@@ -381,11 +379,11 @@ TEST(ScanSessionStagesTest, AStopDropsThePagesInHand)
         std::lock_guard lock(staged.mutex);
         // A settling serves every page finished with the third; they are told before it.
         const int lastFinished = staged.finished.last();
-        QStringList expected = QStringList {QStringLiteral("started")} + toldPages(1, 2);
+        QStringList expected = QStringList {u"started"_s} + toldPages(1, 2);
         if (from == From::Settle)
-            expected << toldPages(3, lastFinished) << QStringLiteral("message 2 Disk full");
+            expected << toldPages(3, lastFinished) << u"message 2 Disk full"_s;
         else
-            expected << QStringLiteral("message 2 Disk full") << QStringLiteral("page 3");
+            expected << u"message 2 Disk full"_s << u"page 3"_s;
         EXPECT_EQ(log.events, expected);
         EXPECT_EQ(log.outcome.status, ScanStatus::Ok);
         EXPECT_TRUE(log.outcome.stoppedByHandler);
@@ -414,7 +412,7 @@ TEST(ScanSessionStagesTest, CancelLetsThePageBeingFinishedEnd)
             entered.release();
             EXPECT_TRUE(go.tryAcquire(1, 60000));
         }
-        return PageVerdict::next(QStringLiteral("p%1").arg(index));
+        return PageVerdict::next(u"p%1"_s.arg(index));
     })));
     QTimer canceller;
     QObject::connect(&canceller, &QTimer::timeout, [&] {
@@ -426,8 +424,8 @@ TEST(ScanSessionStagesTest, CancelLetsThePageBeingFinishedEnd)
     canceller.start(1);
     const RunLog log = runToEnd(session, kDevice, feederSettings());
     EXPECT_EQ(log.events,
-        QStringList {QStringLiteral("started")} + toldPages(1, 2)
-            + QStringList {QStringLiteral("message 0 Operation was canceled")});
+        QStringList {u"started"_s} + toldPages(1, 2)
+            + QStringList {u"message 0 Operation was canceled"_s});
     EXPECT_EQ(log.outcome.status, ScanStatus::Cancelled);
     EXPECT_FALSE(log.outcome.stoppedByHandler);
     std::lock_guard lock(staged.mutex);
@@ -440,8 +438,8 @@ ScanSettings slowFeederSettings()
 {
     ScanSettings settings = feederSettings();
     settings.resolution = 100;
-    settings.extraOptions.append({QStringLiteral("read-delay"), true});
-    settings.extraOptions.append({QStringLiteral("read-delay-duration"), 50000});
+    settings.extraOptions.append({u"read-delay"_s, true});
+    settings.extraOptions.append({u"read-delay-duration"_s, 50000});
     return settings;
 }
 
@@ -453,7 +451,7 @@ TEST(ScanSessionTest, CancelDuringAPageEndsTheRunAndASecondStartIsRefused)
         SCOPED_TRACE(selectFd ? "select-fd" : "no select-fd");
         ScanSession session;
         ScanSettings settings = slowFeederSettings();
-        settings.extraOptions.append({QStringLiteral("select-fd"), selectFd});
+        settings.extraOptions.append({u"select-fd"_s, selectFd});
         bool secondStart = true;
         bool handlerSet = true;
         const RunLog log = runToEnd(session, kDevice, settings, [&](int index) {
@@ -470,7 +468,7 @@ TEST(ScanSessionTest, CancelDuringAPageEndsTheRunAndASecondStartIsRefused)
         EXPECT_GE(log.outcome.pages, 1);
         EXPECT_LT(log.outcome.pages, 10);
         ASSERT_FALSE(log.events.isEmpty());
-        EXPECT_EQ(log.events.last(), QStringLiteral("message 0 Operation was canceled"));
+        EXPECT_EQ(log.events.last(), u"message 0 Operation was canceled"_s);
 
         // The session is ready for the next run.
         ScanSettings flatbed = feederSettings();
@@ -492,8 +490,7 @@ TEST(ScanSessionTest, CancelBetweenPagesStopsBeforeTheNextPage)
     }));
     const RunLog log = runToEnd(session, kDevice, feederSettings());
     EXPECT_EQ(log.events,
-        (QStringList {QStringLiteral("started"), QStringLiteral("page 1"),
-            QStringLiteral("message 0 Operation was canceled")}));
+        (QStringList {u"started"_s, u"page 1"_s, u"message 0 Operation was canceled"_s}));
     EXPECT_EQ(log.outcome.status, ScanStatus::Cancelled);
     EXPECT_EQ(log.outcome.pages, 1);
 }

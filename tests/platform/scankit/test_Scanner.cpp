@@ -12,11 +12,13 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 
 namespace {
 
-const QString kDevice = QStringLiteral("test:0");
+const QString kDevice = u"test:0"_s;
 
 // Counts the pixels of a page by gray value after Qt's own conversion, which honours the
 // colour table of 1-bit pages.
@@ -57,23 +59,22 @@ TEST(ScannerDevicesTest, ListsTheTestBackendAndPicksTheDefault)
 {
     ScannerDevices devices;
     ASSERT_TRUE(devices.refresh().ok());
-    EXPECT_EQ(devices.names(), (QStringList {QStringLiteral("test:0"), QStringLiteral("test:1")}));
+    EXPECT_EQ(devices.names(), (QStringList {u"test:0"_s, u"test:1"_s}));
     ASSERT_FALSE(devices.devices().isEmpty());
     EXPECT_EQ(devices.devices().first(),
-        (ScannerDeviceInfo {QStringLiteral("test:0"), QStringLiteral("Noname"),
-            QStringLiteral("frontend-tester"), QStringLiteral("virtual device")}));
+        (ScannerDeviceInfo {u"test:0"_s, u"Noname"_s, u"frontend-tester"_s, u"virtual device"_s}));
 
     // Saved choice when listed, else the first device.
-    EXPECT_EQ(devices.defaultDevice(QStringLiteral("test:1")), QStringLiteral("test:1"));
-    EXPECT_EQ(devices.defaultDevice(QStringLiteral("gone:0")), QStringLiteral("test:0"));
-    EXPECT_EQ(devices.defaultDevice(), QStringLiteral("test:0"));
+    EXPECT_EQ(devices.defaultDevice(u"test:1"_s), u"test:1"_s);
+    EXPECT_EQ(devices.defaultDevice(u"gone:0"_s), u"test:0"_s);
+    EXPECT_EQ(devices.defaultDevice(), u"test:0"_s);
 
     // The environment comes before the saved choice.
     qputenv("SANE_DEFAULT_DEVICE", "test:1");
-    EXPECT_EQ(devices.defaultDevice(QStringLiteral("test:0")), QStringLiteral("test:1"));
+    EXPECT_EQ(devices.defaultDevice(u"test:0"_s), u"test:1"_s);
     qunsetenv("SANE_DEFAULT_DEVICE");
 
-    EXPECT_EQ(ScannerDevices::pickDefault({}, {}, QStringLiteral("test:0")), QString());
+    EXPECT_EQ(ScannerDevices::pickDefault({}, {}, u"test:0"_s), QString());
 }
 
 // The probe answers on the asking thread, from a thread of its own, one question at a time.
@@ -117,7 +118,7 @@ TEST(ScannerProbeTest, AnswersOnTheAskingThreadOneQuestionAtATime)
     EXPECT_TRUE(reading->capabilities.hasFeeder);
 
     reading.reset();
-    ASSERT_TRUE(probe.readCapabilities(QStringLiteral("nosuch:0")));
+    ASSERT_TRUE(probe.readCapabilities(u"nosuch:0"_s));
     loop.exec();
     ASSERT_TRUE(reading);
     EXPECT_FALSE(reading->opened);
@@ -127,13 +128,12 @@ TEST(ScannerProbeTest, AnswersOnTheAskingThreadOneQuestionAtATime)
 TEST(ScannerOpenTest, UnknownOrEmptyNamesAreRefused)
 {
     Scanner scanner;
-    for (const QString &name : {QStringLiteral("nosuch:0"), QString(), QStringLiteral("  ")}) {
+    for (const QString &name : {u"nosuch:0"_s, QString(), u"  "_s}) {
         const ScanResult r = scanner.open(name);
         EXPECT_EQ(r.status, ScanStatus::DeviceNotFound) << name.toStdString();
         EXPECT_FALSE(scanner.isOpen());
     }
-    EXPECT_EQ(scanner.open(QStringLiteral("nosuch:0")).text,
-        QStringLiteral("Scanner not found: nosuch:0"));
+    EXPECT_EQ(scanner.open(u"nosuch:0"_s).text, u"Scanner not found: nosuch:0"_s);
 
     QImage page;
     EXPECT_EQ(scanner.acquirePage(page).status, ScanStatus::NotOpen);
@@ -143,11 +143,10 @@ TEST_F(ScannerTest, ReadsCapabilitiesFromOptions)
 {
     ScannerCapabilities caps;
     ASSERT_TRUE(scanner.readCapabilities(caps).ok());
-    EXPECT_EQ(caps.sources,
-        (QStringList {QStringLiteral("Flatbed"), QStringLiteral("Automatic Document Feeder")}));
+    EXPECT_EQ(caps.sources, (QStringList {u"Flatbed"_s, u"Automatic Document Feeder"_s}));
     EXPECT_TRUE(caps.hasFeeder);
     EXPECT_FALSE(caps.hasDuplex);
-    EXPECT_EQ(caps.modes, (QStringList {QStringLiteral("Gray"), QStringLiteral("Color")}));
+    EXPECT_EQ(caps.modes, (QStringList {u"Gray"_s, u"Color"_s}));
     // A range of 1 to 1200 in steps of 1 is offered as the common values.
     EXPECT_EQ(caps.resolutions, (QList<double> {50, 75, 100, 150, 200, 240, 300, 400, 600, 1200}));
     EXPECT_EQ(caps.defaultResolution, 150);
@@ -180,16 +179,16 @@ TEST_F(ScannerTest, BlackAndWhiteSettingsUseGrayAtDepthOne)
     EXPECT_EQ(applied.resolution, 200);
     EXPECT_EQ(applied.source, ScanSource::Feeder);
     QVariant value;
-    ASSERT_TRUE(scanner.option(QStringLiteral("source"), value).ok());
-    EXPECT_EQ(value.toString(), QStringLiteral("Automatic Document Feeder"));
-    ASSERT_TRUE(scanner.option(QStringLiteral("br-x"), value).ok());
+    ASSERT_TRUE(scanner.option(u"source"_s, value).ok());
+    EXPECT_EQ(value.toString(), u"Automatic Document Feeder"_s);
+    ASSERT_TRUE(scanner.option(u"br-x"_s, value).ok());
     EXPECT_EQ(value.toDouble(), 200.0);
 
     // A resolution outside the range becomes the nearest allowed one.
     ASSERT_TRUE(scanner.applySettings({ScanSource::Flatbed, 5000, {}}, &applied).ok());
     EXPECT_EQ(applied.resolution, 1200);
-    ASSERT_TRUE(scanner.option(QStringLiteral("source"), value).ok());
-    EXPECT_EQ(value.toString(), QStringLiteral("Flatbed"));
+    ASSERT_TRUE(scanner.option(u"source"_s, value).ok());
+    EXPECT_EQ(value.toString(), u"Flatbed"_s);
 
     // The test backend has no duplex feeder.
     EXPECT_EQ(
@@ -206,11 +205,11 @@ TEST_F(ScannerTest, OptionSettingReportsWhatWentWrong)
     } cases[] = {
         {"no-such-option", 1, ScanStatus::OptionNotFound},
         {"three-pass", true, ScanStatus::OptionInactive}, // only in colour mode
-        {"mode", QStringLiteral("Nonsense"), ScanStatus::InvalidValue},
-        {"resolution", QStringLiteral("high"), ScanStatus::InvalidValue},
+        {"mode", u"Nonsense"_s, ScanStatus::InvalidValue},
+        {"resolution", u"high"_s, ScanStatus::InvalidValue},
         {"depth", QVariantList {1, 8}, ScanStatus::InvalidValue}, // not an array
         {"depth", 1, ScanStatus::Ok},
-        {"test-picture", QStringLiteral("Solid black"), ScanStatus::Ok},
+        {"test-picture", u"Solid black"_s, ScanStatus::Ok},
     };
     for (const auto &c : cases) {
         const ScanResult r = scanner.setOption(QLatin1String(c.name), c.value);
@@ -220,13 +219,13 @@ TEST_F(ScannerTest, OptionSettingReportsWhatWentWrong)
         }
     }
     QVariant value;
-    ASSERT_TRUE(scanner.option(QStringLiteral("test-picture"), value).ok());
-    EXPECT_EQ(value.toString(), QStringLiteral("Solid black"));
+    ASSERT_TRUE(scanner.option(u"test-picture"_s, value).ok());
+    EXPECT_EQ(value.toString(), u"Solid black"_s);
 
     // The backend rounds this test option and says so; the value it kept is read back.
-    ASSERT_TRUE(scanner.setOption(QStringLiteral("enable-test-options"), true).ok());
-    ASSERT_TRUE(scanner.setOption(QStringLiteral("int-inexact"), 5).ok());
-    ASSERT_TRUE(scanner.option(QStringLiteral("int-inexact"), value).ok());
+    ASSERT_TRUE(scanner.setOption(u"enable-test-options"_s, true).ok());
+    ASSERT_TRUE(scanner.setOption(u"int-inexact"_s, 5).ok());
+    ASSERT_TRUE(scanner.option(u"int-inexact"_s, value).ok());
     EXPECT_EQ(value.typeId(), QMetaType::Int);
 }
 
@@ -255,10 +254,10 @@ TEST_F(ScannerTest, PagesOfEveryFormatKeepBlackAndWhite)
             + c.picture);
         ScanSettings settings {ScanSource::Flatbed, 100, {}};
         if (c.mode) {
-            settings.extraOptions.append({QStringLiteral("mode"), QLatin1String(c.mode)});
-            settings.extraOptions.append({QStringLiteral("depth"), c.depth});
+            settings.extraOptions.append({u"mode"_s, QLatin1String(c.mode)});
+            settings.extraOptions.append({u"depth"_s, c.depth});
         }
-        settings.extraOptions.append({QStringLiteral("test-picture"), QLatin1String(c.picture)});
+        settings.extraOptions.append({u"test-picture"_s, QLatin1String(c.picture)});
         ASSERT_TRUE(scanner.applySettings(settings).ok());
 
         QImage page;
@@ -285,7 +284,7 @@ TEST_F(ScannerTest, PagesOfEveryFormatKeepBlackAndWhite)
 TEST_F(ScannerTest, GridPageHasBothColoursAndHandScannerPagesFindTheirHeight)
 {
     ScanSettings settings {ScanSource::Flatbed, 200, {}};
-    settings.extraOptions.append({QStringLiteral("test-picture"), QStringLiteral("Grid")});
+    settings.extraOptions.append({u"test-picture"_s, u"Grid"_s});
     ASSERT_TRUE(scanner.applySettings(settings).ok());
     QImage page;
     ASSERT_TRUE(scanner.acquirePage(page).ok());
@@ -297,7 +296,7 @@ TEST_F(ScannerTest, GridPageHasBothColoursAndHandScannerPagesFindTheirHeight)
     EXPECT_GT(grid.white, grid.black);
 
     // A hand scanner does not know the height in advance: the data decide it.
-    settings.extraOptions.append({QStringLiteral("hand-scanner"), true});
+    settings.extraOptions.append({u"hand-scanner"_s, true});
     ASSERT_TRUE(scanner.applySettings(settings).ok());
     ASSERT_TRUE(scanner.acquirePage(page).ok());
     scanner.endBatch();
@@ -307,13 +306,13 @@ TEST_F(ScannerTest, GridPageHasBothColoursAndHandScannerPagesFindTheirHeight)
 
 TEST_F(ScannerTest, DebugDumpListsEveryOptionKind)
 {
-    ASSERT_TRUE(scanner.setOption(QStringLiteral("enable-test-options"), true).ok());
+    ASSERT_TRUE(scanner.setOption(u"enable-test-options"_s, true).ok());
     static QStringList lines;
     lines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("vellix.scan.debug=true"));
+    QLoggingCategory::setFilterRules(u"vellix.scan.debug=true"_s);
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
-    scanner.dumpOptions(QStringLiteral("test"));
+    scanner.dumpOptions(u"test"_s);
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
 
@@ -326,7 +325,7 @@ TEST_F(ScannerTest, DebugDumpListsEveryOptionKind)
     lines.clear();
     qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &text) { lines << text; });
-    scanner.dumpOptions(QStringLiteral("test"));
+    scanner.dumpOptions(u"test"_s);
     qInstallMessageHandler(previous);
     EXPECT_TRUE(lines.isEmpty());
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::scankit;
 using namespace vellix::test;
 
@@ -39,12 +41,12 @@ TEST(TiffWriter, WritesOneG4StripAtThePageResolution)
     TempHome home;
     const QImage image = scatteredPage(1700, 2200, 200);
     const Bitmap page = Bitmap::fromImage(image);
-    const QString path = home.file(QStringLiteral("D00001.tif"));
+    const QString path = home.file(u"D00001.tif"_s);
     const ImageResult written = writeG4Tiff(page, path);
     ASSERT_TRUE(written.ok()) << written.text.toStdString();
 
     QString info;
-    ASSERT_EQ(runProgram(QStringLiteral("tiffinfo"), {path}, &info), 0);
+    ASSERT_EQ(runProgram(u"tiffinfo"_s, {path}, &info), 0);
     for (const char *expected :
         {"Image Width: 1700 Image Length: 2200", "Resolution: 200, 200 pixels/inch",
             "Bits/Sample: 1", "Compression Scheme: CCITT Group 4",
@@ -63,8 +65,8 @@ TEST(TiffWriter, WritesOneG4StripAtThePageResolution)
     QByteArray inMemory;
     ASSERT_TRUE(encodeG4Tiff(page, inMemory).ok());
     EXPECT_EQ(inMemory, readAll(path));
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden),
-        QStringList {QStringLiteral("D00001.tif")});
+    EXPECT_EQ(
+        QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"D00001.tif"_s});
 }
 
 TEST(TiffWriter, GrayPagesAreThresholdedToOneBit)
@@ -83,13 +85,13 @@ TEST(TiffWriter, FailuresLeaveNoFile)
 {
     TempHome home;
     const Bitmap page = Bitmap::fromImage(scatteredPage(100, 100, 200));
-    const QString missingFolder = home.file(QStringLiteral("no-such-folder/D00001.tif"));
+    const QString missingFolder = home.file(u"no-such-folder/D00001.tif"_s);
     const ImageResult noFolder = writeG4Tiff(page, missingFolder);
     EXPECT_EQ(noFolder.status, ImageStatus::WriteFailed);
     EXPECT_TRUE(noFolder.text.contains(missingFolder));
     EXPECT_FALSE(QFile::exists(missingFolder));
 
-    const QString path = home.file(QStringLiteral("D00002.tif"));
+    const QString path = home.file(u"D00002.tif"_s);
     EXPECT_EQ(writeG4Tiff(Bitmap(), path).status, ImageStatus::NoImage);
     EXPECT_FALSE(QFile::exists(path));
     QByteArray tiff("old");
@@ -101,7 +103,7 @@ TEST(TiffWriter, RewritingAPageReplacesTheFile)
 {
     // The page tools write a turned page over its own file.
     TempHome home;
-    const QString path = home.file(QStringLiteral("D00003.tif"));
+    const QString path = home.file(u"D00003.tif"_s);
     const QImage image = scatteredPage(300, 200, 200);
     ASSERT_TRUE(writeG4Tiff(Bitmap::fromImage(image), path).ok());
     Bitmap page;

@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QSqlDatabase>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::sql;
 
 namespace {
@@ -59,7 +61,7 @@ std::optional<QMap<QString, QString>> parseOdbc(const QString &text)
     return pairs;
 }
 
-HostServer parsed(const QString &source, const QString &password = QStringLiteral("pw"))
+HostServer parsed(const QString &source, const QString &password = u"pw"_s)
 {
     const auto result = parseHostServer(source, password, 20);
     EXPECT_TRUE(result.ok()) << qPrintable(source) << ": " << qPrintable(result.error.text);
@@ -108,8 +110,8 @@ TEST(HostServer, ReadsEveryDataSourceForm)
         EXPECT_EQ(s.instance, QString::fromUtf8(c.instance)) << c.source;
         EXPECT_EQ(s.port, c.port) << c.source;
         EXPECT_EQ(s.database, QString::fromUtf8(c.database)) << c.source;
-        EXPECT_EQ(s.login, QStringLiteral("sa")) << c.source;
-        EXPECT_EQ(s.password, QStringLiteral("pw")) << c.source;
+        EXPECT_EQ(s.login, u"sa"_s) << c.source;
+        EXPECT_EQ(s.password, u"pw"_s) << c.source;
     }
 }
 
@@ -120,65 +122,60 @@ TEST(HostServer, RefusesDataSourcesThatDoNotFit)
         "dbhost\\in;st", "\\INST", "pg:", "pg:,5432", "pg:dbhost,0", "pg:dbhost,5432/bad-name",
         "pg:dbhost,5432/", "pg:db;host"};
     for (const char *source : sources) {
-        const auto result = parseHostServer(QString::fromUtf8(source), QStringLiteral("pw"), 20);
+        const auto result = parseHostServer(QString::fromUtf8(source), u"pw"_s, 20);
         EXPECT_FALSE(result.ok()) << source;
         EXPECT_EQ(result.error.kind, HostErrorKind::Config) << source;
         EXPECT_FALSE(result.error.text.isEmpty()) << source;
     }
-    const auto nul
-        = parseHostServer(QStringLiteral("dbhost"), QStringLiteral("a") + QChar(u'\0'), 20);
+    const auto nul = parseHostServer(u"dbhost"_s, u"a"_s + QChar(u'\0'), 20);
     EXPECT_EQ(nul.error.kind, HostErrorKind::Config);
 }
 
 TEST(HostServer, LoginTimeoutComesFromTheSettingWithASaneFloor)
 {
-    EXPECT_EQ(parseHostServer(QStringLiteral("dbhost"), {}, 7).value.loginTimeoutSeconds, 7);
-    EXPECT_EQ(parseHostServer(QStringLiteral("dbhost"), {}, 0).value.loginTimeoutSeconds, 20);
-    EXPECT_EQ(parseHostServer(QStringLiteral("dbhost"), {}, -5).value.loginTimeoutSeconds, 20);
+    EXPECT_EQ(parseHostServer(u"dbhost"_s, {}, 7).value.loginTimeoutSeconds, 7);
+    EXPECT_EQ(parseHostServer(u"dbhost"_s, {}, 0).value.loginTimeoutSeconds, 20);
+    EXPECT_EQ(parseHostServer(u"dbhost"_s, {}, -5).value.loginTimeoutSeconds, 20);
 }
 
 TEST(HostServer, OdbcConnectionStringNamesFreeTdsAndTheCatalog)
 {
-    const QString text = detail::odbcConnectionString(
-        parsed(QStringLiteral("tcp:dbhost,1533")), QStringLiteral("bkvMaster"));
+    const QString text = detail::odbcConnectionString(parsed(u"tcp:dbhost,1533"_s), u"bkvMaster"_s);
     EXPECT_EQ(text,
-        QStringLiteral(
-            "Driver={FreeTDS};Server={dbhost};Port=1533;Database={bkvMaster};UID={sa};PWD={pw};"
-            "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;Timeout=300"));
+        u"Driver={FreeTDS};Server={dbhost};Port=1533;Database={bkvMaster};UID={sa};PWD={pw};"
+        "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;Timeout=300"_s);
 
-    const auto instance = parseOdbc(detail::odbcConnectionString(
-        parsed(QStringLiteral("dbhost\\SQLEXPRESS")), QStringLiteral("master")));
+    const auto instance
+        = parseOdbc(detail::odbcConnectionString(parsed(u"dbhost\\SQLEXPRESS"_s), u"master"_s));
     ASSERT_TRUE(instance);
-    EXPECT_EQ(instance->value(QStringLiteral("SERVER")), QStringLiteral("dbhost\\SQLEXPRESS"));
-    EXPECT_FALSE(instance->contains(QStringLiteral("PORT")));
+    EXPECT_EQ(instance->value(u"SERVER"_s), u"dbhost\\SQLEXPRESS"_s);
+    EXPECT_FALSE(instance->contains(u"PORT"_s));
 
     // FreeTDS's query time-out follows the server's statement time-out; 0 sends none.
-    HostServer server = parsed(QStringLiteral("dbhost"));
+    HostServer server = parsed(u"dbhost"_s);
     server.statementTimeoutSeconds = 45;
-    EXPECT_EQ(parseOdbc(detail::odbcConnectionString(server, QStringLiteral("master")))
-                  ->value(QStringLiteral("TIMEOUT")),
-        QStringLiteral("45"));
+    EXPECT_EQ(
+        parseOdbc(detail::odbcConnectionString(server, u"master"_s))->value(u"TIMEOUT"_s), u"45"_s);
     server.statementTimeoutSeconds = 0;
-    EXPECT_FALSE(parseOdbc(detail::odbcConnectionString(server, QStringLiteral("master")))
-                     ->contains(QStringLiteral("TIMEOUT")));
+    EXPECT_FALSE(
+        parseOdbc(detail::odbcConnectionString(server, u"master"_s))->contains(u"TIMEOUT"_s));
 }
 
 // Whatever the password holds, it stays one value: no attribute can be added or replaced.
 TEST(HostServer, HostilePasswordsStayInsideTheirValue)
 {
-    const QString passwords[] = {QStringLiteral("a;b"), QStringLiteral("x}y"),
-        QStringLiteral("k=v"), QStringLiteral("}"), QStringLiteral("{"), QStringLiteral("p;w}d=x{"),
-        QStringLiteral("x};UID={evil};Server={other"), QStringLiteral("x}}};Driver={evil}"),
-        QStringLiteral(" spaced "), QStringLiteral("\u00fcml\u00e4ut")};
+    const QString passwords[] = {u"a;b"_s, u"x}y"_s, u"k=v"_s, u"}"_s, u"{"_s, u"p;w}d=x{"_s,
+        u"x};UID={evil};Server={other"_s, u"x}}};Driver={evil}"_s, u" spaced "_s,
+        u"\u00fcml\u00e4ut"_s};
     for (const QString &password : passwords) {
-        const QString text = detail::odbcConnectionString(
-            parsed(QStringLiteral("dbhost,1433"), password), QStringLiteral("Cust10011a"));
+        const QString text
+            = detail::odbcConnectionString(parsed(u"dbhost,1433"_s, password), u"Cust10011a"_s);
         const auto pairs = parseOdbc(text);
         ASSERT_TRUE(pairs) << qPrintable(text);
-        EXPECT_EQ(pairs->value(QStringLiteral("PWD")), password) << qPrintable(text);
-        EXPECT_EQ(pairs->value(QStringLiteral("UID")), QStringLiteral("sa"));
-        EXPECT_EQ(pairs->value(QStringLiteral("SERVER")), QStringLiteral("dbhost"));
-        EXPECT_EQ(pairs->value(QStringLiteral("DRIVER")), QStringLiteral("FreeTDS"));
+        EXPECT_EQ(pairs->value(u"PWD"_s), password) << qPrintable(text);
+        EXPECT_EQ(pairs->value(u"UID"_s), u"sa"_s);
+        EXPECT_EQ(pairs->value(u"SERVER"_s), u"dbhost"_s);
+        EXPECT_EQ(pairs->value(u"DRIVER"_s), u"FreeTDS"_s);
         EXPECT_EQ(pairs->size(), 10);
     }
 }
@@ -233,10 +230,9 @@ TEST(HostServer, ErrorsAreSortedIntoCategoriesInOnePlace)
             HostErrorKind::Statement},
     };
     for (const auto &c : cases) {
-        const QSqlError error(QStringLiteral("driver"), QString::fromUtf8(c.text),
-            QSqlError::StatementError, QString::fromUtf8(c.code));
-        const HostError mapped
-            = detail::classifySqlError(c.kind, c.stage, error, QStringLiteral("secret"));
+        const QSqlError error(u"driver"_s, QString::fromUtf8(c.text), QSqlError::StatementError,
+            QString::fromUtf8(c.code));
+        const HostError mapped = detail::classifySqlError(c.kind, c.stage, error, u"secret"_s);
         EXPECT_EQ(mapped.kind, c.expected) << c.text;
         EXPECT_EQ(mapped.text, QString::fromUtf8(c.text)) << c.text;
         EXPECT_TRUE(mapped.message().startsWith(hostErrorKindText(c.expected))) << c.text;
@@ -274,8 +270,8 @@ TEST(HostServer, ErrorTextsDropTheRowTheServerQuotes)
             "'dbo.Customer'."},
     };
     for (const auto &c : cases) {
-        const QSqlError error(QStringLiteral("driver"), QString::fromUtf8(c.text),
-            QSqlError::StatementError, QString::fromUtf8(c.code));
+        const QSqlError error(u"driver"_s, QString::fromUtf8(c.text), QSqlError::StatementError,
+            QString::fromUtf8(c.code));
         const HostError mapped
             = detail::classifySqlError(c.kind, detail::ErrorStage::Statement, error, {});
         EXPECT_EQ(mapped.kind, HostErrorKind::Constraint) << c.text;
@@ -283,21 +279,20 @@ TEST(HostServer, ErrorTextsDropTheRowTheServerQuotes)
         EXPECT_EQ(mapped.message(), hostErrorKindText(HostErrorKind::Constraint));
     }
     // The client's own explanations are shown with their category.
-    const HostError own {HostErrorKind::Statement, QStringLiteral("The host did not answer.")};
+    const HostError own {HostErrorKind::Statement, u"The host did not answer."_s};
     EXPECT_EQ(own.message(),
-        hostErrorKindText(HostErrorKind::Statement) + QStringLiteral("\nThe host did not answer."));
+        hostErrorKindText(HostErrorKind::Statement) + u"\nThe host did not answer."_s);
 }
 
 TEST(HostServer, ErrorTextsNeverCarryThePassword)
 {
-    const QString password = QStringLiteral("S3cr;e}t=");
-    const QSqlError echoed(QStringLiteral("QODBC: Unable to connect"),
-        QStringLiteral("bad string PWD={S3cr;e}}t=} and again S3cr;e}t="),
-        QSqlError::ConnectionError, QStringLiteral("0"));
+    const QString password = u"S3cr;e}t="_s;
+    const QSqlError echoed(u"QODBC: Unable to connect"_s,
+        u"bad string PWD={S3cr;e}}t=} and again S3cr;e}t="_s, QSqlError::ConnectionError, u"0"_s);
     const HostError error
         = detail::classifySqlError(HostKind::SqlServer, detail::ErrorStage::Open, echoed, password);
-    EXPECT_FALSE(error.text.contains(QStringLiteral("S3cr"))) << qPrintable(error.text);
-    EXPECT_FALSE(error.message().contains(QStringLiteral("S3cr")));
+    EXPECT_FALSE(error.text.contains(u"S3cr"_s)) << qPrintable(error.text);
+    EXPECT_FALSE(error.message().contains(u"S3cr"_s));
 }
 
 // No SQL Server runs here, so this drives FreeTDS against a port nobody listens on: the
@@ -306,8 +301,8 @@ TEST(HostServer, ErrorTextsNeverCarryThePassword)
 TEST(HostSession, FailedSqlServerConnectionKeepsThePasswordOut)
 {
     // Port 1 (tcpmux) is closed on any machine that runs these tests.
-    const QString password = QStringLiteral("Hunter2;}=Pw");
-    auto server = parseHostServer(QStringLiteral("tcp:127.0.0.1,1"), password, 3);
+    const QString password = u"Hunter2;}=Pw"_s;
+    auto server = parseHostServer(u"tcp:127.0.0.1,1"_s, password, 3);
     ASSERT_TRUE(server.ok());
     const int connectionsBefore = int(QSqlDatabase::connectionNames().size());
     {
@@ -315,9 +310,9 @@ TEST(HostSession, FailedSqlServerConnectionKeepsThePasswordOut)
         const HostError error = session.open();
         EXPECT_TRUE(error.kind == HostErrorKind::Connect || error.kind == HostErrorKind::Timeout)
             << int(error.kind) << " " << qPrintable(error.text);
-        EXPECT_FALSE(error.message().contains(QStringLiteral("Hunter2")));
+        EXPECT_FALSE(error.message().contains(u"Hunter2"_s));
         EXPECT_FALSE(session.isOpen());
-        const auto rows = session.exec(QStringLiteral("SELECT 1"));
+        const auto rows = session.exec(u"SELECT 1"_s);
         EXPECT_FALSE(rows.ok());
     }
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), connectionsBefore);
@@ -325,13 +320,13 @@ TEST(HostSession, FailedSqlServerConnectionKeepsThePasswordOut)
 
 TEST(HostSession, RefusesSettingsTheOdbcDriverWouldMisread)
 {
-    auto server = parseHostServer(QStringLiteral("dbhost"), QStringLiteral("my.dsnpass"), 3);
+    auto server = parseHostServer(u"dbhost"_s, u"my.dsnpass"_s, 3);
     ASSERT_TRUE(server.ok());
     HostSession session(server.value, HostSession::masterCatalog());
     const HostError error = session.open();
     EXPECT_EQ(error.kind, HostErrorKind::Config);
-    EXPECT_FALSE(error.message().contains(QStringLiteral("my.dsnpass")));
+    EXPECT_FALSE(error.message().contains(u"my.dsnpass"_s));
 
-    HostSession badCatalog(server.value, QStringLiteral("Cust;DROP"));
+    HostSession badCatalog(server.value, u"Cust;DROP"_s);
     EXPECT_EQ(badCatalog.open().kind, HostErrorKind::Config);
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix::sql;
 using vellix::test::createSlowAnswer;
 using vellix::test::HostTest;
@@ -19,8 +21,8 @@ using vellix::test::runningSlowAnswers;
 
 namespace {
 
-const QString kData = QStringLiteral("Cust10011a");
-const QString kImages = QStringLiteral("Cust10011IMGa");
+const QString kData = u"Cust10011a"_s;
+const QString kImages = u"Cust10011IMGa"_s;
 
 // Each test makes the two customer catalogs it needs in its own database; nothing of the
 // host kit is relied on beyond citext.
@@ -34,14 +36,14 @@ protected:
             return;
         HostSession admin(hostServer(), HostSession::serverCatalog());
         const QString ddl[] = {
-            QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
-            QStringLiteral("DROP SCHEMA IF EXISTS cust10011a, cust10011imga CASCADE"),
-            QStringLiteral("CREATE SCHEMA cust10011a"),
-            QStringLiteral("CREATE SCHEMA cust10011imga"),
-            QStringLiteral("CREATE TABLE cust10011imga.DocImage (DocImageId serial PRIMARY KEY, "
-                           "ImageFile bytea)"),
-            QStringLiteral("CREATE TABLE cust10011a.DocText (DocTextId serial PRIMARY KEY, "
-                           "DocImageId integer, PageNumber integer, TiffName citext)"),
+            u"CREATE EXTENSION IF NOT EXISTS citext"_s,
+            u"DROP SCHEMA IF EXISTS cust10011a, cust10011imga CASCADE"_s,
+            u"CREATE SCHEMA cust10011a"_s,
+            u"CREATE SCHEMA cust10011imga"_s,
+            u"CREATE TABLE cust10011imga.DocImage (DocImageId serial PRIMARY KEY, "
+            "ImageFile bytea)"_s,
+            u"CREATE TABLE cust10011a.DocText (DocTextId serial PRIMARY KEY, "
+            "DocImageId integer, PageNumber integer, TiffName citext)"_s,
         };
         for (const QString &statement : ddl) {
             const auto result = admin.execNonQuery(statement);
@@ -52,7 +54,7 @@ protected:
     static qint64 count(const QString &catalog, const QString &table)
     {
         HostSession session(hostServer(), catalog);
-        const auto rows = session.exec(QStringLiteral("SELECT COUNT(*) AS N FROM ") + table);
+        const auto rows = session.exec(u"SELECT COUNT(*) AS N FROM "_s + table);
         EXPECT_TRUE(rows.ok()) << qPrintable(rows.error.message());
         return rows.ok() ? rows.value.value(0, u"n").toLongLong() : -1;
     }
@@ -72,17 +74,15 @@ QByteArray randomBytes(qsizetype size)
 TEST_F(HostSessionTest, InsertReadsBackTheNewIdentity)
 {
     HostSession images(hostServer(), kImages);
-    const QString insert = QStringLiteral("INSERT INTO DocImage (ImageFile) VALUES (?)");
-    const auto first
-        = images.insertReturningId(insert, {QByteArray("one")}, QStringLiteral("DocImageId"));
-    const auto second
-        = images.insertReturningId(insert, {QByteArray("two")}, QStringLiteral("DocImageId"));
+    const QString insert = u"INSERT INTO DocImage (ImageFile) VALUES (?)"_s;
+    const auto first = images.insertReturningId(insert, {QByteArray("one")}, u"DocImageId"_s);
+    const auto second = images.insertReturningId(insert, {QByteArray("two")}, u"DocImageId"_s);
     ASSERT_TRUE(first.ok()) << qPrintable(first.error.message());
     ASSERT_TRUE(second.ok()) << qPrintable(second.error.message());
     EXPECT_GT(second.value, first.value);
 
-    const auto rows = images.exec(
-        QStringLiteral("SELECT ImageFile FROM DocImage WHERE DocImageId = ?"), {second.value});
+    const auto rows
+        = images.exec(u"SELECT ImageFile FROM DocImage WHERE DocImageId = ?"_s, {second.value});
     ASSERT_TRUE(rows.ok());
     ASSERT_EQ(rows.value.size(), 1);
     EXPECT_EQ(rows.value.value(0, u"IMAGEFILE").toByteArray(), QByteArray("two"));
@@ -92,14 +92,13 @@ TEST_F(HostSessionTest, FiveMegabyteBlobRoundTripsByteForByte)
 {
     const QByteArray page = randomBytes(5 * 1024 * 1024);
     HostSession images(hostServer(), kImages);
-    const auto id
-        = images.insertReturningId(QStringLiteral("INSERT INTO DocImage (ImageFile) VALUES (?)"),
-            {images.dialect().blobValue(page)}, QStringLiteral("DocImageId"));
+    const auto id = images.insertReturningId(u"INSERT INTO DocImage (ImageFile) VALUES (?)"_s,
+        {images.dialect().blobValue(page)}, u"DocImageId"_s);
     ASSERT_TRUE(id.ok()) << qPrintable(id.error.message());
 
     HostSession reader(hostServer(), kImages);
-    const auto rows = reader.exec(
-        QStringLiteral("SELECT ImageFile FROM DocImage WHERE DocImageId = ?"), {id.value});
+    const auto rows
+        = reader.exec(u"SELECT ImageFile FROM DocImage WHERE DocImageId = ?"_s, {id.value});
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error.message());
     ASSERT_EQ(rows.value.size(), 1);
     const QByteArray back = rows.value.value(0, u"ImageFile").toByteArray();
@@ -110,29 +109,28 @@ TEST_F(HostSessionTest, FiveMegabyteBlobRoundTripsByteForByte)
 TEST_F(HostSessionTest, CitextColumnsCompareWithoutCase)
 {
     HostSession data(hostServer(), kData);
-    const QString insert = QStringLiteral("INSERT INTO DocText (TiffName) VALUES (?)");
+    const QString insert = u"INSERT INTO DocText (TiffName) VALUES (?)"_s;
     for (const char *name : {"D00001", "d00002", "50%_[a]\\", "50x_[a]\\", "500_[a]\\"}) {
         const auto result = data.execNonQuery(insert, {QString::fromUtf8(name)});
         ASSERT_TRUE(result.ok()) << qPrintable(result.error.message());
         EXPECT_EQ(result.value, 1);
     }
 
-    const auto equal = data.exec(QStringLiteral("SELECT TiffName FROM DocText WHERE TiffName = ?"),
-        {QStringLiteral("d00001")});
+    const auto equal
+        = data.exec(u"SELECT TiffName FROM DocText WHERE TiffName = ?"_s, {u"d00001"_s});
     ASSERT_TRUE(equal.ok());
     ASSERT_EQ(equal.value.size(), 1);
-    EXPECT_EQ(equal.value.value(0, u"TiffName").toString(), QStringLiteral("D00001"));
+    EXPECT_EQ(equal.value.value(0, u"TiffName").toString(), u"D00001"_s);
 
     // The escaped term matches only itself (not 50x or 500), and still without case.
-    const QString like = QStringLiteral("SELECT TiffName FROM DocText WHERE TiffName LIKE ? ")
-        + SqlDialect::likeEscape();
-    const auto literal
-        = data.exec(like, {SqlDialect::escapeLike(QStringLiteral("50%_[A]\\")) + u'%'});
+    const QString like
+        = u"SELECT TiffName FROM DocText WHERE TiffName LIKE ? "_s + SqlDialect::likeEscape();
+    const auto literal = data.exec(like, {SqlDialect::escapeLike(u"50%_[A]\\"_s) + u'%'});
     ASSERT_TRUE(literal.ok()) << qPrintable(literal.error.message());
     ASSERT_EQ(literal.value.size(), 1);
-    EXPECT_EQ(literal.value.value(0, u"TiffName").toString(), QStringLiteral("50%_[a]\\"));
+    EXPECT_EQ(literal.value.value(0, u"TiffName").toString(), u"50%_[a]\\"_s);
 
-    const auto prefix = data.exec(like, {SqlDialect::escapeLike(QStringLiteral("D0000")) + u'%'});
+    const auto prefix = data.exec(like, {SqlDialect::escapeLike(u"D0000"_s) + u'%'});
     ASSERT_TRUE(prefix.ok());
     EXPECT_EQ(prefix.value.size(), 2);
 }
@@ -140,13 +138,12 @@ TEST_F(HostSessionTest, CitextColumnsCompareWithoutCase)
 TEST_F(HostSessionTest, FailedStatementLeavesTheSessionUsable)
 {
     HostSession data(hostServer(), kData);
-    const auto bad = data.exec(QStringLiteral("SELECT * FROM NoSuchTable"));
+    const auto bad = data.exec(u"SELECT * FROM NoSuchTable"_s);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error.kind, HostErrorKind::Statement);
-    EXPECT_TRUE(bad.error.text.contains(QStringLiteral("nosuchtable")))
-        << qPrintable(bad.error.text);
+    EXPECT_TRUE(bad.error.text.contains(u"nosuchtable"_s)) << qPrintable(bad.error.text);
 
-    const auto good = data.exec(QStringLiteral("SELECT ? + 1 AS Answer"), {41});
+    const auto good = data.exec(u"SELECT ? + 1 AS Answer"_s, {41});
     ASSERT_TRUE(good.ok()) << qPrintable(good.error.message());
     EXPECT_EQ(good.value.value(0, u"answer").toInt(), 42);
 
@@ -155,16 +152,14 @@ TEST_F(HostSessionTest, FailedStatementLeavesTheSessionUsable)
     {
         HostTransaction transaction(data);
         ASSERT_TRUE(transaction.ok());
-        ASSERT_TRUE(
-            data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {1})
-                .ok());
-        EXPECT_FALSE(data.exec(QStringLiteral("SELECT 1/0")).ok());
+        ASSERT_TRUE(data.execNonQuery(u"INSERT INTO DocText (PageNumber) VALUES (?)"_s, {1}).ok());
+        EXPECT_FALSE(data.exec(u"SELECT 1/0"_s).ok());
         const HostError commit = transaction.commit();
         EXPECT_EQ(commit.kind, HostErrorKind::Transaction);
     }
     EXPECT_FALSE(data.inTransaction());
-    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 0);
-    EXPECT_TRUE(data.exec(QStringLiteral("SELECT 1")).ok());
+    EXPECT_EQ(count(kData, u"DocText"_s), 0);
+    EXPECT_TRUE(data.exec(u"SELECT 1"_s).ok());
 }
 
 // A refused row comes back without the row: PostgreSQL's DETAIL line quotes every value of it.
@@ -172,19 +167,16 @@ TEST_F(HostSessionTest, RefusedRowIsNotQuotedInTheError)
 {
     HostSession admin(hostServer(), HostSession::serverCatalog());
     ASSERT_TRUE(admin
-                    .execNonQuery(QStringLiteral("ALTER TABLE cust10011a.DocText ADD CONSTRAINT "
-                                                 "PositivePage CHECK (PageNumber > 0)"))
+                    .execNonQuery(u"ALTER TABLE cust10011a.DocText ADD CONSTRAINT "
+                                  "PositivePage CHECK (PageNumber > 0)"_s)
                     .ok());
     HostSession data(hostServer(), kData);
     const auto refused = data.execNonQuery(
-        QStringLiteral("INSERT INTO DocText (PageNumber, TiffName) VALUES (?, ?)"),
-        {-1, QStringLiteral("hunter2-page")});
+        u"INSERT INTO DocText (PageNumber, TiffName) VALUES (?, ?)"_s, {-1, u"hunter2-page"_s});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error.kind, HostErrorKind::Constraint);
-    EXPECT_TRUE(refused.error.text.contains(QStringLiteral("positivepage")))
-        << qPrintable(refused.error.text);
-    EXPECT_FALSE(refused.error.text.contains(QStringLiteral("hunter2-page")))
-        << qPrintable(refused.error.text);
+    EXPECT_TRUE(refused.error.text.contains(u"positivepage"_s)) << qPrintable(refused.error.text);
+    EXPECT_FALSE(refused.error.text.contains(u"hunter2-page"_s)) << qPrintable(refused.error.text);
     EXPECT_EQ(refused.error.message(), hostErrorKindText(HostErrorKind::Constraint));
 }
 
@@ -193,26 +185,25 @@ TEST_F(HostSessionTest, RefusedRowIsNotQuotedInTheError)
 TEST_F(HostSessionTest, StatementsRunOnTheirCatalogWithTheirColumns)
 {
     HostSession data(hostServer(), kData);
-    const auto elsewhere = data.exec(HostStatement {kImages, QStringLiteral("SELECT 1 AS One")});
+    const auto elsewhere = data.exec(HostStatement {kImages, u"SELECT 1 AS One"_s});
     EXPECT_EQ(elsewhere.error.kind, HostErrorKind::Config);
     EXPECT_FALSE(data.isOpen()) << "refused before anything was sent";
 
     const auto found = data.exec(
-        HostStatement {QStringLiteral("CUST10011A"), QStringLiteral("SELECT 1 AS One, 2 AS Two"),
-            {}, {QStringLiteral("one"), QStringLiteral("Two")}});
+        HostStatement {u"CUST10011A"_s, u"SELECT 1 AS One, 2 AS Two"_s, {}, {u"one"_s, u"Two"_s}});
     ASSERT_TRUE(found.ok()) << qPrintable(found.error.message());
-    const auto lacking = data.exec(HostStatement {kData, QStringLiteral("SELECT 1 AS One"), {},
-        {QStringLiteral("One"), QStringLiteral("Two")}});
+    const auto lacking
+        = data.exec(HostStatement {kData, u"SELECT 1 AS One"_s, {}, {u"One"_s, u"Two"_s}});
     EXPECT_EQ(lacking.error.kind, HostErrorKind::Statement);
-    EXPECT_TRUE(lacking.error.text.contains(QStringLiteral("Two")));
+    EXPECT_TRUE(lacking.error.text.contains(u"Two"_s));
     // No rows, but the answer's columns still show what is missing.
-    const auto none = data.exec(HostStatement {
-        kData, QStringLiteral("SELECT 1 AS One WHERE false"), {}, {QStringLiteral("Two")}});
+    const auto none
+        = data.exec(HostStatement {kData, u"SELECT 1 AS One WHERE false"_s, {}, {u"Two"_s}});
     EXPECT_EQ(none.error.kind, HostErrorKind::Statement);
 
-    const auto id = data.insertReturningId(HostStatement {kData,
-        QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?) RETURNING DocTextId"), {3},
-        {QStringLiteral("DocTextId")}});
+    const auto id = data.insertReturningId(
+        HostStatement {kData, u"INSERT INTO DocText (PageNumber) VALUES (?) RETURNING DocTextId"_s,
+            {3}, {u"DocTextId"_s}});
     ASSERT_TRUE(id.ok()) << qPrintable(id.error.message());
     EXPECT_GT(id.value, 0);
 }
@@ -223,20 +214,19 @@ TEST_F(HostSessionTest, StatementLogHoldsNoPassword)
 {
     const QString password = hostServer().password;
     ASSERT_GE(password.size(), 4);
-    vellix::test::LogCapture log(QStringLiteral("vellix.sql*=true"));
+    vellix::test::LogCapture log(u"vellix.sql*=true"_s);
     HostSession admin(hostServer(), HostSession::serverCatalog());
-    const auto refused
-        = admin.execNonQuery(QStringLiteral("ALTER ROLE NoSuchRole PASSWORD '%1'").arg(password));
+    const auto refused = admin.execNonQuery(u"ALTER ROLE NoSuchRole PASSWORD '%1'"_s.arg(password));
     EXPECT_FALSE(refused.ok());
     EXPECT_FALSE(refused.error.message().contains(password));
 
     HostServer wrong = hostServer();
-    wrong.password = QStringLiteral("Wr0ng-%1").arg(password);
+    wrong.password = u"Wr0ng-%1"_s.arg(password);
     HostSession refusedLogin(wrong, kData);
     EXPECT_EQ(refusedLogin.open().kind, HostErrorKind::Login);
 
     const QString text = log.text();
-    EXPECT_TRUE(text.contains(QStringLiteral("ALTER ROLE"))) << "the statement log was on";
+    EXPECT_TRUE(text.contains(u"ALTER ROLE"_s)) << "the statement log was on";
     EXPECT_FALSE(text.contains(password)) << qPrintable(text);
 }
 
@@ -245,26 +235,25 @@ TEST_F(HostSessionTest, TextWithSeveralStatementsIsRefusedUnrun)
     // Sent whole, the driver would answer for the text at once and a failing second
     // statement could pass for success.
     HostSession data(hostServer(), kData);
-    const auto both = data.execNonQuery(
-        QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (1); SELECT 1/0"));
+    const auto both
+        = data.execNonQuery(u"INSERT INTO DocText (PageNumber) VALUES (1); SELECT 1/0"_s);
     ASSERT_FALSE(both.ok());
     EXPECT_EQ(both.error.kind, HostErrorKind::Config);
-    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 0);
+    EXPECT_EQ(count(kData, u"DocText"_s), 0);
 }
 
 TEST_F(HostSessionTest, OneTransactionSpansTheDataAndImageCatalogs)
 {
     HostSession data(hostServer(), kData);
-    const QString imageTable = *data.dialect().qualifiedName(kImages, QStringLiteral("DocImage"));
+    const QString imageTable = *data.dialect().qualifiedName(kImages, u"DocImage"_s);
     const auto postPage = [&](int page) {
-        const auto id = data.insertReturningId(
-            QStringLiteral("INSERT INTO %1 (ImageFile) VALUES (?)").arg(imageTable),
-            {QByteArray("page")}, QStringLiteral("DocImageId"));
+        const auto id
+            = data.insertReturningId(u"INSERT INTO %1 (ImageFile) VALUES (?)"_s.arg(imageTable),
+                {QByteArray("page")}, u"DocImageId"_s);
         EXPECT_TRUE(id.ok()) << qPrintable(id.error.message());
         const auto text = data.execNonQuery(
-            QStringLiteral(
-                "INSERT INTO DocText (DocImageId, PageNumber, TiffName) VALUES (?, ?, ?)"),
-            {id.value, page, QStringLiteral("D%1").arg(page, 5, 10, QChar(u'0'))});
+            u"INSERT INTO DocText (DocImageId, PageNumber, TiffName) VALUES (?, ?, ?)"_s,
+            {id.value, page, u"D%1"_s.arg(page, 5, 10, QChar(u'0'))});
         EXPECT_TRUE(text.ok()) << qPrintable(text.error.message());
     };
 
@@ -274,12 +263,12 @@ TEST_F(HostSessionTest, OneTransactionSpansTheDataAndImageCatalogs)
         postPage(1);
         postPage(2);
         // Not visible to another connection before the commit.
-        EXPECT_EQ(count(kImages, QStringLiteral("DocImage")), 0);
+        EXPECT_EQ(count(kImages, u"DocImage"_s), 0);
         const HostError commit = transaction.commit();
         ASSERT_TRUE(commit.ok()) << qPrintable(commit.message());
     }
-    EXPECT_EQ(count(kImages, QStringLiteral("DocImage")), 2);
-    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 2);
+    EXPECT_EQ(count(kImages, u"DocImage"_s), 2);
+    EXPECT_EQ(count(kData, u"DocText"_s), 2);
 
     {
         HostTransaction transaction(data);
@@ -288,8 +277,8 @@ TEST_F(HostSessionTest, OneTransactionSpansTheDataAndImageCatalogs)
         // Leaving the scope without a commit rolls back both catalogs.
     }
     EXPECT_FALSE(data.inTransaction());
-    EXPECT_EQ(count(kImages, QStringLiteral("DocImage")), 2);
-    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 2);
+    EXPECT_EQ(count(kImages, u"DocImage"_s), 2);
+    EXPECT_EQ(count(kData, u"DocText"_s), 2);
 }
 
 // A connection that drops inside a transaction must not let the rest of the work run outside
@@ -297,72 +286,67 @@ TEST_F(HostSessionTest, OneTransactionSpansTheDataAndImageCatalogs)
 TEST_F(HostSessionTest, DroppedConnectionFailsTheWholeTransaction)
 {
     HostSession data(hostServer(), kData);
-    const auto pid = data.exec(QStringLiteral("SELECT pg_backend_pid() AS Pid"));
+    const auto pid = data.exec(u"SELECT pg_backend_pid() AS Pid"_s);
     ASSERT_TRUE(pid.ok());
 
     HostTransaction transaction(data);
     ASSERT_TRUE(transaction.ok());
-    ASSERT_TRUE(
-        data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {1}).ok());
+    ASSERT_TRUE(data.execNonQuery(u"INSERT INTO DocText (PageNumber) VALUES (?)"_s, {1}).ok());
 
     HostSession admin(hostServer(), HostSession::serverCatalog());
-    ASSERT_TRUE(
-        admin.exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.value.value(0, u"pid")})
-            .ok());
+    ASSERT_TRUE(admin.exec(u"SELECT pg_terminate_backend(?)"_s, {pid.value.value(0, u"pid")}).ok());
 
-    const auto cut
-        = data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {2});
+    const auto cut = data.execNonQuery(u"INSERT INTO DocText (PageNumber) VALUES (?)"_s, {2});
     EXPECT_EQ(cut.error.kind, HostErrorKind::Connect) << qPrintable(cut.error.message());
-    const auto after
-        = data.execNonQuery(QStringLiteral("INSERT INTO DocText (PageNumber) VALUES (?)"), {3});
+    const auto after = data.execNonQuery(u"INSERT INTO DocText (PageNumber) VALUES (?)"_s, {3});
     EXPECT_EQ(after.error.kind, HostErrorKind::Transaction);
     EXPECT_EQ(transaction.commit().kind, HostErrorKind::Transaction);
 
-    EXPECT_EQ(count(kData, QStringLiteral("DocText")), 0);
-    EXPECT_TRUE(data.exec(QStringLiteral("SELECT 1")).ok());
+    EXPECT_EQ(count(kData, u"DocText"_s), 0);
+    EXPECT_TRUE(data.exec(u"SELECT 1"_s).ok());
 }
 
 TEST_F(HostSessionTest, ProceduresGoThroughTheDialect)
 {
     HostSession admin(hostServer(), HostSession::serverCatalog());
-    const auto created = admin.execNonQuery(
-        QStringLiteral("CREATE FUNCTION cust10011a.PageLabel(Prefix text, Page integer) "
-                       "RETURNS TABLE (Label text, Doubled integer) LANGUAGE sql AS "
-                       "$$ SELECT Prefix || '-' || Page::text, Page * 2 $$"));
+    const auto created
+        = admin.execNonQuery(u"CREATE FUNCTION cust10011a.PageLabel(Prefix text, Page integer) "
+                             "RETURNS TABLE (Label text, Doubled integer) LANGUAGE sql AS "
+                             "$$ SELECT Prefix || '-' || Page::text, Page * 2 $$"_s);
     ASSERT_TRUE(created.ok()) << qPrintable(created.error.message());
 
     HostSession data(hostServer(), kData);
-    const auto rows = data.callProcedure(QStringLiteral("PageLabel"), {QStringLiteral("it's"), 21});
+    const auto rows = data.callProcedure(u"PageLabel"_s, {u"it's"_s, 21});
     ASSERT_TRUE(rows.ok()) << qPrintable(rows.error.message());
     ASSERT_EQ(rows.value.size(), 1);
-    EXPECT_EQ(rows.value.value(0, u"Label").toString(), QStringLiteral("it's-21"));
+    EXPECT_EQ(rows.value.value(0, u"Label").toString(), u"it's-21"_s);
     EXPECT_EQ(rows.value.value(0, u"Doubled").toInt(), 42);
 
-    EXPECT_EQ(data.callProcedure(QStringLiteral("Page;Label")).error.kind, HostErrorKind::Config);
+    EXPECT_EQ(data.callProcedure(u"Page;Label"_s).error.kind, HostErrorKind::Config);
 }
 
 TEST_F(HostSessionTest, WrongPasswordIsALoginErrorWithoutThePassword)
 {
     HostServer server = hostServer();
-    server.password = QStringLiteral("Wr0ng;pa}ss=word");
+    server.password = u"Wr0ng;pa}ss=word"_s;
     const int connectionsBefore = int(QSqlDatabase::connectionNames().size());
     {
         HostSession session(server, kData);
         const HostError error = session.open();
         EXPECT_EQ(error.kind, HostErrorKind::Login) << qPrintable(error.text);
         EXPECT_FALSE(error.text.isEmpty());
-        EXPECT_FALSE(error.message().contains(QStringLiteral("Wr0ng")));
-        EXPECT_FALSE(error.message().contains(QStringLiteral("pa}ss")));
+        EXPECT_FALSE(error.message().contains(u"Wr0ng"_s));
+        EXPECT_FALSE(error.message().contains(u"pa}ss"_s));
 
-        const auto rows = session.exec(QStringLiteral("SELECT 1"));
+        const auto rows = session.exec(u"SELECT 1"_s);
         EXPECT_EQ(rows.error.kind, HostErrorKind::Login);
     }
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), connectionsBefore);
 
-    HostSession missing(hostServer(), QStringLiteral("Cust99999a"));
+    HostSession missing(hostServer(), u"Cust99999a"_s);
     const HostError error = missing.open();
     EXPECT_EQ(error.kind, HostErrorKind::Login);
-    EXPECT_TRUE(error.text.contains(QStringLiteral("Cust99999a")));
+    EXPECT_TRUE(error.text.contains(u"Cust99999a"_s));
 }
 
 // The host stops answering in time: the statement is cancelled on the server with the client's
@@ -374,13 +358,13 @@ TEST_F(HostSessionTest, StatementOverItsTimeOutIsCancelledWithTheClearMessage)
     impatient.statementTimeoutSeconds = 1;
     HostSession data(impatient, kData);
 
-    const auto slow = data.callProcedure(QStringLiteral("SlowAnswer"), {30.0});
+    const auto slow = data.callProcedure(u"SlowAnswer"_s, {30.0});
     ASSERT_FALSE(slow.ok());
     EXPECT_EQ(slow.error.kind, HostErrorKind::StatementTimeout) << qPrintable(slow.error.text);
     EXPECT_EQ(slow.error.message(), hostErrorKindText(HostErrorKind::StatementTimeout));
     EXPECT_EQ(runningSlowAnswers(hostServer()), 0);
 
-    const auto quick = data.callProcedure(QStringLiteral("SlowAnswer"), {0.0});
+    const auto quick = data.callProcedure(u"SlowAnswer"_s, {0.0});
     ASSERT_TRUE(quick.ok()) << qPrintable(quick.error.message());
     EXPECT_EQ(quick.value.value(0, u"Answer").toInt(), 42);
 }
@@ -403,15 +387,14 @@ TEST_F(HostSessionTest, InterruptFromAnotherThreadCancelsTheRunningStatement)
         }
         data.interrupt();
     });
-    const auto slow = data.callProcedure(QStringLiteral("SlowAnswer"), {600.0});
+    const auto slow = data.callProcedure(u"SlowAnswer"_s, {600.0});
     interrupter.join();
     ASSERT_TRUE(seen);
     EXPECT_EQ(slow.error.kind, HostErrorKind::Interrupted);
-    EXPECT_TRUE(slow.error.text.contains(QStringLiteral("user request")))
-        << qPrintable(slow.error.text);
+    EXPECT_TRUE(slow.error.text.contains(u"user request"_s)) << qPrintable(slow.error.text);
     EXPECT_EQ(slow.error.message(), hostErrorKindText(HostErrorKind::Interrupted));
 
     EXPECT_TRUE(data.isInterrupted());
-    EXPECT_EQ(data.exec(QStringLiteral("SELECT 1")).error.kind, HostErrorKind::Interrupted);
+    EXPECT_EQ(data.exec(u"SELECT 1"_s).error.kind, HostErrorKind::Interrupted);
     EXPECT_EQ(runningSlowAnswers(hostServer()), 0);
 }

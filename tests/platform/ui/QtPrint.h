@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <ostream>
 
+using namespace Qt::StringLiterals;
+
 // Readable gtest output for the Qt and prompt types these tests compare.
 inline void PrintTo(const QString &text, std::ostream *os)
 {
@@ -15,10 +17,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
     *os << '['
-        << list.join(QStringLiteral("\", \""))
-               .prepend(QLatin1Char('"'))
-               .append(QLatin1Char('"'))
-               .toStdString()
+        << list.join(u"\", \""_s).prepend(QLatin1Char('"')).append(QLatin1Char('"')).toStdString()
         << ']';
 }
 

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <sys/wait.h>
 
+using namespace Qt::StringLiterals;
+
 extern char **environ;
 
 using namespace vellix;
@@ -41,8 +43,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // Root may write anywhere, so an unwritable report file is one whose folder cannot exist.
 QString unwritablePath(const TempHome &home)
 {
-    writeFile(home.file(QStringLiteral("plainfile")), "x");
-    return home.file(QStringLiteral("plainfile/ExceptionReport.txt"));
+    writeFile(home.file(u"plainfile"_s), "x");
+    return home.file(u"plainfile/ExceptionReport.txt"_s);
 }
 
 struct Ended
@@ -89,33 +91,31 @@ Ended runHelper(const QStringList &args)
 TEST(CrashReporter, AppendsEachReportAndKeepsEarlierOnes)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("ExceptionReport.txt"));
+    const QString path = home.file(u"ExceptionReport.txt"_s);
     writeFile(path, "earlier report\n");
     CrashReporter::install(path);
     EXPECT_EQ(CrashReporter::reportPath(), path);
 
-    EXPECT_EQ(CrashReporter::report(QStringLiteral("bLoginClick"), QStringLiteral("table locked")),
-        ReportResult::Written);
-    EXPECT_EQ(CrashReporter::report(QStringLiteral("FormCreate"), QStringLiteral("disk full")),
-        ReportResult::Written);
+    EXPECT_EQ(CrashReporter::report(u"bLoginClick"_s, u"table locked"_s), ReportResult::Written);
+    EXPECT_EQ(CrashReporter::report(u"FormCreate"_s, u"disk full"_s), ReportResult::Written);
 
     const QString text = readAll(path);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("earlier report\n"))) << qPrintable(text);
-    EXPECT_EQ(text.count(QStringLiteral("==== exception report ====\n")), 2);
-    const qsizetype first = text.indexOf(QStringLiteral("where       : bLoginClick\n"
-                                                        "exception   : table locked\n"));
-    const qsizetype second = text.indexOf(QStringLiteral("where       : FormCreate\n"
-                                                         "exception   : disk full\n"));
+    EXPECT_TRUE(text.startsWith(u"earlier report\n"_s)) << qPrintable(text);
+    EXPECT_EQ(text.count(u"==== exception report ====\n"_s), 2);
+    const qsizetype first = text.indexOf(u"where       : bLoginClick\n"
+                                         "exception   : table locked\n"_s);
+    const qsizetype second = text.indexOf(u"where       : FormCreate\n"
+                                          "exception   : disk full\n"_s);
     EXPECT_GE(first, 0) << qPrintable(text);
     EXPECT_GT(second, first) << qPrintable(text);
-    EXPECT_TRUE(text.contains(
-        QStringLiteral("application : %1 ").arg(QGuiApplication::applicationDisplayName())));
-    EXPECT_TRUE(text.contains(QStringLiteral(" UTC\n")));
+    EXPECT_TRUE(
+        text.contains(u"application : %1 "_s.arg(QGuiApplication::applicationDisplayName())));
+    EXPECT_TRUE(text.contains(u" UTC\n"_s));
 }
 
 TEST(CrashReporter, ScrubMasksPasswordsAndRegisteredSecrets)
 {
-    CrashReporter::addSecret(QStringLiteral("Tr0ub4dor"));
+    CrashReporter::addSecret(u"Tr0ub4dor"_s);
     CrashReporter::addSecret(QString()); // ignored, masks nothing
     const struct
     {
@@ -142,17 +142,16 @@ TEST(CrashReporter, ScrubMasksPasswordsAndRegisteredSecrets)
 TEST(CrashReporter, ReportsNeverCarrySecrets)
 {
     TempHome home;
-    const QString path = home.file(QStringLiteral("ExceptionReport.txt"));
+    const QString path = home.file(u"ExceptionReport.txt"_s);
     CrashReporter::install(path);
-    CrashReporter::addSecret(QStringLiteral("hunter2!"));
-    ASSERT_EQ(CrashReporter::report(QStringLiteral("open Server=h;PWD=hunter2!"),
-                  QStringLiteral("login hunter2! failed\nPassword=other;Database=bkvMaster")),
+    CrashReporter::addSecret(u"hunter2!"_s);
+    ASSERT_EQ(CrashReporter::report(u"open Server=h;PWD=hunter2!"_s,
+                  u"login hunter2! failed\nPassword=other;Database=bkvMaster"_s),
         ReportResult::Written);
     const QString text = readAll(path);
-    EXPECT_FALSE(text.contains(QStringLiteral("hunter2"))) << qPrintable(text);
-    EXPECT_FALSE(text.contains(QStringLiteral("other"))) << qPrintable(text);
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("login **** failed\nPassword=****;Database=bkvMaster")))
+    EXPECT_FALSE(text.contains(u"hunter2"_s)) << qPrintable(text);
+    EXPECT_FALSE(text.contains(u"other"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"login **** failed\nPassword=****;Database=bkvMaster"_s))
         << qPrintable(text);
 }
 
@@ -161,15 +160,13 @@ TEST(CrashReporter, UnwritableFileFailsQuietly)
     TempHome home;
     const QString path = unwritablePath(home);
     CrashReporter::install(path);
-    EXPECT_EQ(CrashReporter::report(QStringLiteral("here"), QStringLiteral("what")),
-        ReportResult::Failed);
+    EXPECT_EQ(CrashReporter::report(u"here"_s, u"what"_s), ReportResult::Failed);
 
     // The fault is still shown.
     ScriptedPrompter prompter;
-    EXPECT_EQ(runGuarded(prompter, QStringLiteral("here"),
-                  [] { throw std::runtime_error("cannot write"); }),
+    EXPECT_EQ(runGuarded(prompter, u"here"_s, [] { throw std::runtime_error("cannot write"); }),
         HandlerOutcome::Failed);
-    EXPECT_EQ(prompter.texts(), QStringList {QStringLiteral("cannot write")});
+    EXPECT_EQ(prompter.texts(), QStringList {u"cannot write"_s});
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -195,18 +192,18 @@ TEST_P(Guard, FaultsAreReportedAndShown)
 {
     const GuardCase &c = GetParam();
     TempHome home;
-    const QString path = home.file(QStringLiteral("ExceptionReport.txt"));
+    const QString path = home.file(u"ExceptionReport.txt"_s);
     CrashReporter::install(path);
     ScriptedPrompter prompter;
 
-    EXPECT_EQ(runGuarded(prompter, QStringLiteral("bPostClick"), c.handler), c.outcome);
+    EXPECT_EQ(runGuarded(prompter, u"bPostClick"_s, c.handler), c.outcome);
     EXPECT_EQ(prompter.texts(), c.warnings);
     for (const ShownPrompt &shown : prompter.shown())
         EXPECT_EQ(shown.kind, PromptKind::Warning);
     const QString text = readAll(path);
     if (c.reported) {
-        EXPECT_TRUE(text.contains(QStringLiteral("where       : bPostClick\nexception   : %1\n")
-                                      .arg(QString::fromUtf8(c.reported))))
+        EXPECT_TRUE(text.contains(
+            u"where       : bPostClick\nexception   : %1\n"_s.arg(QString::fromUtf8(c.reported))))
             << qPrintable(text);
     } else {
         EXPECT_TRUE(text.isEmpty()) << qPrintable(text);
@@ -217,10 +214,10 @@ INSTANTIATE_TEST_SUITE_P(All, Guard,
     ::testing::Values(GuardCase {"Completed", [] {}, HandlerOutcome::Completed, {}, nullptr},
         GuardCase {"StdException",
             [] { throw std::runtime_error("Connection failed: Server=h;Password=pw1;"); },
-            HandlerOutcome::Failed, {QStringLiteral("Connection failed: Server=h;Password=****;")},
+            HandlerOutcome::Failed, {u"Connection failed: Server=h;Password=****;"_s},
             "Connection failed: Server=h;Password=****;"},
-        GuardCase {"Unknown", [] { throw 42; }, HandlerOutcome::Failed,
-            {QStringLiteral("unknown exception")}, "unknown exception"}),
+        GuardCase {"Unknown", [] { throw 42; }, HandlerOutcome::Failed, {u"unknown exception"_s},
+            "unknown exception"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SignalCase
@@ -244,30 +241,28 @@ TEST_P(FatalSignal, AppendsAReportAndDiesByTheSignal)
 {
     const SignalCase &c = GetParam();
     TempHome home;
-    const QString path = home.file(QStringLiteral("ExceptionReport.txt"));
+    const QString path = home.file(u"ExceptionReport.txt"_s);
     writeFile(path, "earlier report\n");
 
-    const Ended ended = runHelper({QStringLiteral("signal"), path, QString::fromUtf8(c.how)});
+    const Ended ended = runHelper({u"signal"_s, path, QString::fromUtf8(c.how)});
     EXPECT_TRUE(ended.signalled) << "exit code " << ended.exitCode;
     EXPECT_EQ(ended.signal, c.signal);
 
     const QString text = readAll(path);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("earlier report\n"))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("==== fatal signal report ====\n")))
-        << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("application : helper 9.8.7\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.startsWith(u"earlier report\n"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"==== fatal signal report ====\n"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"application : helper 9.8.7\n"_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.signalLine))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QRegularExpression(
-        QStringLiteral(R"(time        : \d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC\n)"))))
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(uR"(time        : \d{4}-\d\d-\d\d \d\d:\d\d:\d\d UTC\n)"_s)))
         << qPrintable(text);
     // At least one frame follows the backtrace line.
-    EXPECT_TRUE(
-        text.contains(QRegularExpression(QStringLiteral(R"(backtrace   :\n.*\[0x[0-9a-f]+\]\n)"))))
+    EXPECT_TRUE(text.contains(QRegularExpression(uR"(backtrace   :\n.*\[0x[0-9a-f]+\]\n)"_s)))
         << qPrintable(text);
     if (c.alsoReported) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.alsoReported))) << qPrintable(text);
     }
-    EXPECT_FALSE(text.contains(QStringLiteral("Hidden7")));
+    EXPECT_FALSE(text.contains(u"Hidden7"_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FatalSignal,
@@ -286,7 +281,7 @@ TEST(FatalSignalUnwritable, StillDiesByTheSignal)
 {
     TempHome home;
     const QString path = unwritablePath(home);
-    const Ended ended = runHelper({QStringLiteral("signal"), path, QStringLiteral("fault")});
+    const Ended ended = runHelper({u"signal"_s, path, u"fault"_s});
     EXPECT_TRUE(ended.signalled);
     EXPECT_EQ(ended.signal, SIGSEGV);
     EXPECT_FALSE(QFile::exists(path));
@@ -297,21 +292,20 @@ TEST(ReportingApplication, FaultsInHandlersAreReportedAndShownAndTheProgramGoesO
     for (const bool writable : {true, false}) {
         SCOPED_TRACE(writable ? "writable report file" : "unwritable report file");
         TempHome home;
-        const QString path
-            = writable ? home.file(QStringLiteral("ExceptionReport.txt")) : unwritablePath(home);
+        const QString path = writable ? home.file(u"ExceptionReport.txt"_s) : unwritablePath(home);
         QString out, err;
         const int code = vellix::test::runProgram(
-            QStringLiteral(UI_TEST_HELPER), {QStringLiteral("app"), path}, &out, &err);
+            QStringLiteral(UI_TEST_HELPER), {u"app"_s, path}, &out, &err);
         EXPECT_EQ(code, 0) << qPrintable(err);
         EXPECT_EQ(out,
-            QStringLiteral("box warning|helper|first fault: Server=db;PWD=****; user typed ****\n"
-                           "nested returned false\n"
-                           "error returned false\n"
-                           "box warning|helper|unknown exception\n"
-                           "int returned false\n"
-                           "box warning|helper|timer slot failed\n"
-                           "alive\n"
-                           "exit 0\n"))
+            u"box warning|helper|first fault: Server=db;PWD=****; user typed ****\n"
+            "nested returned false\n"
+            "error returned false\n"
+            "box warning|helper|unknown exception\n"
+            "int returned false\n"
+            "box warning|helper|timer slot failed\n"
+            "alive\n"
+            "exit 0\n"_s)
             << qPrintable(err);
 
         const QString text = readAll(path);
@@ -319,16 +313,15 @@ TEST(ReportingApplication, FaultsInHandlersAreReportedAndShownAndTheProgramGoesO
             EXPECT_FALSE(QFile::exists(path));
             continue;
         }
-        EXPECT_EQ(text.count(QStringLiteral("==== exception report ====\n")), 4)
-            << qPrintable(text);
-        EXPECT_EQ(text.count(QStringLiteral("where       : User event to QObject\n"
-                                            "exception   : first fault: Server=db;PWD=****; "
-                                            "user typed ****\n")),
+        EXPECT_EQ(text.count(u"==== exception report ====\n"_s), 4) << qPrintable(text);
+        EXPECT_EQ(text.count(u"where       : User event to QObject\n"
+                             "exception   : first fault: Server=db;PWD=****; "
+                             "user typed ****\n"_s),
             2)
             << qPrintable(text);
-        EXPECT_TRUE(text.contains(QStringLiteral("exception   : unknown exception\n")));
-        EXPECT_TRUE(text.contains(QStringLiteral("exception   : timer slot failed\n")));
-        EXPECT_FALSE(text.contains(QStringLiteral("Sesame42")));
-        EXPECT_FALSE(out.contains(QStringLiteral("Sesame42")));
+        EXPECT_TRUE(text.contains(u"exception   : unknown exception\n"_s));
+        EXPECT_TRUE(text.contains(u"exception   : timer slot failed\n"_s));
+        EXPECT_FALSE(text.contains(u"Sesame42"_s));
+        EXPECT_FALSE(out.contains(u"Sesame42"_s));
     }
 }

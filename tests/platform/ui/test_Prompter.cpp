@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
@@ -53,29 +55,27 @@ private:
 TEST(ScriptedPrompter, RecordsPromptsAndAnswersInOrder)
 {
     ScriptedPrompter prompter;
-    prompter.answerYes().answerCancel().answerText(QStringLiteral("Box 12")).answerCancelInput();
+    prompter.answerYes().answerCancel().answerText(u"Box 12"_s).answerCancelInput();
 
-    prompter.information(QStringLiteral("Saved.\nTwo lines."));
-    EXPECT_TRUE(prompter.askYesNo(QStringLiteral("Delete?"), QStringLiteral("Batch")));
-    prompter.warning(QStringLiteral("Disk is full."));
-    EXPECT_FALSE(prompter.askOkCancel(QStringLiteral("Log off?")));
-    EXPECT_EQ(prompter.askText(QStringLiteral("Name:"), QStringLiteral("Box 1")),
-        QStringLiteral("Box 12"));
-    EXPECT_EQ(prompter.askText(QStringLiteral("Again:")), std::nullopt);
+    prompter.information(u"Saved.\nTwo lines."_s);
+    EXPECT_TRUE(prompter.askYesNo(u"Delete?"_s, u"Batch"_s));
+    prompter.warning(u"Disk is full."_s);
+    EXPECT_FALSE(prompter.askOkCancel(u"Log off?"_s));
+    EXPECT_EQ(prompter.askText(u"Name:"_s, u"Box 1"_s), u"Box 12"_s);
+    EXPECT_EQ(prompter.askText(u"Again:"_s), std::nullopt);
 
     const QList<ShownPrompt> expected {
-        {PromptKind::Information, displayName(), QStringLiteral("Saved.\nTwo lines."), {}},
-        {PromptKind::YesNo, QStringLiteral("Batch"), QStringLiteral("Delete?"), {}},
-        {PromptKind::Warning, displayName(), QStringLiteral("Disk is full."), {}},
-        {PromptKind::OkCancel, displayName(), QStringLiteral("Log off?"), {}},
-        {PromptKind::TextInput, displayName(), QStringLiteral("Name:"), QStringLiteral("Box 1")},
-        {PromptKind::TextInput, displayName(), QStringLiteral("Again:"), {}},
+        {PromptKind::Information, displayName(), u"Saved.\nTwo lines."_s, {}},
+        {PromptKind::YesNo, u"Batch"_s, u"Delete?"_s, {}},
+        {PromptKind::Warning, displayName(), u"Disk is full."_s, {}},
+        {PromptKind::OkCancel, displayName(), u"Log off?"_s, {}},
+        {PromptKind::TextInput, displayName(), u"Name:"_s, u"Box 1"_s},
+        {PromptKind::TextInput, displayName(), u"Again:"_s, {}},
     };
     EXPECT_EQ(prompter.shown(), expected);
     EXPECT_EQ(prompter.texts(),
-        QStringList({QStringLiteral("Saved.\nTwo lines."), QStringLiteral("Delete?"),
-            QStringLiteral("Disk is full."), QStringLiteral("Log off?"), QStringLiteral("Name:"),
-            QStringLiteral("Again:")}));
+        QStringList({u"Saved.\nTwo lines."_s, u"Delete?"_s, u"Disk is full."_s, u"Log off?"_s,
+            u"Name:"_s, u"Again:"_s}));
     EXPECT_NO_THROW(prompter.verifyDone());
 }
 
@@ -113,8 +113,8 @@ TEST_P(ScriptedPrompterMistakes, FailLoudlyEvenWhenTheHandlerSwallowsTheError)
 
     // A guarded handler catches the error, yet the failure stays on record.
     mistake.script(prompter);
-    EXPECT_EQ(runGuarded(prompter, QStringLiteral("test"), [&] { mistake.ask(prompter); }),
-        HandlerOutcome::Failed);
+    EXPECT_EQ(
+        runGuarded(prompter, u"test"_s, [&] { mistake.ask(prompter); }), HandlerOutcome::Failed);
     EXPECT_THROW(prompter.verifyDone(), PromptScriptError);
     const QStringList failures = prompter.takeFailures();
     ASSERT_EQ(failures.size(), 1);
@@ -125,31 +125,30 @@ TEST_P(ScriptedPrompterMistakes, FailLoudlyEvenWhenTheHandlerSwallowsTheError)
 
 INSTANTIATE_TEST_SUITE_P(All, ScriptedPrompterMistakes,
     ::testing::Values(ScriptMistake {"NoAnswerForYesNo", [](ScriptedPrompter &) {},
-                          [](Prompter &p) { (void)p.askYesNo(QStringLiteral("Delete line?")); },
+                          [](Prompter &p) { (void)p.askYesNo(u"Delete line?"_s); },
                           "no scripted answer for Yes/No question \"Delete line?\""},
         ScriptMistake {"NoAnswerForText", [](ScriptedPrompter &) {},
-            [](Prompter &p) { (void)p.askText(QStringLiteral("Name:")); },
+            [](Prompter &p) { (void)p.askText(u"Name:"_s); },
             "no scripted answer for text input \"Name:\""},
         ScriptMistake {"OkForYesNo", [](ScriptedPrompter &s) { s.answerOk(); },
-            [](Prompter &p) { (void)p.askYesNo(QStringLiteral("Post?")); },
+            [](Prompter &p) { (void)p.askYesNo(u"Post?"_s); },
             "scripted answer OK does not fit Yes/No question \"Post?\""},
         ScriptMistake {"YesForOkCancel", [](ScriptedPrompter &s) { s.answerYes(); },
-            [](Prompter &p) { (void)p.askOkCancel(QStringLiteral("Log off?")); },
+            [](Prompter &p) { (void)p.askOkCancel(u"Log off?"_s); },
             "scripted answer Yes does not fit OK/Cancel question \"Log off?\""},
-        ScriptMistake {"TextForYesNo",
-            [](ScriptedPrompter &s) { s.answerText(QStringLiteral("x")); },
-            [](Prompter &p) { (void)p.askYesNo(QStringLiteral("Exit?")); },
+        ScriptMistake {"TextForYesNo", [](ScriptedPrompter &s) { s.answerText(u"x"_s); },
+            [](Prompter &p) { (void)p.askYesNo(u"Exit?"_s); },
             "scripted answer text \"x\" does not fit Yes/No question \"Exit?\""},
         ScriptMistake {"NoForText", [](ScriptedPrompter &s) { s.answerNo(); },
-            [](Prompter &p) { (void)p.askText(QStringLiteral("Drawer:")); },
+            [](Prompter &p) { (void)p.askText(u"Drawer:"_s); },
             "scripted answer No does not fit text input \"Drawer:\""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ScriptedPrompter, LeftOverAnswersAreAFailure)
 {
     ScriptedPrompter prompter;
-    prompter.answerYes().answerText(QStringLiteral("x"));
-    EXPECT_TRUE(prompter.askYesNo(QStringLiteral("Continue?")));
+    prompter.answerYes().answerText(u"x"_s);
+    EXPECT_TRUE(prompter.askYesNo(u"Continue?"_s));
     try {
         prompter.verifyDone();
         ADD_FAILURE() << "left-over answer not reported";
@@ -173,7 +172,7 @@ TEST(ScriptedPrompterDeathTest, UncheckedProblemsAbortAtDestruction)
         {
             ScriptedPrompter prompter;
             try {
-                (void)prompter.askYesNo(QStringLiteral("Quit?"));
+                (void)prompter.askYesNo(u"Quit?"_s);
             } catch (const PromptScriptError &) { }
         },
         "no scripted answer for Yes/No question \"Quit\\?\"");
@@ -203,7 +202,7 @@ TEST_P(QtPrompterBoxes, ShowsAModalBoxWithTheKindsIconAndButtons)
     const BoxCase &c = GetParam();
     QWidget window;
     QtPrompter prompter(&window);
-    const QString text = QStringLiteral("File <b>D00001.tif</b> is missing.\nLine two.");
+    const QString text = u"File <b>D00001.tif</b> is missing.\nLine two."_s;
 
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
@@ -261,12 +260,12 @@ TEST(QtPrompter, QuestionsAnswerAsBool)
     {
         WhenShown<QMessageBox> yes(
             [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
-        EXPECT_TRUE(prompter.askYesNo(QStringLiteral("Exit?"), QStringLiteral("Own caption")));
+        EXPECT_TRUE(prompter.askYesNo(u"Exit?"_s, u"Own caption"_s));
     }
     {
         WhenShown<QMessageBox> cancel(
             [](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); });
-        EXPECT_FALSE(prompter.askOkCancel(QStringLiteral("Log off?")));
+        EXPECT_FALSE(prompter.askOkCancel(u"Log off?"_s));
     }
     {
         // A destructive question: Enter must not confirm it.
@@ -276,7 +275,7 @@ TEST(QtPrompter, QuestionsAnswerAsBool)
             noIsDefault = fallback == box->button(QMessageBox::No);
             fallback->click();
         });
-        EXPECT_FALSE(prompter.askYesNoDefaultNo(QStringLiteral("Delete the batch?")));
+        EXPECT_FALSE(prompter.askYesNoDefaultNo(u"Delete the batch?"_s));
         EXPECT_TRUE(noIsDefault);
     }
 }
@@ -290,20 +289,18 @@ TEST(QtPrompter, TextInputGivesTheTextOrNoValue)
             label = dialog->labelText();
             initial = dialog->textValue();
             title = dialog->windowTitle();
-            dialog->setTextValue(QStringLiteral("Drawer 7"));
+            dialog->setTextValue(u"Drawer 7"_s);
             dialog->accept();
         });
-        EXPECT_EQ(prompter.askText(QStringLiteral("New name:"), QStringLiteral("Drawer 1"),
-                      QStringLiteral("Rename")),
-            QStringLiteral("Drawer 7"));
+        EXPECT_EQ(prompter.askText(u"New name:"_s, u"Drawer 1"_s, u"Rename"_s), u"Drawer 7"_s);
     }
-    EXPECT_EQ(label, QStringLiteral("New name:"));
-    EXPECT_EQ(initial, QStringLiteral("Drawer 1"));
-    EXPECT_EQ(title, QStringLiteral("Rename"));
+    EXPECT_EQ(label, u"New name:"_s);
+    EXPECT_EQ(initial, u"Drawer 1"_s);
+    EXPECT_EQ(title, u"Rename"_s);
 
     WhenShown<QInputDialog> cancel([](QInputDialog *dialog) {
-        dialog->setTextValue(QStringLiteral("typed, then cancelled"));
+        dialog->setTextValue(u"typed, then cancelled"_s);
         dialog->reject();
     });
-    EXPECT_EQ(prompter.askText(QStringLiteral("New name:")), std::nullopt);
+    EXPECT_EQ(prompter.askText(u"New name:"_s), std::nullopt);
 }

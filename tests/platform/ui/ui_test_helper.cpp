@@ -19,13 +19,15 @@
 #include <sys/mman.h>
 #include <sys/prctl.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace vellix;
 
 namespace {
 
 QString yesNo(bool value)
 {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
+    return value ? u"true"_s : u"false"_s;
 }
 
 void say(const QString &line)
@@ -89,10 +91,10 @@ const char *iconName(QMessageBox::Icon icon)
 int runApp(int argc, char **argv, const QString &reportFile)
 {
     ReportingApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("helper"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    QCoreApplication::setApplicationName(u"helper"_s);
+    QCoreApplication::setApplicationVersion(u"9.8.7"_s);
     CrashReporter::install(reportFile);
-    CrashReporter::addSecret(QStringLiteral("Sesame42"));
+    CrashReporter::addSecret(u"Sesame42"_s);
 
     Thrower thrower;
     bool firstBox = true;
@@ -103,28 +105,27 @@ int runApp(int argc, char **argv, const QString &reportFile)
         if (!box || !box->isVisible())
             return;
         QString text = box->text();
-        say(QStringLiteral("box %1|%2|%3")
-                .arg(QLatin1String(iconName(box->icon())), box->windowTitle(),
-                    text.replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+        say(u"box %1|%2|%3"_s.arg(QLatin1String(iconName(box->icon())), box->windowTitle(),
+            text.replace(QLatin1Char('\n'), QLatin1String("\\n"))));
         if (firstBox) {
             firstBox = false;
             // A fault while the warning is open is reported but adds no second box.
-            say(QStringLiteral("nested returned %1").arg(yesNo(send(&thrower, ThrowError))));
+            say(u"nested returned %1"_s.arg(yesNo(send(&thrower, ThrowError))));
         }
         if (box->text() == QLatin1String("timer slot failed"))
             QTimer::singleShot(0, &app, [] {
-                say(QStringLiteral("alive"));
+                say(u"alive"_s);
                 QCoreApplication::quit();
             });
         box->button(QMessageBox::Ok)->click();
     });
     clicker.start();
 
-    say(QStringLiteral("error returned %1").arg(yesNo(send(&thrower, ThrowError))));
-    say(QStringLiteral("int returned %1").arg(yesNo(send(&thrower, ThrowInt))));
+    say(u"error returned %1"_s.arg(yesNo(send(&thrower, ThrowError))));
+    say(u"int returned %1"_s.arg(yesNo(send(&thrower, ThrowInt))));
     QTimer::singleShot(0, &app, [] { throw std::runtime_error("timer slot failed"); });
     const int code = QCoreApplication::exec();
-    say(QStringLiteral("exit %1").arg(code));
+    say(u"exit %1"_s.arg(code));
     return code;
 }
 
@@ -136,8 +137,8 @@ int main(int argc, char **argv)
         return runApp(argc, argv, QString::fromLocal8Bit(argv[2]));
     if (argc >= 4 && qstrcmp(argv[1], "signal") == 0) {
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("helper"));
-        QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+        QCoreApplication::setApplicationName(u"helper"_s);
+        QCoreApplication::setApplicationVersion(u"9.8.7"_s);
         CrashReporter::install(QString::fromLocal8Bit(argv[2]));
         return crash(QString::fromLocal8Bit(argv[3]));
     }
