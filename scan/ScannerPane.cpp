@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -96,7 +97,7 @@ void ScannerPane::buildPanel()
     m_scannerBox = comboBox("cbScanner", inputs);
     m_scannerBox->setEditable(true);
     m_scannerBox->setInsertPolicy(QComboBox::NoInsert);
-    m_scannerBox->setMinimumContentsLength(24);
+    m_scannerBox->setMinimumContentsLength(18);
     m_default = ui::makeButton(
         inputs, "bDefaultScanner", u"De&fault"_s, "Set Current Scanner as Default Scanner");
     m_folder = new QLineEdit(inputs);
@@ -107,7 +108,7 @@ void ScannerPane::buildPanel()
     m_resolution = comboBox("cbResolution", inputs);
     m_paperSize = comboBox("cBoxPaperSize", inputs);
     m_paperSize->setMinimumContentsLength(30);
-    m_scan = ui::makeButton(inputs, "bScan", u"&Scan"_s, "Scan to Current Folder");
+    m_scan = ui::makeButton(this, "bScan", u"&Scan"_s, "Scan to Current Folder");
     m_scan->setEnabled(false);
     m_scan->setMinimumHeight(2 * m_scan->sizeHint().height());
     QFont bold = m_scan->font();
@@ -133,11 +134,16 @@ void ScannerPane::buildPanel()
     labelled(u"Paper Size"_s, m_paperSize, 1, 3, 1);
     grid->addWidget(m_duplex, 0, 5);
     grid->addWidget(m_feeder, 1, 5);
-    grid->addWidget(m_scan, 0, 6, 2, 1);
     grid->setColumnStretch(1, 1);
+    // Stop stands under Scan, not beside it, so the window still fits the main window's
+    // design width. Scan is not one of the inputs: its enabling has a rule of its own.
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_scan);
+    buttons->addWidget(m_stop);
+    buttons->addStretch();
     auto *row = new QHBoxLayout(this);
     row->addWidget(inputs, 1);
-    row->addWidget(m_stop);
+    row->addLayout(buttons);
 }
 
 void ScannerPane::setStatus(const QString &text)
@@ -284,7 +290,8 @@ void ScannerPane::applyScannerPanel(const ScannerPanel &panel)
 
 void ScannerPane::applyScanEnabled()
 {
-    m_scan->setEnabled(m_scanAllowed && !m_scannerFailed && !m_scanner.isBusy());
+    m_scan->setEnabled(
+        m_inputs->isEnabledTo(this) && m_scanAllowed && !m_scannerFailed && !m_scanner.isBusy());
 }
 
 void ScannerPane::applyEnabling(bool scanAllowed, const QString &ownFolder)

@@ -117,6 +117,14 @@ TEST_F(BatchWindowGui, OpensWithoutBatchOnItsBatchListAlone)
 
 // The folder tree opens at the program folder: its row at the top of the view (or the view
 // scrolled as far as it goes), opened on its own folders, also once the tree has loaded.
+// The window opens maximised inside the main window, whose design width is 1000 pixels; a
+// wider minimum cut off its right edge (Exit, Stop) at that size.
+TEST_F(BatchWindowGui, FitsTheMainWindowsDesignWidth)
+{
+    openAndShow();
+    EXPECT_LE(window->minimumSizeHint().width(), 1000);
+}
+
 TEST_F(BatchWindowGui, FolderTreeOpensAtTheProgramFolder)
 {
     ASSERT_TRUE(QDir(home.path()).mkpath(u"Scans"_s));
