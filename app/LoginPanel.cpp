@@ -173,7 +173,7 @@ void LoginPanel::clearBoxes()
 void LoginPanel::setBusy(bool busy)
 {
     for (QWidget *control : {static_cast<QWidget *>(ebUserName), static_cast<QWidget *>(mePassword),
-             static_cast<QWidget *>(bLogin)})
+             static_cast<QWidget *>(bLogin), static_cast<QWidget *>(bCancel)})
         control->setEnabled(!busy);
 }
 

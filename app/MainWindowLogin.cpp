@@ -96,6 +96,9 @@ bool MainWindowLogin::isBusy() const
 
 void MainWindowLogin::bCancelClick()
 {
+    // A login under way finishes first: its answer would log the user in after the cancel.
+    if (isBusy() || (m_hostLogin && m_hostLogin->isRunning()))
+        return;
     m_deps.state.LoggedIn = false;
     mainmenu::MenuStates states = m_deps.taskMenu.states();
     mainmenu::applyLoginCancel(states);

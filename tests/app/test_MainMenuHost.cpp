@@ -105,9 +105,13 @@ protected:
         EXPECT_FALSE(passwordBox()->isEnabled());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        // A second start, by the button or by the click's handler, and closing are refused.
+        // A second start, by the button or by the click's handler, a cancel and closing are
+        // refused.
         QTest::mouseClick(loginButton(), Qt::LeftButton);
         window->loginSide().bLoginClick();
+        EXPECT_FALSE(control<QPushButton>(MainControl::bCancel)->isEnabled());
+        window->loginSide().bCancelClick();
+        EXPECT_TRUE(loginPanel()->isVisible()) << "a cancel took effect during the login";
         EXPECT_FALSE(window->close());
         EXPECT_TRUE(window->isVisible());
         window->Logoff1Click();
