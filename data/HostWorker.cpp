@@ -166,7 +166,16 @@ bool HostWorker::stop(std::chrono::milliseconds grace)
         }
         QMetaObject::invokeMethod(this, &HostWorker::shutDown, Qt::QueuedConnection);
     }
-    return m_thread->wait(QDeadlineTimer(grace));
+    const QDeadlineTimer deadline(grace);
+    while (!m_thread->wait(QDeadlineTimer(std::min<qint64>(deadline.remainingTime(), 250)))) {
+        if (deadline.hasExpired())
+            return false;
+        // A cancel that reached the server just before its statement did is ignored there:
+        // ask again while a statement still runs.
+        const std::lock_guard lock(m_sessionsMutex);
+        m_sessions.interruptAll();
+    }
+    return true;
 }
 
 void HostWorker::shutDown()
