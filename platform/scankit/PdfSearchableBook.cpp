@@ -77,7 +77,8 @@ public:
         return ImageResult::success();
     }
 
-    ImageResult addPage(const Bitmap &page, OcrPage *recognised) override
+    ImageResult addPage(const Bitmap &page, OcrPage *recognised,
+        const std::function<void()> &recognisedStep) override
     {
         // The engine and the renderer read their own copy of the page.
         PixPtr copy(pixCopy(nullptr, BitmapAccess::pix(page)));
@@ -86,6 +87,8 @@ public:
         if (pixGetXRes(copy.get()) <= 0 || pixGetYRes(copy.get()) <= 0)
             pixSetResolution(copy.get(), kDefaultPdfResolution, kDefaultPdfResolution);
         ImageResult result = recognisePix(m_api, copy.get(), recognised);
+        if (result.ok() && recognisedStep)
+            recognisedStep();
         if (result.ok() && !m_renderer->AddImage(&m_api))
             result = ImageResult::of(ImageStatus::PdfFailed, m_target);
         m_api.Clear();

@@ -78,6 +78,23 @@ QImage textPage(const QStringList &lines, int w, int h, int dpi, int pointSize)
     return page;
 }
 
+QImage shadedPage(int w, int h, int dpi, bool colour)
+{
+    QImage page(w, h, colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+    setDpi(page, dpi);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = page.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int shade = (x * 255 / w + y) % 256;
+            if (colour)
+                reinterpret_cast<QRgb *>(row)[x] = qRgb(shade, (y * 255 / h) % 256, 255 - shade);
+            else
+                row[x] = uchar(shade);
+        }
+    }
+    return page;
+}
+
 qint64 differingPixels(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())

@@ -20,6 +20,10 @@ QImage barTextPage(int w, int h, int dpi, double angleDegrees);
 // QGuiApplication for the font.
 QImage textPage(const QStringList &lines, int w, int h, int dpi, int pointSize);
 
+// A page of many shades: gray ramps (8-bit gray) or colour ramps (32-bit colour) at dpi, so a
+// page turned black and white or stored lossily no longer equals it.
+QImage shadedPage(int w, int h, int dpi, bool colour);
+
 // Pixels whose black-or-white value differs between two images of the same size (gray values
 // below 128 count as black); -1 when the sizes differ.
 qint64 differingPixels(const QImage &a, const QImage &b);

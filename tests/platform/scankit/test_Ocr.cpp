@@ -213,3 +213,60 @@ TEST(Ocr, LanguageDataCheckAgreesWithTheEngine)
     else
         qunsetenv("TESSDATA_PREFIX");
 }
+
+// The engine's renderer keeps each page's depth too, losslessly ("image" is Flate; never JPEG):
+// 1-bit pages stay 1-bit (in Flate, the renderer's choice, not Group 4), gray pages gray, colour
+// pages colour, and each page carries its text.
+TEST(Ocr, SearchablePagesKeepTheirKind)
+{
+    TempHome home;
+    const QImage text = textPage({u"Depth kept"_s}, 1600, 400, 200, 36);
+    QImage colour = text.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            colour.setPixel(x, y, qRgb(200, 40 + x % 100, 90));
+    struct Kind
+    {
+        QImage image;
+        int depth;
+        QString colour, bits;
+    };
+    const QList<Kind> kinds = {
+        {Bitmap::fromImage(text).toBlackWhite().toImage(), 1, u"gray"_s, u"1"_s},
+        {text, 8, u"gray"_s, u"8"_s},
+        {colour, 32, u"rgb"_s, u"8"_s},
+    };
+    const QString path = home.file(u"kinds.pdf"_s);
+    PdfBook book(PdfBook::Kind::Searchable);
+    ASSERT_TRUE(book.begin(path).ok());
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString file = home.file(u"page%1.png"_s.arg(i));
+        ASSERT_TRUE(kinds[i].image.save(file, "PNG"));
+        Bitmap page;
+        ASSERT_TRUE(page.load(file).ok());
+        ASSERT_EQ(page.depth(), kinds[i].depth);
+        page.setResolution(200, 200);
+        const ImageResult added = book.addPage(page);
+        ASSERT_TRUE(added.ok()) << added.text.toStdString();
+    }
+    ASSERT_TRUE(book.end().ok());
+
+    QString list;
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {u"-list"_s, path}, &list), 0);
+    const QStringList rows = list.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), kinds.size()) << list.toStdString();
+    for (int i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QStringList fields = rows[i].split(u' ', Qt::SkipEmptyParts);
+        ASSERT_GE(fields.size(), 14);
+        EXPECT_EQ(fields[5], kinds[i].colour);
+        EXPECT_EQ(fields[7], kinds[i].bits);
+        EXPECT_EQ(fields[8], u"image"_s);
+        QString words;
+        const QString number = QString::number(i + 1);
+        ASSERT_EQ(
+            runProgram(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, path, u"-"_s}, &words),
+            0);
+        EXPECT_EQ(words.simplified(), u"Depth kept"_s);
+    }
+}
