@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +19,28 @@ namespace vellix::scan {
 
 namespace {
 
-// The notice's one paragraph, its two names in bold italics.
-const QString kNotice
-    = u"<p align=\"justify\">Installing the <b><i>Tesseract OCR Engine</i></b> "
-      "with its English language data will allow you to create <b><i>Searchable "
-      "PDF Files</i></b> from your scanned TIFF images.&nbsp; You can still create "
-      "PDF Files without the OCR Engine but they will not be searchable.</p>"_s;
+// The notice's one paragraph: plain and bold italic parts in turn, two blanks after "images.".
+const char *const kNotice[] = {"Installing the ", "Tesseract OCR Engine",
+    " with its English language data will allow you to create ", "Searchable PDF Files",
+    " from your scanned TIFF images.  You can still create PDF Files without the OCR Engine but "
+    "they will not be searchable."};
+
+void fillNotice(QTextDocument *document)
+{
+    QTextCursor cursor(document);
+    QTextBlockFormat justified;
+    justified.setAlignment(Qt::AlignJustify);
+    cursor.setBlockFormat(justified);
+    QTextCharFormat plain;
+    QTextCharFormat emphasised;
+    emphasised.setFontWeight(QFont::Bold);
+    emphasised.setFontItalic(true);
+    bool bold = false;
+    for (const char *part : kNotice) {
+        cursor.insertText(QString::fromLatin1(part), bold ? emphasised : plain);
+        bold = !bold;
+    }
+}
 
 // A link label: navy and underlined, red while the mouse is over it.
 class HotLabel : public QLabel
@@ -80,7 +98,7 @@ TTOcr::TTOcr(Deps deps, QWidget *parent)
     m_text->setReadOnly(true);
     m_text->setOpenLinks(false);
     m_text->setFont(ui::windowFont(8));
-    m_text->setHtml(kNotice);
+    fillNotice(m_text->document());
     m_text->setGeometry(8, 8, 356, 82);
 
     m_link = new HotLabel(u"License OCR Library"_s, this);
