@@ -86,6 +86,10 @@ public:
             return ImageResult::of(ImageStatus::OcrFailed, u"out of memory"_s);
         if (pixGetXRes(copy.get()) <= 0 || pixGetYRes(copy.get()) <= 0)
             pixSetResolution(copy.get(), kDefaultPdfResolution, kDefaultPdfResolution);
+        // The renderer stores a page that came from a PNG file losslessly (Flate) and any
+        // other gray or colour page as JPEG; a 1-bit page it stores in Group 4. So gray and
+        // colour pages, whatever their file, are marked as PNG: they keep every pixel.
+        pixSetInputFormat(copy.get(), pixGetDepth(copy.get()) == 1 ? IFF_TIFF_G4 : IFF_PNG);
         ImageResult result = recognisePix(m_api, copy.get(), recognised);
         if (result.ok() && recognisedStep)
             recognisedStep();

@@ -137,11 +137,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return entry()->isEnabled(); }, 10000));
     }
 
-    QByteArray settingsBytes() const
-    {
-        QFile ini(home.file(u"Vellix.ini"_s));
-        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
-    }
+    QByteArray settingsBytes() const { return test::fileBytes(home.file(u"Vellix.ini"_s)); }
 
     QStringList order;
 

@@ -20,14 +20,9 @@ using namespace Qt::StringLiterals;
 
 using namespace vellix;
 using vellix::scan::TTOcr;
+using vellix::test::fileBytes;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 // Whether every character of `part` in the notice is bold and italic.
 bool boldItalic(const TTOcr &notice, const QString &part)

@@ -214,9 +214,9 @@ TEST(Ocr, LanguageDataCheckAgreesWithTheEngine)
         qunsetenv("TESSDATA_PREFIX");
 }
 
-// The engine's renderer keeps each page's depth too, losslessly ("image" is Flate; never JPEG):
-// 1-bit pages stay 1-bit (in Flate, the renderer's choice, not Group 4), gray pages gray, colour
-// pages colour, and each page carries its text.
+// A searchable file keeps each page's depth too: 1-bit pages in Group 4, gray and colour pages
+// losslessly ("image" is Flate; the renderer would store pages from TIFF files as JPEG), and
+// each page carries its text.
 TEST(Ocr, SearchablePagesKeepTheirKind)
 {
     TempHome home;
@@ -225,43 +225,28 @@ TEST(Ocr, SearchablePagesKeepTheirKind)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < colour.width(); ++x)
             colour.setPixel(x, y, qRgb(200, 40 + x % 100, 90));
-    struct Kind
-    {
-        QImage image;
-        int depth;
-        QString colour, bits;
-    };
-    const QList<Kind> kinds = {
-        {Bitmap::fromImage(text).toBlackWhite().toImage(), 1, u"gray"_s, u"1"_s},
-        {text, 8, u"gray"_s, u"8"_s},
-        {colour, 32, u"rgb"_s, u"8"_s},
-    };
     const QString path = home.file(u"kinds.pdf"_s);
-    PdfBook book(PdfBook::Kind::Searchable);
-    ASSERT_TRUE(book.begin(path).ok());
-    for (int i = 0; i < kinds.size(); ++i) {
-        const QString file = home.file(u"page%1.png"_s.arg(i));
-        ASSERT_TRUE(kinds[i].image.save(file, "PNG"));
-        Bitmap page;
-        ASSERT_TRUE(page.load(file).ok());
-        ASSERT_EQ(page.depth(), kinds[i].depth);
-        page.setResolution(200, 200);
-        const ImageResult added = book.addPage(page);
-        ASSERT_TRUE(added.ok()) << added.text.toStdString();
-    }
-    ASSERT_TRUE(book.end().ok());
+    const QList<QImage> pages = {Bitmap::fromImage(text).toBlackWhite().toImage(), text, colour};
+    const QList<int> depths
+        = writeBookOfImages(PdfBook::Kind::Searchable, path, pages, 200, home.path());
+    ASSERT_EQ(depths, QList<int>({1, 8, 32}));
 
-    QString list;
-    ASSERT_EQ(runProgram(u"pdfimages"_s, {u"-list"_s, path}, &list), 0);
-    const QStringList rows = list.split(u'\n', Qt::SkipEmptyParts).mid(2);
-    ASSERT_EQ(rows.size(), kinds.size()) << list.toStdString();
-    for (int i = 0; i < kinds.size(); ++i) {
+    const QList<QStringList> rows = pdfImageRows(path);
+    ASSERT_EQ(rows.size(), 3);
+    const QString stored = home.file(u"image"_s);
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {path, stored}), 0);
+    const QStringList colours = {u"gray"_s, u"gray"_s, u"rgb"_s};
+    for (int i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        const QStringList fields = rows[i].split(u' ', Qt::SkipEmptyParts);
+        const QStringList &fields = rows[i];
         ASSERT_GE(fields.size(), 14);
-        EXPECT_EQ(fields[5], kinds[i].colour);
-        EXPECT_EQ(fields[7], kinds[i].bits);
-        EXPECT_EQ(fields[8], u"image"_s);
+        EXPECT_EQ(fields[5], colours[i]);
+        EXPECT_EQ(fields[7], depths[i] == 1 ? u"1"_s : u"8"_s);
+        EXPECT_EQ(fields[8], depths[i] == 1 ? u"ccitt"_s : u"image"_s);
+        const QImage image(stored
+            + u"-%1.%2"_s.arg(i, 3, 10, QLatin1Char('0'))
+                  .arg(depths[i] == 1 ? u"pbm"_s : u"ppm"_s));
+        EXPECT_TRUE(samePixels(image, pages[i]));
         QString words;
         const QString number = QString::number(i + 1);
         ASSERT_EQ(

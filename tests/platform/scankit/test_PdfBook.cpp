@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using namespace Qt::StringLiterals;
 
 using namespace vellix::scankit;
@@ -157,61 +155,38 @@ TEST(PdfBook, ImageOnlyPagesKeepTheirKindLosslessly)
     struct Kind
     {
         QImage image;
-        int depth;
         QString colour, bits, encoding, extension;
     };
     const QList<Kind> kinds = {
-        {mono, 1, u"gray"_s, u"1"_s, u"ccitt"_s, u"pbm"_s},
-        {shadedPage(400, 300, 100, false), 8, u"gray"_s, u"8"_s, u"image"_s, u"ppm"_s},
-        {shadedPage(400, 300, 100, true), 32, u"rgb"_s, u"8"_s, u"image"_s, u"ppm"_s},
+        {mono, u"gray"_s, u"1"_s, u"ccitt"_s, u"pbm"_s},
+        {shadedPage(400, 300, 100, false), u"gray"_s, u"8"_s, u"image"_s, u"ppm"_s},
+        {shadedPage(400, 300, 100, true), u"rgb"_s, u"8"_s, u"image"_s, u"ppm"_s},
     };
+    QList<QImage> images;
+    for (const Kind &kind : kinds)
+        images << kind.image;
     const QString path = home.file(u"kinds.pdf"_s);
-    PdfBook book;
-    ASSERT_TRUE(book.begin(path).ok());
-    for (int i = 0; i < kinds.size(); ++i) {
-        // Colour pages come from files: a QImage hands the kit gray.
-        const QString file = home.file(u"page%1.png"_s.arg(i));
-        ASSERT_TRUE(kinds[i].image.save(file, "PNG"));
-        Bitmap page;
-        ASSERT_TRUE(page.load(file).ok());
-        ASSERT_EQ(page.depth(), kinds[i].depth);
-        page.setResolution(100, 100);
-        ASSERT_TRUE(book.addPage(page).ok());
-    }
-    ASSERT_TRUE(book.end().ok());
+    const QList<int> depths
+        = writeBookOfImages(PdfBook::Kind::ImageOnly, path, images, 100, home.path());
+    ASSERT_EQ(depths, QList<int>({1, 8, 32}));
 
-    QString list;
-    ASSERT_EQ(runProgram(u"pdfimages"_s, {u"-list"_s, path}, &list), 0);
-    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...; the
-    // images come out as PBM (1 bit) or PPM.
-    const QStringList rows = list.split(u'\n', Qt::SkipEmptyParts).mid(2);
-    ASSERT_EQ(rows.size(), kinds.size()) << list.toStdString();
-    const QString images = home.file(u"image"_s);
-    ASSERT_EQ(runProgram(u"pdfimages"_s, {path, images}), 0);
+    // The images come out as PBM (1 bit) or PPM.
+    const QList<QStringList> rows = pdfImageRows(path);
+    ASSERT_EQ(rows.size(), kinds.size());
+    const QString stored = home.file(u"image"_s);
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {path, stored}), 0);
     for (int i = 0; i < kinds.size(); ++i) {
         SCOPED_TRACE(i);
-        const QStringList fields = rows[i].split(u' ', Qt::SkipEmptyParts);
+        const QStringList &fields = rows[i];
         ASSERT_GE(fields.size(), 14);
         EXPECT_EQ(fields[5], kinds[i].colour);
         EXPECT_EQ(fields[7], kinds[i].bits);
         EXPECT_EQ(fields[8], kinds[i].encoding);
         EXPECT_EQ(fields[12], u"100"_s);
 
-        const QImage stored(
-            images + u"-%1.%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(kinds[i].extension));
-        ASSERT_FALSE(stored.isNull()) << folderFiles(home.path()).join(u' ').toStdString();
-        if (kinds[i].depth == 1) {
-            EXPECT_EQ(differingPixels(stored, kinds[i].image), 0);
-        } else {
-            const QImage want = kinds[i].image.convertToFormat(QImage::Format_RGB32);
-            const QImage got = stored.convertToFormat(QImage::Format_RGB32);
-            ASSERT_EQ(got.size(), want.size());
-            qint64 differing = 0;
-            for (int y = 0; y < want.height(); ++y)
-                differing += std::memcmp(got.constScanLine(y), want.constScanLine(y),
-                                 size_t(want.bytesPerLine()))
-                    != 0;
-            EXPECT_EQ(differing, 0) << "rows differ";
-        }
+        const QImage image(
+            stored + u"-%1.%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(kinds[i].extension));
+        ASSERT_FALSE(image.isNull()) << folderFiles(home.path()).join(u' ').toStdString();
+        EXPECT_TRUE(samePixels(image, kinds[i].image));
     }
 }
