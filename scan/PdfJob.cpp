@@ -67,6 +67,10 @@ ImageResult PdfJob::run(const QStringList &pages, const QString &target, bool se
             return loaded;
         const ImageResult added = book.addPage(page, nullptr,
             [this, path] { post([this, path] { emit status(texts::writingStatus(path)); }); });
+        // A failed write names the PDF file; any other failure is this page's.
+        if (!added.ok() && added.status != scankit::ImageStatus::WriteFailed
+            && added.status != scankit::ImageStatus::PdfFailed)
+            return {added.status, added.text + u" ("_s + path + u')'};
         if (!added.ok())
             return added;
         post([this, i, total] { emit progress(i + 1, total); });
