@@ -3,6 +3,7 @@
 #include "app/MainMenuRules.h"
 #include "app/TaskModule.h"
 #include "data/SettingsTables.h"
+#include "platform/ini/IniFile.h"
 #include "tests/app/MainWindowTest.h"
 #include "tests/support/TempHome.h"
 
@@ -10,10 +11,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,8 @@ protected:
             if (!modal)
                 return;
             order << QString::fromLatin1(modal->metaObject()->className());
+            // Its link, then its box and Continue.
+            emit modal->findChild<QLabel *>(u"PJHotLabel1"_s)->linkActivated(u"license"_s);
             modal->findChild<QCheckBox *>(u"CheckBox1"_s)->setChecked(tick);
             modal->findChild<QPushButton *>(u"Button1"_s)->click();
             poll->deleteLater();
@@ -140,6 +145,7 @@ protected:
     QByteArray settingsBytes() const { return test::fileBytes(home.file(u"Vellix.ini"_s)); }
 
     QStringList order;
+    QList<QUrl> opened;
 
 private:
     QTemporaryDir m_empty;
@@ -154,8 +160,16 @@ private:
 TEST_F(OcrNoticeEntry, ShownBeforeTheBatchWindowUntilSwitchedOff)
 {
     ASSERT_TRUE(createSettingsTables(home.path()).ok());
+    {
+        IniFile ini(home.file(u"Vellix.ini"_s));
+        ASSERT_TRUE(ini.writeString(u"Web"_s, u"OcrEngine"_s, u"https://ocr.example/data"_s));
+    }
     makeWindow(home.path());
     installOcrNoticeModule(*window, QStringLiteral(VELLIX_SCAN_MODULE));
+    window->setUrlOpener([this](const QUrl &url) {
+        opened << url;
+        return true;
+    });
     window->setTaskFactory(TaskKind::ScanAndPost, [this](TMainMenu &) {
         order << u"batch window"_s;
         return new QWidget;
@@ -171,6 +185,7 @@ TEST_F(OcrNoticeEntry, ShownBeforeTheBatchWindowUntilSwitchedOff)
     answerNotice(false);
     chooseScanAndPost();
     EXPECT_EQ(order, QStringList({u"vellix::scan::TTOcr"_s, u"batch window"_s}));
+    EXPECT_EQ(opened, QList<QUrl> {QUrl(u"https://ocr.example/data"_s)});
     EXPECT_EQ(window->statusPanelText(2), u"OCR not installed"_s);
     EXPECT_EQ(settingsBytes(), atStart);
     EXPECT_FALSE(state.HideOcrNotice);
