@@ -1,6 +1,7 @@
 #include "data/LocalStore.h"
 
 #include "data/LoginStatements.h"
+#include "data/QueryLocalStatements.h"
 #include "platform/sql/SqliteConnection.h"
 
 #include <QDir>
@@ -159,6 +160,12 @@ CreateDbResult createTables(const sql::SqliteConnection &connection, bool full)
         if (!query.exec(u"DROP TABLE IF EXISTS "_s + statement.table)
             || !query.exec(statement.lines.join(u'\n')))
             return {CreateDbStatus::StatementFailed, statement.table, query.lastError().text()};
+    }
+    if (full) {
+        for (const QString &statement : statements::query::local::wordIndexStatements()) {
+            if (!query.exec(statement))
+                return {CreateDbStatus::StatementFailed, u"DocText"_s, query.lastError().text()};
+        }
     }
     if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
         return {CreateDbStatus::CommitFailed, QString(), committed.text};

@@ -54,11 +54,11 @@ struct CreateDbResult
     QString errorText() const;
 };
 
-/// Creates the local tables in folder's store.sqlite: when full the six store tables, and
-/// always the two batch tables. A table of the same name is replaced by an empty one; other
-/// tables and files stay. All tables are replaced in one transaction: on any failure the
-/// store is left as it was (a store file that did not exist before is removed again).
-/// name is accepted for the callers' sake and not used.
+/// Creates the local tables in folder's store.sqlite: when full the six store tables with
+/// DocText's word index and page index, and always the two batch tables. A table of the same
+/// name is replaced by an empty one; other tables and files stay. All tables are replaced in one
+/// transaction: on any failure the store is left as it was (a store file that did not exist before
+/// is removed again). name is accepted for the callers' sake and not used.
 CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name);
 
 /// The number of pages of the local database in folder (rows of its DocText table), or why it
