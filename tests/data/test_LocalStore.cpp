@@ -257,7 +257,9 @@ TEST(LocalStore, ReplacesExistingTablesWithEmptyOnesAndKeepsTheRest)
     EXPECT_EQ(std::get<0>(store.tableInfo(u"DocText"_s).first()), u"DocTextId"_s);
     EXPECT_EQ(store.value(u"SELECT Value FROM Keep"_s).toString(), u"stays"_s);
     EXPECT_TRUE(QFile::exists(home.file(u"DocText.notes"_s)));
-    EXPECT_EQ(store.objects(u"table"_s).size(), 9);
+    // The nine tables, and the word index with its four tables of its own.
+    EXPECT_EQ(store.objects(u"table"_s).size(), 14);
+    EXPECT_TRUE(store.objects(u"table"_s).contains(u"DocTextWords"_s));
 }
 
 TEST(LocalStore, WithoutFullOnlyTheBatchTablesAreCreated)

@@ -91,6 +91,37 @@ inline qint64 addExtraUser(sql::HostSession &master, qint64 customerId, const QS
     return id.ok() ? id.value : 0;
 }
 
+/// Makes the two schemas of a customer and runs every structure row where it belongs, in the
+/// order the client reads them. Creating the schemas stands in for the client's own step.
+inline void provisionCustomer(
+    const sql::HostServer &server, const QString &data, const QString &images)
+{
+    sql::HostSession admin(server, sql::HostSession::serverCatalog());
+    for (const QString &catalog : {data, images}) {
+        const auto created = admin.execNonQuery(
+            u"CREATE SCHEMA IF NOT EXISTS "_s + *admin.dialect().quoteIdentifier(catalog));
+        ASSERT_TRUE(created.ok()) << qPrintable(created.error.message());
+    }
+    sql::HostSession master(server, sql::HostSession::masterCatalog());
+    const sql::HostRows rows = rowsOf(master.exec(u"SELECT * FROM CustomerTableStructures ORDER BY "
+                                                  "CustomerTableStructuresId, IsProcedure"_s));
+    ASSERT_GE(rows.size(), 8);
+    sql::HostSession dataSession(server, data);
+    sql::HostSession imageSession(server, images);
+    // Tables first, then procedures, as the client runs them.
+    for (const bool procedures : {false, true}) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows.value(i, u"IsProcedure").toBool() != procedures)
+                continue;
+            const bool image = rows.value(i, u"TableName").toString() == u"DocImage"_s;
+            const QString statement = rows.value(i, u"TableCreateSql").toString();
+            const auto result = (image ? imageSession : dataSession).execNonQuery(statement);
+            ASSERT_TRUE(result.ok()) << qPrintable(result.error.message()) << "\n"
+                                     << qPrintable(statement);
+        }
+    }
+}
+
 /// The client's login statement.
 inline sql::HostRows login(sql::HostSession &master, const QString &user, const QString &password)
 {

@@ -14,34 +14,9 @@ namespace {
 class HostKitCustomerDb : public HostTest
 {
 protected:
-    // Makes the two schemas of a customer and runs every structure row where it belongs, in
-    // the order the client reads them. Creating the schemas stands in for the client's own step.
     static void provision(const QString &data, const QString &images)
     {
-        HostSession admin(hostServer(), HostSession::serverCatalog());
-        for (const QString &catalog : {data, images}) {
-            const auto created = admin.execNonQuery(
-                u"CREATE SCHEMA IF NOT EXISTS "_s + *admin.dialect().quoteIdentifier(catalog));
-            ASSERT_TRUE(created.ok()) << qPrintable(created.error.message());
-        }
-        HostSession master(hostServer(), HostSession::masterCatalog());
-        const HostRows rows = rowsOf(master.exec(u"SELECT * FROM CustomerTableStructures ORDER BY "
-                                                 "CustomerTableStructuresId, IsProcedure"_s));
-        ASSERT_GE(rows.size(), 8);
-        HostSession dataSession(hostServer(), data);
-        HostSession imageSession(hostServer(), images);
-        // Tables first, then procedures, as the client runs them.
-        for (const bool procedures : {false, true}) {
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (rows.value(i, u"IsProcedure").toBool() != procedures)
-                    continue;
-                const bool image = rows.value(i, u"TableName").toString() == u"DocImage"_s;
-                const QString statement = rows.value(i, u"TableCreateSql").toString();
-                const auto result = (image ? imageSession : dataSession).execNonQuery(statement);
-                ASSERT_TRUE(result.ok()) << qPrintable(result.error.message()) << "\n"
-                                         << qPrintable(statement);
-            }
-        }
+        provisionCustomer(hostServer(), data, images);
     }
 };
 
