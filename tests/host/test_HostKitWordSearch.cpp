@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "data/LocalStore.h"
 #include "data/QueryHostObjects.h"
 #include "data/QueryRows.h"
 #include "data/QueryStatements.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/support/SearchCorpus.h"
 #include "tests/support/SearchOracle.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +117,36 @@ TEST_F(HostKitWordSearch, NoteWordsFindPagesOfOtherDrawersOnlyWithThoseDrawers)
     EXPECT_FALSE(taxes.pages.isEmpty());
     EXPECT_LT(taxes.pages.size(), all.pages.size());
     EXPECT_TRUE(all.pages.contains(taxes.pages));
+}
+
+// One text term finds the same documents and pages online as in a local store of the same
+// corpus, apart from the pages whose note holds it, which only the online search finds.
+TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
+{
+    TempHome home;
+    ASSERT_TRUE(CreateNewDb(true, home.path(), QString()).ok());
+    sql::SqliteConnection store(u"vellix-test-both-stores"_s);
+    ASSERT_TRUE(store.open(QDir(home.path()).filePath(localStoreFileName())).ok());
+    ASSERT_TRUE(writeCorpus(store, corpus()).isEmpty());
+    HostSession data(hostServer(), kData);
+    for (const SearchCase &c : wordSearchCases()) {
+        const SearchCriteria criteria = makeSearchCriteria(c.choice, c.words);
+        if (criteria.terms.size() != 1)
+            continue;
+        SCOPED_TRACE(c.name);
+        const SearchFinds online = search(data, criteria);
+        SearchFinds local = localSearch(store, criteria, true);
+        for (const CorpusDocument &document : corpus()) {
+            for (const CorpusPage &page : document.pages) {
+                if (online.pages.contains(page.tiffName)
+                    && page.note.contains(criteria.terms.first(), Qt::CaseInsensitive)) {
+                    local.pages << page.tiffName;
+                    local.documents << document.key();
+                }
+            }
+        }
+        EXPECT_EQ(online, local);
+    }
 }
 
 // With sequential and plain index scans made dear, the planner must be able to serve both sides of
