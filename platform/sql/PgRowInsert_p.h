@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/sql/HostSession.h"
+#include "platform/sql/LibPq_p.h"
+
+namespace vellix::sql::detail {
+
+/// What the pipelined insert asks of its session before each row: an error refuses the row
+/// (an interrupted session, a failure the tests inject).
+using BeforeRow = std::function<HostError()>;
+
+/// Inserts source's rows on conn, which is inside the session's transaction and idle: the
+/// statement (with "?" placeholders and a RETURNING of the identity) is prepared once, then
+/// the rows are sent in a pipeline as they come, blobs in binary, at most a window of them
+/// unanswered. The connection is idle again when it returns, whatever happened.
+HostResult<QList<qint64>> pgInsertRows(PGconn *conn, const QString &sql,
+    const HostRowSource &source, const BeforeRow &beforeRow, const QString &password);
+
+} // namespace vellix::sql::detail
