@@ -9,11 +9,11 @@ namespace vellix {
 namespace {
 
 Result<QList<qint64>> insert(sql::HostSession &master,
-    const std::optional<sql::HostStatement> &statement, const sql::HostRowSource &source)
+    const std::optional<sql::HostStatement> &statement, const sql::HostRowSource &source, int count)
 {
     if (!statement)
         return Result<QList<qint64>>::failure(u"The customer database name is not valid."_s);
-    auto ids = master.insertRows(*statement, source);
+    auto ids = master.insertRows(*statement, source, count);
     if (!ids.ok())
         return Result<QList<qint64>>::failure(hostErrorText(ids.error));
     return Result<QList<qint64>>::success(std::move(ids.value));
@@ -26,11 +26,12 @@ QString hostErrorText(const sql::HostError &error)
     return error.text.isEmpty() ? error.message() : error.text;
 }
 
-Result<QList<qint64>> writeDocImages(
-    sql::HostSession &master, const QString &imageCatalog, const PageArchiveSource &source)
+Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &imageCatalog,
+    int count, const PageArchiveSource &source)
 {
     const sql::SqlDialect &dialect = master.dialect();
-    return insert(master, statements::posting::insertDocImages(dialect, imageCatalog),
+    return insert(
+        master, statements::posting::insertDocImages(dialect, imageCatalog),
         [&]() -> sql::HostResult<std::optional<QVariantList>> {
             using Row = sql::HostResult<std::optional<QVariantList>>;
             const Result<std::optional<QByteArray>> archive = source();
@@ -39,14 +40,16 @@ Result<QList<qint64>> writeDocImages(
             if (!archive.value)
                 return Row::success(std::nullopt);
             return Row::success(QVariantList {dialect.blobValue(*archive.value)});
-        });
+        },
+        count);
 }
 
 Result<QList<qint64>> writeDocTexts(
     sql::HostSession &master, const QString &customerCatalog, const QList<PageRow> &rows)
 {
     qsizetype next = 0;
-    return insert(master, statements::posting::insertDocTexts(master.dialect(), customerCatalog),
+    return insert(
+        master, statements::posting::insertDocTexts(master.dialect(), customerCatalog),
         [&]() -> sql::HostResult<std::optional<QVariantList>> {
             using Row = sql::HostResult<std::optional<QVariantList>>;
             if (next == rows.size())
@@ -54,7 +57,8 @@ Result<QList<qint64>> writeDocTexts(
             const PageRow &row = rows[next++];
             return Row::success(
                 QVariantList {row.docImageId, row.manifestDocsId, row.pageNumber, row.tiffName});
-        });
+        },
+        int(rows.size()));
 }
 
 } // namespace vellix

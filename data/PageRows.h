@@ -24,11 +24,11 @@ struct PageRow
     QString tiffName; ///< at most the column's characters
 };
 
-/// Stores page archives in the image catalog's DocImage as source delivers them, on the master
-/// catalog's session inside its transaction; returns their DocImageIds in order. A failure of
-/// the source or of the host ends it; the transaction can then only be rolled back.
-Result<QList<qint64>> writeDocImages(
-    sql::HostSession &master, const QString &imageCatalog, const PageArchiveSource &source);
+/// Stores count page archives in the image catalog's DocImage as source delivers them, on the
+/// master catalog's session inside its transaction; returns their DocImageIds in order. A
+/// failure of the source or of the host ends it; the transaction can then only be rolled back.
+Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &imageCatalog,
+    int count, const PageArchiveSource &source);
 
 /// Writes the page rows into the data catalog's DocText, the same way; returns their DocTextIds.
 Result<QList<qint64>> writeDocTexts(

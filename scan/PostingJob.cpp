@@ -37,16 +37,17 @@ Result<> writeManifest(
         return Result<>::failure(hostErrorText(headerId.error));
 
     qsizetype nextDocument = 0;
-    const auto docIds
-        = master.insertRows(*statements::posting::insertManifestDocs(dialect, plan.customerCatalog),
-            [&]() -> sql::HostResult<std::optional<QVariantList>> {
-                using Row = sql::HostResult<std::optional<QVariantList>>;
-                if (nextDocument == plan.documents.size())
-                    return Row::success(std::nullopt);
-                const PostingDocument &d = plan.documents[nextDocument++];
-                return Row::success(QVariantList {headerId.value, d.documentNumber, d.fileDrawer,
-                    d.fileName, d.fileDocument, int(d.pages.size())});
-            });
+    const auto docIds = master.insertRows(
+        *statements::posting::insertManifestDocs(dialect, plan.customerCatalog),
+        [&]() -> sql::HostResult<std::optional<QVariantList>> {
+            using Row = sql::HostResult<std::optional<QVariantList>>;
+            if (nextDocument == plan.documents.size())
+                return Row::success(std::nullopt);
+            const PostingDocument &d = plan.documents[nextDocument++];
+            return Row::success(QVariantList {headerId.value, d.documentNumber, d.fileDrawer,
+                d.fileName, d.fileDocument, int(d.pages.size())});
+        },
+        int(plan.documents.size()));
     if (!docIds.ok())
         return Result<>::failure(hostErrorText(docIds.error));
 
@@ -86,44 +87,47 @@ Result<> checkPlan(const sql::SqlDialect &dialect, const PostingPlan &plan)
 
 Outcome postBatch(HostJobContext &job, const PostingPlan &plan, const PagesSent &pagesSent)
 {
-    sql::HostSession &master = job.session(sql::HostSession::masterCatalog());
+    const PagesSent report = pagesSent ? pagesSent : [&job](int sent, int total) {
+        job.progress(sent * 100 / total, u"%1 of %2 pages sent"_s.arg(sent).arg(total));
+    };
+    PageArchiveFeed feed(archivePages(plan), plan.archivePassword);
+    return sendPosting(
+        job.session(sql::HostSession::masterCatalog()), plan, [&feed] { return feed.next(); },
+        report);
+}
+
+Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
+    const PageArchiveSource &archives, const PagesSent &pagesSent)
+{
     if (const Result<> checked = checkPlan(master.dialect(), plan); !checked)
         return checked.as<PostingOutcome>();
     const int total = plan.pageCount();
-    const auto report = [&](int sent) {
-        if (pagesSent)
-            pagesSent(sent, total);
-        else
-            job.progress(sent * 100 / total, u"%1 of %2 pages sent"_s.arg(sent).arg(total));
-    };
-
     sql::HostTransaction transaction(master);
     if (!transaction.ok())
         return Outcome::failure(hostErrorText(transaction.error()));
 
     PostingOutcome outcome;
-    QList<qint64> imageIds;
-    {
-        PageArchiveFeed feed(archivePages(plan), plan.archivePassword);
-        auto images
-            = writeDocImages(master, plan.imageCatalog, [&]() -> Result<std::optional<QByteArray>> {
-                  auto archive = feed.next();
-                  if (archive && archive.value) {
-                      outcome.archiveBytes += archive.value->size();
-                      report(++outcome.pagesPosted);
-                  }
-                  return archive;
-              });
-        if (!images)
-            return images.as<PostingOutcome>();
-        imageIds = std::move(images.value);
-    }
+    auto images = writeDocImages(
+        master, plan.imageCatalog, total, [&]() -> Result<std::optional<QByteArray>> {
+            auto archive = archives();
+            if (archive && archive.value) {
+                outcome.archiveBytes += archive.value->size();
+                ++outcome.pagesPosted;
+                if (pagesSent)
+                    pagesSent(outcome.pagesPosted, total);
+            }
+            return archive;
+        });
+    if (!images)
+        return images.as<PostingOutcome>();
+    if (images.value.size() != total)
+        return Outcome::failure(u"The batch's page archives do not match its pages."_s);
 
     // From here to the commit the customer's manifest lock is held: only small rows go.
     const Result<int> number = nextManifestNumber(master, plan.customerId, plan.customerCatalog);
     if (!number)
         return number.as<PostingOutcome>();
-    if (const Result<> written = writeManifest(master, plan, number.value, imageIds); !written)
+    if (const Result<> written = writeManifest(master, plan, number.value, images.value); !written)
         return written.as<PostingOutcome>();
     if (const sql::HostError committed = transaction.commit(); !committed.ok())
         return Outcome::failure(hostErrorText(committed));

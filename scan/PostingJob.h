@@ -2,6 +2,7 @@
 
 #include "common/Result.h"
 #include "data/HostWorker.h"
+#include "data/PageRows.h"
 #include "scan/PostingPlan.h"
 
 #include <functional>
@@ -19,5 +20,10 @@ using PagesSent = std::function<void(int sent, int total)>;
 /// reader's. Without pagesSent the progress goes to the job's progress signal.
 Result<PostingOutcome> postBatch(
     HostJobContext &job, const PostingPlan &plan, const PagesSent &pagesSent = {});
+
+/// The host stage of postBatch on master, the master catalog's session, with the page archives
+/// from archives in page order: one transaction, committed when everything was written.
+Result<PostingOutcome> sendPosting(sql::HostSession &master, const PostingPlan &plan,
+    const PageArchiveSource &archives, const PagesSent &pagesSent = {});
 
 } // namespace vellix::scan

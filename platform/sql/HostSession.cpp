@@ -445,7 +445,7 @@ HostResult<qint64> HostSession::insertReturningId(const HostStatement &statement
 }
 
 HostResult<QList<qint64>> HostSession::insertRows(
-    const HostStatement &statement, const HostRowSource &source)
+    const HostStatement &statement, const HostRowSource &source, int rowCount)
 {
     using Answer = HostResult<QList<qint64>>;
     if (statement.columns.size() != 1)
@@ -472,8 +472,12 @@ HostResult<QList<qint64>> HostSession::insertRows(
                 return makeError(HostErrorKind::Interrupted, {});
             return d->count();
         };
-        answer = detail::pgInsertRows(
-            detail::pgConnection(d->db), statement.text, source, beforeRow, d->server.password);
+        PGconn *conn = detail::pgConnection(d->db);
+        auto copied = detail::pgCopyRows(conn, statement.text, statement.columns.first(), rowCount,
+            source, beforeRow, d->server.password);
+        answer = copied
+            ? std::move(*copied)
+            : detail::pgInsertRows(conn, statement.text, source, beforeRow, d->server.password);
     } else {
         answer = d->odbcInsertRows(statement.text, source);
     }

@@ -91,10 +91,12 @@ public:
     /// placeholder per value followed by the read-back of the identity column, as
     /// insertReturningId(const HostStatement &) takes it (its own values are not used). Returns
     /// the new identities in row order. Only inside a transaction: a failure dooms it. On
-    /// PostgreSQL the statement is prepared once on the connection and the rows are pipelined
-    /// with their blobs in binary; on SQL Server it is prepared once and run per row.
+    /// PostgreSQL, when rowCount (the number of rows source delivers) is known, the identities
+    /// are reserved from the identity column's sequence and the rows go in one binary COPY;
+    /// otherwise the statement is prepared once and the rows are pipelined, blobs in binary.
+    /// On SQL Server the statement is prepared once and run per row.
     [[nodiscard]] HostResult<QList<qint64>> insertRows(
-        const HostStatement &statement, const HostRowSource &source);
+        const HostStatement &statement, const HostRowSource &source, int rowCount = -1);
 
     /// Transactions; prefer HostTransaction, which rolls back on every early return.
     [[nodiscard]] HostError begin();

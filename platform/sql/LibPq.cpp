@@ -57,6 +57,8 @@ const LibPq &libPq()
         take(handle, found.sendFlushRequest, "PQsendFlushRequest");
         take(handle, found.flush, "PQflush");
         take(handle, found.status, "PQstatus");
+        take(handle, found.putCopyData, "PQputCopyData");
+        take(handle, found.putCopyEnd, "PQputCopyEnd");
         return found;
     }();
     return lib;

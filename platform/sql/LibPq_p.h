@@ -36,9 +36,12 @@ struct LibPq
     int (*sendFlushRequest)(PGconn *) = nullptr;
     int (*flush)(PGconn *) = nullptr;
     ConnStatusType (*status)(const PGconn *) = nullptr;
+    int (*putCopyData)(PGconn *, const char *, int) = nullptr;
+    int (*putCopyEnd)(PGconn *, const char *) = nullptr;
 
     bool hasCancel() const { return getCancel && freeCancel && cancel; }
     bool hasPipeline() const;
+    bool hasCopy() const { return hasPipeline() && putCopyData && putCopyEnd; }
 };
 
 /// The functions, looked up once; any may be missing when libpq is not loaded.

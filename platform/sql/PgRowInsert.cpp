@@ -89,18 +89,7 @@ public:
 
     HostError serverError(const PGresult *result) const
     {
-        const char *state = result ? m_pq.resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-        // The primary message alone: the full text repeats the severity and adds the row.
-        const char *primary
-            = result ? m_pq.resultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        const QString text = QString::fromUtf8(primary ? primary
-                : result                               ? m_pq.resultErrorMessage(result)
-                                                       : m_pq.errorMessage(m_conn));
-        const QSqlError error(QString(), text,
-            m_pq.status(m_conn) == CONNECTION_OK ? QSqlError::StatementError
-                                                 : QSqlError::ConnectionError,
-            QString::fromLatin1(state ? state : ""));
-        return classifySqlError(HostKind::PostgreSql, ErrorStage::Statement, error, m_password);
+        return pgError(m_conn, result, m_password);
     }
 
     // The one result of the oldest row and the end of its results.
@@ -164,6 +153,21 @@ public:
 };
 
 } // namespace
+
+HostError pgError(PGconn *conn, const PGresult *result, const QString &password)
+{
+    const LibPq &pq = libPq();
+    const char *state = result ? pq.resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    // The primary message alone: the full text repeats the severity and adds the row.
+    const char *primary = result ? pq.resultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString text = QString::fromUtf8(primary ? primary
+            : result                               ? pq.resultErrorMessage(result)
+                                                   : pq.errorMessage(conn));
+    const QSqlError error(QString(), text,
+        pq.status(conn) == CONNECTION_OK ? QSqlError::StatementError : QSqlError::ConnectionError,
+        QString::fromLatin1(state ? state : ""));
+    return classifySqlError(HostKind::PostgreSql, ErrorStage::Statement, error, password);
+}
 
 HostResult<QList<qint64>> pgInsertRows(PGconn *conn, const QString &sql,
     const HostRowSource &source, const BeforeRow &beforeRow, const QString &password)

@@ -22,8 +22,8 @@ QString provisionCustomer(const sql::HostServer &server, int customerId)
     const QString make = uR"(DO $$
 DECLARE r record;
 BEGIN
-    CREATE SCHEMA %1;
-    CREATE SCHEMA %2;
+    CREATE SCHEMA IF NOT EXISTS %1;
+    CREATE SCHEMA IF NOT EXISTS %2;
     PERFORM set_config('search_path', '%1, public', true);
     FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName <> 'DocImage'
              ORDER BY IsProcedure, CustomerTableStructuresId LOOP
