@@ -3,8 +3,7 @@
 #include "common/Logging.h"
 #include "platform/sql/HostConnection_p.h"
 #include "platform/sql/HostError_p.h"
-#include "platform/sql/HostSessionTesting_p.h"
-#include "platform/sql/PgRowInsert_p.h"
+#include "platform/sql/HostSession_p.h"
 #include "platform/sql/StatementCanceller_p.h"
 #include "platform/sql/StatementText_p.h"
 
@@ -15,10 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace vellix::sql {
+
+using detail::makeError;
 
 namespace {
 
@@ -28,47 +30,7 @@ QString nextConnectionName()
     return u"vellix.host.%1"_s.arg(++counter);
 }
 
-HostError makeError(HostErrorKind kind, const QString &text)
-{
-    return HostError {kind, text, {}};
-}
-
-struct Outcome
-{
-    HostRows rows;
-    qint64 affected = -1;
-};
-
 } // namespace
-
-struct HostSession::Private
-{
-    HostServer server;
-    QString catalog;
-    const SqlDialect *dialect = nullptr;
-    QString connectionName;
-    QSqlDatabase db;
-    bool inTransaction = false;
-    bool transactionFailed = false;
-    detail::StatementCanceller canceller;
-    std::atomic<bool> interrupted {false};
-    std::atomic<bool> running {false}; // a statement is on its way or being answered
-    int statementsRun = 0; // statements, bulk rows and commits, for the tests' failure seam
-    int failAt = 0; // the statement number that fails, 0 for none
-
-    HostError count();
-    HostResult<QList<qint64>> odbcInsertRows(const QString &sql, const HostRowSource &source);
-
-    HostError openPostgres();
-    HostError openSqlServer();
-    HostError prepareSession();
-    HostResult<Outcome> run(const QString &sql, const QVariantList &params);
-    HostError fail(detail::ErrorStage stage, const QSqlError &error);
-    HostError accepts(const HostStatement &statement) const;
-    HostError checkColumns(const HostRows &rows, const HostStatement &statement);
-    void drop();
-    HostError ready(HostSession &session);
-};
 
 HostSession::HostSession(HostServer server, QString catalog)
     : d(std::make_unique<Private>())
@@ -207,6 +169,7 @@ void HostSession::Private::drop()
     // rolls it back or tries to commit it; nothing runs outside it by accident meanwhile.
     if (inTransaction)
         transactionFailed = true;
+    preparedQueries.clear();
     if (connectionName.isEmpty())
         return;
     canceller.detach();
@@ -250,46 +213,63 @@ void HostSession::close()
     d->drop();
 }
 
-HostError HostSession::Private::count()
+QSqlQuery *HostSession::Private::prepared(const QString &sql, bool *ok)
 {
-    if (++statementsRun != failAt)
-        return {};
-    if (inTransaction)
-        transactionFailed = true;
-    return HostError {HostErrorKind::Statement, u"The statement failed on purpose."_s};
+    auto found = preparedQueries.find(sql);
+    if (found != preparedQueries.end()) {
+        *ok = true;
+        return &found->second;
+    }
+    static constexpr std::size_t kKept = 64;
+    if (preparedQueries.size() >= kKept)
+        preparedQueries.clear();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    *ok = query.prepare(sql);
+    auto [kept, inserted] = preparedQueries.emplace(sql, std::move(query));
+    return &kept->second;
 }
 
-HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariantList &params)
+HostResult<HostOutcome> HostSession::Private::run(const QString &sql, const QVariantList &params)
 {
     qCDebug(lcVellixSql).noquote() << catalog << ":" << detail::withoutSecret(sql, server.password)
                                    << u"(%1 values)"_s.arg(params.size());
     if (server.kind == HostKind::PostgreSql && detail::statementCount(sql) > 1) {
         // The driver reports one outcome for the whole text and would hide a later failure.
-        return HostResult<Outcome>::failure(HostError {
+        return HostResult<HostOutcome>::failure(HostError {
             HostErrorKind::Config, u"A statement text must hold one statement."_s, QString()});
     }
     running.store(true);
     const auto idle = qScopeGuard([this] { running.store(false); });
     if (interrupted.load())
-        return HostResult<Outcome>::failure(makeError(HostErrorKind::Interrupted, {}));
+        return HostResult<HostOutcome>::failure(makeError(HostErrorKind::Interrupted, {}));
     if (HostError injected = count(); !injected.ok())
-        return HostResult<Outcome>::failure(injected);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
+        return HostResult<HostOutcome>::failure(injected);
+    QSqlQuery unprepared(db);
+    QSqlQuery *statement = &unprepared;
     bool ok = false;
     if (params.isEmpty()) {
         // PostgreSQL cannot prepare DDL or SET; a statement without values needs no preparing.
-        ok = query.exec(sql);
+        unprepared.setForwardOnly(true);
+        ok = unprepared.exec(sql);
     } else {
-        ok = query.prepare(sql);
+        // A statement reading "*" would fail on PostgreSQL once its table gained a column
+        // ("cached plan must not change result type"): it is prepared each time.
+        if (sql.contains(u'*')) {
+            unprepared.setForwardOnly(true);
+            ok = unprepared.prepare(sql);
+        } else {
+            statement = prepared(sql, &ok);
+        }
         if (ok) {
-            for (const QVariant &value : params)
-                query.addBindValue(value);
-            ok = query.exec();
+            for (qsizetype i = 0; i < params.size(); ++i)
+                statement->bindValue(int(i), params[i]);
+            ok = statement->exec();
         }
     }
+    QSqlQuery &query = *statement;
 
-    Outcome outcome;
+    HostOutcome outcome;
     if (ok && server.kind == HostKind::SqlServer) {
         // A batch may answer with row counts before its rows (SET, INSERT, then SELECT).
         while (!query.isSelect() && query.nextResult()) { }
@@ -318,12 +298,14 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
             error.kind = HostErrorKind::Interrupted;
         qCWarning(lcVellixSql).noquote() << catalog << ": statement failed:" << error.text;
         query.finish();
+        if (statement != &unprepared)
+            preparedQueries.erase(sql); // a failed prepare or a plan the server dropped
         if (inTransaction)
             transactionFailed = true;
-        return HostResult<Outcome>::failure(error);
+        return HostResult<HostOutcome>::failure(error);
     }
     query.finish();
-    return HostResult<Outcome>::success(std::move(outcome));
+    return HostResult<HostOutcome>::success(std::move(outcome));
 }
 
 HostResult<HostRows> HostSession::exec(const QString &sql, const QVariantList &params)
@@ -442,98 +424,6 @@ HostResult<qint64> HostSession::insertReturningId(const HostStatement &statement
             u"The host did not return the new row's %1."_s.arg(idColumn)));
     }
     return HostResult<qint64>::success(id);
-}
-
-HostResult<QList<qint64>> HostSession::insertRows(
-    const HostStatement &statement, const HostRowSource &source, int rowCount)
-{
-    using Answer = HostResult<QList<qint64>>;
-    if (statement.columns.size() != 1)
-        return Answer::failure(makeError(
-            HostErrorKind::Config, u"An insert names exactly one identity column to read back."_s));
-    if (HostError error = d->accepts(statement); !error.ok())
-        return Answer::failure(error);
-    if (!d->inTransaction)
-        return Answer::failure(
-            makeError(HostErrorKind::Transaction, u"Rows are inserted inside a transaction."_s));
-    if (HostError error = d->ready(*this); !error.ok())
-        return Answer::failure(error);
-    if (d->transactionFailed)
-        return Answer::failure(makeError(HostErrorKind::Transaction,
-            u"A statement of the transaction failed, so nothing more is sent."_s));
-    qCDebug(lcVellixSql).noquote() << d->catalog << ": rows of" << statement.text;
-
-    d->running.store(true);
-    const auto idle = qScopeGuard([this] { d->running.store(false); });
-    Answer answer;
-    if (d->server.kind == HostKind::PostgreSql) {
-        const auto beforeRow = [this]() -> HostError {
-            if (d->interrupted.load())
-                return makeError(HostErrorKind::Interrupted, {});
-            return d->count();
-        };
-        PGconn *conn = detail::pgConnection(d->db);
-        auto copied = detail::pgCopyRows(conn, statement.text, statement.columns.first(), rowCount,
-            source, beforeRow, d->server.password);
-        answer = copied
-            ? std::move(*copied)
-            : detail::pgInsertRows(conn, statement.text, source, beforeRow, d->server.password);
-    } else {
-        answer = d->odbcInsertRows(statement.text, source);
-    }
-    if (!answer.ok()) {
-        if (d->interrupted.load())
-            answer.error.kind = HostErrorKind::Interrupted;
-        d->transactionFailed = true;
-        qCWarning(lcVellixSql).noquote() << d->catalog << ": rows failed:" << answer.error.text;
-        if (answer.error.kind == HostErrorKind::Connect)
-            d->drop();
-    }
-    return answer;
-}
-
-HostResult<QList<qint64>> HostSession::Private::odbcInsertRows(
-    const QString &sql, const HostRowSource &source)
-{
-    using Answer = HostResult<QList<qint64>>;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return Answer::failure(fail(detail::ErrorStage::Statement, query.lastError()));
-    QList<qint64> ids;
-    for (;;) {
-        HostResult<std::optional<QVariantList>> row = source();
-        if (!row.ok())
-            return Answer::failure(row.error);
-        if (!row.value)
-            return Answer::success(std::move(ids));
-        if (interrupted.load())
-            return Answer::failure(makeError(HostErrorKind::Interrupted, {}));
-        if (HostError injected = count(); !injected.ok())
-            return Answer::failure(injected);
-        for (qsizetype i = 0; i < row.value->size(); ++i)
-            query.bindValue(int(i), row.value->at(i));
-        if (!query.exec())
-            return Answer::failure(fail(detail::ErrorStage::Statement, query.lastError()));
-        while (!query.isSelect() && query.nextResult()) { }
-        bool converted = false;
-        const qint64 id = query.next() ? query.value(0).toLongLong(&converted) : 0;
-        if (!converted)
-            return Answer::failure(makeError(
-                HostErrorKind::Statement, u"The host did not return the new row's identity."_s));
-        ids.append(id);
-        query.finish();
-    }
-}
-
-void HostSessionTesting::failStatement(HostSession &session, int k)
-{
-    session.d->failAt = k > 0 ? session.d->statementsRun + k : 0;
-}
-
-int HostSessionTesting::statementsRun(const HostSession &session)
-{
-    return session.d->statementsRun;
 }
 
 bool HostSession::inTransaction() const
