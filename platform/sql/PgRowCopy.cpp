@@ -134,19 +134,17 @@ public:
     // The wire of each column, in order; nothing when one cannot be copied.
     std::optional<std::vector<Wire>> wires(const Target &target, const QStringList &columns)
     {
-        QList<QByteArray> types;
-        for (const QString &column : columns) {
-            const auto type
-                = values(u"SELECT t.typname FROM pg_attribute a JOIN pg_type t ON "
-                         "t.oid = a.atttypid WHERE a.attrelid = '%1'::regclass AND "
-                         "a.attname = '%2' AND NOT a.attisdropped"_s.arg(target.table, column)
-                             .toUtf8());
-            if (!type.ok() || type.value.size() != 1)
-                return std::nullopt;
-            types << type.value.first();
-        }
+        // Names checked by targetOf: letters, digits, "_" and ".", nothing to quote.
+        const auto types = values(u"SELECT t.typname FROM unnest(string_to_array('%2', ',')) "
+                                  "WITH ORDINALITY c(name, n) LEFT JOIN pg_attribute a ON "
+                                  "a.attrelid = '%1'::regclass AND a.attname = c.name AND NOT "
+                                  "a.attisdropped LEFT JOIN pg_type t ON t.oid = a.atttypid "
+                                  "ORDER BY c.n"_s.arg(target.table, columns.join(u','))
+                                      .toUtf8());
+        if (!types.ok() || types.value.size() != columns.size())
+            return std::nullopt;
         std::vector<Wire> all;
-        for (const QByteArray &type : types) {
+        for (const QByteArray &type : types.value) {
             const auto wire = wireOf(type);
             if (!wire)
                 return std::nullopt;

@@ -227,6 +227,27 @@ TEST_F(PostingHost, AnyFailureLeavesNothing)
     EXPECT_EQ(run.result.value.manifestNumber, 2);
 }
 
+// While another transaction holds the customer's number, a posting waits for it only until its
+// statement time-out, then gives up with the lock's message and leaves nothing.
+TEST_F(PostingHost, LockWaitEndsAtTheStatementTimeOut)
+{
+    const int customer = 10013;
+    provision(customer);
+    sql::HostTransaction holder(*master);
+    ASSERT_TRUE(nextManifestNumber(*master, customer, dataCatalog(customer)));
+    sql::HostServer impatient = hostServer();
+    impatient.statementTimeoutSeconds = 1;
+    auto waiting = HostWorker::create(u"posting"_s, impatient);
+    sql::HostSession counter(hostServer(), sql::HostSession::masterCatalog());
+    const QMap<QString, qint64> before = rowCounts(counter, customer);
+
+    const PostingRun run = runPosting(
+        *waiting, makePlan(customer, folder.path(), writePageFiles(folder.path(), {1000}), {1}));
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.result.text, manifestLockBusyText());
+    EXPECT_EQ(rowCounts(counter, customer), before);
+}
+
 // The number is taken only inside the caller's transaction.
 TEST_F(PostingHost, ManifestNumberRefusesOutsideATransaction)
 {
