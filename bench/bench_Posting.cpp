@@ -13,6 +13,7 @@
 #include "data/HostWorker.h"
 #include "scan/PostingArchives.h"
 #include "scan/PostingJob.h"
+#include "tests/support/KitDemo.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,24 +57,6 @@ bool run(PGconn *conn, const char *sql)
     PQclear(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
-
-// The customer's catalogs made from the kit's own table statements, as a first login makes them.
-const char *const kProvision = R"(DO $$
-DECLARE r record;
-BEGIN
-    CREATE SCHEMA cust10011a;
-    CREATE SCHEMA cust10011imga;
-    PERFORM set_config('search_path', 'cust10011a, public', true);
-    FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName <> 'DocImage'
-             ORDER BY IsProcedure, CustomerTableStructuresId LOOP
-        EXECUTE r.TableCreateSql;
-    END LOOP;
-    PERFORM set_config('search_path', 'cust10011imga, public', true);
-    FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName = 'DocImage'
-             ORDER BY CustomerTableStructuresId LOOP
-        EXECUTE r.TableCreateSql;
-    END LOOP;
-END $$)";
 
 // A scratch database holding the host kit and its demo accounts, one of them provisioned, 1,000
 // letter pages as files and their archives built once; dropped at exit.
@@ -128,11 +111,8 @@ private:
             *error = u"cannot load the host kit"_s;
             return nullptr;
         }
-        PGconn *conn = PQconnectdb(conninfo(*env, scratch->database).constData());
-        const bool made = run(conn, kProvision);
-        PQfinish(conn);
-        if (!made) {
-            *error = u"cannot make the customer's catalogs"_s;
+        if (QString why = test::provisionCatalogs(scratch->server, kCustomer); !why.isEmpty()) {
+            *error = u"cannot make the customer's catalogs: "_s + why;
             return scratch;
         }
         if (QString why = scratch->makePages(); !why.isEmpty()) {

@@ -107,13 +107,11 @@ std::optional<Target> targetOf(const QString &sql)
     return target;
 }
 
-class Copy
+class Copy : public PgLink
 {
 public:
     Copy(PGconn *conn, const QString &password)
-        : m_pq(libPq())
-        , m_conn(conn)
-        , m_password(password)
+        : PgLink {libPq(), conn, password}
     { }
 
     // A statement with rows; its first column's values, or the server's error.
@@ -171,10 +169,6 @@ public:
         }
         return error;
     }
-
-    const LibPq &m_pq;
-    PGconn *m_conn;
-    QString m_password;
 };
 
 } // namespace

@@ -78,13 +78,11 @@ struct Encoded
     }
 };
 
-class Pipeline
+class Pipeline : public PgLink
 {
 public:
     Pipeline(PGconn *conn, const QString &password)
-        : m_pq(libPq())
-        , m_conn(conn)
-        , m_password(password)
+        : PgLink {libPq(), conn, password}
     { }
 
     HostError serverError(const PGresult *result) const
@@ -146,10 +144,6 @@ public:
         m_pq.exitPipelineMode(m_conn);
         return first;
     }
-
-    const LibPq &m_pq;
-    PGconn *m_conn;
-    QString m_password;
 };
 
 } // namespace

@@ -5,6 +5,14 @@
 
 namespace vellix::sql::detail {
 
+/// A connection of the bulk paths and what their errors need.
+struct PgLink
+{
+    const LibPq &m_pq;
+    PGconn *m_conn;
+    QString m_password;
+};
+
 /// What the pipelined insert asks of its session before each row: an error refuses the row
 /// (an interrupted session, a failure the tests inject).
 using BeforeRow = std::function<HostError()>;

@@ -2,6 +2,7 @@
 
 #include "data/LoginStatements.h"
 #include "platform/sql/HostSessionTesting_p.h"
+#include "tests/support/KitDemo.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,7 +12,6 @@ namespace vellix::test {
 
 QString provisionCustomer(const sql::HostServer &server, int customerId)
 {
-    sql::HostSession admin(server, sql::HostSession::serverCatalog());
     if (customerId == 10012) {
         sql::HostSession data(server, dataCatalog(customerId));
         const auto upgrade = statements::upgradeManifestHeader(
@@ -19,24 +19,7 @@ QString provisionCustomer(const sql::HostServer &server, int customerId)
         const auto done = data.execNonQuery(*upgrade);
         return done.ok() ? QString() : done.error.message();
     }
-    const QString make = uR"(DO $$
-DECLARE r record;
-BEGIN
-    CREATE SCHEMA IF NOT EXISTS %1;
-    CREATE SCHEMA IF NOT EXISTS %2;
-    PERFORM set_config('search_path', '%1, public', true);
-    FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName <> 'DocImage'
-             ORDER BY IsProcedure, CustomerTableStructuresId LOOP
-        EXECUTE r.TableCreateSql;
-    END LOOP;
-    PERFORM set_config('search_path', '%2, public', true);
-    FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName = 'DocImage'
-             ORDER BY CustomerTableStructuresId LOOP
-        EXECUTE r.TableCreateSql;
-    END LOOP;
-END $$)"_s.arg(dataCatalog(customerId).toLower(), imageCatalog(customerId).toLower());
-    const auto done = admin.execNonQuery(make);
-    return done.ok() ? QString() : done.error.message();
+    return provisionCatalogs(server, customerId);
 }
 
 QStringList writePageFiles(const QString &folder, const QList<int> &sizes, int firstNumber)
