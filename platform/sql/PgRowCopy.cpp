@@ -197,8 +197,12 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
         return Answer::failure(reserved.error);
     QList<qint64> ids;
     ids.reserve(rowCount);
-    for (const QByteArray &value : reserved.value)
-        ids << value.toLongLong();
+    for (const QByteArray &value : reserved.value) {
+        bool converted = false;
+        ids << value.toLongLong(&converted);
+        if (!converted)
+            return std::nullopt; // the column has no sequence of its own
+    }
     if (ids.size() != rowCount)
         return Answer::failure(HostError {
             HostErrorKind::Statement, u"The host did not reserve the rows' identities."_s});
