@@ -1,8 +1,8 @@
-// Posting 1,000 letter pages. Two figures, each against plain libraries doing the same work in
-// the same run:
-// - the host stage (archives built beforehand: page rows, number, header, documents, page
-//   texts, Upload, commit) against one plain libpq binary COPY of the same archives into
-//   DocImage: the pages/s of ours are at least 0.8 of the COPY's (time ratio at most 1.25);
+// Posting 1,000 letter pages, against plain libraries doing the same work in the same run:
+// - the page rows alone, and the whole host stage (archives built beforehand: page rows,
+//   number, header, documents, page texts, Upload, commit), each against one plain libpq
+//   binary COPY of the same archives into DocImage: the pages/s of ours are at least 0.8 of
+//   the COPY's (time ratio at most 1.25);
 // - the whole posting (files read, archives built on every core, host stage) against the
 //   greater of the archives built on every core alone and that COPY alone: at most 1.5.
 //
@@ -11,6 +11,7 @@
 #include "bench/BenchHost.h"
 #include "bench/LetterPage.h"
 #include "data/HostWorker.h"
+#include "data/PageRows.h"
 #include "scan/PostingArchives.h"
 #include "scan/PostingJob.h"
 #include "tests/support/KitDemo.h"
@@ -169,10 +170,10 @@ public:
     }
 };
 
-// The anchor: one binary COPY of the archives through libpq, on a connection of its own.
-QString plainCopy(const Scratch &scratch)
+// The anchor: one binary COPY of the archives through libpq, on a connection of its own that is
+// open already (as the posting's session is).
+QString plainCopy(PGconn *conn, const Scratch &scratch)
 {
-    PGconn *conn = PQconnectdb(conninfo(scratch.env, scratch.database).constData());
     PGresult *start
         = PQexec(conn, "COPY cust10011imga.DocImage (ImageFile) FROM STDIN (FORMAT binary)");
     const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
@@ -203,7 +204,6 @@ QString plainCopy(const Scratch &scratch)
     } else {
         error = QString::fromUtf8(PQerrorMessage(conn));
     }
-    PQfinish(conn);
     return error;
 }
 
@@ -244,6 +244,21 @@ double seconds(const QElapsedTimer &timer)
 }
 
 // Each turn measures ours and the anchors one after the other, so a busy machine weighs on all.
+// The page rows alone, as the posting's first step writes them, rolled back.
+bool pageRowsAlone(sql::HostSession &master, const Scratch &scratch)
+{
+    sql::HostTransaction transaction(master);
+    std::size_t next = 0;
+    return writeDocImages(master, scratch.plan.imageCatalog, kPages,
+        [&]() -> Result<std::optional<QByteArray>> {
+            if (next == scratch.archives.size())
+                return Result<std::optional<QByteArray>>::success(std::nullopt);
+            return Result<std::optional<QByteArray>>::success(scratch.archives[next++]);
+        })
+        .ok();
+}
+
+// Each turn measures ours and the anchors one after the other, so a busy machine weighs on all.
 void BM_Posting(benchmark::State &state)
 {
     QString why;
@@ -254,6 +269,8 @@ void BM_Posting(benchmark::State &state)
     }
     sql::HostSession master(scratch->server, sql::HostSession::masterCatalog());
     auto worker = HostWorker::create(u"posting"_s, scratch->server);
+    PGconn *conn = PQconnectdb(conninfo(scratch->env, scratch->database).constData());
+    ::bench::PairedTimes pageRows;
     ::bench::PairedTimes hostStage;
     ::bench::PairedTimes whole;
     for (auto _ : state) {
@@ -261,9 +278,13 @@ void BM_Posting(benchmark::State &state)
         QElapsedTimer timer;
         bool ok = scratch->truncate();
         timer.start();
-        ok = ok && plainCopy(*scratch).isEmpty();
+        ok = ok && plainCopy(conn, *scratch).isEmpty();
         const double copy = seconds(timer);
         ok = ok && scratch->truncate();
+
+        timer.restart();
+        ok = ok && pageRowsAlone(master, *scratch);
+        const double rows = seconds(timer);
 
         std::size_t next = 0;
         timer.restart();
@@ -287,23 +308,29 @@ void BM_Posting(benchmark::State &state)
         state.PauseTiming();
         if (!ok || !posted.isEmpty()) {
             state.SkipWithError(qPrintable(u"a step failed: "_s + sent.text + posted));
-            return;
+            break;
         }
+        pageRows.add(rows, copy);
         hostStage.add(stage, copy);
         whole.add(all, std::max(built, copy));
         state.ResumeTiming();
     }
+    PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * kPages);
-    ::bench::printRatio("host stage, 1,000 letter pages / one libpq binary COPY of the same "
-                        "archives (time; pages/s ratio = 1 / this)",
+    ::bench::printRatio("page rows alone (DocImage), 1,000 letter pages / one libpq binary COPY "
+                        "of the same archives (time; pages/s ratio = 1 / this)",
+        pageRows.ratio(), 1.25);
+    ::bench::printRatio("host stage (page rows, number, header, documents, page texts, Upload, "
+                        "commit) / that COPY (time; pages/s ratio = 1 / this)",
         hostStage.ratio(), 1.25);
     ::bench::printRatio("whole posting, 1,000 letter pages / max(archives on every core alone, "
                         "that COPY alone)",
         whole.ratio(), 1.5);
-    std::printf("archives: %.1f KB each; medians: COPY %.0f ms, host stage %.0f ms, "
-                "max(archives alone, COPY) %.0f ms, whole posting %.0f ms\n",
+    std::printf("archives: %.1f KB each; medians: COPY %.0f ms, page rows %.0f ms, host stage "
+                "%.0f ms, max(archives alone, COPY) %.0f ms, whole posting %.0f ms\n",
         double(scratch->archives.front().size()) / 1024, hostStage.anchorMedian() * 1000,
-        hostStage.oursMedian() * 1000, whole.anchorMedian() * 1000, whole.oursMedian() * 1000);
+        pageRows.oursMedian() * 1000, hostStage.oursMedian() * 1000, whole.anchorMedian() * 1000,
+        whole.oursMedian() * 1000);
 }
 
 BENCHMARK(BM_Posting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

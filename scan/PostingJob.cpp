@@ -5,6 +5,9 @@
 #include "data/ScanStatements.h"
 #include "scan/PostingArchives.h"
 
+#include <algorithm>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
@@ -90,7 +93,10 @@ Outcome postBatch(HostJobContext &job, const PostingPlan &plan, const PagesSent 
     const PagesSent report = pagesSent ? pagesSent : [&job](int sent, int total) {
         job.progress(sent * 100 / total, u"%1 of %2 pages sent"_s.arg(sent).arg(total));
     };
-    PageArchiveFeed feed(archivePages(plan), plan.archivePassword);
+    // One core is left to the host stage and a local server, which take the archives as they
+    // come; with every core building they would wait for the builders' time slices.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    PageArchiveFeed feed(archivePages(plan), plan.archivePassword, std::max(1, cores - 1));
     return sendPosting(
         job.session(sql::HostSession::masterCatalog()), plan, [&feed] { return feed.next(); },
         report);

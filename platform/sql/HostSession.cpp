@@ -170,6 +170,7 @@ void HostSession::Private::drop()
     if (inTransaction)
         transactionFailed = true;
     preparedQueries.clear();
+    copyTypes.clear();
     if (connectionName.isEmpty())
         return;
     canceller.detach();

@@ -51,7 +51,7 @@ HostResult<QList<qint64>> HostSession::insertRows(
         };
         PGconn *conn = detail::pgConnection(d->db);
         auto copied = detail::pgCopyRows(conn, statement.text, statement.columns.first(), rowCount,
-            source, beforeRow, d->server.password);
+            source, beforeRow, d->server.password, d->copyTypes);
         answer = copied
             ? std::move(*copied)
             : detail::pgInsertRows(conn, statement.text, source, beforeRow, d->server.password);

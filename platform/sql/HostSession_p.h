@@ -5,6 +5,7 @@
 
 #include "platform/sql/HostError_p.h"
 #include "platform/sql/HostSession.h"
+#include "platform/sql/PgRowInsert_p.h"
 #include "platform/sql/StatementCanceller_p.h"
 
 #include <QSqlDatabase>
@@ -44,6 +45,7 @@ struct HostSession::Private
     std::atomic<bool> running {false}; // a statement is on its way or being answered
     // Statements with values, prepared once per connection and run again with new values.
     std::map<QString, QSqlQuery> preparedQueries;
+    detail::PgColumnTypes copyTypes; // of the connection's bulk COPYs
     QSqlQuery *prepared(const QString &sql, bool *ok);
     int statementsRun = 0; // statements, bulk rows and commits, for the tests' failure seam
     int failAt = 0; // the statement number that fails, 0 for none

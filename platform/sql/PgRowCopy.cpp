@@ -130,19 +130,25 @@ public:
     }
 
     // The wire of each column, in order; nothing when one cannot be copied.
-    std::optional<std::vector<Wire>> wires(const Target &target, const QStringList &columns)
+    std::optional<std::vector<Wire>> wires(
+        const Target &target, const QStringList &columns, PgColumnTypes &known)
     {
-        // Names checked by targetOf: letters, digits, "_" and ".", nothing to quote.
-        const auto types = values(u"SELECT t.typname FROM unnest(string_to_array('%2', ',')) "
-                                  "WITH ORDINALITY c(name, n) LEFT JOIN pg_attribute a ON "
-                                  "a.attrelid = '%1'::regclass AND a.attname = c.name AND NOT "
-                                  "a.attisdropped LEFT JOIN pg_type t ON t.oid = a.atttypid "
-                                  "ORDER BY c.n"_s.arg(target.table, columns.join(u','))
-                                      .toUtf8());
-        if (!types.ok() || types.value.size() != columns.size())
-            return std::nullopt;
+        const QString key = target.table + u'(' + columns.join(u',') + u')';
+        auto found = known.find(key);
+        if (found == known.end()) {
+            // Names checked by targetOf: letters, digits, "_" and ".", nothing to quote.
+            auto types = values(u"SELECT t.typname FROM unnest(string_to_array('%2', ',')) "
+                                "WITH ORDINALITY c(name, n) LEFT JOIN pg_attribute a ON "
+                                "a.attrelid = '%1'::regclass AND a.attname = c.name AND NOT "
+                                "a.attisdropped LEFT JOIN pg_type t ON t.oid = a.atttypid "
+                                "ORDER BY c.n"_s.arg(target.table, columns.join(u','))
+                                    .toUtf8());
+            if (!types.ok() || types.value.size() != columns.size())
+                return std::nullopt;
+            found = known.emplace(key, std::move(types.value)).first;
+        }
         std::vector<Wire> all;
-        for (const QByteArray &type : types.value) {
+        for (const QByteArray &type : found->second) {
             const auto wire = wireOf(type);
             if (!wire)
                 return std::nullopt;
@@ -175,7 +181,7 @@ public:
 
 std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString &sql,
     const QString &idColumn, int rowCount, const HostRowSource &source, const BeforeRow &beforeRow,
-    const QString &password)
+    const QString &password, PgColumnTypes &types)
 {
     using Answer = HostResult<QList<qint64>>;
     const auto target = targetOf(sql);
@@ -183,7 +189,7 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
         return std::nullopt;
     Copy copy(conn, password);
     const QString id = idColumn.toLower();
-    const auto wires = copy.wires(*target, QStringList {id} + target->columns);
+    const auto wires = copy.wires(*target, QStringList {id} + target->columns, types);
     if (!wires || ((*wires)[0] != Wire::Int4 && (*wires)[0] != Wire::Int8))
         return std::nullopt;
 
