@@ -34,6 +34,7 @@ namespace vellix::scan {
 class FilingPane;
 class LinesPane;
 class PagePane;
+class PdfWriting;
 class ThumbnailModel;
 
 /// The controls a user works with, by their names in the window's design; what tests and
@@ -131,6 +132,8 @@ public:
     BatchController &batchController() { return m_batches; }
     FilingController &filingController() { return m_filing; }
     ScanRunController &scanRunController() { return m_scanner; }
+    /// Write to Pdf of the file list, with its save dialog and file opener.
+    PdfWriting &pdfWriting() { return *m_pdf; }
     ThumbnailModel &thumbnailModel();
     bool scanRunning() const;
     /// `ScannerName`: the scanner of the last capability reading.
@@ -212,6 +215,7 @@ private:
     PagePane *m_pagePane = nullptr;
     std::array<ui::ProportionalSplitter *, 2> m_scansSplitters {}; // `PTSplitter3`, `PTSplitter4`
     LineDialogRunner m_lineDialog;
+    PdfWriting *m_pdf = nullptr;
 
     settings::OpeningValues m_opening;
     QString m_programFolder;
