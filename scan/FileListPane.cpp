@@ -79,18 +79,19 @@ void FileListPane::buildPopupMenu()
     QAction *selectAll = m_popup->addAction(u"Select All"_s);
     QAction *unselectAll = m_popup->addAction(u"UnSelect All"_s);
     m_popup->addSeparator();
-    // Writing PDF files and deleting page files come with the page tools; until then the
-    // entries show what will be there.
+    // Writing PDF files comes with the PDF writing; until then the entry shows what will be
+    // there.
     m_writeToPdf = m_popup->addAction(u"Write to Pdf"_s);
     m_writeToPdf->setObjectName(u"WritetoPdf1"_s);
     m_writeToPdf->setToolTip(u"Write Selected Pages to Pdf file"_s);
     m_writeToPdf->setEnabled(false);
-    QAction *deleteSelected = m_popup->addAction(u"Delete Selected"_s);
-    deleteSelected->setToolTip(u"Delete Selected Files From Hard Drive"_s);
-    deleteSelected->setEnabled(false);
+    m_deleteSelected = m_popup->addAction(u"Delete Selected"_s);
+    m_deleteSelected->setObjectName(u"DeleteSelected1"_s);
+    m_deleteSelected->setToolTip(u"Delete Selected Files From Hard Drive"_s);
     m_popup->setToolTipsVisible(true);
     connect(selectAll, &QAction::triggered, this, &FileListPane::SelectAll1Click);
     connect(unselectAll, &QAction::triggered, this, &FileListPane::UnselectAll1Click);
+    connect(m_deleteSelected, &QAction::triggered, this, &FileListPane::deleteSelectedRequested);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
 }
@@ -101,6 +102,11 @@ void FileListPane::setOcrAvailable(bool available)
         return;
     m_writeToPdf->setText(u"Write to Searchable Pdf"_s);
     m_writeToPdf->setToolTip(u"Write Selected Pages to Searchable Pdf file"_s);
+}
+
+void FileListPane::setPageToolsBusy(bool busy)
+{
+    m_deleteSelected->setEnabled(!busy);
 }
 
 int FileListPane::currentRow() const

@@ -90,4 +90,15 @@ inline QString scanStopped()
 }
 QString scanRunning();
 
+// Page tools
+QString pageToolUnsupported(const QString &fileName);
+QString pageToolUnreadable(const QString &fileName, const QString &reason);
+QString pageToolNotWritten(const QString &fileName, const QString &reason);
+inline QString noiseBlackWhiteOnly()
+{
+    return u"Remove Image Noise works on black and white pages only.\n"
+           u"Please choose a black and white page."_s;
+}
+QString fileNotDeleted(const QString &fileName, const QString &reason);
+
 } // namespace vellix::scan::texts
