@@ -391,12 +391,14 @@ void PageView::updateSelection(const QPointF &viewportPoint)
 
 void PageView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || m_drag == Drag::None) {
+    if (event->button() != Qt::LeftButton || !hasImage()) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
     event->accept();
     const Drag drag = m_drag;
+    if (drag == Drag::None)
+        return;
     m_drag = Drag::None;
     if (drag == Drag::Pan) {
         viewport()->setCursor(m_cursor);
