@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -308,7 +307,7 @@ TEST(PageToolFiles, APageTurnedThreeDegreesDeskewsStraight)
 // Child half of the full-disk test: a page file on a tmpfs with no room left for its new copy.
 TEST(PageToolFiles, DISABLED_FullDiskChild)
 {
-    const QDir full(qEnvironmentVariable("VELLIX_FULL_DIR"));
+    const QDir full(fullDiskFolder());
     ASSERT_TRUE(full.exists());
     QImage page = whiteMonoPage(300, 300, 200);
     auto *random = QRandomGenerator::global();
@@ -335,12 +334,8 @@ TEST(PageToolFiles, DISABLED_FullDiskChild)
 TEST(PageToolFiles, AFailedWriteKeepsTheOldFile)
 {
     TempHome home;
-    const QString dir = home.file(u"full"_s);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"VELLIX_FULL_DIR"_s, dir);
-    const ChildTest child
-        = runChildTest(u"PageToolFiles.DISABLED_FullDiskChild"_s, env, dir, u"48k"_s);
+    const ChildTest child = runChildOnFullDisk(
+        u"PageToolFiles.DISABLED_FullDiskChild"_s, home.file(u"full"_s), u"48k"_s);
     if (!child.notRun.isEmpty())
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();
