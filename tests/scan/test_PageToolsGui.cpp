@@ -116,6 +116,22 @@ TEST_F(PageToolWindow, ZoomBoxAndViewFollowEachOtherWithoutEcho)
     EXPECT_EQ(view().scrollPosition(), QPointF(0, 0));
     EXPECT_TRUE(boxChanged.isEmpty()) << "the box's change did not run";
 
+    // Hiding the message pane gives the page its room, fitted to the new width.
+    QWidget *messages = at(ListBox1);
+    zoomBox().setValue(250);
+    boxChanged.clear();
+    const int heightBefore = view().viewport()->height();
+    tool("ShowMessagePane2")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(messages->isVisible());
+    EXPECT_GT(view().viewport()->height(), heightBefore);
+    EXPECT_NE(view().zoom(), 250);
+    EXPECT_EQ(zoomBox().value(), int(view().zoom()));
+    tool("ShowMessagePane2")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages->isVisible());
+    EXPECT_TRUE(boxChanged.isEmpty());
+
     // Scroll Mode: the wheel scrolls the page view, while the full view still zooms.
     zoomBox().setValue(400);
     tool("ScrollMode1")->trigger();
