@@ -79,8 +79,6 @@ void FileListPane::buildPopupMenu()
     QAction *selectAll = m_popup->addAction(u"Select All"_s);
     QAction *unselectAll = m_popup->addAction(u"UnSelect All"_s);
     m_popup->addSeparator();
-    // Writing PDF files comes with the PDF writing; until then the entry shows what will be
-    // there.
     m_writeToPdf = m_popup->addAction(u"Write to Pdf"_s);
     m_writeToPdf->setObjectName(u"WritetoPdf1"_s);
     m_writeToPdf->setToolTip(u"Write Selected Pages to Pdf file"_s);
@@ -91,9 +89,18 @@ void FileListPane::buildPopupMenu()
     m_popup->setToolTipsVisible(true);
     connect(selectAll, &QAction::triggered, this, &FileListPane::SelectAll1Click);
     connect(unselectAll, &QAction::triggered, this, &FileListPane::UnselectAll1Click);
+    connect(m_writeToPdf, &QAction::triggered, this, &FileListPane::writeToPdfRequested);
     connect(m_deleteSelected, &QAction::triggered, this, &FileListPane::deleteSelectedRequested);
+    // The entry follows the ticks as they change, so it is right whenever the menu shows.
+    connect(&m_filing, &FilingController::filesReset, this, &FileListPane::AdvPopupMenu2Popup);
+    connect(&m_filing, &FilingController::fileChanged, this, &FileListPane::AdvPopupMenu2Popup);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+void FileListPane::AdvPopupMenu2Popup()
+{
+    m_writeToPdf->setEnabled(m_filing.selectedCount() > 0);
 }
 
 void FileListPane::setOcrAvailable(bool available)

@@ -37,6 +37,7 @@ namespace vellix::scan {
 class FilingPane;
 class LinesPane;
 class PagePane;
+class PdfWriting;
 class ThumbnailModel;
 
 /// The controls a user works with, by their names in the window's design; what tests and
@@ -140,6 +141,8 @@ public:
     QMenu *pagePopupMenu() const;
     /// The full page view (`ImageEnView1`).
     ui::PageView *fullPageView() const { return m_fullView; }
+    /// Write to Pdf of the file list, with its save dialog and file opener.
+    PdfWriting &pdfWriting() { return *m_pdf; }
     ThumbnailModel &thumbnailModel();
     bool scanRunning() const;
     /// `ScannerName`: the scanner of the last capability reading.
@@ -224,6 +227,7 @@ private:
     ui::PageView *m_fullView = nullptr; // `ImageEnView1`
     std::array<ui::ProportionalSplitter *, 2> m_scansSplitters {}; // `PTSplitter3`, `PTSplitter4`
     LineDialogRunner m_lineDialog;
+    PdfWriting *m_pdf = nullptr;
 
     settings::OpeningValues m_opening;
     QString m_programFolder;

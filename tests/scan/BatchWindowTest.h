@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include <QSemaphore>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +37,24 @@
 namespace vellix::test {
 
 using namespace Qt::StringLiterals;
+
+// No scanner at all: SANE reads only a private, empty backend list. A test program adds it as
+// a global test environment.
+class NoScanners : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QFile conf(m_dir.filePath(u"dll.conf"_s));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
+        qunsetenv("SANE_DEFAULT_DEVICE");
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 class RecordingStatusBar : public ui::StatusBar
 {
