@@ -62,7 +62,7 @@ bool writeWithLibtiff(const QByteArray &path, PIX *pix)
 
 bench::PairedTimes g_rotate;
 
-// Both in turn on their own copy of the page, the first changing from one iteration to the next.
+// Both in turn on their own copy of the page.
 void BM_RotateRightAgainstLeptonicaAndLibtiff(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -74,7 +74,6 @@ void BM_RotateRightAgainstLeptonicaAndLibtiff(benchmark::State &state)
         return;
     }
     setMsgSeverity(L_SEVERITY_NONE);
-    int turn = 0;
     for (auto _ : state) {
         const auto oursOnce = [&] {
             const auto start = std::chrono::steady_clock::now();
@@ -91,16 +90,14 @@ void BM_RotateRightAgainstLeptonicaAndLibtiff(benchmark::State &state)
             pixDestroy(&read);
             return ok ? secondsSince(start) : -1.0;
         };
-        const bool anchorFirst = turn++ % 2 == 1;
-        const double a = anchorFirst ? anchorOnce() : 0;
-        const double o = oursOnce();
-        const double b = anchorFirst ? a : anchorOnce();
-        if (o < 0 || b < 0) {
-            state.SkipWithError(o < 0 ? "the page tool failed" : "Leptonica or libtiff failed");
+        const bench::PairedTimes::Turn measured = g_rotate.measure(oursOnce, anchorOnce);
+        if (measured != bench::PairedTimes::Turn::Ok) {
+            state.SkipWithError(measured == bench::PairedTimes::Turn::OursFailed
+                    ? "the page tool failed"
+                    : "Leptonica or libtiff failed");
             return;
         }
-        state.SetIterationTime(o);
-        g_rotate.add(o, b);
+        state.SetIterationTime(g_rotate.lastOurs());
     }
     state.counters["ours_median_ms"] = 1000 * g_rotate.oursMedian();
     state.counters["plain_median_ms"] = 1000 * g_rotate.anchorMedian();
