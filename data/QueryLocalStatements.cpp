@@ -1,5 +1,7 @@
 #include "data/QueryLocalStatements.h"
 
+#include "data/QueryStatements.h"
+#include "data/QueryStatements_p.h"
 #include "platform/sql/SqlDialect.h"
 
 using namespace Qt::StringLiterals;
@@ -12,14 +14,6 @@ namespace {
 constexpr qsizetype kShortestIndexedTerm = 3;
 
 const QString kWordIndex = u"DocTextWords"_s;
-
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << u"?"_s;
-    return marks.join(u',');
-}
 
 // Byte-wise after " ": neither an empty value nor a single blank filters a list.
 bool filters(const QString &value)
@@ -156,17 +150,12 @@ QString pageNote()
 
 QList<LocalStatement> thumbnailArchives(const QList<int> &docImageIds)
 {
-    constexpr qsizetype kMaxIds = 1000;
     QList<LocalStatement> statements;
-    for (qsizetype from = 0; from < docImageIds.size(); from += kMaxIds) {
-        const QList<int> ids = docImageIds.mid(from, kMaxIds);
-        LocalStatement statement {
+    for (const QVariantList &ids : detail::idLists(docImageIds, MaxIdsPerStatement)) {
+        statements << LocalStatement {
             u"SELECT DocImageId,ImageFile FROM DocImage WHERE DocImageId IN ("_s
-                + placeholders(ids.size()) + u')',
-            {}};
-        for (int id : ids)
-            statement.params << id;
-        statements << statement;
+                + detail::placeholders(ids.size()) + u')',
+            ids};
     }
     return statements;
 }

@@ -26,12 +26,12 @@ QList<DocumentRow> documentRows(const sql::HostRows &rows)
     return documents;
 }
 
-QList<PageRow> pageRows(const sql::HostRows &rows)
+QList<PageResultRow> pageRows(const sql::HostRows &rows)
 {
-    QList<PageRow> pages;
+    QList<PageResultRow> pages;
     pages.reserve(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        PageRow row;
+        PageResultRow row;
         row.ManifestDocsId = rows.value(i, u"ManifestDocsId").toInt();
         row.DocTextId = rows.value(i, u"DocTextId").toInt();
         row.DocImageId = rows.value(i, u"DocImageId").toInt();

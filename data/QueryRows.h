@@ -14,7 +14,7 @@ namespace vellix {
 QList<DocumentRow> documentRows(const sql::HostRows &rows);
 /// The rows of the online page search (statements::query::pageSearch); a NULL TiffName is
 /// kept apart from an empty one.
-QList<PageRow> pageRows(const sql::HostRows &rows);
+QList<PageResultRow> pageRows(const sql::HostRows &rows);
 
 /// The current row of the local document search: the document number is built here from the
 /// manifest and document numbers, a document without pages counts 0.

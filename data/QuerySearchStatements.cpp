@@ -1,5 +1,7 @@
 #include "data/QueryStatements.h"
 
+#include "data/QueryStatements_p.h"
+
 using namespace Qt::StringLiterals;
 
 // The online search: its filter and the document and page batches.
@@ -7,10 +9,7 @@ namespace vellix::statements::query {
 
 namespace {
 
-bool isPostgres(const SqlDialect &dialect)
-{
-    return dialect.kind() == sql::HostKind::PostgreSql;
-}
+using detail::isPostgres;
 
 const QString kLike = u" Like ? "_s + SqlDialect::likeEscape();
 

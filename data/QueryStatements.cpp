@@ -1,5 +1,7 @@
 #include "data/QueryStatements.h"
 
+#include "data/QueryStatements_p.h"
+
 using namespace Qt::StringLiterals;
 
 // The lookups, the page side and the online window's objects. The search batches are in
@@ -8,22 +10,11 @@ namespace vellix::statements::query {
 
 namespace {
 
-bool isPostgres(const SqlDialect &dialect)
-{
-    return dialect.kind() == sql::HostKind::PostgreSql;
-}
+using detail::isPostgres;
 
 QString lines(std::initializer_list<QString> parts)
 {
     return QStringList(parts).join(u'\n');
-}
-
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << u"?"_s;
-    return marks.join(u',');
 }
 
 // The procedure of a level and its two arguments, in the host's order.
@@ -176,16 +167,12 @@ QList<HostStatement> thumbnailArchives(
     const SqlDialect &, const QString &imageDb, const QList<int> &docImageIds)
 {
     QList<HostStatement> statements;
-    for (qsizetype from = 0; from < docImageIds.size(); from += MaxIdsPerStatement) {
-        const QList<int> ids = docImageIds.mid(from, MaxIdsPerStatement);
-        QVariantList params;
-        for (int id : ids)
-            params << id;
+    for (const QVariantList &ids : detail::idLists(docImageIds, MaxIdsPerStatement)) {
         statements << HostStatement {imageDb,
             u"SELECT DocImage.DocImageId,DocImage.ImageFile FROM DocImage "
             "WHERE DocImage.DocImageId IN ("_s
-                + placeholders(ids.size()) + u')',
-            params, {u"DocImageId"_s, u"ImageFile"_s}};
+                + detail::placeholders(ids.size()) + u')',
+            ids, {u"DocImageId"_s, u"ImageFile"_s}};
     }
     return statements;
 }

@@ -10,7 +10,7 @@ Tdm::Tdm(bool &selectionUpdating, QObject *parent)
 {
     AdoResult1.setFilter(&Tdm::AdoResult1FilterRecord);
     AdoResult1.setFiltered(true);
-    AdoResult2.setFilter([this](const PageRow &row) { return AdoResult2FilterRecord(row); });
+    AdoResult2.setFilter([this](const PageResultRow &row) { return AdoResult2FilterRecord(row); });
     AdoResult2.setFiltered(true);
 }
 
@@ -19,7 +19,7 @@ bool Tdm::AdoResult1FilterRecord(const DocumentRow &row)
     return row.PageCount > 0;
 }
 
-bool Tdm::AdoResult2FilterRecord(const PageRow &row) const
+bool Tdm::AdoResult2FilterRecord(const PageResultRow &row) const
 {
     if (!AdoResult1.isOpen() || !AdoResult1.hasCurrent() || AdoResult1.isEmpty())
         return false;

@@ -30,13 +30,13 @@ public:
     sql::HostSession &AdoImageConnect() { return sessions.session(imageCatalog); }
 
     RowSet<DocumentRow> AdoResult1; ///< documents; rows with no pages are filtered out
-    RowSet<PageRow> AdoResult2; ///< pages of the current document that have a TiffName
+    RowSet<PageResultRow> AdoResult2; ///< pages of the current document that have a TiffName
 
     /// The user ticked or cleared the current document's Selected box.
     void AdoResult1SelectedChange();
 
     static bool AdoResult1FilterRecord(const DocumentRow &row);
-    bool AdoResult2FilterRecord(const PageRow &row) const;
+    bool AdoResult2FilterRecord(const PageResultRow &row) const;
 
 signals:
     /// The current document's pages took its selection; the query window reloads them before

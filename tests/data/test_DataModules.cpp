@@ -12,9 +12,9 @@ using namespace vellix;
 
 namespace {
 
-PageRow page(int docs, int number, bool tiffNull = false)
+PageResultRow page(int docs, int number, bool tiffNull = false)
 {
-    PageRow p;
+    PageResultRow p;
     p.ManifestDocsId = docs;
     p.PageNumber = number;
     p.DocTextId = docs * 100 + number;
@@ -60,7 +60,7 @@ struct OnlineFixture : ::testing::Test
     std::vector<bool> selectionOf(int docs) const
     {
         std::vector<bool> out;
-        for (const PageRow &p : dm.AdoResult2.rows()) {
+        for (const PageResultRow &p : dm.AdoResult2.rows()) {
             if (p.ManifestDocsId == docs)
                 out.push_back(p.Selected);
         }
@@ -111,7 +111,7 @@ TEST_F(OnlineFixture, ClosedPageSetChangesNothingAndSendsNoNotice)
 
 TEST_F(OnlineFixture, GuardIsRestoredWhenAPagePostFails)
 {
-    dm.AdoResult2.setBeforePost([](PageRow &) { throw std::runtime_error("post refused"); });
+    dm.AdoResult2.setBeforePost([](PageResultRow &) { throw std::runtime_error("post refused"); });
     dm.AdoResult1.edit().Selected = true;
     EXPECT_THROW(dm.AdoResult1SelectedChange(), std::runtime_error);
     EXPECT_FALSE(selectionUpdating);

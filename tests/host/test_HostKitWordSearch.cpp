@@ -59,7 +59,7 @@ protected:
             finds.documents << row.DocumentNumber;
         const auto pages = data.exec(*qs::pageSearch(data.dialect(), kData, criteria));
         EXPECT_TRUE(pages.ok()) << qPrintable(pages.error.text);
-        for (const PageRow &row : pageRows(pages.value))
+        for (const PageResultRow &row : pageRows(pages.value))
             finds.pages << row.TiffName;
         EXPECT_EQ(finds.pages.size(), pages.value.size()) << "a page listed twice";
         return finds;
@@ -231,7 +231,7 @@ TEST_F(HostKitWordSearch, LookupsAndPageStatementsRun)
     const auto pages
         = data.exec(*qs::pageSearch(data.dialect(), kData, makeSearchCriteria({}, u"ledger"_s)));
     ASSERT_TRUE(pages.ok());
-    const PageRow page = pageRows(pages.value).value(0);
+    const PageResultRow page = pageRows(pages.value).value(0);
     const auto text = data.exec(qs::pageTextArchive(data.dialect(), kData, page.DocTextId));
     EXPECT_TRUE(text.ok()) << qPrintable(text.error.text);
     const auto positions = data.exec(qs::charPositions(data.dialect(), kData, page.DocTextId));
