@@ -35,6 +35,14 @@ constexpr int kBatchesTab = 0;
 constexpr int kScansTab = 1;
 constexpr int kFullPageTab = 2;
 
+// Stands in for the host side of posting until it is built.
+PostingJob unavailablePostingJob()
+{
+    return [](HostJobContext &, const PostingPlan &) {
+        return Result<PostingOutcome>::failure(u"Posting to the host is not built yet."_s);
+    };
+}
+
 } // namespace
 
 TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
@@ -49,6 +57,9 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     , m_filing(m_store, deps.prompter)
     , m_scanner(deps.state.ProgramFolder, deps.prompter)
     , m_history(deps.state.ProgramFolder)
+    , m_posting(m_store, deps.prompter,
+          deps.postingJob ? std::move(deps.postingJob) : unavailablePostingJob())
+    , m_archivePassword(std::move(deps.archivePassword))
     , m_programFolder(QDir::cleanPath(deps.state.ProgramFolder))
 {
     setObjectName(u"ScanAndUpload"_s);
@@ -79,6 +90,11 @@ void TScanAndUpload::connectPanes()
     connect(
         m_batchPane, &BatchListPane::unchangedAfterNew, this, &TScanAndUpload::applyEnablingRules);
     connect(m_batchPane, &BatchListPane::exitClicked, this, [this] { ui::closeMdiChild(this); });
+    connect(m_batchPane, &BatchListPane::uploadClicked, this, &TScanAndUpload::bUploadClick);
+    connect(
+        &m_posting, &PostingController::runningChanged, this, &TScanAndUpload::setPostingControls);
+    // The posted batch leaves the rules' reach (or stays unposted after a failure).
+    connect(&m_posting, &PostingController::finished, this, [this] { (void)m_batches.reload(); });
     connect(m_batchPane, &BatchListPane::folderChosen, this, [this] {
         m_filing.requestRefill();
         fillFileList();
@@ -263,6 +279,12 @@ void TScanAndUpload::closeEvent(QCloseEvent *event)
         m_prompter.information(texts::scanRunning());
         return;
     }
+    if (postingRunning()) {
+        // The host transaction is under way; its end marks the batch posted or not.
+        event->ignore();
+        m_prompter.information(texts::postingRunning());
+        return;
+    }
     event->accept();
     m_closed = true;
     m_scannerPane->windowClosed();
@@ -299,7 +321,8 @@ void TScanAndUpload::applyEnablingRules()
 {
     const std::optional<BatchRow> batch = m_batches.currentBatch();
     m_filing.setBatch(batch);
-    const BatchEnabling rules = m_batches.enabling(m_state.LoggedIn);
+    BatchEnabling rules = m_batches.enabling(m_state.LoggedIn);
+    rules.upload = rules.upload && !m_posting.isRunning() && !m_posting.isBlocked(batch->BatchId);
 
     const bool ownFolder = batch && batch->hasFolder() && !batch->posted();
     const QString batchFolder = m_batches.currentFolder();
@@ -409,6 +432,44 @@ void TScanAndUpload::afterScan(bool refill)
     const int row = refill ? m_filing.rowAfterFill(before) : before - 1;
     const int count = int(m_filing.files().size());
     m_filingPane->fileList().selectRow(row < count ? row : count - 1);
+}
+
+// ---- Posting ------------------------------------------------------------------------------
+
+void TScanAndUpload::bUploadClick()
+{
+    const std::optional<BatchRow> batch = m_batches.currentBatch();
+    if (!batch || !m_state.LoggedIn || m_posting.isRunning())
+        return;
+    if (!m_postingWorker) {
+        m_postingWorker = HostWorker::create(u"posting"_s, m_dm10.sessions.server());
+        connect(m_postingWorker.get(), &HostWorker::progress, this,
+            [this](quint64, int percent, const QString &) {
+                if (m_statusBar && m_posting.isRunning())
+                    m_statusBar->showProgress(percent);
+            });
+    } else {
+        m_postingWorker->setServer(m_dm10.sessions.server());
+    }
+    const PostingLogin login {m_state.CustomerId, m_state.CustDbName, m_state.LoginImageDbName,
+        m_archivePassword ? m_archivePassword() : QString()};
+    (void)m_posting.post(*batch, m_batches.currentFolder(), login, *m_postingWorker);
+}
+
+void TScanAndUpload::setPostingControls(bool running)
+{
+    // The window keeps repainting; nothing in it can change the batch while it is sent.
+    m_tabs->setEnabled(!running);
+    if (running)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    if (m_statusBar) {
+        if (running)
+            m_statusBar->showProgress(0);
+        else
+            m_statusBar->hideProgress();
+    }
 }
 
 } // namespace vellix::scan
