@@ -28,6 +28,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -166,8 +167,8 @@ protected:
 
     bool open()
     {
-        window = std::make_unique<scan::TScanAndUpload>(
-            scan::TScanAndUpload::Deps {state, windows, dm10, prompter, &statusBar});
+        window = std::make_unique<scan::TScanAndUpload>(scan::TScanAndUpload::Deps {
+            state, windows, dm10, prompter, &statusBar, archivePassword, postingJob});
         return window->FormCreate();
     }
 
@@ -210,6 +211,8 @@ protected:
     Tdm10 dm10;
     ScriptedPrompter prompter;
     RecordingStatusBar statusBar;
+    std::function<QString()> archivePassword;
+    scan::PostingJob postingJob; // none: the window's own
     std::unique_ptr<scan::TScanAndUpload> window;
 };
 
