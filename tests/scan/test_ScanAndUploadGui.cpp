@@ -2,6 +2,7 @@
 // the one-user lock and the settings written at closing.
 
 #include "tests/scan/BatchWindowTest.h"
+#include "tests/support/NoScanners.h"
 
 #include "scan/BatchModels.h"
 #include "scan/FolderTree.h"
@@ -23,7 +24,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -37,23 +37,7 @@ using enum vellix::scan::BatchControl;
 
 namespace {
 
-// No scanner at all: SANE reads only a private, empty backend list.
-class NoScanners : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QFile conf(m_dir.filePath(u"dll.conf"_s));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
-        qunsetenv("SANE_DEFAULT_DEVICE");
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-const auto *const g_noScanners = ::testing::AddGlobalTestEnvironment(new NoScanners);
+const auto *const g_noScanners = ::testing::AddGlobalTestEnvironment(new vellix::test::NoScanners);
 
 const QString kLetter = u"US Letter 8.5 x 11.0 inch (216 x 280 cm)"_s;
 
