@@ -114,6 +114,8 @@ public:
     void setOcrNotice(std::function<void()> notice);
     /// Opens web pages and help pages; the default is the desktop's browser.
     void setUrlOpener(std::function<bool(const QUrl &)> opener);
+    /// Opens a web page with the opener; the hint panel says so when it cannot.
+    void openUrl(const QString &address);
 
     /// The run was ended directly, without the close rules (agreement declined, settings table
     /// lost, account signed up); exitCode() is the program's exit code then.
@@ -154,7 +156,6 @@ private:
     void buildClientArea();
     void scaleAndCentre();
     void openTask(ui::TaskKind kind);
-    void openUrl(const QString &address);
     void terminateRun(int exitCode);
     /// The first showing's notices in the hint panel, every failed settings write told once.
     void showPendingNotices();

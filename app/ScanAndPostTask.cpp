@@ -1,7 +1,10 @@
 #include "app/ScanAndPostTask.h"
 
 #include "app/MainMenu1.h"
+#include "app/WebAddresses.h"
+#include "data/LoginState.h"
 #include "scan/ScanAndUpload1.h"
+#include "scan/TOcr1.h"
 
 namespace vellix {
 
@@ -16,9 +19,21 @@ QWidget *openScanAndPost(TMainMenu &m)
     return window;
 }
 
+void showOcrNotice(TMainMenu &m)
+{
+    LoginState &state = m.state();
+    scan::TTOcr notice(
+        {state.ProgramFolder, state.HideOcrNotice, web::ocrEngineAddress(state.ProgramFolder),
+            [&m](const QString &address) { m.openUrl(address); }, m.prompter()},
+        &m);
+    notice.exec();
+    state.HideOcrNotice = notice.hideOcrNotice();
+}
+
 void installScanAndPost(TMainMenu &mainMenu)
 {
     mainMenu.setTaskFactory(ui::TaskKind::ScanAndPost, &openScanAndPost);
+    mainMenu.setOcrNotice([&mainMenu] { showOcrNotice(mainMenu); });
 }
 
 } // namespace vellix
@@ -26,4 +41,9 @@ void installScanAndPost(TMainMenu &mainMenu)
 QWidget *vellix_task_window(vellix::TMainMenu &mainMenu)
 {
     return vellix::openScanAndPost(mainMenu);
+}
+
+void vellix_ocr_notice(vellix::TMainMenu &mainMenu)
+{
+    vellix::showOcrNotice(mainMenu);
 }

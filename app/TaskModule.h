@@ -19,4 +19,9 @@ QString taskModulePath(const QString &name);
 /// does not load is reported through the main window's prompter; the entry stays enabled.
 void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path);
 
+/// Lets the main window show the OCR notice from the scan task's module, which exports
+/// `void vellix_ocr_notice(TMainMenu &)`; the notice comes before the batch window, so the
+/// module is loaded then.
+void installOcrNoticeModule(TMainMenu &mainMenu, const QString &path);
+
 } // namespace vellix

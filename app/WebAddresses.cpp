@@ -31,4 +31,9 @@ QString customerPageAddress(const QString &programFolder)
     return address(programFolder, keys::CustomerPage);
 }
 
+QString ocrEngineAddress(const QString &programFolder)
+{
+    return address(programFolder, keys::OcrEngine);
+}
+
 } // namespace vellix::web

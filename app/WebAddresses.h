@@ -15,6 +15,8 @@ inline constexpr settings::IniKey Agreement {
     "Web", "Agreement", settings::IniType::Text, nullptr, "https://brackenvale.example/agreement"};
 inline constexpr settings::IniKey CustomerPage {"Web", "CustomerPage", settings::IniType::Text,
     nullptr, "https://brackenvale.example/customer"};
+inline constexpr settings::IniKey OcrEngine {
+    "Web", "OcrEngine", settings::IniType::Text, nullptr, "https://tesseract-ocr.github.io/"};
 } // namespace keys
 
 // The service's web site (logo, about box).
@@ -23,5 +25,7 @@ QString siteAddress(const QString &programFolder);
 QString agreementAddress(const QString &programFolder);
 // The customer page where updates are downloaded (update notice).
 QString customerPageAddress(const QString &programFolder);
+// The OCR engine's web page (the OCR notice's link).
+QString ocrEngineAddress(const QString &programFolder);
 
 } // namespace vellix::web

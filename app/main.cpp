@@ -149,6 +149,7 @@ int main(int argc, char **argv)
     installLocalEdition(mainMenu);
     // The batch window comes with the scanning kit, loaded when Scan And Post first opens.
     installTaskModule(mainMenu, ui::TaskKind::ScanAndPost, taskModulePath(u"vellix-scan"_s));
+    installOcrNoticeModule(mainMenu, taskModulePath(u"vellix-scan"_s));
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

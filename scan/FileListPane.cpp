@@ -79,20 +79,29 @@ void FileListPane::buildPopupMenu()
     QAction *selectAll = m_popup->addAction(u"Select All"_s);
     QAction *unselectAll = m_popup->addAction(u"UnSelect All"_s);
     m_popup->addSeparator();
-    // Writing PDF files and deleting page files come with the page tools; until then the
-    // entries show what will be there.
     m_writeToPdf = m_popup->addAction(u"Write to Pdf"_s);
     m_writeToPdf->setObjectName(u"WritetoPdf1"_s);
     m_writeToPdf->setToolTip(u"Write Selected Pages to Pdf file"_s);
     m_writeToPdf->setEnabled(false);
+    // Deleting page files comes with the page tools; until then the entry shows what will be
+    // there.
     QAction *deleteSelected = m_popup->addAction(u"Delete Selected"_s);
     deleteSelected->setToolTip(u"Delete Selected Files From Hard Drive"_s);
     deleteSelected->setEnabled(false);
     m_popup->setToolTipsVisible(true);
     connect(selectAll, &QAction::triggered, this, &FileListPane::SelectAll1Click);
     connect(unselectAll, &QAction::triggered, this, &FileListPane::UnselectAll1Click);
+    connect(m_writeToPdf, &QAction::triggered, this, &FileListPane::writeToPdfRequested);
+    // The entry follows the ticks as they change, so it is right whenever the menu shows.
+    connect(&m_filing, &FilingController::filesReset, this, &FileListPane::AdvPopupMenu2Popup);
+    connect(&m_filing, &FilingController::fileChanged, this, &FileListPane::AdvPopupMenu2Popup);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
+}
+
+void FileListPane::AdvPopupMenu2Popup()
+{
+    m_writeToPdf->setEnabled(m_filing.selectedCount() > 0);
 }
 
 void FileListPane::setOcrAvailable(bool available)

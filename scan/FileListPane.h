@@ -29,9 +29,12 @@ public:
 signals:
     /// The current file row changed, by the user or by selectRow().
     void currentFileChanged(int row);
+    /// Write to Pdf was chosen (enabled only while a file is ticked).
+    void writeToPdfRequested();
 
 private:
     void buildPopupMenu();
+    void AdvPopupMenu2Popup();
     void SelectAll1Click();
     void UnselectAll1Click();
 

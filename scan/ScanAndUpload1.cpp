@@ -10,6 +10,7 @@
 #include "scan/FilingPane.h"
 #include "scan/LinesPane.h"
 #include "scan/PagePane.h"
+#include "scan/PdfWriting.h"
 #include "scan/ScanTexts.h"
 #include "ui/MdiChild.h"
 #include "ui/ProportionalSplitter.h"
@@ -71,6 +72,8 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
         setFont(scaled);
     }
     buildWindow();
+    m_pdf = new PdfWriting(
+        {*this, m_filing, m_filingPane->fileList(), m_prompter, m_statusBar}, this);
     connectPanes();
 
     m_lineDialog = [](QWidget *parent, const LineDialogSetup &setup,
@@ -107,6 +110,8 @@ void TScanAndUpload::connectPanes()
         m_linesPane, &LinesPane::currentLineChanged, this, &TScanAndUpload::wwDBGrid2RowChanged);
     connect(m_linesPane, &LinesPane::editRequested, this, &TScanAndUpload::bEdit2Click);
     connect(m_filingPane, &FilingPane::postPressed, this, &TScanAndUpload::bPostSelectedClick);
+    connect(&m_filingPane->fileList(), &FileListPane::writeToPdfRequested, m_pdf,
+        &PdfWriting::WritetoPDF1Click);
 
     connect(m_scannerPane, &ScannerPane::firstListingDone, this, &TScanAndUpload::finishShow);
     connect(m_scannerPane, &ScannerPane::scanPressed, m_pagePane, &PagePane::showMessagePane);
@@ -201,6 +206,7 @@ bool TScanAndUpload::FormCreate()
         m_state.LoggedIn ? &m_dm10.mdLogin : nullptr, m_state.LoggedIn ? &m_dm10.history : nullptr);
     m_tabs->setCurrentIndex(kBatchesTab);
     m_filingPane->fileList().setOcrAvailable(m_state.OcrAvailable);
+    m_pdf->setSearchable(m_state.OcrAvailable);
 
     // Without a batch to scan into, the window starts on its batch list alone.
     if (BatchController::startRow(m_batches.batches()) < 0) {
@@ -273,16 +279,15 @@ void TScanAndUpload::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (scanRunning()) {
-        // The scanner is feeding pages into the batch folder: the window stays until it ends.
+    // The scanner feeding pages into the batch folder, pages being written into a PDF file, or
+    // the batch's host transaction under way: the window stays until the work has ended.
+    const QString busy = scanRunning() ? texts::scanRunning()
+        : m_pdf->isRunning()           ? texts::pdfWriting()
+        : postingRunning()             ? texts::postingRunning()
+                                       : QString();
+    if (!busy.isEmpty()) {
         event->ignore();
-        m_prompter.information(texts::scanRunning());
-        return;
-    }
-    if (postingRunning()) {
-        // The host transaction is under way; its end marks the batch posted or not.
-        event->ignore();
-        m_prompter.information(texts::postingRunning());
+        m_prompter.information(busy);
         return;
     }
     event->accept();

@@ -36,6 +36,7 @@ namespace vellix::scan {
 class FilingPane;
 class LinesPane;
 class PagePane;
+class PdfWriting;
 class ThumbnailModel;
 
 /// The controls a user works with, by their names in the window's design; what tests and
@@ -138,6 +139,8 @@ public:
     FilingController &filingController() { return m_filing; }
     ScanRunController &scanRunController() { return m_scanner; }
     PostingController &postingController() { return m_posting; }
+    /// Write to Pdf of the file list, with its save dialog and file opener.
+    PdfWriting &pdfWriting() { return *m_pdf; }
     ThumbnailModel &thumbnailModel();
     bool scanRunning() const;
     bool postingRunning() const { return m_posting.isRunning(); }
@@ -227,6 +230,7 @@ private:
     PagePane *m_pagePane = nullptr;
     std::array<ui::ProportionalSplitter *, 2> m_scansSplitters {}; // `PTSplitter3`, `PTSplitter4`
     LineDialogRunner m_lineDialog;
+    PdfWriting *m_pdf = nullptr;
 
     settings::OpeningValues m_opening;
     QString m_programFolder;

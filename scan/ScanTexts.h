@@ -120,4 +120,23 @@ inline QString scanStopped()
 }
 QString scanRunning();
 
+// PDF writing
+inline QString ocringStatus(const QString &path)
+{
+    return u"OCRing: "_s + path;
+}
+inline QString writingStatus(const QString &path)
+{
+    return u"Writing: "_s + path + u" to Pdf File"_s;
+}
+inline QString openPdfQuestion()
+{
+    return u"Open Pdf File Now?"_s;
+}
+// The window is closed while it writes a PDF file.
+inline QString pdfWriting()
+{
+    return u"A PDF file is being written. Please wait until it has ended."_s;
+}
+
 } // namespace vellix::scan::texts

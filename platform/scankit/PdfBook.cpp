@@ -35,7 +35,8 @@ ImageResult PdfBook::begin(const QString &path)
     return result;
 }
 
-ImageResult PdfBook::addPage(const Bitmap &page, OcrPage *recognised)
+ImageResult PdfBook::addPage(
+    const Bitmap &page, OcrPage *recognised, const std::function<void()> &recognisedStep)
 {
     if (recognised)
         *recognised = OcrPage {};
@@ -43,7 +44,7 @@ ImageResult PdfBook::addPage(const Bitmap &page, OcrPage *recognised)
         return ImageResult::of(ImageStatus::NotOpen);
     if (page.isNull())
         return fail(ImageResult::of(ImageStatus::NoImage));
-    ImageResult result = m_backend->addPage(page, recognised);
+    ImageResult result = m_backend->addPage(page, recognised, recognisedStep);
     if (!result.ok())
         return fail(result);
     ++m_pages;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vellix::scankit {
@@ -22,7 +23,8 @@ class PdfBook
 {
 public:
     enum class Kind {
-        /// Each page is its image alone; black-and-white pages are stored in CCITT Group 4.
+        /// Each page is its image alone, in its own depth: 1-bit pages in CCITT Group 4, gray
+        /// and colour pages losslessly (Flate).
         ImageOnly,
         /// Each page is recognised by the OCR engine and carries its text as an invisible,
         /// searchable layer over the image.
@@ -43,8 +45,10 @@ public:
     [[nodiscard]] ImageResult begin(const QString &path);
     /// Adds a page. A page without a resolution is laid out at 200 dots per inch. A searchable
     /// book hands the page's recognition to `recognised` when given (an image-only book empties
-    /// it).
-    [[nodiscard]] ImageResult addPage(const Bitmap &page, OcrPage *recognised = nullptr);
+    /// it), and calls `recognisedStep`, when given, once the page is recognised and before it
+    /// is written.
+    [[nodiscard]] ImageResult addPage(const Bitmap &page, OcrPage *recognised = nullptr,
+        const std::function<void()> &recognisedStep = {});
     /// Finishes the file and gives it its name. A book without pages is refused and leaves no file.
     [[nodiscard]] ImageResult end();
     /// Drops the book under way; its temporary file is removed.

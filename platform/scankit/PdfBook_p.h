@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vellix::scankit {
@@ -17,7 +18,9 @@ class PdfBackend
 public:
     virtual ~PdfBackend() = default;
     virtual ImageResult begin(const QString &path) = 0;
-    virtual ImageResult addPage(const Bitmap &page, OcrPage *recognised) = 0;
+    virtual ImageResult addPage(
+        const Bitmap &page, OcrPage *recognised, const std::function<void()> &recognisedStep)
+        = 0;
     virtual ImageResult end() = 0;
     virtual void abandon() = 0;
 };

@@ -1,3 +1,4 @@
+#include "common/Result.h"
 #include "platform/scankit/Bitmap_p.h"
 #include "platform/scankit/PdfBook_p.h"
 #include "platform/scankit/TiffMemory_p.h"
@@ -22,8 +23,8 @@ QByteArray ref(int object)
     return QByteArray::number(object) + " 0 R";
 }
 
-// The Group 4 data of a page: its TIFF encoding's single strip, which a PDF reader decodes
-// with CCITTFaxDecode as it stands.
+// The Group 4 data of a 1-bit page: its TIFF encoding's single strip, which a PDF reader
+// decodes with CCITTFaxDecode as it stands.
 ImageResult g4Data(const Bitmap &page, QByteArray &data)
 {
     QByteArray tiff;
@@ -41,6 +42,78 @@ ImageResult g4Data(const Bitmap &page, QByteArray &data)
     if (TIFFReadRawStrip(t, 0, data.data(), tmsize_t(data.size())) != tmsize_t(data.size()))
         return ImageResult::of(ImageStatus::EncodeFailed, u"Group 4 strip"_s);
     return ImageResult::success();
+}
+
+// The samples of a gray (one byte a pixel) or colour (red, green, blue) page, row after row,
+// zlib-compressed as FlateDecode reads them: lossless, depth kept.
+QByteArray flateData(const Bitmap &page)
+{
+    PIX *pix = BitmapAccess::pix(page);
+    const int width = page.width();
+    const int height = page.height();
+    const bool colour = page.depth() == 32;
+    const qsizetype rowBytes = qsizetype(width) * (colour ? 3 : 1);
+    QByteArray samples(rowBytes * height, Qt::Uninitialized);
+    const qsizetype wpl = pixGetWpl(pix);
+    // Leptonica keeps pixels in native 32-bit words, the first pixel in the high bits.
+    for (int y = 0; y < height; ++y) {
+        const l_uint32 *words = pixGetData(pix) + y * wpl;
+        auto *row = reinterpret_cast<uchar *>(samples.data() + y * rowBytes);
+        if (colour) {
+            for (int x = 0; x < width; ++x) {
+                const l_uint32 rgb = words[x];
+                row[3 * x] = uchar(rgb >> 24);
+                row[3 * x + 1] = uchar(rgb >> 16);
+                row[3 * x + 2] = uchar(rgb >> 8);
+            }
+        } else {
+            for (int x = 0; x < width; ++x)
+                row[x] = uchar(words[x / 4] >> (24 - 8 * (x % 4)));
+        }
+    }
+    // qCompress puts the length in front of a zlib stream.
+    return qCompress(samples).mid(4);
+}
+
+struct PdfImage
+{
+    QByteArray dict;
+    QByteArray data;
+};
+
+// A page's image object by the page's depth: 1-bit pages in Group 4, gray and colour pages
+// losslessly in their own depth; never made black and white.
+Result<PdfImage, ImageStatus> encodeImage(const Bitmap &page)
+{
+    using Encoded = Result<PdfImage, ImageStatus>;
+    const QByteArray size = " /Width " + QByteArray::number(page.width()) + " /Height "
+        + QByteArray::number(page.height());
+    PdfImage image;
+    if (page.depth() == 1) {
+        const ImageResult encoded = g4Data(page, image.data);
+        if (!encoded.ok())
+            return Encoded::failure(encoded.status, encoded.text);
+        // BlackIs1 false: a decoded 0 is black, which DeviceGray paints black.
+        image.dict = "<< /Type /XObject /Subtype /Image" + size
+            + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode"
+              " /DecodeParms << /K -1 /Columns "
+            + QByteArray::number(page.width()) + " /Rows " + QByteArray::number(page.height())
+            + " /BlackIs1 false >> /Length " + QByteArray::number(image.data.size()) + " >>";
+        return Encoded::success(std::move(image));
+    }
+    if (page.depth() != 8 && page.depth() != 32)
+        return Encoded::failure(ImageStatus::EncodeFailed,
+            ImageResult::of(ImageStatus::EncodeFailed, u"%1 bits per pixel"_s.arg(page.depth()))
+                .text);
+    image.data = flateData(page);
+    if (image.data.isEmpty())
+        return Encoded::failure(ImageStatus::EncodeFailed,
+            ImageResult::of(ImageStatus::EncodeFailed, u"compression"_s).text);
+    image.dict = "<< /Type /XObject /Subtype /Image" + size + " /ColorSpace "
+        + (page.depth() == 32 ? "/DeviceRGB" : "/DeviceGray")
+        + " /BitsPerComponent 8 /Filter /FlateDecode /Length "
+        + QByteArray::number(image.data.size()) + " >>";
+    return Encoded::success(std::move(image));
 }
 
 // Writes the PDF straight into a QSaveFile: objects 1 (catalog) and 2 (page tree) are fixed,
@@ -66,12 +139,11 @@ public:
         return ImageResult::success();
     }
 
-    ImageResult addPage(const Bitmap &page, OcrPage *) override
+    ImageResult addPage(const Bitmap &page, OcrPage *, const std::function<void()> &) override
     {
-        QByteArray g4;
-        ImageResult encoded = g4Data(page, g4);
-        if (!encoded.ok())
-            return encoded;
+        const Result<PdfImage, ImageStatus> image = encodeImage(page);
+        if (!image.ok())
+            return {image.status, image.text};
         const int w = page.width();
         const int h = page.height();
         const int xres = page.resolutionX() > 0 ? page.resolutionX() : kDefaultPdfResolution;
@@ -85,18 +157,12 @@ public:
 
         const QByteArray pageDict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(widthPt)
             + ' ' + number(heightPt) + "] /Resources << /XObject << /Im0 " + ref(imageObject)
-            + " >> /ProcSet [/PDF /ImageB] >> /Contents " + ref(contentsObject) + " >>";
+            + " >> /ProcSet [/PDF " + (page.depth() == 32 ? "/ImageC" : "/ImageB")
+            + "] >> /Contents " + ref(contentsObject) + " >>";
         const QByteArray contents
             = "q " + number(widthPt) + " 0 0 " + number(heightPt) + " 0 0 cm /Im0 Do Q\n";
-        // BlackIs1 false: a decoded 0 is black, which DeviceGray paints black.
-        const QByteArray imageDict = "<< /Type /XObject /Subtype /Image /Width "
-            + QByteArray::number(w) + " /Height " + QByteArray::number(h)
-            + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode"
-              " /DecodeParms << /K -1 /Columns "
-            + QByteArray::number(w) + " /Rows " + QByteArray::number(h)
-            + " /BlackIs1 false >> /Length " + QByteArray::number(g4.size()) + " >>";
         if (!putObject(pageObject, pageDict) || !putStream(contentsObject, {}, contents)
-            || !putStream(imageObject, imageDict, g4))
+            || !putStream(imageObject, image.value.dict, image.value.data))
             return writeFailed();
         return ImageResult::success();
     }

@@ -77,7 +77,8 @@ public:
         return ImageResult::success();
     }
 
-    ImageResult addPage(const Bitmap &page, OcrPage *recognised) override
+    ImageResult addPage(const Bitmap &page, OcrPage *recognised,
+        const std::function<void()> &recognisedStep) override
     {
         // The engine and the renderer read their own copy of the page.
         PixPtr copy(pixCopy(nullptr, BitmapAccess::pix(page)));
@@ -85,7 +86,13 @@ public:
             return ImageResult::of(ImageStatus::OcrFailed, u"out of memory"_s);
         if (pixGetXRes(copy.get()) <= 0 || pixGetYRes(copy.get()) <= 0)
             pixSetResolution(copy.get(), kDefaultPdfResolution, kDefaultPdfResolution);
+        // The renderer stores a page that came from a PNG file losslessly (Flate) and any
+        // other gray or colour page as JPEG; a 1-bit page it stores in Group 4. So gray and
+        // colour pages, whatever their file, are marked as PNG: they keep every pixel.
+        pixSetInputFormat(copy.get(), pixGetDepth(copy.get()) == 1 ? IFF_TIFF_G4 : IFF_PNG);
         ImageResult result = recognisePix(m_api, copy.get(), recognised);
+        if (result.ok() && recognisedStep)
+            recognisedStep();
         if (result.ok() && !m_renderer->AddImage(&m_api))
             result = ImageResult::of(ImageStatus::PdfFailed, m_target);
         m_api.Clear();

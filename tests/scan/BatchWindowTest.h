@@ -11,6 +11,7 @@
 #include "platform/scankit/TiffWriter.h"
 #include "scan/BatchStore.h"
 #include "scan/ScanAndUpload1.h"
+#include "tests/support/NoScanners.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "ui/StatusBar.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
@@ -25,6 +27,7 @@
 #include <QSemaphore>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 

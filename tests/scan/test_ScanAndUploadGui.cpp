@@ -2,7 +2,6 @@
 // the one-user lock and the settings written at closing.
 
 #include "tests/scan/BatchWindowTest.h"
-#include "tests/support/NoScanners.h"
 
 #include "scan/BatchModels.h"
 #include "scan/FolderTree.h"

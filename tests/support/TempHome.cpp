@@ -1,6 +1,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <stdexcept>
 
@@ -13,6 +14,12 @@ TempHome::TempHome()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a temporary program folder");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 int runProgram(

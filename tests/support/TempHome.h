@@ -21,6 +21,9 @@ private:
 int runProgram(const QString &program, const QStringList &args, QString *out = nullptr,
     QString *err = nullptr, int timeoutMs = 30000);
 
+// A file's bytes; "(unreadable)" when it cannot be read.
+QByteArray fileBytes(const QString &path);
+
 inline QString tablesExe()
 {
     return QStringLiteral(VELLIX_TABLES_EXE);

@@ -1,9 +1,18 @@
 #include "PageDrawing.h"
 
+#include "platform/scankit/Bitmap.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +87,23 @@ QImage textPage(const QStringList &lines, int w, int h, int dpi, int pointSize)
     return page;
 }
 
+QImage shadedPage(int w, int h, int dpi, bool colour)
+{
+    QImage page(w, h, colour ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+    setDpi(page, dpi);
+    for (int y = 0; y < h; ++y) {
+        uchar *row = page.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int shade = (x * 255 / w + y) % 256;
+            if (colour)
+                reinterpret_cast<QRgb *>(row)[x] = qRgb(shade, (y * 255 / h) % 256, 255 - shade);
+            else
+                row[x] = uchar(shade);
+        }
+    }
+    return page;
+}
+
 qint64 differingPixels(const QImage &a, const QImage &b)
 {
     if (a.size() != b.size())
@@ -108,6 +134,94 @@ qint64 blackPixels(const QImage &image)
         }
     }
     return count;
+}
+
+bool samePixels(const QImage &a, const QImage &b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    if (left.size() != right.size())
+        return false;
+    for (int y = 0; y < left.height(); ++y) {
+        if (std::memcmp(left.constScanLine(y), right.constScanLine(y), size_t(left.width()) * 4)
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+bool writePlainTiff(const QImage &image, const QString &path)
+{
+    const bool mono = image.depth() == 1;
+    const bool colour = !mono && !image.isGrayscale();
+    const QImage rows = mono ? image.convertToFormat(QImage::Format_Mono)
+        : colour             ? image.convertToFormat(QImage::Format_RGB888)
+                             : image.convertToFormat(QImage::Format_Grayscale8);
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (t == nullptr)
+        return false;
+    const float dpi = float(std::lround(image.dotsPerMeterX() * kMetresPerInch));
+    // Mono images here are white on index 0, so a set bit is black: MinIsWhite.
+    bool ok = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(rows.width()))
+        && TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(rows.height()))
+        && TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(mono ? 1 : 8))
+        && TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(colour ? 3 : 1))
+        && TIFFSetField(t, TIFFTAG_PHOTOMETRIC,
+            uint16_t(mono    ? PHOTOMETRIC_MINISWHITE
+                    : colour ? PHOTOMETRIC_RGB
+                             : PHOTOMETRIC_MINISBLACK))
+        && TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG))
+        && TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_NONE))
+        && TIFFSetField(t, TIFFTAG_XRESOLUTION, dpi) && TIFFSetField(t, TIFFTAG_YRESOLUTION, dpi)
+        && TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+    for (int y = 0; ok && y < rows.height(); ++y)
+        ok = TIFFWriteScanline(t, const_cast<uchar *>(rows.constScanLine(y)), uint32_t(y)) == 1;
+    TIFFClose(t);
+    return ok;
+}
+
+QList<int> writeBookOfImages(scankit::PdfBook::Kind kind, const QString &path,
+    const QList<QImage> &images, int dpi, const QString &folder)
+{
+    scankit::PdfBook book(kind);
+    if (const scankit::ImageResult begun = book.begin(path); !begun.ok()) {
+        ADD_FAILURE() << begun.text.toStdString();
+        return {};
+    }
+    QList<int> depths;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const QString file = QDir(folder).filePath(u"page%1.tif"_s.arg(i));
+        scankit::Bitmap page;
+        if (!writePlainTiff(images[i], file) || !page.load(file).ok()) {
+            ADD_FAILURE() << "page " << i << " not saved and read back";
+            return {};
+        }
+        page.setResolution(dpi, dpi);
+        if (const scankit::ImageResult added = book.addPage(page); !added.ok()) {
+            ADD_FAILURE() << added.text.toStdString();
+            return {};
+        }
+        depths << page.depth();
+    }
+    if (const scankit::ImageResult ended = book.end(); !ended.ok()) {
+        ADD_FAILURE() << ended.text.toStdString();
+        return {};
+    }
+    return depths;
+}
+
+QList<QStringList> pdfImageRows(const QString &pdf)
+{
+    QString list;
+    if (runProgram(u"pdfimages"_s, {u"-list"_s, pdf}, &list) != 0) {
+        ADD_FAILURE() << "pdfimages -list failed";
+        return {};
+    }
+    QList<QStringList> rows;
+    // Two lines of heading first.
+    for (const QString &line : list.split(u'\n', Qt::SkipEmptyParts).mid(2))
+        rows << line.split(u' ', Qt::SkipEmptyParts);
+    return rows;
 }
 
 } // namespace vellix::test

@@ -213,3 +213,45 @@ TEST(Ocr, LanguageDataCheckAgreesWithTheEngine)
     else
         qunsetenv("TESSDATA_PREFIX");
 }
+
+// A searchable file keeps each page's depth too: 1-bit pages in Group 4, gray and colour pages
+// losslessly ("image" is Flate; the renderer would store pages from TIFF files as JPEG), and
+// each page carries its text.
+TEST(Ocr, SearchablePagesKeepTheirKind)
+{
+    TempHome home;
+    const QImage text = textPage({u"Depth kept"_s}, 1600, 400, 200, 36);
+    QImage colour = text.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            colour.setPixel(x, y, qRgb(200, 40 + x % 100, 90));
+    const QString path = home.file(u"kinds.pdf"_s);
+    const QList<QImage> pages = {Bitmap::fromImage(text).toBlackWhite().toImage(), text, colour};
+    const QList<int> depths
+        = writeBookOfImages(PdfBook::Kind::Searchable, path, pages, 200, home.path());
+    ASSERT_EQ(depths, QList<int>({1, 8, 32}));
+
+    const QList<QStringList> rows = pdfImageRows(path);
+    ASSERT_EQ(rows.size(), 3);
+    const QString stored = home.file(u"image"_s);
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {path, stored}), 0);
+    const QStringList colours = {u"gray"_s, u"gray"_s, u"rgb"_s};
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QStringList &fields = rows[i];
+        ASSERT_GE(fields.size(), 14);
+        EXPECT_EQ(fields[5], colours[i]);
+        EXPECT_EQ(fields[7], depths[i] == 1 ? u"1"_s : u"8"_s);
+        EXPECT_EQ(fields[8], depths[i] == 1 ? u"ccitt"_s : u"image"_s);
+        const QImage image(stored
+            + u"-%1.%2"_s.arg(i, 3, 10, QLatin1Char('0'))
+                  .arg(depths[i] == 1 ? u"pbm"_s : u"ppm"_s));
+        EXPECT_TRUE(samePixels(image, pages[i]));
+        QString words;
+        const QString number = QString::number(i + 1);
+        ASSERT_EQ(
+            runProgram(u"pdftotext"_s, {u"-f"_s, number, u"-l"_s, number, path, u"-"_s}, &words),
+            0);
+        EXPECT_EQ(words.simplified(), u"Depth kept"_s);
+    }
+}

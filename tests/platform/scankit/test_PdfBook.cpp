@@ -143,3 +143,50 @@ TEST(PdfBook, AFailedBookLeavesAnOlderFileAsItWas)
     EXPECT_EQ(old.readAll(), QByteArray("older file"));
     EXPECT_EQ(folderFiles(home.path()), QStringList {u"out.pdf"_s});
 }
+
+// A gray or colour page is never made black and white, nor stored lossily: each kind keeps its
+// depth, and the image a reader takes out is the page, pixel for pixel.
+TEST(PdfBook, ImageOnlyPagesKeepTheirKindLosslessly)
+{
+    TempHome home;
+    QImage mono = whiteMonoPage(400, 300, 100);
+    for (int x = 40; x < 360; ++x)
+        setBlack(mono, x, 150);
+    struct Kind
+    {
+        QImage image;
+        QString colour, bits, encoding, extension;
+    };
+    const QList<Kind> kinds = {
+        {mono, u"gray"_s, u"1"_s, u"ccitt"_s, u"pbm"_s},
+        {shadedPage(400, 300, 100, false), u"gray"_s, u"8"_s, u"image"_s, u"ppm"_s},
+        {shadedPage(400, 300, 100, true), u"rgb"_s, u"8"_s, u"image"_s, u"ppm"_s},
+    };
+    QList<QImage> images;
+    for (const Kind &kind : kinds)
+        images << kind.image;
+    const QString path = home.file(u"kinds.pdf"_s);
+    const QList<int> depths
+        = writeBookOfImages(PdfBook::Kind::ImageOnly, path, images, 100, home.path());
+    ASSERT_EQ(depths, QList<int>({1, 8, 32}));
+
+    // The images come out as PBM (1 bit) or PPM.
+    const QList<QStringList> rows = pdfImageRows(path);
+    ASSERT_EQ(rows.size(), kinds.size());
+    const QString stored = home.file(u"image"_s);
+    ASSERT_EQ(runProgram(u"pdfimages"_s, {path, stored}), 0);
+    for (int i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QStringList &fields = rows[i];
+        ASSERT_GE(fields.size(), 14);
+        EXPECT_EQ(fields[5], kinds[i].colour);
+        EXPECT_EQ(fields[7], kinds[i].bits);
+        EXPECT_EQ(fields[8], kinds[i].encoding);
+        EXPECT_EQ(fields[12], u"100"_s);
+
+        const QImage image(
+            stored + u"-%1.%2"_s.arg(i, 3, 10, QLatin1Char('0')).arg(kinds[i].extension));
+        ASSERT_FALSE(image.isNull()) << folderFiles(home.path()).join(u' ').toStdString();
+        EXPECT_TRUE(samePixels(image, kinds[i].image));
+    }
+}
