@@ -23,7 +23,25 @@ void printRatio(const std::string &label, double ratio, double goal = 0);
 class PairedTimes
 {
 public:
+    enum class Turn { Ok, OursFailed, AnchorFailed };
+
     void add(double ours, double anchor);
+    // Times our path and the anchor once each (seconds, negative for a failure), the anchor
+    // first every other call, and adds the pair when both worked.
+    template<typename Ours, typename Anchor>
+    Turn measure(Ours &&ours, Anchor &&anchor)
+    {
+        const bool anchorFirst = m_turns++ % 2 == 1;
+        const double a = anchorFirst ? anchor() : 0;
+        const double o = ours();
+        const double b = anchorFirst ? a : anchor();
+        if (o < 0 || b < 0)
+            return o < 0 ? Turn::OursFailed : Turn::AnchorFailed;
+        add(o, b);
+        return Turn::Ok;
+    }
+    // Our time of the last pair added.
+    double lastOurs() const { return m_ours.empty() ? 0 : m_ours.back(); }
     std::size_t size() const { return m_ours.size(); }
     double oursMedian() const { return median(m_ours); }
     double anchorMedian() const { return median(m_anchor); }
@@ -35,6 +53,7 @@ private:
 
     std::vector<double> m_ours;
     std::vector<double> m_anchor;
+    int m_turns = 0;
 };
 
 // Runs the benchmarks selected on the command line, then prints the ratios. Returns the

@@ -92,7 +92,6 @@ void BM_PageAfterScanAgainstLibtiff(benchmark::State &state)
         state.SkipWithError("the folder could not be opened");
         return;
     }
-    int turn = 0;
     for (auto _ : state) {
         const auto oursOnce = [&] {
             const QString path = ours.nextPath();
@@ -111,16 +110,14 @@ void BM_PageAfterScanAgainstLibtiff(benchmark::State &state)
             const auto start = std::chrono::steady_clock::now();
             return bench::writePlainG4Tiff(path, rows) ? secondsSince(start) : -1.0;
         };
-        const bool anchorFirst = turn++ % 2 == 1;
-        const double a = anchorFirst ? anchorOnce() : 0;
-        const double o = oursOnce();
-        const double b = anchorFirst ? a : anchorOnce();
-        if (o < 0 || b < 0) {
-            state.SkipWithError(o < 0 ? "the page could not be written" : "libtiff failed");
+        const bench::PairedTimes::Turn measured = g_page.measure(oursOnce, anchorOnce);
+        if (measured != bench::PairedTimes::Turn::Ok) {
+            state.SkipWithError(measured == bench::PairedTimes::Turn::OursFailed
+                    ? "the page could not be written"
+                    : "libtiff failed");
             return;
         }
-        state.SetIterationTime(o);
-        g_page.add(o, b);
+        state.SetIterationTime(g_page.lastOurs());
     }
     state.counters["ours_median_ms"] = 1000 * g_page.oursMedian();
     state.counters["libtiff_median_ms"] = 1000 * g_page.anchorMedian();

@@ -50,3 +50,66 @@ QString updateLineWork();
 QString deleteLine();
 
 } // namespace vellix::statements::batch
+
+#include "platform/sql/HostStatement.h"
+#include "platform/sql/SqlDialect.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+/// The host statements of posting a batch and of the manifest number. Each function gives the
+/// statement in the words of the dialect, with its values in order and the columns its caller
+/// reads; the SQL Server text is what the production host receives. Every statement runs on the
+/// session of the master catalog, inside the posting's one transaction: the customer's data and
+/// image catalogs are reached by qualified names. Functions taking a catalog name give nothing
+/// when the name is not valid.
+namespace vellix::statements::posting {
+
+using sql::HostStatement;
+using sql::SqlDialect;
+
+/// The class of the host's application locks that guard manifest numbers, one lock per
+/// customer (the PostgreSQL advisory lock's first key).
+inline constexpr int kManifestLockClass = 21061;
+
+/// Takes the customer's manifest lock for the rest of the transaction, waiting at most
+/// waitMilliseconds (SQL Server; PostgreSQL waits until the statement time-out). Column
+/// LockResult: 0 or 1 when taken, a negative code of sp_getapplock when not.
+HostStatement manifestLock(const SqlDialect &dialect, qint64 customerId, int waitMilliseconds);
+/// The customer's largest manifest number in the master catalog. Column ManifestNumber (NULL
+/// when there is none).
+HostStatement masterManifestMax(const SqlDialect &dialect, qint64 customerId);
+/// The largest manifest number in the customer's data catalog. Column ManifestNumber.
+std::optional<HostStatement> customerManifestMax(
+    const SqlDialect &dialect, const QString &customerCatalog);
+
+/// The manifest header of a posted batch, reading back its ManifestHeaderId.
+struct PostedHeader
+{
+    int manifestNumber = 0;
+    QDateTime batchCreated; ///< DateCreated and DateCustomerCompleted
+    QString batchFolder;
+    QString batchName;
+    QString scanner;
+};
+std::optional<HostStatement> insertManifestHeader(
+    const SqlDialect &dialect, const QString &customerCatalog, const PostedHeader &header);
+
+/// The rows of ManifestDocs, one per document, reading back ManifestDocsId. Values per row:
+/// ManifestHeaderId, DocumentNumber, FileDrawer, FileName, FileDocument, Pages.
+std::optional<HostStatement> insertManifestDocs(
+    const SqlDialect &dialect, const QString &customerCatalog);
+/// The page archive rows of DocImage, reading back DocImageId. Values per row: ImageFile.
+std::optional<HostStatement> insertDocImages(
+    const SqlDialect &dialect, const QString &imageCatalog);
+/// The page rows of DocText, reading back DocTextId. Values per row: DocImageId,
+/// ManifestDocsId, PageNumber, TiffName.
+std::optional<HostStatement> insertDocTexts(
+    const SqlDialect &dialect, const QString &customerCatalog);
+
+/// The master catalog's record of a posted batch, dated by the server.
+HostStatement insertUpload(const SqlDialect &dialect, qint64 customerId,
+    const QString &customerCatalog, const QString &imageCatalog, int manifestNumber);
+
+} // namespace vellix::statements::posting

@@ -2,7 +2,6 @@
 
 #include "ui/WindowLook.h"
 
-#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -63,20 +62,6 @@ QLabel *boldLabel(const QString &text, const char *name, QWidget *parent)
     bold.setBold(true);
     label->setFont(bold);
     return label;
-}
-
-QFrame *pageArea(const char *name, QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(QString::fromLatin1(name));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setAutoFillBackground(true);
-    QPalette white = frame->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    frame->setPalette(white);
-    frame->setCursor(Qt::PointingHandCursor);
-    return frame;
 }
 
 QWidget *column(QWidget *parent, const QList<QWidget *> &widgets, int stretchAt)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 
-class QFrame;
 class QAbstractItemView;
 class QLabel;
 class QTableView;
@@ -22,8 +21,6 @@ void paintGridTitles(QTableView *grid);
 bool goToRow(QAbstractItemView *view, int row);
 
 QLabel *boldLabel(const QString &text, const char *name, QWidget *parent);
-/// An empty white page area standing where pages will be shown.
-QFrame *pageArea(const char *name, QWidget *parent);
 /// The widgets one under the other; the one at stretchAt takes the room left.
 QWidget *column(QWidget *parent, const QList<QWidget *> &widgets, int stretchAt = -1);
 

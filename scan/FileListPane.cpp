@@ -83,15 +83,14 @@ void FileListPane::buildPopupMenu()
     m_writeToPdf->setObjectName(u"WritetoPdf1"_s);
     m_writeToPdf->setToolTip(u"Write Selected Pages to Pdf file"_s);
     m_writeToPdf->setEnabled(false);
-    // Deleting page files comes with the page tools; until then the entry shows what will be
-    // there.
-    QAction *deleteSelected = m_popup->addAction(u"Delete Selected"_s);
-    deleteSelected->setToolTip(u"Delete Selected Files From Hard Drive"_s);
-    deleteSelected->setEnabled(false);
+    m_deleteSelected = m_popup->addAction(u"Delete Selected"_s);
+    m_deleteSelected->setObjectName(u"DeleteSelected1"_s);
+    m_deleteSelected->setToolTip(u"Delete Selected Files From Hard Drive"_s);
     m_popup->setToolTipsVisible(true);
     connect(selectAll, &QAction::triggered, this, &FileListPane::SelectAll1Click);
     connect(unselectAll, &QAction::triggered, this, &FileListPane::UnselectAll1Click);
     connect(m_writeToPdf, &QAction::triggered, this, &FileListPane::writeToPdfRequested);
+    connect(m_deleteSelected, &QAction::triggered, this, &FileListPane::deleteSelectedRequested);
     // The entry follows the ticks as they change, so it is right whenever the menu shows.
     connect(&m_filing, &FilingController::filesReset, this, &FileListPane::AdvPopupMenu2Popup);
     connect(&m_filing, &FilingController::fileChanged, this, &FileListPane::AdvPopupMenu2Popup);
@@ -110,6 +109,11 @@ void FileListPane::setOcrAvailable(bool available)
         return;
     m_writeToPdf->setText(u"Write to Searchable Pdf"_s);
     m_writeToPdf->setToolTip(u"Write Selected Pages to Searchable Pdf file"_s);
+}
+
+void FileListPane::setPageToolsBusy(bool busy)
+{
+    m_deleteSelected->setEnabled(!busy);
 }
 
 int FileListPane::currentRow() const

@@ -25,12 +25,16 @@ public:
     int currentRow() const;
     /// With an OCR engine the PDF entry writes searchable PDF files.
     void setOcrAvailable(bool available);
+    /// While a page tool changes a file, no file is deleted.
+    void setPageToolsBusy(bool busy);
 
 signals:
     /// The current file row changed, by the user or by selectRow().
     void currentFileChanged(int row);
     /// Write to Pdf was chosen (enabled only while a file is ticked).
     void writeToPdfRequested();
+    /// "Delete Selected" was chosen.
+    void deleteSelectedRequested();
 
 private:
     void buildPopupMenu();
@@ -43,6 +47,7 @@ private:
     QTableView *m_grid = nullptr;
     QMenu *m_popup = nullptr; // `AdvPopupMenu2`
     QAction *m_writeToPdf = nullptr; // `WritetoPdf1`
+    QAction *m_deleteSelected = nullptr; // `DeleteSelected1`
     bool m_detached = false; // selectRow() is moving the grid
 };
 

@@ -1,16 +1,17 @@
 #include "scan/PagePane.h"
 
-#include "scan/BatchWindowParts.h"
+#include "platform/ui/PageView.h"
+#include "scan/PageToolsController.h"
 #include "scan/ScanRunController.h"
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -18,30 +19,24 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
 
-PagePane::PagePane(ScanRunController &scanner, int scalePercent, QWidget *parent)
+namespace {
+
+constexpr int kMinZoom = 10;
+constexpr int kMaxZoom = 5000;
+
+} // namespace
+
+PagePane::PagePane(
+    ScanRunController &scanner, PageToolsController &tools, int scalePercent, QWidget *parent)
     : QWidget(parent)
+    , m_tools(tools)
 {
-    // The page view and its tools come with the page tools; the popup shows them meanwhile.
     m_page = new QWidget(this);
     buildPage(m_page);
     m_messages = new QListWidget(this);
     m_messages->setObjectName(u"ListBox1"_s);
     m_messages->setAccessibleName(u"Messages"_s);
-
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(u"AdvPopupMenu1"_s);
-    for (const QString &entry : {u"Scroll Mode"_s, u"Fit Width"_s, u"Rotate Right"_s,
-             u"Rotate Left"_s, u"Deskew"_s, u"Remove Image Noise"_s})
-        m_popup->addAction(entry)->setEnabled(false);
-    m_showMessages = m_popup->addAction(u"Show Message Pane"_s);
-    m_showMessages->setCheckable(true);
-    m_showMessages->setChecked(true);
-    connect(m_showMessages, &QAction::toggled, m_messages, &QWidget::setVisible);
-    for (QWidget *w : {static_cast<QWidget *>(m_view), static_cast<QWidget *>(m_messages)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-            [this, w](const QPoint &at) { m_popup->popup(w->mapToGlobal(at)); });
-    }
+    buildPopupMenu();
 
     // The pane is measured from the bottom, so the page view takes what the pane leaves.
     m_splitter = new ui::ProportionalSplitter(Qt::Vertical, ui::scaleBy(200, scalePercent), 0, this,
@@ -57,18 +52,26 @@ PagePane::PagePane(ScanRunController &scanner, int scalePercent, QWidget *parent
         m_messages->addItem(line);
         m_messages->scrollToBottom();
     });
+    connect(&m_tools, &PageToolsController::busyChanged, this, &PagePane::updateToolActions);
+    // The changed page shows again where it was: no clearing, no scrolling.
+    connect(&m_tools, &PageToolsController::pageChanged, m_view, &ui::PageView::setImage);
 }
 
 void PagePane::buildPage(QWidget *page)
 {
-    m_view = pageArea("ImageEnView2", page);
+    m_view = new ui::PageView(page);
+    m_view->setObjectName(u"ImageEnView2"_s);
+    m_view->setAccessibleName(u"Page"_s);
+    m_view->setPageCursor(Qt::PointingHandCursor);
+    m_view->setZoomLimits(kMinZoom, kMaxZoom);
+    m_view->setMouseAction(ui::PageView::MouseAction::Select);
     m_zoom = new QSpinBox(page);
     m_zoom->setObjectName(u"seImageSize"_s);
-    m_zoom->setRange(10, 5000);
+    m_zoom->setRange(kMinZoom, kMaxZoom);
     m_zoom->setSingleStep(10);
     m_zoom->setSuffix(u" %"_s);
     m_zoom->setToolTip(u"Increase/Decrease image view"_s);
-    m_zoom->setEnabled(false);
+    m_zoom->setAccessibleName(u"Image Zoom"_s);
     auto *zoomLabel = new QLabel(u"Image Zoom"_s, page);
     zoomLabel->setBuddy(m_zoom);
     auto *zoom = new QHBoxLayout;
@@ -79,6 +82,60 @@ void PagePane::buildPage(QWidget *page)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view, 1);
     layout->addLayout(zoom);
+
+    // seImageSizeChange, and the view's own zooms back into the box without running it.
+    connect(
+        m_zoom, &QSpinBox::valueChanged, m_view, [this](int percent) { m_view->setZoom(percent); });
+    connect(m_view, &ui::PageView::zoomedByView, m_zoom, [this](double percent) {
+        const QSignalBlocker quiet(m_zoom);
+        m_zoom->setValue(int(percent));
+    });
+}
+
+void PagePane::buildPopupMenu()
+{
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(u"AdvPopupMenu1"_s);
+    QAction *scrollMode = m_popup->addAction(u"Scroll Mode"_s);
+    scrollMode->setObjectName(u"ScrollMode1"_s);
+    scrollMode->setCheckable(true);
+    QAction *fitWidth = m_popup->addAction(u"Fit Width"_s);
+    fitWidth->setObjectName(u"FitWidth1"_s);
+    struct Tool
+    {
+        const char16_t *text;
+        const char16_t *name;
+        scankit::PageTransform transform;
+    };
+    for (const Tool &tool :
+        {Tool {u"Rotate Right", u"RotateRight2", scankit::PageTransform::RotateRight},
+            Tool {u"Rotate Left", u"RotateLeft2", scankit::PageTransform::RotateLeft},
+            Tool {u"Deskew", u"Deskew2", scankit::PageTransform::Deskew}}) {
+        QAction *action = m_popup->addAction(QString::fromUtf16(tool.text));
+        action->setObjectName(QString::fromUtf16(tool.name));
+        connect(action, &QAction::triggered, this,
+            [this, transform = tool.transform] { (void)m_tools.transform(transform); });
+        m_toolActions << action;
+    }
+    QAction *noise = m_popup->addAction(u"Remove Image Noise"_s);
+    noise->setObjectName(u"RemoveImageNoise1"_s);
+    m_toolActions << noise;
+    m_showMessages = m_popup->addAction(u"Show Message Pane"_s);
+    m_showMessages->setObjectName(u"ShowMessagePane2"_s);
+    m_showMessages->setCheckable(true);
+    m_showMessages->setChecked(true);
+
+    connect(scrollMode, &QAction::triggered, this, &PagePane::ScrollMode1Click);
+    connect(fitWidth, &QAction::triggered, m_view, &ui::PageView::fitWidth);
+    connect(noise, &QAction::triggered, this, &PagePane::RemoveImageNoise1Click);
+    connect(m_showMessages, &QAction::triggered, this, &PagePane::ShowMessagePane2Click);
+    // Both are scroll areas, which report the point in their viewport.
+    for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(m_view),
+             static_cast<QAbstractScrollArea *>(m_messages)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint &at) { m_popup->popup(w->viewport()->mapToGlobal(at)); });
+    }
 }
 
 int PagePane::imageSize() const
@@ -89,6 +146,7 @@ int PagePane::imageSize() const
 void PagePane::setImageSize(int percent)
 {
     m_zoom->setValue(percent);
+    m_view->setZoom(m_zoom->value());
 }
 
 void PagePane::showMessagePane()
@@ -99,7 +157,51 @@ void PagePane::showMessagePane()
 
 void PagePane::setRunning(bool running)
 {
+    m_running = running;
     m_page->setEnabled(!running);
+    updateToolActions();
+}
+
+void PagePane::updateToolActions()
+{
+    for (QAction *action : m_toolActions)
+        action->setEnabled(!m_running && !m_tools.busy());
+}
+
+void PagePane::showRow(int row)
+{
+    const Result<QImage, PageLoad> page = m_tools.showRow(row);
+    m_view->clear();
+    if (!page.ok())
+        return;
+    m_view->setImage(page.value);
+    m_view->scrollToTopLeft();
+}
+
+void PagePane::ScrollMode1Click(bool ticked)
+{
+    m_view->setMouseAction(
+        ticked ? ui::PageView::MouseAction::Scroll : ui::PageView::MouseAction::Zoom);
+    ui::PageView::WheelPolicy wheel = m_view->wheelPolicy();
+    wheel.scrollMode = ticked;
+    m_view->setWheelPolicy(wheel);
+}
+
+void PagePane::ShowMessagePane2Click(bool ticked)
+{
+    m_messages->setVisible(ticked);
+    // Once the splitter has given the page view its new height.
+    QMetaObject::invokeMethod(
+        this, [this] { m_view->fitWidth(); }, Qt::QueuedConnection);
+}
+
+void PagePane::RemoveImageNoise1Click()
+{
+    if (!m_view->hasImage())
+        return;
+    const Result<QImage> cleaned = m_tools.withoutNoise(m_view->image());
+    if (cleaned.ok())
+        m_view->setImage(cleaned.value);
 }
 
 } // namespace vellix::scan

@@ -2,6 +2,7 @@
 
 #include "data/HostWorker.h"
 #include "platform/ui/Prompter.h"
+#include "scan/PostingJob.h"
 #include "scan/ScanTexts.h"
 
 #include <QDir>
@@ -41,6 +42,11 @@ PostingController::PostingController(
     , m_prompter(prompter)
     , m_job(std::move(job))
 { }
+
+PostingJob PostingController::hostJob()
+{
+    return [](HostJobContext &job, const PostingPlan &plan) { return postBatch(job, plan); };
+}
 
 QList<BatchLine> PostingController::postingOrder(QList<BatchLine> lines)
 {

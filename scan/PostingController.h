@@ -73,6 +73,9 @@ public:
     PostingController(
         BatchStore &store, Prompter &prompter, PostingJob job, QObject *parent = nullptr);
 
+    /// The posting job on the host (postBatch).
+    static PostingJob hostJob();
+
     /// Drawer, file name and document name without case, then with case (so case variants of
     /// one document stand together), then the page name; ties by id.
     static QList<BatchLine> postingOrder(QList<BatchLine> lines);

@@ -4,6 +4,7 @@
 #include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
 #include "scan/BatchWindowParts.h"
 #include "scan/FileListPane.h"
@@ -36,14 +37,6 @@ constexpr int kBatchesTab = 0;
 constexpr int kScansTab = 1;
 constexpr int kFullPageTab = 2;
 
-// Stands in for the host side of posting until it is built.
-PostingJob unavailablePostingJob()
-{
-    return [](HostJobContext &, const PostingPlan &) {
-        return Result<PostingOutcome>::failure(u"Posting to the host is not built yet."_s);
-    };
-}
-
 } // namespace
 
 TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
@@ -57,9 +50,10 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     , m_batches(m_store, deps.prompter)
     , m_filing(m_store, deps.prompter)
     , m_scanner(deps.state.ProgramFolder, deps.prompter)
+    , m_pageTools(m_filing, deps.prompter)
     , m_history(deps.state.ProgramFolder)
     , m_posting(m_store, deps.prompter,
-          deps.postingJob ? std::move(deps.postingJob) : unavailablePostingJob())
+          deps.postingJob ? std::move(deps.postingJob) : PostingController::hostJob())
     , m_archivePassword(std::move(deps.archivePassword))
     , m_programFolder(QDir::cleanPath(deps.state.ProgramFolder))
 {
@@ -109,6 +103,10 @@ void TScanAndUpload::connectPanes()
     connect(
         m_linesPane, &LinesPane::currentLineChanged, this, &TScanAndUpload::wwDBGrid2RowChanged);
     connect(m_linesPane, &LinesPane::editRequested, this, &TScanAndUpload::bEdit2Click);
+    connect(&m_filingPane->fileList(), &FileListPane::deleteSelectedRequested, this,
+        &TScanAndUpload::DeleteSelected1Click);
+    connect(&m_pageTools, &PageToolsController::busyChanged, &m_filingPane->fileList(),
+        &FileListPane::setPageToolsBusy);
     connect(m_filingPane, &FilingPane::postPressed, this, &TScanAndUpload::bPostSelectedClick);
     connect(&m_filingPane->fileList(), &FileListPane::writeToPdfRequested, m_pdf,
         &PdfWriting::WritetoPDF1Click);
@@ -126,6 +124,16 @@ void TScanAndUpload::connectPanes()
         fillFileList();
     });
     connect(&m_scanner, &ScanRunController::runFinished, this, [this] { afterScan(true); });
+}
+
+ui::PageView *TScanAndUpload::pageView() const
+{
+    return m_pagePane->view();
+}
+
+QMenu *TScanAndUpload::pagePopupMenu() const
+{
+    return m_pagePane->popupMenu();
 }
 
 ThumbnailModel &TScanAndUpload::thumbnailModel()
@@ -343,8 +351,18 @@ void TScanAndUpload::applyEnablingRules()
 
 void TScanAndUpload::PageControl1Change(int tab)
 {
+    if (tab == kFullPageTab) {
+        const Result<QImage, PageLoad> page
+            = PageToolsController::loadPage(m_pageTools.currentFile());
+        m_fullView->clear();
+        if (page.ok()) {
+            m_fullView->setImage(page.value);
+            m_fullView->fitPage();
+        }
+        return;
+    }
     if (tab != kScansTab)
-        return; // the full page view comes with the page tools
+        return;
     const std::optional<BatchRow> batch = m_batches.currentBatch();
     m_filingPane->showBatch(batch ? batch->BatchName : QString(), m_batches.currentFolder());
     (void)m_filing.reloadLines();
@@ -358,12 +376,16 @@ void TScanAndUpload::fillFileList()
 {
     if (!m_filing.fill(treeFolder()))
         return;
-    m_filingPane->fileList().selectRow(m_filing.rowAfterFill(m_scanner.filesBeforeScan()));
+    // Without positioning the list stays on its first row; its page shows, so the view never
+    // keeps a page that was just deleted.
+    const int row = m_suppressPositioning ? (m_filing.files().isEmpty() ? -1 : 0)
+                                          : m_filing.rowAfterFill(m_scanner.filesBeforeScan());
+    m_filingPane->fileList().selectRow(row);
 }
 
 void TScanAndUpload::wwDBGrid3RowChanged(int row)
 {
-    // Showing the row's page belongs to the page view, which comes with the page tools.
+    m_pagePane->showRow(row);
     const int line = m_filing.lineOfFile(row);
     if (line >= 0)
         m_linesPane->selectRow(line);
@@ -398,6 +420,18 @@ void TScanAndUpload::bEdit2Click(int row)
         if (m_filing.lines().at(i).Upload2Id == line.Upload2Id)
             m_linesPane->moveTo(int(i));
     }
+}
+
+void TScanAndUpload::DeleteSelected1Click()
+{
+    if (m_pageTools.busy())
+        return;
+    // Nothing deleted leaves the folder as it was: the list is rebuilt at its next fill.
+    if (m_pageTools.deleteSelected() == 0)
+        return;
+    m_suppressPositioning = true;
+    fillFileList();
+    m_suppressPositioning = false;
 }
 
 // ---- The scanner run -----------------------------------------------------------------------

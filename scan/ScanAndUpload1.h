@@ -7,6 +7,7 @@
 #include "scan/BatchStore.h"
 #include "scan/FilingController.h"
 #include "scan/IndexHistory.h"
+#include "scan/PageToolsController.h"
 #include "scan/PostingController.h"
 #include "scan/ScanRunController.h"
 #include "scan/ScannerPane.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QTabWidget;
 class QTableView;
 
@@ -26,6 +28,7 @@ class Tdm10;
 struct LoginState;
 struct TaskWindows;
 namespace ui {
+class PageView;
 class ProportionalSplitter;
 class StatusBar;
 } // namespace ui
@@ -139,6 +142,12 @@ public:
     FilingController &filingController() { return m_filing; }
     ScanRunController &scanRunController() { return m_scanner; }
     PostingController &postingController() { return m_posting; }
+    PageToolsController &pageTools() { return m_pageTools; }
+    /// The page view of the "&Scans" tab (`ImageEnView2`) and its popup menu (`AdvPopupMenu1`).
+    ui::PageView *pageView() const;
+    QMenu *pagePopupMenu() const;
+    /// The full page view (`ImageEnView1`).
+    ui::PageView *fullPageView() const { return m_fullView; }
     /// Write to Pdf of the file list, with its save dialog and file opener.
     PdfWriting &pdfWriting() { return *m_pdf; }
     ThumbnailModel &thumbnailModel();
@@ -199,6 +208,7 @@ private:
     void wwDBGrid3RowChanged(int row);
     void bPostSelectedClick();
     void bEdit2Click(int row);
+    void DeleteSelected1Click();
     void setRunControls(bool running);
     void afterScan(bool refill);
 
@@ -216,6 +226,7 @@ private:
     BatchController m_batches;
     FilingController m_filing;
     ScanRunController m_scanner;
+    PageToolsController m_pageTools;
     IndexHistory m_history;
     PostingController m_posting;
     std::function<QString()> m_archivePassword;
@@ -228,6 +239,7 @@ private:
     FilingPane *m_filingPane = nullptr;
     LinesPane *m_linesPane = nullptr;
     PagePane *m_pagePane = nullptr;
+    ui::PageView *m_fullView = nullptr; // `ImageEnView1`
     std::array<ui::ProportionalSplitter *, 2> m_scansSplitters {}; // `PTSplitter3`, `PTSplitter4`
     LineDialogRunner m_lineDialog;
     PdfWriting *m_pdf = nullptr;
@@ -238,6 +250,7 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_showPending = false; // the first showing's rest waits for the scanner's answers
+    bool m_suppressPositioning = false; // `SuppressPositioning`
 };
 
 } // namespace vellix::scan

@@ -4,6 +4,7 @@
 #include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/PageView.h"
 #include "scan/BatchWindowParts.h"
 #include "scan/FileListPane.h"
 #include "scan/FilingPane.h"
@@ -14,7 +15,6 @@
 #include "ui/WindowLook.h"
 
 #include <QDir>
-#include <QFrame>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
@@ -76,7 +76,7 @@ QWidget *TScanAndUpload::buildScansTab(int scale)
         = new ScannerPane(m_scanner, m_batches, m_prompter, m_programFolder, m_statusBar, tab);
     m_filingPane = new FilingPane(m_filing, m_history, tab);
     m_linesPane = new LinesPane(m_filing, tab);
-    m_pagePane = new PagePane(m_scanner, scale, tab);
+    m_pagePane = new PagePane(m_scanner, m_pageTools, scale, tab);
 
     m_scansSplitters[1] = new ui::ProportionalSplitter(
         Qt::Vertical, ui::scaleBy(220, scale), ui::scaleBy(300, scale), tab);
@@ -97,10 +97,15 @@ QWidget *TScanAndUpload::buildFullPageTab()
 {
     auto *tab = new QWidget(this);
     tab->setObjectName(u"TabSheet4"_s);
-    QFrame *view = pageArea("ImageEnView1", tab);
-    view->setCursor(Qt::ArrowCursor);
+    m_fullView = new ui::PageView(tab);
+    m_fullView->setObjectName(u"ImageEnView1"_s);
+    m_fullView->setAccessibleName(u"Full Page"_s);
+    m_fullView->setPageCursor(Qt::ArrowCursor);
+    m_fullView->setZoomLimits(1, 5000);
+    // A selection dragged past an edge scrolls the page along.
+    m_fullView->setMouseAction(ui::PageView::MouseAction::Select);
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(view);
+    layout->addWidget(m_fullView);
     return tab;
 }
 

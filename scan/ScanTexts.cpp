@@ -162,4 +162,26 @@ QString scanRunning()
     return u"A scan is running. Please wait until it has ended."_s;
 }
 
+QString pageToolUnsupported(const QString &fileName)
+{
+    return u"Page "_s + fileName
+        + u" was left as it was: it is not a single-page black and white,"
+          u" gray or colour TIFF file.\nPlease use the page tools on such files only."_s;
+}
+
+QString pageToolUnreadable(const QString &fileName, const QString &reason)
+{
+    return u"Page "_s + fileName + u" could not be read and was left as it was.\n"_s + reason;
+}
+
+QString pageToolNotWritten(const QString &fileName, const QString &reason)
+{
+    return u"Page "_s + fileName + u" could not be saved and was left as it was.\n"_s + reason;
+}
+
+QString fileNotDeleted(const QString &fileName, const QString &reason)
+{
+    return u"File "_s + fileName + u" could not be deleted: "_s + reason;
+}
+
 } // namespace vellix::scan::texts

@@ -120,6 +120,16 @@ inline QString scanStopped()
 }
 QString scanRunning();
 
+// Page tools
+QString pageToolUnsupported(const QString &fileName);
+QString pageToolUnreadable(const QString &fileName, const QString &reason);
+QString pageToolNotWritten(const QString &fileName, const QString &reason);
+inline QString noiseBlackWhiteOnly()
+{
+    return u"Remove Image Noise works on black and white pages only.\n"
+           u"Please choose a black and white page."_s;
+}
+QString fileNotDeleted(const QString &fileName, const QString &reason);
 // PDF writing
 inline QString ocringStatus(const QString &path)
 {

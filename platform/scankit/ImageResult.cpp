@@ -13,6 +13,8 @@ QString imageStatusText(ImageStatus status)
         return u"The page holds no image"_s;
     case ImageStatus::ReadFailed:
         return u"The page image could not be read"_s;
+    case ImageStatus::Unsupported:
+        return u"The page is not a single-image black-and-white, gray or colour TIFF file"_s;
     case ImageStatus::EncodeFailed:
         return u"The page image could not be encoded"_s;
     case ImageStatus::WriteFailed:

@@ -10,6 +10,7 @@ enum class ImageStatus {
     Ok,
     NoImage, ///< the bitmap holds no page
     ReadFailed, ///< the file or bytes are not an image this kit can read
+    Unsupported, ///< a readable file of a kind the page tools do not change
     EncodeFailed, ///< the page could not be encoded
     WriteFailed, ///< the file could not be written; nothing was left behind
     OcrUnavailable, ///< the OCR engine or its English language data is missing

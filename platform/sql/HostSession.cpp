@@ -3,6 +3,7 @@
 #include "common/Logging.h"
 #include "platform/sql/HostConnection_p.h"
 #include "platform/sql/HostError_p.h"
+#include "platform/sql/HostSession_p.h"
 #include "platform/sql/StatementCanceller_p.h"
 #include "platform/sql/StatementText_p.h"
 
@@ -13,10 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace vellix::sql {
+
+using detail::makeError;
 
 namespace {
 
@@ -26,42 +30,7 @@ QString nextConnectionName()
     return u"vellix.host.%1"_s.arg(++counter);
 }
 
-HostError makeError(HostErrorKind kind, const QString &text)
-{
-    return HostError {kind, text, {}};
-}
-
-struct Outcome
-{
-    HostRows rows;
-    qint64 affected = -1;
-};
-
 } // namespace
-
-struct HostSession::Private
-{
-    HostServer server;
-    QString catalog;
-    const SqlDialect *dialect = nullptr;
-    QString connectionName;
-    QSqlDatabase db;
-    bool inTransaction = false;
-    bool transactionFailed = false;
-    detail::StatementCanceller canceller;
-    std::atomic<bool> interrupted {false};
-    std::atomic<bool> running {false}; // a statement is on its way or being answered
-
-    HostError openPostgres();
-    HostError openSqlServer();
-    HostError prepareSession();
-    HostResult<Outcome> run(const QString &sql, const QVariantList &params);
-    HostError fail(detail::ErrorStage stage, const QSqlError &error);
-    HostError accepts(const HostStatement &statement) const;
-    HostError checkColumns(const HostRows &rows, const HostStatement &statement);
-    void drop();
-    HostError ready(HostSession &session);
-};
 
 HostSession::HostSession(HostServer server, QString catalog)
     : d(std::make_unique<Private>())
@@ -200,6 +169,8 @@ void HostSession::Private::drop()
     // rolls it back or tries to commit it; nothing runs outside it by accident meanwhile.
     if (inTransaction)
         transactionFailed = true;
+    preparedQueries.clear();
+    copyTypes.clear();
     if (connectionName.isEmpty())
         return;
     canceller.detach();
@@ -243,35 +214,63 @@ void HostSession::close()
     d->drop();
 }
 
-HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariantList &params)
+QSqlQuery *HostSession::Private::prepared(const QString &sql, bool *ok)
+{
+    auto found = preparedQueries.find(sql);
+    if (found != preparedQueries.end()) {
+        *ok = true;
+        return &found->second;
+    }
+    static constexpr std::size_t kKept = 64;
+    if (preparedQueries.size() >= kKept)
+        preparedQueries.clear();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    *ok = query.prepare(sql);
+    auto [kept, inserted] = preparedQueries.emplace(sql, std::move(query));
+    return &kept->second;
+}
+
+HostResult<HostOutcome> HostSession::Private::run(const QString &sql, const QVariantList &params)
 {
     qCDebug(lcVellixSql).noquote() << catalog << ":" << detail::withoutSecret(sql, server.password)
                                    << u"(%1 values)"_s.arg(params.size());
     if (server.kind == HostKind::PostgreSql && detail::statementCount(sql) > 1) {
         // The driver reports one outcome for the whole text and would hide a later failure.
-        return HostResult<Outcome>::failure(HostError {
+        return HostResult<HostOutcome>::failure(HostError {
             HostErrorKind::Config, u"A statement text must hold one statement."_s, QString()});
     }
     running.store(true);
     const auto idle = qScopeGuard([this] { running.store(false); });
     if (interrupted.load())
-        return HostResult<Outcome>::failure(makeError(HostErrorKind::Interrupted, {}));
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
+        return HostResult<HostOutcome>::failure(makeError(HostErrorKind::Interrupted, {}));
+    if (HostError injected = count(); !injected.ok())
+        return HostResult<HostOutcome>::failure(injected);
+    QSqlQuery unprepared(db);
+    QSqlQuery *statement = &unprepared;
     bool ok = false;
     if (params.isEmpty()) {
         // PostgreSQL cannot prepare DDL or SET; a statement without values needs no preparing.
-        ok = query.exec(sql);
+        unprepared.setForwardOnly(true);
+        ok = unprepared.exec(sql);
     } else {
-        ok = query.prepare(sql);
+        // A statement reading "*" would fail on PostgreSQL once its table gained a column
+        // ("cached plan must not change result type"): it is prepared each time.
+        if (sql.contains(u'*')) {
+            unprepared.setForwardOnly(true);
+            ok = unprepared.prepare(sql);
+        } else {
+            statement = prepared(sql, &ok);
+        }
         if (ok) {
-            for (const QVariant &value : params)
-                query.addBindValue(value);
-            ok = query.exec();
+            for (qsizetype i = 0; i < params.size(); ++i)
+                statement->bindValue(int(i), params[i]);
+            ok = statement->exec();
         }
     }
+    QSqlQuery &query = *statement;
 
-    Outcome outcome;
+    HostOutcome outcome;
     if (ok && server.kind == HostKind::SqlServer) {
         // A batch may answer with row counts before its rows (SET, INSERT, then SELECT).
         while (!query.isSelect() && query.nextResult()) { }
@@ -300,12 +299,14 @@ HostResult<Outcome> HostSession::Private::run(const QString &sql, const QVariant
             error.kind = HostErrorKind::Interrupted;
         qCWarning(lcVellixSql).noquote() << catalog << ": statement failed:" << error.text;
         query.finish();
+        if (statement != &unprepared)
+            preparedQueries.erase(sql); // a failed prepare or a plan the server dropped
         if (inTransaction)
             transactionFailed = true;
-        return HostResult<Outcome>::failure(error);
+        return HostResult<HostOutcome>::failure(error);
     }
     query.finish();
-    return HostResult<Outcome>::success(std::move(outcome));
+    return HostResult<HostOutcome>::success(std::move(outcome));
 }
 
 HostResult<HostRows> HostSession::exec(const QString &sql, const QVariantList &params)
@@ -454,6 +455,10 @@ HostError HostSession::commit()
         (void)rollback();
         return makeError(HostErrorKind::Transaction,
             u"A statement of the transaction failed, so nothing of it was written."_s);
+    }
+    if (HostError injected = d->count(); !injected.ok()) {
+        (void)rollback();
+        return injected;
     }
     if (!d->db.commit()) {
         const HostError error = d->fail(detail::ErrorStage::Statement, d->db.lastError());

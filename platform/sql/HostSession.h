@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/sql/HostError.h"
 #include "platform/sql/HostRows.h"
@@ -28,6 +30,10 @@ using namespace Qt::StringLiterals;
 ///
 /// A session belongs to the thread that opens it (a Qt SQL rule); use and destroy it there.
 /// interrupt() is the one call that is safe from any other thread.
+/// Delivers the rows of a bulk insert in order: the next row's values, nothing once every row
+/// was given, or an error (a page file that cannot be read, say), which ends the insert.
+using HostRowSource = std::function<HostResult<std::optional<QVariantList>>()>;
+
 class HostSession
 {
 public:
@@ -81,6 +87,17 @@ public:
     /// text holds the read-back already and its one column names the identity column.
     [[nodiscard]] HostResult<qint64> insertReturningId(const HostStatement &statement);
 
+    /// Inserts the rows source delivers, as it delivers them, with statement: one INSERT with a
+    /// placeholder per value followed by the read-back of the identity column, as
+    /// insertReturningId(const HostStatement &) takes it (its own values are not used). Returns
+    /// the new identities in row order. Only inside a transaction: a failure dooms it. On
+    /// PostgreSQL, when rowCount (the number of rows source delivers) is known, the identities
+    /// are reserved from the identity column's sequence and the rows go in one binary COPY;
+    /// otherwise the statement is prepared once and the rows are pipelined, blobs in binary.
+    /// On SQL Server the statement is prepared once and run per row.
+    [[nodiscard]] HostResult<QList<qint64>> insertRows(
+        const HostStatement &statement, const HostRowSource &source, int rowCount = -1);
+
     /// Transactions; prefer HostTransaction, which rolls back on every early return.
     [[nodiscard]] HostError begin();
     /// Commits; after a failed statement in the transaction it rolls back instead and returns
@@ -90,6 +107,7 @@ public:
     bool inTransaction() const;
 
 private:
+    friend struct HostSessionTesting;
     struct Private;
     std::unique_ptr<Private> d;
 };

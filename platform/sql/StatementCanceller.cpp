@@ -2,50 +2,11 @@
 
 #include "common/Logging.h"
 
+#include "platform/sql/LibPq_p.h"
+
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <libpq-fe.h>
-
-#include <dlfcn.h>
-
-#include <cstring>
 
 namespace vellix::sql::detail {
-
-namespace {
-
-// libpq's cancel functions, taken from the libpq that Qt's PostgreSQL driver loaded. Linking
-// libpq into the program would load it and a dozen libraries of its own at every start, also
-// for a SQL Server host; an open QPSQL connection means it is in the process anyway.
-struct LibPq
-{
-    PGcancel *(*getCancel)(PGconn *) = nullptr;
-    void (*freeCancel)(PGcancel *) = nullptr;
-    int (*cancel)(PGcancel *, char *, int) = nullptr;
-
-    bool ok() const { return getCancel && freeCancel && cancel; }
-};
-
-const LibPq &libPq()
-{
-    static const LibPq lib = [] {
-        LibPq found;
-        // The soname has been libpq.so.5 since PostgreSQL 8.0; RTLD_NOLOAD finds, never loads.
-        void *handle = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        if (!handle)
-            return found;
-        found.getCancel = reinterpret_cast<decltype(found.getCancel)>(dlsym(handle, "PQgetCancel"));
-        found.freeCancel
-            = reinterpret_cast<decltype(found.freeCancel)>(dlsym(handle, "PQfreeCancel"));
-        found.cancel = reinterpret_cast<decltype(found.cancel)>(dlsym(handle, "PQcancel"));
-        return found;
-    }();
-    return lib;
-}
-
-} // namespace
 
 StatementCanceller::~StatementCanceller()
 {
@@ -55,16 +16,10 @@ StatementCanceller::~StatementCanceller()
 void StatementCanceller::attach(const QSqlDatabase &db, HostKind kind)
 {
     detach();
-    if (kind != HostKind::PostgreSql || !db.driver())
+    if (kind != HostKind::PostgreSql)
         return;
-    // QPSQL hands out its PGconn in a QVariant, whose type name Qt may spell by the struct.
-    const QVariant handle = db.driver()->handle();
-    const char *type = handle.typeName();
-    if (!handle.isValid() || !type
-        || (std::strcmp(type, "PGconn*") != 0 && std::strcmp(type, "pg_conn*") != 0))
-        return;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
-    if (conn == nullptr || !libPq().ok()) {
+    PGconn *conn = pgConnection(db);
+    if (conn == nullptr || !libPq().hasCancel()) {
         qCWarning(lcVellixSql) << "statements of this connection cannot be cancelled";
         return;
     }

@@ -37,7 +37,9 @@ using namespace vellix;
 using namespace vellix::mainmenu;
 using namespace vellix::ui;
 using vellix::test::ChildTest;
+using vellix::test::fullDiskFolder;
 using vellix::test::MainMenuGui;
+using vellix::test::runChildOnFullDisk;
 using vellix::test::runChildTest;
 using vellix::test::TempHome;
 
@@ -452,7 +454,7 @@ TEST_F(MainMenuGui, AMachineWithoutDejaVuStillDrawsASansSerifFace)
 // Child half of the full-disk start; runs only inside the private mount namespace below.
 TEST_F(MainMenuGui, DISABLED_FullDiskChild)
 {
-    const QString full = qEnvironmentVariable("VELLIX_FULL_DIR");
+    const QString full = fullDiskFolder();
     ASSERT_FALSE(full.isEmpty());
     ASSERT_TRUE(createSettingsTables(full).ok());
     {
@@ -479,12 +481,8 @@ TEST_F(MainMenuGui, DISABLED_FullDiskChild)
 
 TEST_F(MainMenuGui, FullDiskAtTheStartIsToldOnceInTheStatusBar)
 {
-    const QString dir = home.file(u"full"_s);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"VELLIX_FULL_DIR"_s, dir);
-    const ChildTest child
-        = runChildTest(u"MainMenuGui.DISABLED_FullDiskChild"_s, env, dir, u"128k"_s);
+    const ChildTest child = runChildOnFullDisk(
+        u"MainMenuGui.DISABLED_FullDiskChild"_s, home.file(u"full"_s), u"128k"_s);
     if (!child.notRun.isEmpty())
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();

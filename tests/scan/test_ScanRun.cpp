@@ -335,7 +335,7 @@ TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
 TEST_F(ScanRunTest, DISABLED_FullDiskChild)
 {
     ScanRequest full = request();
-    full.batchFolder = qEnvironmentVariable("VELLIX_FULL_DIR");
+    full.batchFolder = vellix::test::fullDiskFolder();
     controller.setExtraOptions(picture("Grid"));
     prompter.answerYes();
     const RunRecord record = run(full);
@@ -358,12 +358,8 @@ TEST_F(ScanRunTest, DISABLED_FullDiskChild)
 TEST(ScanRunFullDisk, StopsAtThePageThatDidNotFit)
 {
     vellix::test::TempHome home;
-    const QString dir = home.file(u"full"_s);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"VELLIX_FULL_DIR"_s, dir);
-    const vellix::test::ChildTest child
-        = vellix::test::runChildTest(u"ScanRunTest.DISABLED_FullDiskChild"_s, env, dir, u"24k"_s);
+    const vellix::test::ChildTest child = vellix::test::runChildOnFullDisk(
+        u"ScanRunTest.DISABLED_FullDiskChild"_s, home.file(u"full"_s), u"24k"_s);
     if (!child.notRun.isEmpty())
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();

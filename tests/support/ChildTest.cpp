@@ -1,6 +1,7 @@
 #include "tests/support/ChildTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QStringList>
 
@@ -43,6 +44,24 @@ ChildTest runChildTest(const QString &gtestFilter, const QProcessEnvironment &en
     result.passed = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
         && result.output.contains(u"[  PASSED  ] 1 test"_s);
     return result;
+}
+
+ChildTest runChildOnFullDisk(
+    const QString &gtestFilter, const QString &folder, const QString &tmpfsSize)
+{
+    if (!QDir().mkpath(folder)) {
+        ChildTest result;
+        result.output = u"the folder "_s + folder + u" could not be made"_s;
+        return result;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"VELLIX_FULL_DIR"_s, folder);
+    return runChildTest(gtestFilter, env, folder, tmpfsSize);
+}
+
+QString fullDiskFolder()
+{
+    return qEnvironmentVariable("VELLIX_FULL_DIR");
 }
 
 } // namespace vellix::test

@@ -20,4 +20,11 @@ struct ChildTest
 ChildTest runChildTest(const QString &gtestFilter, const QProcessEnvironment &env,
     const QString &tmpfsDir = {}, const QString &tmpfsSize = {});
 
+/// The same on a full disk: the folder is made, a tmpfs of tmpfsSize is mounted over it, and
+/// the child finds it through fullDiskFolder().
+ChildTest runChildOnFullDisk(
+    const QString &gtestFilter, const QString &folder, const QString &tmpfsSize);
+/// In a child of runChildOnFullDisk(): the folder on the small disk.
+QString fullDiskFolder();
+
 } // namespace vellix::test

@@ -1,5 +1,7 @@
 #include "tests/support/KitDemo.h"
 
+#include "platform/sql/HostSession.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
@@ -29,6 +31,29 @@ QString loadKitDemo(const sql::HostServer &server)
             return name + u": "_s + QString::fromUtf8(psql.readAllStandardError()).trimmed();
     }
     return {};
+}
+
+QString provisionCatalogs(const sql::HostServer &server, int customerId)
+{
+    sql::HostSession admin(server, sql::HostSession::serverCatalog());
+    const QString make = uR"(DO $$
+DECLARE r record;
+BEGIN
+    CREATE SCHEMA IF NOT EXISTS cust%1a;
+    CREATE SCHEMA IF NOT EXISTS cust%1imga;
+    PERFORM set_config('search_path', 'cust%1a, public', true);
+    FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName <> 'DocImage'
+             ORDER BY IsProcedure, CustomerTableStructuresId LOOP
+        EXECUTE r.TableCreateSql;
+    END LOOP;
+    PERFORM set_config('search_path', 'cust%1imga, public', true);
+    FOR r IN SELECT * FROM bkvmaster.CustomerTableStructures WHERE TableName = 'DocImage'
+             ORDER BY CustomerTableStructuresId LOOP
+        EXECUTE r.TableCreateSql;
+    END LOOP;
+END $$)"_s.arg(customerId);
+    const auto done = admin.execNonQuery(make);
+    return done.ok() ? QString() : done.error.message();
 }
 
 } // namespace vellix::test

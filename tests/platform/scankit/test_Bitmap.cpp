@@ -1,4 +1,5 @@
 #include "PageDrawing.h"
+#include "SkewMeasure.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Bitmap_p.h"
 #include "platform/scankit/ScanSession.h"
@@ -28,21 +29,6 @@ Bitmap monoPageWithBlackPixels(int w, int h, qint64 blackCount)
     for (qint64 i = 0; i < blackCount; ++i)
         setBlack(page, int(i % w), int(i / w));
     return Bitmap::fromImage(page);
-}
-
-// Skew measured by Leptonica's own search, independently of Bitmap::deskewed().
-double measuredSkew(const Bitmap &page)
-{
-    const QImage image = page.toBlackWhite().toImage();
-    PIX *pix = pixCreate(image.width(), image.height(), 1);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixelIndex(x, y) == 1)
-                pixSetPixel(pix, x, y, 1);
-    l_float32 angle = 0, confidence = 0;
-    pixFindSkew(pix, &angle, &confidence);
-    pixDestroy(&pix);
-    return angle;
 }
 
 } // namespace

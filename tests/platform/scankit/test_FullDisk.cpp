@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -44,7 +43,7 @@ QByteArray contents(const QString &path)
 // tmpfs too small for a page.
 TEST(FullDisk, DISABLED_Child)
 {
-    const QDir full(qEnvironmentVariable("VELLIX_FULL_DIR"));
+    const QDir full(fullDiskFolder());
     ASSERT_TRUE(full.exists());
     const QString older = full.filePath(u"older.pdf"_s);
     QFile file(older);
@@ -71,11 +70,8 @@ TEST(FullDisk, DISABLED_Child)
 TEST(FullDisk, WritersReportItAndLeaveNoFile)
 {
     TempHome home;
-    const QString dir = home.file(u"full"_s);
-    ASSERT_TRUE(QDir().mkpath(dir));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"VELLIX_FULL_DIR"_s, dir);
-    const ChildTest child = runChildTest(u"FullDisk.DISABLED_Child"_s, env, dir, u"64k"_s);
+    const ChildTest child
+        = runChildOnFullDisk(u"FullDisk.DISABLED_Child"_s, home.file(u"full"_s), u"64k"_s);
     if (!child.notRun.isEmpty())
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();

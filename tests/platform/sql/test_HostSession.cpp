@@ -398,3 +398,108 @@ TEST_F(HostSessionTest, InterruptFromAnotherThreadCancelsTheRunningStatement)
     EXPECT_EQ(data.exec(u"SELECT 1"_s).error.kind, HostErrorKind::Interrupted);
     EXPECT_EQ(runningSlowAnswers(hostServer()), 0);
 }
+
+// Rows go as they come, by a binary COPY when their number is known and by a pipeline when it
+// is not; either way the identities come back in row order, each naming its own row, blobs
+// byte for byte and NULLs as NULL.
+TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
+{
+    HostSession master(hostServer(), kData);
+    const QByteArray big = randomBytes(300000);
+    const auto texts = HostStatement {kData,
+        *master.dialect().insertReturningId(
+            u"INSERT INTO cust10011a.DocText(DocImageId,PageNumber,TiffName)\nVALUES(?,?,?)"_s,
+            u"DocTextId"_s),
+        {}, {u"DocTextId"_s}};
+    const auto images = HostStatement {kData,
+        *master.dialect().insertReturningId(
+            u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
+        {}, {u"DocImageId"_s}};
+    for (const int known : {1, 0}) {
+        SCOPED_TRACE(known);
+        const int rows = 150;
+        int next = 0;
+        HostTransaction transaction(master);
+        const auto imageIds = master.insertRows(
+            images,
+            [&]() -> HostResult<std::optional<QVariantList>> {
+                if (next == rows)
+                    return HostResult<std::optional<QVariantList>>::success(std::nullopt);
+                const QByteArray bytes = next == 7 ? big : QByteArray::number(next);
+                ++next;
+                return HostResult<std::optional<QVariantList>>::success(QVariantList {bytes});
+            },
+            known ? rows : -1);
+        ASSERT_TRUE(imageIds.ok()) << qPrintable(imageIds.error.message());
+        ASSERT_EQ(imageIds.value.size(), rows);
+        next = 0;
+        const auto textIds = master.insertRows(
+            texts,
+            [&]() -> HostResult<std::optional<QVariantList>> {
+                if (next == rows)
+                    return HostResult<std::optional<QVariantList>>::success(std::nullopt);
+                const int i = next++;
+                return HostResult<std::optional<QVariantList>>::success(QVariantList {
+                    imageIds.value[i], i == 3 ? QVariant() : QVariant(i), u"D%1"_s.arg(i)});
+            },
+            known ? rows : -1);
+        ASSERT_TRUE(textIds.ok()) << qPrintable(textIds.error.message());
+        ASSERT_TRUE(transaction.commit().ok());
+
+        for (const int i : {0, 3, 7, 149}) {
+            const auto row = master.exec(u"SELECT t.DocImageId, t.PageNumber, t.TiffName, "
+                                         "i.ImageFile FROM cust10011a.DocText t JOIN "
+                                         "cust10011imga.DocImage i USING (DocImageId) "
+                                         "WHERE t.DocTextId = ?"_s,
+                {textIds.value[i]});
+            ASSERT_TRUE(row.ok());
+            ASSERT_EQ(row.value.size(), 1);
+            EXPECT_EQ(row.value.value(0, u"DocImageId").toLongLong(), imageIds.value[i]);
+            EXPECT_EQ(row.value.value(0, u"PageNumber").isNull(), i == 3);
+            EXPECT_EQ(row.value.value(0, u"TiffName").toString(), u"D%1"_s.arg(i));
+            EXPECT_TRUE(row.value.value(0, u"ImageFile").toByteArray()
+                == (i == 7 ? big : QByteArray::number(i)));
+        }
+    }
+}
+
+// A source that fails, or delivers fewer rows than announced, ends the insert and dooms the
+// transaction: nothing of it stays. Outside a transaction nothing is sent.
+TEST_F(HostSessionTest, BulkRowsThatFailLeaveNothing)
+{
+    HostSession master(hostServer(), kData);
+    const auto images = HostStatement {kData,
+        *master.dialect().insertReturningId(
+            u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
+        {}, {u"DocImageId"_s}};
+    const auto source = [](int failAt, int end) {
+        return [failAt, end, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
+            if (next == failAt)
+                return HostResult<std::optional<QVariantList>>::failure(
+                    HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
+            if (next == end)
+                return HostResult<std::optional<QVariantList>>::success(std::nullopt);
+            return HostResult<std::optional<QVariantList>>::success(
+                QVariantList {QByteArray::number(next++)});
+        };
+    };
+    EXPECT_EQ(master.insertRows(images, source(-1, 3), 3).error.kind, HostErrorKind::Transaction);
+
+    struct Case
+    {
+        int failAt, end, announced;
+        QString text;
+    };
+    const Case cases[] = {{100, 5, 10, u"Fewer rows came than were announced."_s},
+        {70, 200, 200, u"The page file cannot be read."_s},
+        {70, 200, -1, u"The page file cannot be read."_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.announced);
+        HostTransaction transaction(master);
+        const auto ids = master.insertRows(images, source(c.failAt, c.end), c.announced);
+        EXPECT_FALSE(ids.ok());
+        EXPECT_EQ(ids.error.text, c.text);
+        EXPECT_FALSE(transaction.commit().ok());
+        EXPECT_EQ(count(kImages, u"DocImage"_s), 0);
+    }
+}

@@ -1,0 +1,144 @@
+#include "scan/PostingJob.h"
+
+#include "data/ManifestNumber.h"
+#include "data/PageRows.h"
+#include "data/ScanStatements.h"
+#include "scan/PostingArchives.h"
+
+#include <algorithm>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::scan {
+
+namespace {
+
+using Outcome = Result<PostingOutcome>;
+
+QList<ArchivePage> archivePages(const PostingPlan &plan)
+{
+    QList<ArchivePage> pages;
+    pages.reserve(plan.pageCount());
+    for (const PostingDocument &document : plan.documents) {
+        for (const PostingPage &page : document.pages)
+            pages.append(ArchivePage {page.path, page.tiffName});
+    }
+    return pages;
+}
+
+// The header, the documents and the page rows; the caller holds the manifest lock.
+Result<> writeManifest(
+    sql::HostSession &master, const PostingPlan &plan, int number, const QList<qint64> &imageIds)
+{
+    const sql::SqlDialect &dialect = master.dialect();
+    const statements::posting::PostedHeader header {
+        number, plan.batchCreated, plan.batchFolder, plan.batchName, plan.scanner};
+    const auto headerId = master.insertReturningId(
+        *statements::posting::insertManifestHeader(dialect, plan.customerCatalog, header));
+    if (!headerId.ok())
+        return Result<>::failure(hostErrorText(headerId.error));
+
+    qsizetype nextDocument = 0;
+    const auto docIds = master.insertRows(
+        *statements::posting::insertManifestDocs(dialect, plan.customerCatalog),
+        [&]() -> sql::HostResult<std::optional<QVariantList>> {
+            using Row = sql::HostResult<std::optional<QVariantList>>;
+            if (nextDocument == plan.documents.size())
+                return Row::success(std::nullopt);
+            const PostingDocument &d = plan.documents[nextDocument++];
+            return Row::success(QVariantList {headerId.value, d.documentNumber, d.fileDrawer,
+                d.fileName, d.fileDocument, int(d.pages.size())});
+        },
+        int(plan.documents.size()));
+    if (!docIds.ok())
+        return Result<>::failure(hostErrorText(docIds.error));
+
+    QList<DocTextRow> rows;
+    rows.reserve(imageIds.size());
+    qsizetype image = 0;
+    for (qsizetype d = 0; d < plan.documents.size(); ++d) {
+        for (const PostingPage &page : plan.documents[d].pages)
+            rows.append(
+                DocTextRow {imageIds[image++], docIds.value[d], page.pageNumber, page.tiffName});
+    }
+    if (const auto texts = writeDocTexts(master, plan.customerCatalog, rows); !texts)
+        return texts.as<None>();
+
+    const auto upload = master.execNonQuery(statements::posting::insertUpload(
+        dialect, plan.customerId, plan.customerCatalog, plan.imageCatalog, number));
+    if (!upload.ok())
+        return Result<>::failure(hostErrorText(upload.error));
+    return Result<>::success();
+}
+
+Result<> checkPlan(const sql::SqlDialect &dialect, const PostingPlan &plan)
+{
+    if (plan.pageCount() == 0)
+        return Result<>::failure(u"The batch has no page file to post."_s);
+    for (const PostingDocument &document : plan.documents) {
+        if (document.pages.isEmpty())
+            return Result<>::failure(u"A document of the batch has no page file."_s);
+    }
+    if (!statements::posting::insertManifestHeader(dialect, plan.customerCatalog, {})
+        || !statements::posting::insertDocImages(dialect, plan.imageCatalog))
+        return Result<>::failure(u"The customer database name is not valid."_s);
+    return Result<>::success();
+}
+
+} // namespace
+
+Outcome postBatch(HostJobContext &job, const PostingPlan &plan, const PagesSent &pagesSent)
+{
+    const PagesSent report = pagesSent ? pagesSent : [&job](int sent, int total) {
+        job.progress(sent * 100 / total, u"%1 of %2 pages sent"_s.arg(sent).arg(total));
+    };
+    // One core is left to the host stage and a local server, which take the archives as they
+    // come; with every core building they would wait for the builders' time slices.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    PageArchiveFeed feed(archivePages(plan), plan.archivePassword, std::max(1, cores - 1));
+    return sendPosting(
+        job.session(sql::HostSession::masterCatalog()), plan, [&feed] { return feed.next(); },
+        report);
+}
+
+Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
+    const PageArchiveSource &archives, const PagesSent &pagesSent)
+{
+    if (const Result<> checked = checkPlan(master.dialect(), plan); !checked)
+        return checked.as<PostingOutcome>();
+    const int total = plan.pageCount();
+    sql::HostTransaction transaction(master);
+    if (!transaction.ok())
+        return Outcome::failure(hostErrorText(transaction.error()));
+
+    PostingOutcome outcome;
+    auto images = writeDocImages(
+        master, plan.imageCatalog, total, [&]() -> Result<std::optional<QByteArray>> {
+            auto archive = archives();
+            if (archive && archive.value) {
+                outcome.archiveBytes += archive.value->size();
+                ++outcome.pagesPosted;
+                if (pagesSent)
+                    pagesSent(outcome.pagesPosted, total);
+            }
+            return archive;
+        });
+    if (!images)
+        return images.as<PostingOutcome>();
+    if (images.value.size() != total)
+        return Outcome::failure(u"The batch's page archives do not match its pages."_s);
+
+    // From here to the commit the customer's manifest lock is held: only small rows go.
+    const Result<int> number = nextManifestNumber(master, plan.customerId, plan.customerCatalog);
+    if (!number)
+        return number.as<PostingOutcome>();
+    if (const Result<> written = writeManifest(master, plan, number.value, images.value); !written)
+        return written.as<PostingOutcome>();
+    if (const sql::HostError committed = transaction.commit(); !committed.ok())
+        return Outcome::failure(hostErrorText(committed));
+    outcome.manifestNumber = number.value;
+    return Outcome::success(outcome);
+}
+
+} // namespace vellix::scan
