@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,29 @@ protected:
         BatchWindowTest::TearDown();
     }
 
+    // A logged-in customer's batch of two filed pages, the window open and shown on it.
+    void openOnABatch()
+    {
+        const QString folder = pageFolder(u"jan"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
+        seed([&](BatchStore &store) {
+            const int batchId = addBatch(store, u"January"_s, folder);
+            QList<BatchLine> lines(2);
+            for (int i = 0; i < 2; ++i) {
+                lines[i].UpLoad1Id = batchId;
+                lines[i].FileDrawer = u"Tax"_s;
+                lines[i].FileName = u"Letters"_s;
+                lines[i].TiffName = u"D0000%1.tif"_s.arg(i + 1);
+            }
+            ASSERT_TRUE(store.addLines(lines).ok());
+        });
+        state.LoggedIn = true;
+        state.CustomerId = 10012;
+        saveScannerChoice(u"Some scanner"_s, u"US Letter"_s);
+        prompter.answerNo(); // "Is the scanner turned on?": no scanner here
+        ASSERT_TRUE(open());
+        show();
+    }
+
     std::shared_ptr<QSemaphore> m_reached = std::make_shared<QSemaphore>();
     std::shared_ptr<QSemaphore> m_go = std::make_shared<QSemaphore>();
     std::shared_ptr<std::atomic<int>> m_plans = std::make_shared<std::atomic<int>>(0);
@@ -67,25 +92,7 @@ protected:
 
 TEST_F(PostingWindow, RepaintsAndRefusesToCloseUntilThePostingEnds)
 {
-    const QString folder = pageFolder(u"jan"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
-    int batchId = 0;
-    seed([&](BatchStore &store) {
-        batchId = addBatch(store, u"January"_s, folder);
-        QList<BatchLine> lines(2);
-        for (int i = 0; i < 2; ++i) {
-            lines[i].UpLoad1Id = batchId;
-            lines[i].FileDrawer = u"Tax"_s;
-            lines[i].FileName = u"Letters"_s;
-            lines[i].TiffName = u"D0000%1.tif"_s.arg(i + 1);
-        }
-        ASSERT_TRUE(store.addLines(lines).ok());
-    });
-    state.LoggedIn = true;
-    state.CustomerId = 10012;
-    saveScannerChoice(u"Some scanner"_s, u"US Letter"_s);
-    prompter.answerNo(); // "Is the scanner turned on?": no scanner here
-    ASSERT_TRUE(open());
-    show();
+    openOnABatch();
     QPushButton *upload = button(bUpload);
     ASSERT_TRUE(upload->isEnabled());
     EXPECT_EQ(upload->text(), u"&Post to DB"_s);
@@ -122,5 +129,46 @@ TEST_F(PostingWindow, RepaintsAndRefusesToCloseUntilThePostingEnds)
     EXPECT_FALSE(upload->isEnabled()); // posted now
     ASSERT_FALSE(window->batchController().batches().isEmpty());
     EXPECT_TRUE(window->batchController().batches().first().posted());
+    EXPECT_EQ(*m_plans, 1);
+}
+
+// The host has the manifest, but the batch tables refuse the mark: the message names the
+// manifest and Post to DB stays off for the batch, which is never sent twice.
+TEST_F(PostingWindow, MarkingThatFailsAfterTheCommitKeepsPostToDbOff)
+{
+    openOnABatch();
+    QPushButton *upload = button(bUpload);
+    ASSERT_TRUE(upload->isEnabled());
+    prompter.reset();
+    QTest::mouseClick(upload, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reached->tryAcquire(); }, 60000));
+
+    // Another connection holds the batch tables' write lock while the answer comes.
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
+        holder.setDatabaseName(QDir(home.path()).filePath(BatchStore::fileName()));
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
+        m_go->release();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->postingRunning(); }, 60000));
+        ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
+        lock.finish();
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(u"holder"_s);
+
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().startsWith(
+        u"The batch was posted as manifest 4, but it could not be marked posted here: "_s))
+        << prompter.texts().first().toStdString();
+    ASSERT_EQ(window->batchController().batches().size(), 1);
+    EXPECT_FALSE(window->batchController().batches().first().posted());
+    EXPECT_FALSE(upload->isEnabled());
+    // The rules run again on the batch: it stays off.
+    window->batchController().setCurrentRow(-1);
+    window->batchController().setCurrentRow(0);
+    EXPECT_FALSE(upload->isEnabled());
+    EXPECT_TRUE(button(bDelete)->isEnabled());
     EXPECT_EQ(*m_plans, 1);
 }
