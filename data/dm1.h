@@ -3,6 +3,9 @@
 #include "data/HostSessions.h"
 #include "data/ResultRows.h"
 #include "data/RowSet.h"
+#include "data/SearchCriteria.h"
+
+#include <QStringList>
 
 #include <QObject>
 
@@ -28,6 +31,13 @@ public:
     }
     sql::HostSession &AdoCustConnect() { return sessions.session(custCatalog); }
     sql::HostSession &AdoImageConnect() { return sessions.session(imageCatalog); }
+
+    /// The index choice; lives with the module, so the next online window of the run finds it.
+    ChoiceRow vtChoice;
+    /// The three lookup lists (`AdoFileDrawer`, `AdoFileName`, `AdoDocName`), as last run.
+    QStringList AdoFileDrawer;
+    QStringList AdoFileName;
+    QStringList AdoDocName;
 
     RowSet<DocumentRow> AdoResult1; ///< documents; rows with no pages are filtered out
     RowSet<PageResultRow> AdoResult2; ///< pages of the current document that have a TiffName

@@ -2,6 +2,9 @@
 
 #include "data/ResultRows.h"
 #include "data/RowSet.h"
+#include "data/SearchCriteria.h"
+
+#include <QStringList>
 
 #include <QObject>
 
@@ -14,6 +17,13 @@ class Tdm2 : public QObject
     Q_OBJECT
 public:
     Tdm2(bool &selectionUpdating, const QString &programFolder, QObject *parent = nullptr);
+
+    /// The index choice; lives with the module, so the next local window of the run finds it.
+    ChoiceRow vtChoice;
+    /// The three local lookup lists (`AdsFileDrawer`, `AdsFileName`, `AdsDocName`).
+    QStringList AdsFileDrawer;
+    QStringList AdsFileName;
+    QStringList AdsDocName;
 
     RowSet<LocalDocumentRow> vtResult1;
     RowSet<LocalPageRow> vtResult2;

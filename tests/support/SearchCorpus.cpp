@@ -118,6 +118,31 @@ bool sqliteDocument(const sql::SqliteConnection &store, qint64 headerId,
     return true;
 }
 
+QDateTime corpusDate()
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(8, 0));
+}
+
+// Writes the documents in order, each manifest's header before its first document: header
+// gives the new header's id (0 after a failure), document tells whether the document went in.
+template<typename Header, typename Document>
+bool writeDocuments(const QList<CorpusDocument> &corpus, Header header, Document document)
+{
+    int manifest = 0;
+    qint64 headerId = 0;
+    for (const CorpusDocument &d : corpus) {
+        if (d.manifestNumber != manifest) {
+            manifest = d.manifestNumber;
+            headerId = header(manifest);
+            if (headerId == 0)
+                return false;
+        }
+        if (!document(headerId, d))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString CorpusDocument::key() const
@@ -168,29 +193,24 @@ QString writeCorpus(sql::HostSession &data, const QList<CorpusDocument> &corpus)
     if (!transaction.ok())
         return transaction.error().message();
     QString error;
-    int manifest = 0;
-    qint64 headerId = 0;
-    for (const CorpusDocument &document : corpus) {
-        if (document.manifestNumber != manifest) {
-            manifest = document.manifestNumber;
-            headerId = hostInsert(data,
-                u"INSERT INTO ManifestHeader(ManifestNumber,DateCreated) VALUES(?,?)"_s,
-                {manifest, QDateTime(QDate(2024, 5, 1), QTime(8, 0))}, u"ManifestHeaderId"_s,
-                error);
-            if (headerId == 0)
-                return error;
-        }
+    const auto header = [&](int manifest) {
+        return hostInsert(data,
+            u"INSERT INTO ManifestHeader(ManifestNumber,DateCreated) VALUES(?,?)"_s,
+            {manifest, corpusDate()}, u"ManifestHeaderId"_s, error);
+    };
+    const auto document = [&](qint64 headerId, const CorpusDocument &d) {
         const qint64 docsId = hostInsert(data,
             u"INSERT INTO ManifestDocs(ManifestHeaderId,DocumentNumber,FileDrawer,FileName,"
             "FileDocument,Pages) VALUES(?,?,?,?,?,?)"_s,
-            {headerId, document.documentNumber, document.fileDrawer, document.fileName,
-                document.fileDocument, int(document.pages.size())},
+            {headerId, d.documentNumber, d.fileDrawer, d.fileName, d.fileDocument,
+                int(d.pages.size())},
             u"ManifestDocsId"_s, error);
-        if (docsId == 0)
-            return error;
-        if (const QString failed = hostPages(data, docsId, document); !failed.isEmpty())
-            return failed;
-    }
+        if (docsId != 0)
+            error = hostPages(data, docsId, d);
+        return docsId != 0 && error.isEmpty();
+    };
+    if (!writeDocuments(corpus, header, document))
+        return error;
     const sql::HostError committed = transaction.commit();
     return committed.ok() ? QString() : committed.message();
 }
@@ -201,19 +221,17 @@ QString writeCorpus(const sql::SqliteConnection &store, const QList<CorpusDocume
     if (!transaction.started().ok())
         return transaction.started().text;
     QString error;
-    int manifest = 0;
-    qint64 headerId = 0;
-    for (const CorpusDocument &document : corpus) {
-        if (document.manifestNumber != manifest) {
-            manifest = document.manifestNumber;
-            if (!sqliteRun(store,
-                    u"INSERT INTO ManifestHeader(ManifestNumber,DateCreated) VALUES(?,?)"_s,
-                    {manifest, QDateTime(QDate(2024, 5, 1), QTime(8, 0))}, error, &headerId))
-                return error;
-        }
-        if (!sqliteDocument(store, headerId, document, error))
-            return error;
-    }
+    const auto header = [&](int manifest) {
+        qint64 headerId = 0;
+        sqliteRun(store, u"INSERT INTO ManifestHeader(ManifestNumber,DateCreated) VALUES(?,?)"_s,
+            {manifest, corpusDate()}, error, &headerId);
+        return headerId;
+    };
+    const auto document = [&](qint64 headerId, const CorpusDocument &d) {
+        return sqliteDocument(store, headerId, d, error);
+    };
+    if (!writeDocuments(corpus, header, document))
+        return error;
     const auto committed = transaction.commit();
     return committed.ok() ? QString() : committed.text;
 }
