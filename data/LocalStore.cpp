@@ -198,6 +198,15 @@ CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name
     return result;
 }
 
+Result<bool> hasWordIndex(const sql::SqliteConnection &store)
+{
+    QSqlQuery query = store.query();
+    if (!query.exec(statements::query::local::wordIndexExists()))
+        return Result<bool>::failure(
+            u"The local database cannot be read: %1"_s.arg(query.lastError().text()));
+    return Result<bool>::success(query.next());
+}
+
 Result<qint64> countLocalRecords(const QString &folder)
 {
     const QString path = QDir(folder).filePath(localStoreFileName());

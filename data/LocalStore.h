@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace vellix::sql {
+class SqliteConnection;
+} // namespace vellix::sql
+
 namespace vellix {
 
 /// The local document store: one SQLite file, store.sqlite, in each local database folder.
@@ -60,6 +64,10 @@ struct CreateDbResult
 /// transaction: on any failure the store is left as it was (a store file that did not exist before
 /// is removed again). name is accepted for the callers' sake and not used.
 CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name);
+
+/// Whether the open store has DocText's word index; an older store or an offline file may lack
+/// it and is then searched with the LIKE alone.
+Result<bool> hasWordIndex(const sql::SqliteConnection &store);
 
 /// The number of pages of the local database in folder (rows of its DocText table), or why it
 /// cannot be read. The database is opened read-only and is never created.

@@ -37,12 +37,6 @@ protected:
         return documents;
     }
 
-    bool hasWordIndex() const
-    {
-        QSqlQuery query = store.query();
-        return query.exec(local::wordIndexExists()) && query.next();
-    }
-
     TempHome home;
     sql::SqliteConnection store {u"vellix-test-local-search"_s};
 };
@@ -51,7 +45,9 @@ protected:
 // corpus holds. Every term must be on one page; notes are not searched.
 TEST_F(QueryLocalSearch, EachSearchFindsWhatThePlainLikeFinds)
 {
-    ASSERT_TRUE(hasWordIndex());
+    const Result<bool> indexed = hasWordIndex(store);
+    ASSERT_TRUE(indexed.ok()) << qPrintable(indexed.text);
+    ASSERT_TRUE(indexed.value);
     int found = 0;
     for (const SearchCase &c : wordSearchCases()) {
         SCOPED_TRACE(c.name);
@@ -86,7 +82,8 @@ TEST_F(QueryLocalSearch, TheIndexFollowsChangedText)
 TEST_F(QueryLocalSearch, AStoreWithoutTheIndexSaysSo)
 {
     ASSERT_TRUE(store.exec(u"DROP TABLE DocTextWords"_s).ok());
-    EXPECT_FALSE(hasWordIndex());
+    EXPECT_FALSE(hasWordIndex(store).value);
+    EXPECT_TRUE(hasWordIndex(store).ok());
     const SearchCriteria criteria = makeSearchCriteria({}, u"ledger"_s);
     EXPECT_EQ(
         localSearch(store, criteria, false), expectedFinds(corpus(), criteria, SearchStore::Local));
