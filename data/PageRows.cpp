@@ -2,6 +2,8 @@
 
 #include "data/ScanStatements.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix {
@@ -47,16 +49,24 @@ Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &im
 Result<QList<qint64>> writeDocTexts(
     sql::HostSession &master, const QString &customerCatalog, const QList<DocTextRow> &rows)
 {
+    const bool withText = std::any_of(rows.cbegin(), rows.cend(),
+        [](const DocTextRow &row) { return !row.text.isNull() || !row.zipTextFile.isNull(); });
+    const sql::SqlDialect &dialect = master.dialect();
     qsizetype next = 0;
     return insert(
-        master, statements::posting::insertDocTexts(master.dialect(), customerCatalog),
+        master, statements::posting::insertDocTexts(dialect, customerCatalog, withText),
         [&]() -> sql::HostResult<std::optional<QVariantList>> {
             using Row = sql::HostResult<std::optional<QVariantList>>;
             if (next == rows.size())
                 return Row::success(std::nullopt);
             const DocTextRow &row = rows[next++];
-            return Row::success(
-                QVariantList {row.docImageId, row.manifestDocsId, row.pageNumber, row.tiffName});
+            QVariantList values {row.docImageId, row.manifestDocsId, row.pageNumber, row.tiffName};
+            if (withText)
+                values << (row.text.isNull() ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(row.text))
+                       << (row.zipTextFile.isNull() ? QVariant(QMetaType::fromType<QByteArray>())
+                                                    : dialect.blobValue(row.zipTextFile));
+            return Row::success(std::move(values));
         },
         int(rows.size()));
 }

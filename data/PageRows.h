@@ -23,6 +23,10 @@ struct DocTextRow
     qint64 manifestDocsId = 0;
     int pageNumber = 0; ///< 1, 2, ... within the document
     QString tiffName; ///< at most the column's characters
+    /// The page's recognised text and its text archive, which the service fills; posting
+    /// leaves both null and its rows then do not name those columns.
+    QString text;
+    QByteArray zipTextFile;
 };
 
 /// Stores count page archives in the image catalog's DocImage as source delivers them, on the
@@ -32,6 +36,7 @@ Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &im
     int count, const PageArchiveSource &source);
 
 /// Writes the page rows into the data catalog's DocText, the same way; returns their DocTextIds.
+/// The text columns are written when any row has a text or a text archive.
 Result<QList<qint64>> writeDocTexts(
     sql::HostSession &master, const QString &customerCatalog, const QList<DocTextRow> &rows);
 

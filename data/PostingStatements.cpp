@@ -98,10 +98,12 @@ std::optional<HostStatement> insertDocImages(const SqlDialect &dialect, const QS
 }
 
 std::optional<HostStatement> insertDocTexts(
-    const SqlDialect &dialect, const QString &customerCatalog)
+    const SqlDialect &dialect, const QString &customerCatalog, bool withText)
 {
-    return insertInto(dialect, customerCatalog, u"DocText"_s,
-        {u"DocImageId"_s, u"ManifestDocsId"_s, u"PageNumber"_s, u"TiffName"_s}, u"DocTextId"_s);
+    QStringList columns {u"DocImageId"_s, u"ManifestDocsId"_s, u"PageNumber"_s, u"TiffName"_s};
+    if (withText)
+        columns << u"DocText"_s << u"ZipTextFile"_s;
+    return insertInto(dialect, customerCatalog, u"DocText"_s, columns, u"DocTextId"_s);
 }
 
 HostStatement insertUpload(const SqlDialect &dialect, qint64 customerId,

@@ -104,9 +104,10 @@ std::optional<HostStatement> insertManifestDocs(
 std::optional<HostStatement> insertDocImages(
     const SqlDialect &dialect, const QString &imageCatalog);
 /// The page rows of DocText, reading back DocTextId. Values per row: DocImageId,
-/// ManifestDocsId, PageNumber, TiffName.
+/// ManifestDocsId, PageNumber, TiffName, and with withText also DocText and ZipTextFile (the
+/// page's text and text archive, as the service fills them).
 std::optional<HostStatement> insertDocTexts(
-    const SqlDialect &dialect, const QString &customerCatalog);
+    const SqlDialect &dialect, const QString &customerCatalog, bool withText = false);
 
 /// The master catalog's record of a posted batch, dated by the server.
 HostStatement insertUpload(const SqlDialect &dialect, qint64 customerId,

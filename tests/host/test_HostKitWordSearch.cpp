@@ -36,7 +36,9 @@ protected:
             HostSession data(hostServer(), kData);
             const auto made = ensureQueryHostObjects(data);
             ASSERT_TRUE(made.ok()) << qPrintable(made.error.message() + u'\n' + made.error.text);
-            const QString written = writeCorpus(data, corpus());
+            HostSession master(hostServer(), HostSession::masterCatalog());
+            const QString written
+                = writeCorpus(master, {kData, u"Cust20077IMGa"_s, QString()}, corpus());
             ASSERT_TRUE(written.isEmpty()) << qPrintable(written);
             ASSERT_TRUE(data.execNonQuery(u"ANALYZE"_s).ok());
             prepared = true;

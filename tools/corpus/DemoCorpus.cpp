@@ -1,0 +1,74 @@
+// Posts the demo customer's documents with their text, notes and archives, as the service
+// would have delivered them, into a host loaded with the kit's demo accounts.
+//   vellix-demo-corpus HOST PORT USER PASSWORD DATABASE
+// The password of the host's user comes from VELLIX_PG_PASSWORD when PASSWORD is "-".
+
+#include "data/QueryHostObjects.h"
+#include "platform/sql/HostSession.h"
+#include "tools/corpus/CorpusWriter.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace vellix;
+
+namespace {
+
+// The demo customer of host/postgresql/demo: its catalogs and archive password.
+constexpr int kCustomer = 10012;
+
+corpus::CorpusOptions demoOptions()
+{
+    corpus::CorpusOptions options;
+    options.documents = 48;
+    options.pagesPerDocument = 3;
+    options.documentsPerManifest = 12;
+    options.wordsPerPage = 320;
+    options.fillerWords = 2000;
+    options.pagelessEvery = 0;
+    options.firstManifestNumber = 2; // manifest 1 is the kit's own
+    options.tiffLetter = u'D';
+    return options;
+}
+
+int fail(const QString &why)
+{
+    std::fprintf(stderr, "vellix-demo-corpus: %s\n", qPrintable(why));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The pages are drawn with a font; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 6)
+        return fail(u"usage: vellix-demo-corpus HOST PORT USER PASSWORD DATABASE"_s);
+    sql::HostServer server;
+    server.kind = sql::HostKind::PostgreSql;
+    server.host = args[1];
+    server.port = args[2].toInt();
+    server.login = args[3];
+    server.password = args[4] == u"-"_s ? qEnvironmentVariable("VELLIX_PG_PASSWORD") : args[4];
+    server.database = args[5];
+
+    const QString data = u"Cust%1a"_s.arg(kCustomer);
+    sql::HostSession dataSession(server, data);
+    // Notes go into DocNotes, which the online query window makes; it finds it made.
+    if (const auto made = ensureQueryHostObjects(dataSession); !made.ok())
+        return fail(made.error.message() + u'\n' + made.error.text);
+    sql::HostSession master(server, sql::HostSession::masterCatalog());
+    const corpus::HostCorpusTarget target {
+        data, u"Cust%1IMGa"_s.arg(kCustomer), u"harbor7731"_s + QString::number(kCustomer)};
+    const auto documents = corpus::makeSearchCorpus(demoOptions());
+    if (const QString error = corpus::writeCorpus(master, target, documents); !error.isEmpty())
+        return fail(error);
+    std::printf("posted %d documents for customer %d\n", int(documents.size()), kCustomer);
+    return 0;
+}

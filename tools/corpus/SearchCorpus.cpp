@@ -1,0 +1,100 @@
+#include "tools/corpus/SearchCorpus.h"
+
+#include <QRandomGenerator>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::corpus {
+
+namespace {
+
+const QStringList &textWords()
+{
+    static const QStringList words {u"Invoice"_s, u"invoice"_s, u"RECEIPT"_s, u"Harbor"_s,
+        u"ledger"_s, u"Lantern"_s, u"quarterly"_s, u"Tax"_s, u"payment"_s, u"Shipping"_s,
+        u"O'Brien"_s, u"it's"_s, u"C:\\Temp\\scan"_s, u"back\\slash"_s, u"50%"_s, u"500"_s,
+        u"50x"_s, u"file_name"_s, u"fileXname"_s, u"[draft]"_s, u"draft"_s, u"a[b"_s, u"ab"_s,
+        u"6\"wide"_s, u"%"_s, u"_"_s, u"Total"_s, u"total"_s, u"AMOUNT"_s, u"due"_s};
+    return words;
+}
+
+QString pageText(QRandomGenerator &random, int words, int fillerWords)
+{
+    QStringList text;
+    for (int i = 0; i < words; ++i) {
+        if (fillerWords > 0 && random.bounded(20) != 0)
+            text << fillerWord(random.bounded(fillerWords));
+        else
+            text << textWords().at(random.bounded(int(textWords().size())));
+        // Line breaks as recognised text has them.
+        if (i % 12 == 11)
+            text.last() += u'\n';
+    }
+    return text.join(u' ');
+}
+
+QString noteText(QRandomGenerator &random)
+{
+    const QStringList &own = corpusNoteWords();
+    QStringList note {u"{\\rtf1 Note:"_s, own.at(random.bounded(int(own.size())))};
+    if (random.bounded(2) == 0)
+        note << textWords().at(random.bounded(int(textWords().size())));
+    note << own.at(random.bounded(int(own.size()))) + u'}';
+    return note.join(u' ');
+}
+
+} // namespace
+
+QString CorpusDocument::key() const
+{
+    return QString::number(manifestNumber) + u'-' + QString::number(documentNumber);
+}
+
+QString fillerWord(int index)
+{
+    static const char *const syllables[] = {"ka", "lo", "mer", "tin", "su", "ra", "ven", "do",
+        "pli", "gor", "an", "bel", "cu", "fi", "har", "jo", "nex", "qua", "sto", "wim"};
+    QString word;
+    for (int i = 0; i < 3; ++i, index /= 20)
+        word += QLatin1StringView(syllables[index % 20]);
+    return word;
+}
+
+QStringList corpusNoteWords()
+{
+    return {u"notewalrus"_s, u"NoteZephyr"_s, u"Quokka's"_s, u"marginalia"_s};
+}
+
+QList<CorpusDocument> makeSearchCorpus(const CorpusOptions &options)
+{
+    static const QStringList drawers {
+        u"Taxes"_s, u"Medical"_s, u"O'Neil Files"_s, u"Harbor Lease"_s};
+    static const QStringList names {u"Letter"_s, u"Invoice"_s, u"Statement"_s};
+    QRandomGenerator random(options.seed);
+    QList<CorpusDocument> corpus;
+    int pageIndex = options.firstPageIndex;
+    for (int d = 0; d < options.documents; ++d) {
+        CorpusDocument document;
+        document.manifestNumber = options.firstManifestNumber + d / options.documentsPerManifest;
+        document.documentNumber = d % options.documentsPerManifest + 1;
+        document.fileDrawer = drawers.at(d % drawers.size());
+        document.fileName = names.at(d / drawers.size() % names.size());
+        document.fileDocument = u"Doc %1"_s.arg(d + 1);
+        const bool pageless = options.pagelessEvery > 0 && d % options.pagelessEvery == 1;
+        for (int p = 0; !pageless && p < options.pagesPerDocument; ++p) {
+            CorpusPage page;
+            page.pageNumber = p + 1;
+            page.docImageId = pageIndex + 1;
+            page.tiffName = options.tiffLetter + u"%1"_s.arg(pageIndex, 5, 10, QChar(u'0'));
+            page.text = pageText(random, options.wordsPerPage, options.fillerWords);
+            if (options.noteEvery > 0 && pageIndex % options.noteEvery == 0)
+                page.note = noteText(random);
+            document.pages << page;
+            ++pageIndex;
+        }
+        corpus << document;
+    }
+    return corpus;
+}
+
+} // namespace vellix::corpus
