@@ -51,7 +51,7 @@ corpus::CorpusOptions chunkOptions(int chunk)
     options.pagesPerDocument = kPagesPerDocument;
     options.documentsPerManifest = 100;
     options.wordsPerPage = 300;
-    options.fillerWords = 8000;
+    options.fillerWords = 20000;
     options.pagelessEvery = 0;
     options.noteEvery = 10;
     options.firstManifestNumber = 1 + chunk * (kDocumentsPerChunk / options.documentsPerManifest);
@@ -60,7 +60,7 @@ corpus::CorpusOptions chunkOptions(int chunk)
     return options;
 }
 
-// The word searched for: a generated word, found on a few per cent of the pages.
+// The word searched for: a generated word, found on one or two per cent of the pages.
 QString searchWord()
 {
     return corpus::fillerWord(4321);
@@ -100,6 +100,7 @@ public:
     std::unique_ptr<sql::SqliteConnection> store;
     double averageChars = 0;
     int pages = 0;
+    int wordPages = 0;
 
 private:
     friend class vellix::bench::Once<Scratch>;
@@ -119,8 +120,9 @@ private:
         scratch->hostReady = scratch->hostWhy.isEmpty();
         if (scratch->hostReady)
             std::printf("host corpus made in %.0f s\n", seconds(timer));
-        std::printf("corpus: %d pages, %.0f characters a page on average; word \"%s\"\n",
-            scratch->pages, scratch->averageChars, qPrintable(searchWord()));
+        std::printf("corpus: %d pages, %.0f characters a page on average; the word \"%s\" is on "
+                    "%d pages\n",
+            scratch->pages, scratch->averageChars, qPrintable(searchWord()), scratch->wordPages);
         return scratch;
     }
 
@@ -144,8 +146,12 @@ private:
                 return u"cannot write the local corpus: "_s + why;
         }
         averageChars = double(chars) / pages;
-        QSqlQuery analyze = store->query();
-        analyze.exec(u"ANALYZE"_s);
+        QSqlQuery query = store->query();
+        query.exec(u"ANALYZE"_s);
+        query.prepare(u"SELECT count(*) FROM DocText WHERE DocText LIKE ?"_s);
+        query.addBindValue(u"%"_s + searchWord() + u"%"_s);
+        if (query.exec() && query.next())
+            wordPages = query.value(0).toInt();
         return {};
     }
 
@@ -207,6 +213,20 @@ double localRun(
     return seconds(timer);
 }
 
+// Times ours and the anchor once each per turn; false when a statement failed (skipped then).
+template<typename Ours, typename Anchor>
+bool measureTurns(benchmark::State &state, ::bench::PairedTimes &times, Ours ours, Anchor anchor)
+{
+    for (auto _ : state) {
+        if (times.measure(ours, anchor) != ::bench::PairedTimes::Turn::Ok) {
+            state.SkipWithError("a statement failed");
+            return false;
+        }
+        state.SetIterationTime(times.lastOurs());
+    }
+    return true;
+}
+
 void reportPair(const char *what, const ::bench::PairedTimes &times, double goalMs)
 {
     ::bench::printRatio(std::string(what) + " / the same without the index (time)", times.ratio());
@@ -235,15 +255,9 @@ void hostSearch(benchmark::State &state, bool whole)
         run << qs::documentSearch(data.dialect(), kData, criteria);
     run << qs::pageSearch(data.dialect(), kData, criteria);
     ::bench::PairedTimes times;
-    for (auto _ : state) {
-        const auto turn = times.measure(
-            [&] { return hostRun(data, run); }, [&] { return hostRun(plain, run); });
-        if (turn != ::bench::PairedTimes::Turn::Ok) {
-            state.SkipWithError("a statement failed");
-            return;
-        }
-        state.SetIterationTime(times.lastOurs());
-    }
+    if (!measureTurns(
+            state, times, [&] { return hostRun(data, run); }, [&] { return hostRun(plain, run); }))
+        return;
     reportPair(whole ? "host kit, whole search (documents, then pages)" : "host kit, word filter",
         times, whole ? 0 : 20);
 }
@@ -267,15 +281,10 @@ void localSearch(benchmark::State &state, bool whole)
     indexed << *local::pageSearch(criteria, true);
     unindexed << *local::pageSearch(criteria, false);
     ::bench::PairedTimes times;
-    for (auto _ : state) {
-        const auto turn = times.measure([&] { return localRun(*scratch->store, indexed); },
-            [&] { return localRun(*scratch->store, unindexed); });
-        if (turn != ::bench::PairedTimes::Turn::Ok) {
-            state.SkipWithError("a statement failed");
-            return;
-        }
-        state.SetIterationTime(times.lastOurs());
-    }
+    if (!measureTurns(
+            state, times, [&] { return localRun(*scratch->store, indexed); },
+            [&] { return localRun(*scratch->store, unindexed); }))
+        return;
     reportPair(whole ? "SQLite, whole search (documents, then pages)" : "SQLite, word filter",
         times, whole ? 0 : 20);
 }

@@ -16,15 +16,15 @@ namespace {
 constexpr int kDpi = 200;
 constexpr int kWidth = 1700; // letter paper at kDpi
 constexpr int kHeight = 2200;
-constexpr int kMargin = 100;
-constexpr int kCharWidth = 16;
+constexpr int kMargin = 60;
+constexpr int kCharWidth = 13; // room for 120 characters a line
 constexpr int kLineHeight = 48;
 
 QFont pageFont()
 {
     QFont font(u"DejaVu Sans Mono"_s);
     font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(26);
+    font.setPixelSize(21);
     return font;
 }
 

@@ -48,6 +48,23 @@ Result<QList<PageArchives>> buildArchives(
     return Result<QList<PageArchives>>::success(std::move(archives));
 }
 
+// Inserts rows in bulk with statement, reading back their ids.
+Ids insertAll(sql::HostSession &session, const std::optional<sql::HostStatement> &statement,
+    const QList<QVariantList> &rows)
+{
+    if (!statement)
+        return Ids::failure(u"not a valid catalog name"_s);
+    using Row = sql::HostResult<std::optional<QVariantList>>;
+    qsizetype next = 0;
+    const auto ids = session.insertRows(
+        *statement,
+        [&]() -> Row {
+            return next == rows.size() ? Row::success(std::nullopt) : Row::success(rows[next++]);
+        },
+        int(rows.size()));
+    return ids.ok() ? Ids::success(ids.value) : Ids::failure(hostErrorText(ids.error));
+}
+
 // One bulk insert of rows into catalog's table, reading back idColumn.
 Ids bulkInsert(sql::HostSession &session, const QString &catalog, const QString &table,
     const QStringList &columns, const QString &idColumn, const QList<QVariantList> &rows)
@@ -59,16 +76,7 @@ Ids bulkInsert(sql::HostSession &session, const QString &catalog, const QString 
     const QString places = QStringList(columns.size(), u"?"_s).join(u',');
     const auto text = dialect.insertReturningId(
         u"INSERT INTO %1(%2) VALUES(%3)"_s.arg(*name, columns.join(u','), places), idColumn);
-    qsizetype next = 0;
-    const auto ids = session.insertRows(
-        sql::HostStatement {session.catalog(), *text, {}, {idColumn}},
-        [&]() -> sql::HostResult<std::optional<QVariantList>> {
-            if (next == rows.size())
-                return sql::HostResult<std::optional<QVariantList>>::success(std::nullopt);
-            return sql::HostResult<std::optional<QVariantList>>::success(rows[next++]);
-        },
-        int(rows.size()));
-    return ids.ok() ? Ids::success(ids.value) : Ids::failure(hostErrorText(ids.error));
+    return insertAll(session, sql::HostStatement {session.catalog(), *text, {}, {idColumn}}, rows);
 }
 
 // The headers and documents; gives each document's ManifestDocsId in corpus order.
@@ -93,19 +101,8 @@ Ids hostDocuments(
         documents << QVariantList {headerIds.value[header], d.documentNumber, d.fileDrawer,
             d.fileName, d.fileDocument, int(d.pages.size())};
     }
-    const auto statement = statements::posting::insertManifestDocs(master.dialect(), data);
-    if (!statement)
-        return Ids::failure(u"not a catalog name: "_s + data);
-    qsizetype next = 0;
-    const auto ids = master.insertRows(
-        *statement,
-        [&]() -> sql::HostResult<std::optional<QVariantList>> {
-            if (next == documents.size())
-                return sql::HostResult<std::optional<QVariantList>>::success(std::nullopt);
-            return sql::HostResult<std::optional<QVariantList>>::success(documents[next++]);
-        },
-        int(documents.size()));
-    return ids.ok() ? Ids::success(ids.value) : Ids::failure(hostErrorText(ids.error));
+    return insertAll(
+        master, statements::posting::insertManifestDocs(master.dialect(), data), documents);
 }
 
 // The page archives in DocImage, in page order; their ids, or the corpus's own without them.

@@ -30,6 +30,7 @@ corpus::CorpusOptions demoOptions()
     options.pagelessEvery = 0;
     options.firstManifestNumber = 2; // manifest 1 is the kit's own
     options.tiffLetter = u'D';
+    options.firstPageIndex = 1; // D00001, as posting names a batch's first page
     return options;
 }
 

@@ -20,17 +20,16 @@ const QStringList &textWords()
 
 QString pageText(QRandomGenerator &random, int words, int fillerWords)
 {
-    QStringList text;
+    QString text;
     for (int i = 0; i < words; ++i) {
+        if (i > 0) // twelve words a line, as recognised text has them
+            text += i % 12 == 0 ? u'\n' : u' ';
         if (fillerWords > 0 && random.bounded(20) != 0)
-            text << fillerWord(random.bounded(fillerWords));
+            text += fillerWord(random.bounded(fillerWords));
         else
-            text << textWords().at(random.bounded(int(textWords().size())));
-        // Line breaks as recognised text has them.
-        if (i % 12 == 11)
-            text.last() += u'\n';
+            text += textWords().at(random.bounded(int(textWords().size())));
     }
-    return text.join(u' ');
+    return text;
 }
 
 QString noteText(QRandomGenerator &random)
@@ -52,11 +51,15 @@ QString CorpusDocument::key() const
 
 QString fillerWord(int index)
 {
-    static const char *const syllables[] = {"ka", "lo", "mer", "tin", "su", "ra", "ven", "do",
-        "pli", "gor", "an", "bel", "cu", "fi", "har", "jo", "nex", "qua", "sto", "wim"};
+    // Letters about as often as in English text, so the words share their letter triples as
+    // real words do, neither all alike nor all apart.
+    static const QLatin1StringView letters(
+        "eeeeeeeeeeeetttttttttaaaaaaaaooooooooiiiiiiinnnnnnn"
+        "sssssshhhhhhrrrrrrddddlllluuuccccmmmwwffggyyppbbvkjxqz");
+    QRandomGenerator random(quint32(index) * 2654435761U + 1);
     QString word;
-    for (int i = 0; i < 3; ++i, index /= 20)
-        word += QLatin1StringView(syllables[index % 20]);
+    for (int i = 0, length = 4 + random.bounded(6); i < length; ++i)
+        word += QChar(letters[random.bounded(int(letters.size()))]);
     return word;
 }
 

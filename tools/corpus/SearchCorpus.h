@@ -61,8 +61,8 @@ QList<CorpusDocument> makeSearchCorpus(const CorpusOptions &options = {});
 /// Words that only notes use.
 QStringList corpusNoteWords();
 
-/// The generated word number index (0 <= index < 8,000): three syllables, lower case, no two
-/// alike.
+/// The generated word number index: four to nine lower-case letters drawn about as often as
+/// in English text; the same index always gives the same word.
 QString fillerWord(int index);
 
 } // namespace vellix::corpus
