@@ -45,7 +45,7 @@ Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &im
 }
 
 Result<QList<qint64>> writeDocTexts(
-    sql::HostSession &master, const QString &customerCatalog, const QList<PageRow> &rows)
+    sql::HostSession &master, const QString &customerCatalog, const QList<DocTextRow> &rows)
 {
     qsizetype next = 0;
     return insert(
@@ -54,7 +54,7 @@ Result<QList<qint64>> writeDocTexts(
             using Row = sql::HostResult<std::optional<QVariantList>>;
             if (next == rows.size())
                 return Row::success(std::nullopt);
-            const PageRow &row = rows[next++];
+            const DocTextRow &row = rows[next++];
             return Row::success(
                 QVariantList {row.docImageId, row.manifestDocsId, row.pageNumber, row.tiffName});
         },

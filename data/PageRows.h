@@ -16,7 +16,7 @@ namespace vellix {
 using PageArchiveSource = std::function<Result<std::optional<QByteArray>>()>;
 
 /// One page's row of DocText.
-struct PageRow
+struct DocTextRow
 {
     qint64 docImageId = 0;
     qint64 manifestDocsId = 0;
@@ -32,7 +32,7 @@ Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &im
 
 /// Writes the page rows into the data catalog's DocText, the same way; returns their DocTextIds.
 Result<QList<qint64>> writeDocTexts(
-    sql::HostSession &master, const QString &customerCatalog, const QList<PageRow> &rows);
+    sql::HostSession &master, const QString &customerCatalog, const QList<DocTextRow> &rows);
 
 /// The text of a host error for the user: the server's words when it gave any.
 QString hostErrorText(const sql::HostError &error);

@@ -54,13 +54,13 @@ Result<> writeManifest(
     if (!docIds.ok())
         return Result<>::failure(hostErrorText(docIds.error));
 
-    QList<PageRow> rows;
+    QList<DocTextRow> rows;
     rows.reserve(imageIds.size());
     qsizetype image = 0;
     for (qsizetype d = 0; d < plan.documents.size(); ++d) {
         for (const PostingPage &page : plan.documents[d].pages)
             rows.append(
-                PageRow {imageIds[image++], docIds.value[d], page.pageNumber, page.tiffName});
+                DocTextRow {imageIds[image++], docIds.value[d], page.pageNumber, page.tiffName});
     }
     if (const auto texts = writeDocTexts(master, plan.customerCatalog, rows); !texts)
         return texts.as<None>();
