@@ -45,6 +45,7 @@ enum class PageStatus {
     NotFound, ///< the archive holds no entry: "Image Not Found..."
     ArchiveFailed, ///< damaged, or no password opens it; the text is the archive's
     DecodeFailed, ///< the entry is not an image the kit can read
+    Failed, ///< the store could not be asked; the text is its error
 };
 
 /// Opens a page archive with the first of passwords that opens it, takes the entry

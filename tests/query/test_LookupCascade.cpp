@@ -1,81 +1,28 @@
+#include "FakeBackend.h"
 #include "query/DocumentSort.h"
 #include "query/LookupCascade.h"
 #include "query/LookupFill.h"
-#include "query/QueryBackend.h"
 
 #include <QCoreApplication>
-#include <QMap>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 using namespace vellix::query;
+using namespace vellix::query::test;
 using vellix::Result;
 
 namespace {
 
-// Answers lists from a table of index rows (drawer, file, document), as the host procedures
-// and the local statements do: the distinct values of the level among the rows matching every
-// non-empty value. Answers come later, from the event loop.
-class TableBackend : public QueryBackend
-{
-public:
-    struct Row
-    {
-        QString drawer, file, document;
-    };
-    QList<Row> rows;
-    QList<ListRequest> asked;
-    std::optional<Level> failOn;
-
-    void fillList(const ListRequest &request, Done<QStringList> done) override
-    {
-        asked << request;
-        Result<QStringList> answer = failOn == request.level
-            ? Result<QStringList>::failure(u"Could not find stored procedure 'FileName'."_s)
-            : Result<QStringList>::success(listFor(request));
-        QTimer::singleShot(0, this, [done, answer] { done(answer); });
-    }
-    void findDocuments(const SearchRequest &, Done<QList<vellix::DocumentRow>>) override { }
-    void findPages(const SearchRequest &, Done<QList<vellix::PageRow>>) override { }
-    void fetchPageArchive(int, Done<std::optional<QByteArray>>) override { }
-    void fetchPageText(const PageTextRequest &, Done<PageText>) override { }
-
-private:
-    QStringList listFor(const ListRequest &r) const
-    {
-        QStringList values;
-        for (const Row &row : rows) {
-            const Choice c {row.drawer, row.file, row.document};
-            const QList<Level> others = listsAfterCloseUp(r.level);
-            const auto matches = [&](Level level, const QString &wanted) {
-                return wanted.isEmpty() || c[level].compare(wanted, Qt::CaseInsensitive) == 0;
-            };
-            if (matches(others[0], r.first) && matches(others[1], r.second)
-                && !values.contains(c[r.level]))
-                values << c[r.level];
-        }
-        values.sort();
-        return values;
-    }
-};
-
-// Runs a fill to its end on the event loop.
 Result<> run(const std::function<void(std::function<void(Result<>)>)> &start)
 {
-    std::optional<Result<>> result;
-    start([&](Result<> r) { result = r; });
-    EXPECT_FALSE(result.has_value()) << "answered inside the call";
-    while (!result)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return *result;
+    return runToEnd<Result<>>(start);
 }
 
 struct Lookups
 {
-    TableBackend backend;
+    FakeBackend backend;
     LookupCascade cascade {Edition::Online};
 
     Lookups()

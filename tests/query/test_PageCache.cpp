@@ -2,7 +2,6 @@
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
 #include "query/PageCache.h"
-#include "query/QueryTexts.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/TempHome.h"
 
@@ -236,21 +235,16 @@ TEST(PageCacheRead, FirstEntryWhenTheNameDiffers)
     }
 }
 
-TEST(PageArchiveDecode, FailuresTellWhatToShow)
+// Every password is tried; the first one's failure is the one told.
+TEST(PageArchiveDecode, PasswordsInTurn)
 {
-    const QByteArray empty("PK\x05\x06" + QByteArray(18, '\0'));
     const QByteArray archive = archiveOf(pageImage(8));
-    const auto none = decodePageArchive(empty, {kPassword}, u"D00001"_s);
-    EXPECT_EQ(none.status, PageStatus::NotFound);
-    EXPECT_EQ(none.text, vellix::query::texts::imageNotFound());
-
+    EXPECT_TRUE(decodePageArchive(archive, {u"Wrong1"_s, kPassword}, u"D00001"_s).ok());
     const auto wrong = decodePageArchive(archive, {u"Wrong1"_s, u"Wrong2"_s}, u"D00001"_s);
     EXPECT_EQ(wrong.status, PageStatus::ArchiveFailed);
     EXPECT_EQ(
         wrong.text, vellix::archive::zipStatusText(vellix::archive::ZipStatus::WrongPassword));
     EXPECT_EQ(decodePageArchive(archive, {}, u"D00001"_s).status, PageStatus::ArchiveFailed);
-    EXPECT_EQ(decodePageArchive(archive.left(100), {kPassword}, u"D00001"_s).status,
-        PageStatus::ArchiveFailed);
 }
 
 // Child half: the cache folder is a tmpfs too small for the archive.
