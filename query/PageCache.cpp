@@ -23,11 +23,6 @@ QString padded(int number)
     return PadLeftZeros(QString::number(number), 4);
 }
 
-QString cacheRoot(const QString &programFolder)
-{
-    return QDir(programFolder).filePath(u"QueryCache"_s);
-}
-
 qint64 measuredFreeBytes(const QString &folder)
 {
     qint64 freeBytes = -1;
@@ -61,15 +56,10 @@ bool mayWriteCache(bool programFolderWritable, qint64 freeBytes)
     return programFolderWritable && freeBytes > kCacheMinFreeBytes;
 }
 
-QString localDatabaseCacheFolder(const QString &programFolder, const QString &databaseName)
-{
-    return QDir(cacheRoot(programFolder)).filePath(u"Local/"_s + databaseName);
-}
-
 QString offlineFileCacheFolder(const QString &programFolder, const QString &offlineFile)
 {
-    return QDir(cacheRoot(programFolder))
-        .filePath(u"Offline/"_s + QFileInfo(offlineFile).completeBaseName());
+    return QDir(programFolder)
+        .filePath(u"QueryCache/Offline/"_s + QFileInfo(offlineFile).completeBaseName());
 }
 
 Result<QImage, PageStatus> decodePageArchive(

@@ -33,10 +33,10 @@ inline constexpr qint64 kCacheMinFreeBytes = 20'000'000;
 /// kCacheMinFreeBytes free. -1 (the measurement failed) never allows a write.
 bool mayWriteCache(bool programFolderWritable, qint64 freeBytes);
 
-/// The cache folder of a local database: its own, so that two databases' pages of the same
-/// manifest, document and page numbers never meet.
-QString localDatabaseCacheFolder(const QString &programFolder, const QString &databaseName);
-/// The cache folder of an offline database file, named after the file without its extension.
+/// The cache folder of an offline database file, named after the file without its extension:
+/// each local store has its own (the local login gives a local database "QueryCache/Local/"
+/// and its name), so two stores' pages of the same manifest, document and page numbers never
+/// meet.
 QString offlineFileCacheFolder(const QString &programFolder, const QString &offlineFile);
 
 /// How a page archive failed to give a page.

@@ -105,7 +105,6 @@ TEST(PageCacheNames, FourDigitsAtLeastNeverCut)
 
 TEST(PageCacheNames, EachLocalStoreHasItsOwnFolder)
 {
-    EXPECT_EQ(localDatabaseCacheFolder(u"/p"_s, u"Beta"_s), u"/p/QueryCache/Local/Beta"_s);
     EXPECT_EQ(offlineFileCacheFolder(u"/p"_s, u"/media/C10036AsOf20261201.mdb"_s),
         u"/p/QueryCache/Offline/C10036AsOf20261201"_s);
     EXPECT_NE(offlineFileCacheFolder(u"/p"_s, u"/x/C10036.mdb"_s),
