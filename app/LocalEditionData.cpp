@@ -1,8 +1,9 @@
 #include "app/LocalEditionData.h"
 
+#include "common/Utils.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -176,7 +177,7 @@ QString fieldProblem(const QString &label, const QString &value, int width)
 
 QString formatCount(qint64 value)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);
+    return FormatCount(value);
 }
 
 } // namespace vellix::local

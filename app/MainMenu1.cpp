@@ -13,6 +13,7 @@
 #include "app/ShowLicense1.h"
 #include "app/TaskMenu.h"
 #include "app/WebAddresses.h"
+#include "data/LoginSecrets.h"
 #include "data/LoginState.h"
 #include "data/SettingsKeys.h"
 #include "data/dm10a.h"
@@ -358,6 +359,11 @@ QWidget *TMainMenu::control(MainControl which) const
     default:
         return m_clientArea->control(which);
     }
+}
+
+QString TMainMenu::archivePassword() const
+{
+    return m_secrets.ArchivePassword;
 }
 
 ui::StatusBar &TMainMenu::taskStatusBar() const

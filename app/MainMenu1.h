@@ -85,6 +85,8 @@ public:
     /// The status bar as task windows talk to it: panel 2 the login and OCR state, panel 3
     /// hints, messages and progress.
     ui::StatusBar &taskStatusBar() const;
+    /// The logged-in customer's archive password, for the windows that write page archives.
+    QString archivePassword() const;
     /// What the host login does to the window: its entries, caption, panels and sign-up.
     HostLoginView &loginView() const;
     /// The login side itself (its loginEnded signal tells when a login is over).

@@ -10,8 +10,8 @@ namespace vellix {
 
 QWidget *openScanAndPost(TMainMenu &m)
 {
-    auto *window = new scan::TScanAndUpload(
-        {m.state(), m.windows(), m.dm10(), m.prompter(), &m.taskStatusBar()});
+    auto *window = new scan::TScanAndUpload({m.state(), m.windows(), m.dm10(), m.prompter(),
+        &m.taskStatusBar(), [&m] { return m.archivePassword(); }});
     if (!window->FormCreate()) {
         delete window; // the reason was shown; the entry stays enabled
         return nullptr;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -40,6 +41,11 @@ QString PadLeftZeros(const QString &text, int length)
     if (text.size() >= length)
         return text;
     return QString(length - text.size(), u'0') + text;
+}
+
+QString FormatCount(qint64 value)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(value);
 }
 
 bool DriveFreeSpace(const QString &folder, qint64 &freeBytes, qint64 &totalBytes)

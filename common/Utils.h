@@ -11,6 +11,9 @@ double RoundCents(double value);
 /// Puts "0" in front of text until it is length characters long.
 QString PadLeftZeros(const QString &text, int length);
 
+/// "#,##0": a whole number with "," between thousands, whatever the machine's locale.
+QString FormatCount(qint64 value);
+
 /// Bytes available to this user and total bytes of the file system holding folder. On failure
 /// both are -1 and the result is false.
 bool DriveFreeSpace(const QString &folder, qint64 &freeBytes, qint64 &totalBytes);

@@ -3,6 +3,9 @@
 #include "platform/ui/Prompter.h"
 #include "scan/ScanTexts.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::scan {
@@ -158,10 +161,45 @@ bool BatchController::setCurrentFolder(const QString &folder)
     const std::optional<BatchRow> batch = currentBatch();
     if (!batch || batch->posted() || !batch->hasName())
         return false;
+    if (const QString refusal = folderRefusal(*batch, folder); !refusal.isEmpty()) {
+        m_prompter.warning(refusal);
+        return false;
+    }
     if (!showStoreError(m_store.setBatchFolder(batch->BatchId, folder)))
         return false;
     reloadAt(batch->BatchId);
     return true;
+}
+
+QString BatchController::folderRefusal(const BatchRow &batch, const QString &folder) const
+{
+    const QString absolute = m_store.absoluteFolder(m_store.storedFolder(folder));
+    // The host gets the whole path; it is never cut.
+    if (absolute.toUcs4().size() > BatchStore::kHostFolderWidth)
+        return texts::folderPathTooLong(absolute, BatchStore::kHostFolderWidth);
+    const QString resolved = resolvedFolder(absolute);
+    int lines = 0;
+    if (const BatchStoreResult counted = m_store.lineCount(batch.BatchId, lines); !counted.ok())
+        return counted.errorText();
+    if (lines > 0) {
+        // Lines keep only the page file's name: in another folder they would name other pages.
+        if (!batch.hasFolder()
+            || resolvedFolder(m_store.absoluteFolder(batch.BatchFolder)) != resolved)
+            return texts::folderOfLinesKept();
+    }
+    for (const BatchRow &other : m_batches) {
+        if (other.BatchId == batch.BatchId || other.posted() || !other.hasFolder())
+            continue;
+        if (resolvedFolder(m_store.absoluteFolder(other.BatchFolder)) == resolved)
+            return texts::folderOfOtherBatch(absolute, other.BatchName);
+    }
+    return {};
+}
+
+QString BatchController::resolvedFolder(const QString &absolute)
+{
+    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(absolute) : canonical;
 }
 
 bool BatchController::deleteCurrent()

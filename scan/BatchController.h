@@ -19,7 +19,7 @@ struct BatchEnabling
     bool setFolder = false;
     bool deleteBatch = false;
     bool edit = false;
-    bool upload = false; ///< by the rules; the window keeps Post to DB off until posting exists
+    bool upload = false; ///< by the rules; the window also keeps it off while a posting runs
     bool scanTabs = false; ///< "&Scans" and "Full Page" visible
 };
 
@@ -64,9 +64,13 @@ public:
     /// Edit: renames the current batch; shows "Be sure to set the folder field." when it has
     /// no folder. An empty name is refused with a message.
     bool renameCurrent(const QString &name);
-    /// Set Folder: the current batch's folder := folder (absolute). A path over 80 characters
-    /// in its stored form is refused with a message.
+    /// Set Folder: the current batch's folder := folder (absolute). Refused with a message: a
+    /// path over 80 characters in its stored form or over the host's 100 as an absolute path;
+    /// another folder for a batch that has lines; the folder (links resolved) of another
+    /// unposted batch.
     bool setCurrentFolder(const QString &folder);
+    /// A folder with symbolic links resolved, when it exists; else the cleaned path.
+    static QString resolvedFolder(const QString &absolute);
     /// Delete: asks, then deletes the current batch with its lines. True when deleted.
     bool deleteCurrent();
 
@@ -76,6 +80,8 @@ signals:
 
 private:
     bool showStoreError(const BatchStoreResult &result);
+    /// Why Set Folder refuses folder for batch; empty when it may.
+    QString folderRefusal(const BatchRow &batch, const QString &folder) const;
     bool reloadAt(int batchId);
 
     BatchStore &m_store;

@@ -57,6 +57,7 @@ BatchListPane::BatchListPane(BatchController &batches, FilingController &filing,
     connect(m_edit, &QPushButton::clicked, this, &BatchListPane::bEditClick);
     connect(m_setFolder, &QPushButton::clicked, this, &BatchListPane::bSetFolderClick);
     connect(m_delete, &QPushButton::clicked, this, &BatchListPane::bDeleteClick);
+    connect(m_upload, &QPushButton::clicked, this, &BatchListPane::uploadClicked);
     connect(m_exit, &QPushButton::clicked, this, &BatchListPane::exitClicked);
     connect(m_tree, &FolderTree::folderShown, this, [this](const QString &folder) {
         m_treeTitle->setText(u"Image Storage Folder = "_s + QDir::toNativeSeparators(folder));
@@ -162,8 +163,7 @@ void BatchListPane::applyEnabling(
     m_setFolder->setEnabled(rules.setFolder);
     m_delete->setEnabled(rules.deleteBatch);
     m_edit->setEnabled(rules.edit);
-    // Posting a batch to the host is not part of this window yet.
-    m_upload->setEnabled(false);
+    m_upload->setEnabled(rules.upload);
 }
 
 QString BatchListPane::treeFolder() const

@@ -64,6 +64,8 @@ signals:
     /// New ended without a batch: the rules run on the list as it is.
     void unchangedAfterNew();
     void exitClicked();
+    /// Post to DB; the window posts.
+    void uploadClicked();
 
 private:
     QWidget *buildBatchList();

@@ -424,13 +424,7 @@ BatchStoreResult BatchStore::deleteBatch(int batchId)
 
 BatchStoreResult BatchStore::markPosted(int batchId, const QDateTime &datePosted)
 {
-    if (!d->open)
-        return notOpen();
-    QSqlQuery query(d->db());
-    query.prepare(statements::batch::markPosted());
-    query.addBindValue(dateValue(datePosted));
-    query.addBindValue(batchId);
-    return execChangingOneRow(query);
+    return recordPosting(batchId, datePosted, {});
 }
 
 } // namespace vellix::scan

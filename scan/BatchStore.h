@@ -79,6 +79,13 @@ class BatchStore
 public:
     static constexpr int kNameWidth = 80; ///< BatchName, BatchFolder, FileDrawer, FileName, DocName
     static constexpr int kTiffNameWidth = 100; ///< TiffName, Scanner
+    static constexpr int kHostFolderWidth = 100; ///< the host's BatchFolder, absolute path
+    static constexpr int kHostPageNameWidth = 6; ///< the host's TiffName, see pageName()
+
+    /// The host's name of a page: the file name without its ".tif" (any case).
+    static QString pageName(const QString &tiffName);
+    /// True when the page name fits the host's column.
+    static bool pageNameFits(const QString &tiffName);
 
     explicit BatchStore(QString programFolder);
     ~BatchStore();
@@ -112,6 +119,10 @@ public:
     /// Deletes the batch and all its lines in one transaction.
     [[nodiscard]] BatchStoreResult deleteBatch(int batchId);
     [[nodiscard]] BatchStoreResult markPosted(int batchId, const QDateTime &datePosted);
+    /// After a posting: the batch's DatePosted and the work columns of the lines given, in one
+    /// transaction (all or none).
+    [[nodiscard]] BatchStoreResult recordPosting(
+        int batchId, const QDateTime &datePosted, const QList<BatchLine> &lines);
 
     /// The stored form of an absolute folder, and back. Both leave an empty text empty.
     QString storedFolder(const QString &absoluteFolder) const;

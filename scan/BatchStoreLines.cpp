@@ -194,11 +194,11 @@ BatchStoreResult BatchStore::updateLineIndex(
     return {};
 }
 
-BatchStoreResult BatchStore::updateLineWork(const BatchLine &line)
+namespace {
+
+BatchStoreResult writeLineWork(QSqlDatabase db, const BatchLine &line)
 {
-    if (!d->open)
-        return notOpen();
-    QSqlQuery query(d->db());
+    QSqlQuery query(db);
     query.prepare(statements::batch::updateLineWork());
     query.addBindValue(optionalValue(line.ManifestDocsId));
     query.addBindValue(optionalValue(line.Pages1));
@@ -206,6 +206,50 @@ BatchStoreResult BatchStore::updateLineWork(const BatchLine &line)
     query.addBindValue(optionalValue(line.DocNum));
     query.addBindValue(line.Upload2Id);
     return execChangingOneRow(query);
+}
+
+} // namespace
+
+QString BatchStore::pageName(const QString &tiffName)
+{
+    return tiffName.endsWith(u".tif"_s, Qt::CaseInsensitive) ? tiffName.chopped(4) : tiffName;
+}
+
+bool BatchStore::pageNameFits(const QString &tiffName)
+{
+    return codePoints(pageName(tiffName)) <= kHostPageNameWidth;
+}
+
+BatchStoreResult BatchStore::updateLineWork(const BatchLine &line)
+{
+    if (!d->open)
+        return notOpen();
+    return writeLineWork(d->db(), line);
+}
+
+BatchStoreResult BatchStore::recordPosting(
+    int batchId, const QDateTime &datePosted, const QList<BatchLine> &lines)
+{
+    if (!d->open)
+        return notOpen();
+    sql::SqliteTransaction transaction(d->connection);
+    if (!transaction.started().ok())
+        return failed(transaction.started());
+    {
+        QSqlQuery query(d->db());
+        query.prepare(statements::batch::markPosted());
+        query.addBindValue(dateValue(datePosted));
+        query.addBindValue(batchId);
+        if (BatchStoreResult r = execChangingOneRow(query); !r.ok())
+            return r;
+    }
+    for (const BatchLine &line : lines) {
+        if (BatchStoreResult r = writeLineWork(d->db(), line); !r.ok())
+            return r;
+    }
+    if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
+        return failed(committed);
+    return {};
 }
 
 BatchStoreResult BatchStore::deleteLine(int upload2Id)

@@ -212,6 +212,16 @@ FilingResult FilingController::postSelected(const IndexValues &values, const QSt
         m_prompter.warning(texts::folderMismatch(m_listedFolder, withTrailingSlash(batchFolder())));
         return {FilingStatus::FolderMismatch};
     }
+    // The host keeps 6 characters of a page name; a cut name would name another page.
+    QStringList longNames;
+    for (const QString &name : selectedFiles()) {
+        if (!BatchStore::pageNameFits(name))
+            longNames << name;
+    }
+    if (!longNames.isEmpty()) {
+        m_prompter.warning(texts::pageNamesTooLong(longNames, BatchStore::kHostPageNameWidth));
+        return {FilingStatus::Refused};
+    }
     const QString summary = texts::filingSummary(drawer, fileName, docName);
     if (!m_prompter.askOkCancel(texts::filingQuestion(count, summary)))
         return {FilingStatus::Cancelled};

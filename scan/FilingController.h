@@ -40,7 +40,8 @@ enum class FilingStatus {
     FolderMismatch, ///< the listed folder is not the batch folder; the warning was shown
     Cancelled, ///< the user answered Cancel
     IndexMissing, ///< drawer or file name empty; the message was shown; see focus
-    Refused, ///< over-long value or duplicate line; the message was shown; nothing filed
+    Refused, ///< over-long value or page name, or duplicate line; the message was shown;
+             ///< nothing filed
     Failed, ///< the batch tables failed; the error was shown; nothing filed
 };
 

@@ -52,6 +52,9 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     , m_scanner(deps.state.ProgramFolder, deps.prompter)
     , m_pageTools(m_filing, deps.prompter)
     , m_history(deps.state.ProgramFolder)
+    , m_posting(m_store, deps.prompter,
+          deps.postingJob ? std::move(deps.postingJob) : PostingController::hostJob())
+    , m_archivePassword(std::move(deps.archivePassword))
     , m_programFolder(QDir::cleanPath(deps.state.ProgramFolder))
 {
     setObjectName(u"ScanAndUpload"_s);
@@ -84,6 +87,11 @@ void TScanAndUpload::connectPanes()
     connect(
         m_batchPane, &BatchListPane::unchangedAfterNew, this, &TScanAndUpload::applyEnablingRules);
     connect(m_batchPane, &BatchListPane::exitClicked, this, [this] { ui::closeMdiChild(this); });
+    connect(m_batchPane, &BatchListPane::uploadClicked, this, &TScanAndUpload::bUploadClick);
+    connect(
+        &m_posting, &PostingController::runningChanged, this, &TScanAndUpload::setPostingControls);
+    // The posted batch leaves the rules' reach (or stays unposted after a failure).
+    connect(&m_posting, &PostingController::finished, this, [this] { (void)m_batches.reload(); });
     connect(m_batchPane, &BatchListPane::folderChosen, this, [this] {
         m_filing.requestRefill();
         fillFileList();
@@ -279,10 +287,11 @@ void TScanAndUpload::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // The scanner feeding pages into the batch folder, or pages being written into a PDF
-    // file: the window stays until the work has ended.
+    // The scanner feeding pages into the batch folder, pages being written into a PDF file, or
+    // the batch's host transaction under way: the window stays until the work has ended.
     const QString busy = scanRunning() ? texts::scanRunning()
         : m_pdf->isRunning()           ? texts::pdfWriting()
+        : postingRunning()             ? texts::postingRunning()
                                        : QString();
     if (!busy.isEmpty()) {
         event->ignore();
@@ -325,7 +334,8 @@ void TScanAndUpload::applyEnablingRules()
 {
     const std::optional<BatchRow> batch = m_batches.currentBatch();
     m_filing.setBatch(batch);
-    const BatchEnabling rules = m_batches.enabling(m_state.LoggedIn);
+    BatchEnabling rules = m_batches.enabling(m_state.LoggedIn);
+    rules.upload = rules.upload && !m_posting.isRunning() && !m_posting.isBlocked(batch->BatchId);
 
     const bool ownFolder = batch && batch->hasFolder() && !batch->posted();
     const QString batchFolder = m_batches.currentFolder();
@@ -461,6 +471,44 @@ void TScanAndUpload::afterScan(bool refill)
     const int row = refill ? m_filing.rowAfterFill(before) : before - 1;
     const int count = int(m_filing.files().size());
     m_filingPane->fileList().selectRow(row < count ? row : count - 1);
+}
+
+// ---- Posting ------------------------------------------------------------------------------
+
+void TScanAndUpload::bUploadClick()
+{
+    const std::optional<BatchRow> batch = m_batches.currentBatch();
+    if (!batch || !m_state.LoggedIn || m_posting.isRunning())
+        return;
+    if (!m_postingWorker) {
+        m_postingWorker = HostWorker::create(u"posting"_s, m_dm10.sessions.server());
+        connect(m_postingWorker.get(), &HostWorker::progress, this,
+            [this](quint64, int percent, const QString &) {
+                if (m_statusBar && m_posting.isRunning())
+                    m_statusBar->showProgress(percent);
+            });
+    } else {
+        m_postingWorker->setServer(m_dm10.sessions.server());
+    }
+    const PostingLogin login {m_state.CustomerId, m_state.CustDbName, m_state.LoginImageDbName,
+        m_archivePassword ? m_archivePassword() : QString()};
+    (void)m_posting.post(*batch, m_batches.currentFolder(), login, *m_postingWorker);
+}
+
+void TScanAndUpload::setPostingControls(bool running)
+{
+    // The window keeps repainting; nothing in it can change the batch while it is sent.
+    m_tabs->setEnabled(!running);
+    if (running)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    if (m_statusBar) {
+        if (running)
+            m_statusBar->showProgress(0);
+        else
+            m_statusBar->hideProgress();
+    }
 }
 
 } // namespace vellix::scan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/HostWorker.h"
 #include "scan/BatchController.h"
 #include "scan/BatchListPane.h"
 #include "scan/BatchSettings.h"
@@ -7,6 +8,7 @@
 #include "scan/FilingController.h"
 #include "scan/IndexHistory.h"
 #include "scan/PageToolsController.h"
+#include "scan/PostingController.h"
 #include "scan/ScanRunController.h"
 #include "scan/ScannerPane.h"
 
@@ -114,6 +116,10 @@ public:
         Tdm10 &dm10;
         Prompter &prompter;
         ui::StatusBar *statusBar = nullptr; ///< none: status texts go nowhere
+        /// The logged-in customer's archive password, asked when a posting starts.
+        std::function<QString()> archivePassword = {};
+        /// The host side of posting; none: the posting job.
+        PostingJob postingJob = {};
     };
 
     explicit TScanAndUpload(Deps deps, QWidget *parent = nullptr);
@@ -135,6 +141,7 @@ public:
     BatchController &batchController() { return m_batches; }
     FilingController &filingController() { return m_filing; }
     ScanRunController &scanRunController() { return m_scanner; }
+    PostingController &postingController() { return m_posting; }
     PageToolsController &pageTools() { return m_pageTools; }
     /// The page view of the "&Scans" tab (`ImageEnView2`) and its popup menu (`AdvPopupMenu1`).
     ui::PageView *pageView() const;
@@ -145,6 +152,7 @@ public:
     PdfWriting &pdfWriting() { return *m_pdf; }
     ThumbnailModel &thumbnailModel();
     bool scanRunning() const;
+    bool postingRunning() const { return m_posting.isRunning(); }
     /// `ScannerName`: the scanner of the last capability reading.
     const QString &scannerName() const;
     /// The scanner list or capabilities are being read (off the window's thread), or the first
@@ -203,6 +211,10 @@ private:
     void DeleteSelected1Click();
     void setRunControls(bool running);
     void afterScan(bool refill);
+
+    // Posting
+    void bUploadClick();
+    void setPostingControls(bool running);
     void setStatus(int panel, const QString &text);
 
     const LoginState &m_state;
@@ -216,6 +228,9 @@ private:
     ScanRunController m_scanner;
     PageToolsController m_pageTools;
     IndexHistory m_history;
+    PostingController m_posting;
+    std::function<QString()> m_archivePassword;
+    HostWorker::Handle m_postingWorker; // made at the first posting; stopped before m_posting goes
 
     QTabWidget *m_tabs = nullptr; // `PageControl1`
     BatchListPane *m_batchPane = nullptr; // `TabSheet1`

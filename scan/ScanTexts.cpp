@@ -1,5 +1,7 @@
 #include "scan/ScanTexts.h"
 
+#include "common/Utils.h"
+
 #include <QDir>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +37,75 @@ QString deleteLineQuestion(const QString &drawer, const QString &fileName, const
 {
     return u"This will delete this posting\n"_s + drawer + u" "_s + fileName + u" "_s + tiffName
         + u"\nIs that what you desire?"_s;
+}
+
+QString folderOfOtherBatch(const QString &folder, const QString &batchName)
+{
+    return u"The folder "_s + QDir::toNativeSeparators(folder)
+        + u" belongs to the unposted batch "_s + batchName
+        + u".\n\nChoose another folder for this batch."_s;
+}
+
+QString folderPathTooLong(const QString &folder, int limit)
+{
+    return u"The host takes batch folder paths of at most "_s + QString::number(limit)
+        + u" characters:\n"_s + QDir::toNativeSeparators(folder)
+        + u"\n\nChoose a folder with a shorter path."_s;
+}
+
+namespace {
+
+// A long list shows its first names and how many more there are.
+QString nameList(const QStringList &names)
+{
+    constexpr int kShown = 20;
+    QStringList shown = names.mid(0, kShown);
+    if (names.size() > kShown)
+        shown << u"... and "_s + QString::number(names.size() - kShown) + u" more"_s;
+    return shown.join(u'\n');
+}
+
+} // namespace
+
+QString pageNamesTooLong(const QStringList &files, int limit)
+{
+    return u"The host takes page names of at most "_s + QString::number(limit)
+        + u" characters before \".tif\"; these are longer:\n"_s + nameList(files)
+        + u"\n\nRename the page files, then file them. Nothing was filed."_s;
+}
+
+QString postingSummary(int pages, qint64 seconds, qint64 bytes)
+{
+    return FormatCount(pages) + u" Images Posted in\n"_s + FormatCount(seconds)
+        + u" Seonds\nTotal File Size="_s + FormatCount(bytes);
+}
+
+QString postingFailed(const QString &serverText)
+{
+    const QString head = u"Posting failed. Nothing was written to the host."_s;
+    return serverText.isEmpty() ? head : head + u"\n"_s + serverText;
+}
+
+QString postedButNotMarked(int manifestNumber, const QString &detail)
+{
+    return u"The batch was posted as manifest "_s + QString::number(manifestNumber)
+        + u", but it could not be marked posted here: "_s + detail
+        + u"\n\nDo not post it again; it stays in the list with Post to DB off."_s;
+}
+
+QString linesWithLongPageNames(const QStringList &files, int limit)
+{
+    return u"The host takes page names of at most "_s + QString::number(limit)
+        + u" characters before \".tif\"; lines of this batch name longer ones:\n"_s
+        + nameList(files)
+        + u"\n\nDelete these lines, rename their page files and file them again. Nothing was "
+          "posted."_s;
+}
+
+QString missingPagesQuestion(const QStringList &files)
+{
+    return u"These page files of the batch are not in its folder:\n"_s + nameList(files)
+        + u"\n\nPost the batch without them?"_s;
 }
 
 QString scanQuestion(const QString &folder, const QString &firstPage)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The texts of the batch window, its filing and its scanner run, in one place.
 namespace vellix::scan::texts {
@@ -36,6 +37,14 @@ inline QString batchNameMissing()
 {
     return u"Please enter a name for the batch."_s;
 }
+// Set Folder on a batch whose lines name pages of its present folder.
+inline QString folderOfLinesKept()
+{
+    return u"The folder of a batch with lines cannot be changed: its lines name pages in that "
+           "folder.\n\nStart a new batch for the pages of another folder."_s;
+}
+QString folderOfOtherBatch(const QString &folder, const QString &batchName);
+QString folderPathTooLong(const QString &folder, int limit);
 
 // Filing
 inline QString alreadyPosted()
@@ -58,6 +67,27 @@ QString folderMismatch(const QString &listedFolder, const QString &batchFolder);
 QString filingQuestion(int count, const QString &summary);
 QString filingSummary(const QString &drawer, const QString &fileName, const QString &docName);
 QString deleteLineQuestion(const QString &drawer, const QString &fileName, const QString &tiffName);
+QString pageNamesTooLong(const QStringList &files, int limit);
+
+// Posting
+inline QString batchPostedPreviously()
+{
+    return u"Batch Posted Previously."_s;
+}
+QString postingSummary(int pages, qint64 seconds, qint64 bytes);
+QString postingFailed(const QString &serverText);
+QString postedButNotMarked(int manifestNumber, const QString &detail);
+QString linesWithLongPageNames(const QStringList &files, int limit);
+QString missingPagesQuestion(const QStringList &files);
+inline QString nothingToPost()
+{
+    return u"None of the batch's page files is in its folder, so nothing was posted."
+           "\n\nFile pages of the batch folder into the batch, then post it."_s;
+}
+inline QString postingRunning()
+{
+    return u"The batch is being posted. Please wait until it has ended."_s;
+}
 
 // Scanner run
 inline QString scannerNotAnswering()

@@ -11,6 +11,7 @@
 #include "platform/scankit/TiffWriter.h"
 #include "scan/BatchStore.h"
 #include "scan/ScanAndUpload1.h"
+#include "tests/support/NoScanners.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "ui/StatusBar.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,24 +39,6 @@
 namespace vellix::test {
 
 using namespace Qt::StringLiterals;
-
-// No scanner at all: SANE reads only a private, empty backend list. A test program adds it as
-// a global test environment.
-class NoScanners : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QFile conf(m_dir.filePath(u"dll.conf"_s));
-        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
-        qunsetenv("SANE_DEFAULT_DEVICE");
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 class RecordingStatusBar : public ui::StatusBar
 {
@@ -186,8 +170,8 @@ protected:
 
     bool open()
     {
-        window = std::make_unique<scan::TScanAndUpload>(
-            scan::TScanAndUpload::Deps {state, windows, dm10, prompter, &statusBar});
+        window = std::make_unique<scan::TScanAndUpload>(scan::TScanAndUpload::Deps {
+            state, windows, dm10, prompter, &statusBar, archivePassword, postingJob});
         return window->FormCreate();
     }
 
@@ -230,6 +214,8 @@ protected:
     Tdm10 dm10;
     ScriptedPrompter prompter;
     RecordingStatusBar statusBar;
+    std::function<QString()> archivePassword;
+    scan::PostingJob postingJob; // none: the window's own
     std::unique_ptr<scan::TScanAndUpload> window;
 };
 

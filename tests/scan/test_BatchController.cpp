@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 using namespace vellix::scan;
@@ -176,4 +177,78 @@ TEST_F(BatchControllerTest, HeldTablesShowTheOneUserMessage)
     EXPECT_EQ(prompter.texts().first(),
         u"Only One User Can be in the\nScanAndUpload module at a time.\n\nSorry..."_s);
     other.close();
+}
+
+// Lines keep only page names, so their batch keeps its folder; two unposted batches never share
+// one (links resolved); the host gets the absolute path and takes 100 characters of it.
+TEST_F(BatchControllerTest, SetFolderRefusesWhatWouldMisplacePagesOrBeCut)
+{
+    const QDir root(home.path());
+    for (const char *name : {"own", "other", "free", "posted"})
+        ASSERT_TRUE(root.mkpath(QString::fromLatin1(name)));
+    ASSERT_TRUE(QFile::link(root.filePath(u"other"_s), root.filePath(u"otherLink"_s)));
+    ASSERT_TRUE(QFile::link(root.filePath(u"own"_s), root.filePath(u"ownLink"_s)));
+    // Short enough stored (relative to the program folder), too long as an absolute path.
+    const QString deep = root.filePath(QString(101 - home.path().size(), u'd'));
+    ASSERT_LE(deep.size() - home.path().size() - 1, BatchStore::kNameWidth);
+
+    ASSERT_TRUE(store.open().ok());
+    int withLines = 0, other = 0, posted = 0, empty = 0;
+    ASSERT_TRUE(store.createBatch(u"With lines"_s, {}, withLines).ok());
+    ASSERT_TRUE(store.setBatchFolder(withLines, root.filePath(u"own"_s)).ok());
+    ASSERT_TRUE(store.createBatch(u"Other"_s, {}, other).ok());
+    ASSERT_TRUE(store.setBatchFolder(other, root.filePath(u"other"_s)).ok());
+    ASSERT_TRUE(store.createBatch(u"Posted"_s, {}, posted).ok());
+    ASSERT_TRUE(store.setBatchFolder(posted, root.filePath(u"posted"_s)).ok());
+    ASSERT_TRUE(store.markPosted(posted, QDateTime::currentDateTime()).ok());
+    ASSERT_TRUE(store.createBatch(u"Empty"_s, {}, empty).ok());
+    QList<BatchLine> lines(1);
+    lines[0].UpLoad1Id = withLines;
+    lines[0].TiffName = u"D00001.tif"_s;
+    ASSERT_TRUE(store.addLines(lines).ok());
+    store.close();
+    ASSERT_TRUE(batches.open());
+
+    const QString keepsFolder = u"The folder of a batch with lines cannot be changed: its lines "
+                                "name pages in that folder.\n\nStart a new batch for the pages "
+                                "of another folder."_s;
+    const QString othersFolder = u"The folder "_s + root.filePath(u"other"_s)
+        + u" belongs to the unposted batch Other.\n\nChoose another folder for this batch."_s;
+    struct Case
+    {
+        const char *what;
+        int batchId;
+        QString folder;
+        QString refusal; // empty: accepted
+    };
+    const QList<Case> cases {
+        {"lines, another folder", withLines, root.filePath(u"free"_s), keepsFolder},
+        {"lines, its own folder", withLines, root.filePath(u"own"_s), {}},
+        {"lines, its own folder through a link", withLines, root.filePath(u"ownLink"_s), {}},
+        {"another unposted batch's folder", empty, root.filePath(u"other"_s), othersFolder},
+        {"the same through a link", empty, root.filePath(u"otherLink"_s),
+            u"The folder "_s + root.filePath(u"otherLink"_s)
+                + u" belongs to the unposted batch Other.\n\nChoose another folder for this "
+                  "batch."_s},
+        {"a posted batch's folder", empty, root.filePath(u"posted"_s), {}},
+        {"over 100 characters", other, deep,
+            u"The host takes batch folder paths of at most 100 characters:\n"_s + deep
+                + u"\n\nChoose a folder with a shorter path."_s},
+    };
+    for (const Case &c : cases) {
+        prompter.reset();
+        for (int row = 0; row < batches.batches().size(); ++row) {
+            if (batches.batches().at(row).BatchId == c.batchId)
+                batches.setCurrentRow(row);
+        }
+        const QString before = batches.currentFolder();
+        EXPECT_EQ(batches.setCurrentFolder(c.folder), c.refusal.isEmpty()) << c.what;
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(prompter.texts().isEmpty()) << c.what;
+        } else {
+            EXPECT_EQ(prompter.texts(), QStringList {c.refusal}) << c.what;
+            EXPECT_EQ(batches.currentFolder(), before) << c.what;
+        }
+    }
+    batches.close();
 }

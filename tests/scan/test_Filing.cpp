@@ -294,3 +294,31 @@ TEST_F(FilingTest, RowAfterAScanIsTheFirstNewPage)
     EXPECT_EQ(filing.rowAfterFill(3), 3); // D00001-3 were there; d00004.tif came with the scan
     EXPECT_EQ(filing.rowAfterFill(4), 0); // no new page listed
 }
+
+// The host keeps 6 characters of a page name: a longer one is refused whole, never cut.
+TEST_F(FilingTest, PageNamesLongerThanTheHostTakesAreRefused)
+{
+    for (const QString &name : {u"D000001.tif"_s, u"Page12.TIF"_s})
+        touch(folder, name);
+    filing.requestRefill();
+    filing.fill(folder);
+    ASSERT_EQ(fileNames(),
+        QStringList({u"D000001.tif"_s, u"D00001.tif"_s, u"D00002.tif"_s, u"D00003.tif"_s,
+            u"d00004.tif"_s, u"Page12.TIF"_s}));
+    tick({0, 1, 5});
+    const FilingResult refused = filing.postSelected({u"Tax"_s, u"Letters"_s, {}}, {});
+    EXPECT_EQ(refused.status, FilingStatus::Refused);
+    EXPECT_EQ(prompter.texts(),
+        QStringList({u"The host takes page names of at most 6 characters before \".tif\"; these "
+                     "are longer:\nD000001.tif\n\nRename the page files, then file them. Nothing "
+                     "was filed."_s}));
+    EXPECT_TRUE(filing.lines().isEmpty());
+    EXPECT_EQ(filing.selectedCount(), 3);
+
+    // Six characters before an upper-case extension fit.
+    ASSERT_TRUE(filing.setSelected(0, false));
+    prompter.reset();
+    prompter.answerOk();
+    EXPECT_EQ(filing.postSelected({u"Tax"_s, u"Letters"_s, {}}, {}).status, FilingStatus::Filed);
+    EXPECT_EQ(filing.lines().size(), 2);
+}

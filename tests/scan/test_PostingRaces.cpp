@@ -162,8 +162,11 @@ TEST_F(PostingRace, KilledClientLeavesNothing)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return others() == idle; }, 60000));
     EXPECT_EQ(rowCounts(*master, kCustomer), before);
-    const auto locks
-        = master->exec(u"SELECT COUNT(*) AS N FROM pg_locks WHERE locktype = 'advisory'"_s);
+    // Only this database's lock of this customer: tests running beside this one take theirs.
+    const auto locks = master->exec(
+        u"SELECT COUNT(*) AS N FROM pg_locks WHERE locktype = 'advisory' AND objid = ? AND "
+        "database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s,
+        {kCustomer});
     ASSERT_TRUE(locks.ok());
     EXPECT_EQ(locks.value.value(0, u"N").toInt(), 0);
 

@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -199,10 +198,9 @@ TEST_F(BatchWindowGui, EnablingRulesFollowTheCurrentBatch)
         int row;
         Buttons expected;
     };
-    // Post to DB stays off until posting is part of the window, even for a logged-in
-    // customer's batch with lines.
+    // Post to DB only for a logged-in customer's unposted batch with a name, folder and lines.
     const Case cases[] = {
-        {0, {true, true, true, true, false, true}}, {1, {false, true, true, true, false, false}},
+        {0, {true, true, true, true, true, true}}, {1, {false, true, true, true, false, false}},
         {2, {false, false, false, false, false, false}}, // posted: nothing
         {3, {true, false, true, false, false, true}}, // a blank name counts as a name of " "
     };
