@@ -172,13 +172,8 @@ TEST(DocumentSort, ColumnsAndTheirOrder)
 TEST(DocumentSort, SortsOnlineAndLocalRows)
 {
     const auto doc = [](int manifest, int number, QString drawer, QString file, QString document) {
-        vellix::LocalDocumentRow row;
-        row.ManifestNumber = manifest;
-        row.ManDocNum = number;
-        row.FileDrawer = drawer;
-        row.FileName = file;
-        row.FileDocument = document;
-        return row;
+        // DocumentNumber, drawer, file, document, PageCount, ManifestDocsId, numbers, Selected
+        return vellix::LocalDocumentRow {{}, drawer, file, document, 0, 0, manifest, number, false};
     };
     std::vector<vellix::LocalDocumentRow> rows {doc(10, 2, u"b"_s, u"x"_s, u"2"_s),
         doc(9, 11, u"A"_s, u"y"_s, u"1"_s), doc(10, 1, u"a"_s, u"x"_s, u"3"_s),
