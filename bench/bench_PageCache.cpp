@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -58,54 +59,75 @@ Pages &pages()
     return p;
 }
 
-void BM_PageFromCache(benchmark::State &state)
+double secondsSince(const std::chrono::steady_clock::time_point &start)
 {
-    Pages &p = pages();
-    for (auto _ : state) {
-        const std::optional<QImage> image = p.cache.read(kPage, {kPassword}, u"D00001"_s);
-        if (!image || image->width() != bench::kPageWidth) {
-            state.SkipWithError("the cached page did not show");
-            break;
-        }
-        benchmark::DoNotOptimize(image->constBits());
-    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_LibtiffDecode(benchmark::State &state)
+// The plain side: libtiff opens the page file and decodes its strips into one buffer.
+bool decodeWithLibtiff(const QByteArray &path, std::vector<unsigned char> &rows)
+{
+    TIFF *tiff = TIFFOpen(path.constData(), "r");
+    if (!tiff)
+        return false;
+    rows.resize(size_t(TIFFStripSize(tiff)) * TIFFNumberOfStrips(tiff));
+    tmsize_t at = 0;
+    bool read = true;
+    for (tstrip_t s = 0; read && s < TIFFNumberOfStrips(tiff); ++s) {
+        const tmsize_t n = TIFFReadEncodedStrip(tiff, s, rows.data() + at, -1);
+        read = n >= 0;
+        at += n;
+    }
+    TIFFClose(tiff);
+    return read;
+}
+
+bench::PairedTimes g_times;
+
+// Both sides in turn, the first changing from one iteration to the next, timed by the wall
+// clock.
+void BM_PageFromCacheAgainstLibtiff(benchmark::State &state)
 {
     Pages &p = pages();
     std::vector<unsigned char> rows;
     for (auto _ : state) {
-        TIFF *tiff = TIFFOpen(p.tiffPath.constData(), "r");
-        if (!tiff) {
-            state.SkipWithError("libtiff cannot open the page");
-            break;
+        const auto oursOnce = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const std::optional<QImage> image = p.cache.read(kPage, {kPassword}, u"D00001"_s);
+            const double seconds = secondsSince(start);
+            return image && image->width() == bench::kPageWidth ? seconds : -1.0;
+        };
+        const auto anchorOnce = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const bool decoded = decodeWithLibtiff(p.tiffPath, rows);
+            benchmark::DoNotOptimize(rows.data());
+            return decoded ? secondsSince(start) : -1.0;
+        };
+        const bench::PairedTimes::Turn measured = g_times.measure(oursOnce, anchorOnce);
+        if (measured != bench::PairedTimes::Turn::Ok) {
+            state.SkipWithError(measured == bench::PairedTimes::Turn::OursFailed
+                    ? "the cached page did not show"
+                    : "libtiff cannot decode the page");
+            return;
         }
-        rows.resize(size_t(TIFFStripSize(tiff)) * TIFFNumberOfStrips(tiff));
-        tmsize_t at = 0;
-        bool read = true;
-        for (tstrip_t s = 0; read && s < TIFFNumberOfStrips(tiff); ++s) {
-            const tmsize_t n = TIFFReadEncodedStrip(tiff, s, rows.data() + at, -1);
-            read = n >= 0;
-            at += n;
-        }
-        TIFFClose(tiff);
-        if (!read) {
-            state.SkipWithError("libtiff cannot decode the page");
-            break;
-        }
-        benchmark::DoNotOptimize(rows.data());
+        state.SetIterationTime(g_times.lastOurs());
     }
+    state.counters["ours_median_ms"] = 1000 * g_times.oursMedian();
+    state.counters["libtiff_median_ms"] = 1000 * g_times.anchorMedian();
 }
 
 } // namespace
 
-BENCHMARK(BM_PageFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LibtiffDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageFromCacheAgainstLibtiff)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(401);
 
 int main(int argc, char **argv)
 {
-    bench::addRatio("page from cache / libtiff decode", "BM_PageFromCache/real_time",
-        "BM_LibtiffDecode/real_time", 1.3);
-    return bench::runWithRatios(argc, argv);
+    const int status = bench::runWithRatios(argc, argv);
+    if (g_times.size() > 0) {
+        bench::printRatio("page from cache / libtiff decode (medians)", g_times.ratio(), 1.3);
+    }
+    return status;
 }
