@@ -103,14 +103,9 @@ void BM_PageFromCacheAgainstLibtiff(benchmark::State &state)
             benchmark::DoNotOptimize(rows.data());
             return decoded ? secondsSince(start) : -1.0;
         };
-        const bench::PairedTimes::Turn measured = g_times.measure(oursOnce, anchorOnce);
-        if (measured != bench::PairedTimes::Turn::Ok) {
-            state.SkipWithError(measured == bench::PairedTimes::Turn::OursFailed
-                    ? "the cached page did not show"
-                    : "libtiff cannot decode the page");
+        if (!g_times.turn(state, oursOnce, anchorOnce, "the cached page did not show",
+                "libtiff cannot decode the page"))
             return;
-        }
-        state.SetIterationTime(g_times.lastOurs());
     }
     state.counters["ours_median_ms"] = 1000 * g_times.oursMedian();
     state.counters["libtiff_median_ms"] = 1000 * g_times.anchorMedian();
