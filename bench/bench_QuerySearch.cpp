@@ -213,20 +213,6 @@ double localRun(
     return seconds(timer);
 }
 
-// Times ours and the anchor once each per turn; false when a statement failed (skipped then).
-template<typename Ours, typename Anchor>
-bool measureTurns(benchmark::State &state, ::bench::PairedTimes &times, Ours ours, Anchor anchor)
-{
-    for (auto _ : state) {
-        if (times.measure(ours, anchor) != ::bench::PairedTimes::Turn::Ok) {
-            state.SkipWithError("a statement failed");
-            return false;
-        }
-        state.SetIterationTime(times.lastOurs());
-    }
-    return true;
-}
-
 void reportPair(const char *what, const ::bench::PairedTimes &times, double goalMs)
 {
     ::bench::printRatio(std::string(what) + " / the same without the index (time)", times.ratio());
@@ -255,9 +241,12 @@ void hostSearch(benchmark::State &state, bool whole)
         run << qs::documentSearch(data.dialect(), kData, criteria);
     run << qs::pageSearch(data.dialect(), kData, criteria);
     ::bench::PairedTimes times;
-    if (!measureTurns(
-            state, times, [&] { return hostRun(data, run); }, [&] { return hostRun(plain, run); }))
-        return;
+    for (auto _ : state) {
+        if (!times.turn(
+                state, [&] { return hostRun(data, run); }, [&] { return hostRun(plain, run); },
+                "a statement failed", "a statement without the index failed"))
+            return;
+    }
     reportPair(whole ? "host kit, whole search (documents, then pages)" : "host kit, word filter",
         times, whole ? 0 : 20);
 }
@@ -281,10 +270,13 @@ void localSearch(benchmark::State &state, bool whole)
     indexed << *local::pageSearch(criteria, true);
     unindexed << *local::pageSearch(criteria, false);
     ::bench::PairedTimes times;
-    if (!measureTurns(
-            state, times, [&] { return localRun(*scratch->store, indexed); },
-            [&] { return localRun(*scratch->store, unindexed); }))
-        return;
+    for (auto _ : state) {
+        if (!times.turn(
+                state, [&] { return localRun(*scratch->store, indexed); },
+                [&] { return localRun(*scratch->store, unindexed); }, "a statement failed",
+                "a statement without the index failed"))
+            return;
+    }
     reportPair(whole ? "SQLite, whole search (documents, then pages)" : "SQLite, word filter",
         times, whole ? 0 : 20);
 }
