@@ -1,5 +1,6 @@
 #include "tools/corpus/CorpusWriter.h"
 
+#include "data/CorpusStatements.h"
 #include "data/PageRows.h"
 #include "data/ScanStatements.h"
 #include "platform/sql/HostSession.h"
@@ -69,14 +70,10 @@ Ids insertAll(sql::HostSession &session, const std::optional<sql::HostStatement>
 Ids bulkInsert(sql::HostSession &session, const QString &catalog, const QString &table,
     const QStringList &columns, const QString &idColumn, const QList<QVariantList> &rows)
 {
-    const sql::SqlDialect &dialect = session.dialect();
-    const auto name = dialect.qualifiedName(catalog, table);
-    if (!name)
-        return Ids::failure(u"not a catalog name: "_s + catalog);
-    const QString places = QStringList(columns.size(), u"?"_s).join(u',');
-    const auto text = dialect.insertReturningId(
-        u"INSERT INTO %1(%2) VALUES(%3)"_s.arg(*name, columns.join(u','), places), idColumn);
-    return insertAll(session, sql::HostStatement {session.catalog(), *text, {}, {idColumn}}, rows);
+    return insertAll(session,
+        statements::corpus::hostInsert(
+            session.dialect(), session.catalog(), catalog, table, columns, idColumn),
+        rows);
 }
 
 // The headers and documents; gives each document's ManifestDocsId in corpus order.
@@ -199,18 +196,22 @@ private:
 QString sqliteWrite(const sql::SqliteConnection &store, const QList<CorpusDocument> &corpus,
     const QString &password)
 {
+    using statements::corpus::localInsert;
     SqliteInsert header(
-        store, u"INSERT INTO ManifestHeader(ManifestNumber,DateCreated) VALUES(?,?)"_s);
+        store, localInsert(u"ManifestHeader"_s, {u"ManifestNumber"_s, u"DateCreated"_s}));
     SqliteInsert document(store,
-        u"INSERT INTO ManifestDocs(ManifestHeaderId,DocumentNumber,FileDrawer,FileName,"
-        "FileDocument,Pages) VALUES(?,?,?,?,?,?)"_s);
+        localInsert(u"ManifestDocs"_s,
+            {u"ManifestHeaderId"_s, u"DocumentNumber"_s, u"FileDrawer"_s, u"FileName"_s,
+                u"FileDocument"_s, u"Pages"_s}));
     SqliteInsert text(store,
-        u"INSERT INTO DocText(DocImageId,ManifestDocsId,PageNumber,TiffName,DocText,ZipTextFile) "
-        "VALUES(?,?,?,?,?,?)"_s);
-    SqliteInsert note(store, u"INSERT INTO DocNotes(Id,NoteText) VALUES(?,?)"_s);
-    SqliteInsert image(store, u"INSERT INTO DocImage(DocImageId,ImageFile) VALUES(?,?)"_s);
+        localInsert(u"DocText"_s,
+            {u"DocImageId"_s, u"ManifestDocsId"_s, u"PageNumber"_s, u"TiffName"_s, u"DocText"_s,
+                u"ZipTextFile"_s}));
+    SqliteInsert note(store, localInsert(u"DocNotes"_s, {u"Id"_s, u"NoteText"_s}));
+    SqliteInsert image(store, localInsert(u"DocImage"_s, {u"DocImageId"_s, u"ImageFile"_s}));
     SqliteInsert position(store,
-        u"INSERT INTO CharPos(DocTextId,ResolutionX,ResolutionY,CharPosZipFile) VALUES(?,?,?,?)"_s);
+        localInsert(u"CharPos"_s,
+            {u"DocTextId"_s, u"ResolutionX"_s, u"ResolutionY"_s, u"CharPosZipFile"_s}));
     std::optional<qint64> headerId;
     for (qsizetype i = 0; i < corpus.size(); ++i) {
         const CorpusDocument &d = corpus[i];
