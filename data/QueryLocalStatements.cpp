@@ -196,6 +196,9 @@ QStringList wordIndexStatements()
         u"CREATE TRIGGER DocTextWordsUpdate AFTER UPDATE ON DocText BEGIN "_s + forget + u' '
             + learn + u" END"_s,
         u"CREATE INDEX IF NOT EXISTS DocTextPages ON DocText (ManifestDocsId, TiffName)"_s,
+        // The page statement asks each found page for its note: without this, a scan of all
+        // notes per page.
+        u"CREATE INDEX IF NOT EXISTS DocNotesPages ON DocNotes (Id)"_s,
     };
 }
 

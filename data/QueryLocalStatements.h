@@ -68,8 +68,9 @@ QString manifestTotals();
 /// Values: none. A row when the store has the word index.
 QString wordIndexExists();
 /// The statements that make the word index of DocText (an FTS5 trigram index over its text,
-/// kept in step by triggers) and the index of DocText's pages by document, after dropping an
-/// older word index. Run after DocText is made, in the same transaction.
+/// kept in step by triggers), the index of DocText's pages by document and that of the notes
+/// by page, after dropping an older word index. Run after DocText and DocNotes are made, in the
+/// same transaction.
 QStringList wordIndexStatements();
 
 } // namespace vellix::statements::query::local
