@@ -3,6 +3,8 @@
 // Benchmarks print the ratio of our path to its anchor measured in the same run: each program
 // names its pairs and runs through runWithRatios() instead of benchmark_main.
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -39,6 +41,20 @@ public:
             return o < 0 ? Turn::OursFailed : Turn::AnchorFailed;
         add(o, b);
         return Turn::Ok;
+    }
+    // One iteration of a paired benchmark: measure(), then the iteration's manual time is
+    // ours; a failed side skips the benchmark with its text. False when it skipped.
+    template<typename Ours, typename Anchor>
+    bool turn(benchmark::State &state, Ours &&ours, Anchor &&anchor, const char *oursFailed,
+        const char *anchorFailed)
+    {
+        const Turn measured = measure(ours, anchor);
+        if (measured != Turn::Ok) {
+            state.SkipWithError(measured == Turn::OursFailed ? oursFailed : anchorFailed);
+            return false;
+        }
+        state.SetIterationTime(lastOurs());
+        return true;
     }
     // Our time of the last pair added.
     double lastOurs() const { return m_ours.empty() ? 0 : m_ours.back(); }

@@ -90,14 +90,9 @@ void BM_RotateRightAgainstLeptonicaAndLibtiff(benchmark::State &state)
             pixDestroy(&read);
             return ok ? secondsSince(start) : -1.0;
         };
-        const bench::PairedTimes::Turn measured = g_rotate.measure(oursOnce, anchorOnce);
-        if (measured != bench::PairedTimes::Turn::Ok) {
-            state.SkipWithError(measured == bench::PairedTimes::Turn::OursFailed
-                    ? "the page tool failed"
-                    : "Leptonica or libtiff failed");
+        if (!g_rotate.turn(
+                state, oursOnce, anchorOnce, "the page tool failed", "Leptonica or libtiff failed"))
             return;
-        }
-        state.SetIterationTime(g_rotate.lastOurs());
     }
     state.counters["ours_median_ms"] = 1000 * g_rotate.oursMedian();
     state.counters["plain_median_ms"] = 1000 * g_rotate.anchorMedian();

@@ -110,14 +110,9 @@ void BM_PageAfterScanAgainstLibtiff(benchmark::State &state)
             const auto start = std::chrono::steady_clock::now();
             return bench::writePlainG4Tiff(path, rows) ? secondsSince(start) : -1.0;
         };
-        const bench::PairedTimes::Turn measured = g_page.measure(oursOnce, anchorOnce);
-        if (measured != bench::PairedTimes::Turn::Ok) {
-            state.SkipWithError(measured == bench::PairedTimes::Turn::OursFailed
-                    ? "the page could not be written"
-                    : "libtiff failed");
+        if (!g_page.turn(
+                state, oursOnce, anchorOnce, "the page could not be written", "libtiff failed"))
             return;
-        }
-        state.SetIterationTime(g_page.lastOurs());
     }
     state.counters["ours_median_ms"] = 1000 * g_page.oursMedian();
     state.counters["libtiff_median_ms"] = 1000 * g_page.anchorMedian();

@@ -1,6 +1,7 @@
 #include "query/QueryFrame.h"
 
 #include "data/LoginState.h"
+#include "query/QueryTexts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,11 +31,6 @@ constexpr FirstShowStep LocalFirstShow[] {FirstShowStep::FillDatabaseBox,
 
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
-
-QString loggedIn(const QString &userName)
-{
-    return u"Logged In: "_s + userName;
-}
 
 } // namespace
 
@@ -102,19 +98,19 @@ NotesRights notesRights(ViewerKind kind, int securityLevel, bool showNotes)
 
 StatusLine onlineActivationStatus(const QString &loginUserName)
 {
-    return {loggedIn(loginUserName), Green};
+    return {texts::loggedIn(loginUserName), Green};
 }
 
 StatusLine localActivationStatus(const QString &offlineFileStatus)
 {
-    return {u"OffLine Query: "_s + offlineFileStatus, Green};
+    return {texts::offLineQuery(offlineFileStatus), Green};
 }
 
 StatusLine localClosingStatus(bool logoffEnabled, const QString &userNameBoxText)
 {
     if (logoffEnabled)
-        return {loggedIn(userNameBoxText), Green};
-    return {u"Not Logged In"_s, Red};
+        return {texts::loggedIn(userNameBoxText), Green};
+    return {texts::notLoggedIn(), Red};
 }
 
 std::span<const FirstShowStep> firstShowSteps(ViewerKind kind)

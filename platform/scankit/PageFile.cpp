@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <climits>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +142,64 @@ Bitmap transformed(const Bitmap &page, PageTransform transform)
     return {};
 }
 
+using ImageDecoded = Result<QImage, ImageStatus>;
+
+ImageDecoded readFailed(const QString &detail)
+{
+    return ImageDecoded::failure(
+        ImageStatus::ReadFailed, ImageResult::of(ImageStatus::ReadFailed, detail).text);
+}
+
+int dotsPerMetre(TIFF *t, ttag_t tag)
+{
+    float resolution = 0;
+    if (TIFFGetField(t, tag, &resolution) != 1 || !(resolution > 0))
+        return 0;
+    switch (tagOr<uint16_t>(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH)) {
+    case RESUNIT_INCH:
+        return int(std::lround(resolution / 0.0254));
+    case RESUNIT_CENTIMETER:
+        return int(std::lround(resolution * 100));
+    default:
+        return 0;
+    }
+}
+
+// A black-and-white page decoded by libtiff straight into the image's rows, which is most of
+// what showing a stored page costs. Nothing for other pages: the general reader takes them.
+std::optional<ImageDecoded> decodeBilevel(const QByteArray &bytes)
+{
+    QByteArray readable = bytes;
+    TiffMemory file(readable, "r");
+    TIFF *t = file.tiff();
+    if (t == nullptr)
+        return readFailed(file.error());
+    const auto photometric = tagOr<uint16_t>(t, TIFFTAG_PHOTOMETRIC, 0xffff);
+    if (tagOr<uint16_t>(t, TIFFTAG_SAMPLESPERPIXEL, 0) != 1
+        || tagOr<uint16_t>(t, TIFFTAG_BITSPERSAMPLE, 0) != 1 || TIFFIsTiled(t)
+        || (photometric != PHOTOMETRIC_MINISWHITE && photometric != PHOTOMETRIC_MINISBLACK))
+        return std::nullopt;
+    const auto width = tagOr<uint32_t>(t, TIFFTAG_IMAGEWIDTH, 0);
+    const auto height = tagOr<uint32_t>(t, TIFFTAG_IMAGELENGTH, 0);
+    if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX)
+        return readFailed(u"%1 x %2 pixels"_s.arg(width).arg(height));
+    QImage image(int(width), int(height), QImage::Format_Mono);
+    if (image.isNull() || TIFFScanlineSize(t) > image.bytesPerLine())
+        return readFailed(u"%1 x %2 pixels"_s.arg(width).arg(height));
+    // The colour table says which value is white, so the rows need no inverting.
+    const QList<QRgb> whiteFirst {qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    image.setColorTable(photometric == PHOTOMETRIC_MINISWHITE
+            ? whiteFirst
+            : QList<QRgb> {whiteFirst.last(), whiteFirst.first()});
+    for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(t, image.scanLine(int(y)), y, 0) < 0)
+            return readFailed(file.error());
+    }
+    image.setDotsPerMeterX(dotsPerMetre(t, TIFFTAG_XRESOLUTION));
+    image.setDotsPerMeterY(dotsPerMetre(t, TIFFTAG_YRESOLUTION));
+    return ImageDecoded::success(std::move(image));
+}
+
 } // namespace
 
 Result<PageKind, ImageStatus> pageKindOf(const QByteArray &bytes)
@@ -191,6 +252,22 @@ Result<PageFile, ImageStatus> loadPageFile(const QString &path)
             ImageStatus::ReadFailed, ImageResult::of(ImageStatus::ReadFailed, path).text);
     }
     return Loaded::success(std::move(loaded));
+}
+
+Result<QImage, ImageStatus> decodePageImage(const QByteArray &bytes)
+{
+    if (looksLikeTiff(bytes)) {
+        if (std::optional<ImageDecoded> bilevel = decodeBilevel(bytes))
+            return std::move(*bilevel);
+    }
+    Bitmap page;
+    const ImageResult read = page.loadFromData(bytes);
+    if (!read.ok())
+        return ImageDecoded::failure(read.status, read.text);
+    QImage image = page.toImage();
+    if (image.isNull())
+        return readFailed({});
+    return ImageDecoded::success(std::move(image));
 }
 
 Result<QByteArray, ImageStatus> encodePageTiff(const Bitmap &page, PageKind kind)

@@ -5,6 +5,7 @@
 #include "platform/scankit/ImageResult.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace vellix::scankit {
@@ -38,6 +39,11 @@ struct PageFile
 /// Reads a page file the tools can change: the bytes once, the kind checked, then the image.
 /// Failures name the file in their text; nothing is written.
 [[nodiscard]] Result<PageFile, ImageStatus> loadPageFile(const QString &path);
+
+/// The first image of an image file's bytes, for showing: a black-and-white TIFF page keeps 1
+/// bit per pixel (its colour table telling white from black), other pages come as
+/// Bitmap::toImage() gives them. ReadFailed for bytes that are not a readable image.
+[[nodiscard]] Result<QImage, ImageStatus> decodePageImage(const QByteArray &bytes);
 
 /// Encodes a page as a single-image TIFF of that kind, with the page's resolution: black and
 /// white as encodeG4Tiff() does, gray and colour with Deflate and horizontal prediction. A page

@@ -1,6 +1,9 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
+// Posting's row of DocText beside the search's page row: one program holds both, so they must
+// never share a name (two layouts under one name break whichever copy the linker keeps).
+#include "data/PageRows.h"
 
 #include <gtest/gtest.h>
 

@@ -340,3 +340,37 @@ TEST(PageToolFiles, AFailedWriteKeepsTheOldFile)
         GTEST_SKIP() << child.notRun.toStdString();
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
+
+// A page shown from its bytes looks as the kit's reader sees it, 1-bit pages staying 1-bit
+// with their resolution; a cut or foreign file is refused.
+TEST(PageImage, DecodesAsTheKitSeesIt)
+{
+    const Layout layouts[] = {
+        {"G4 min-is-white", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4},
+        {"1-bit min-is-black, uncompressed", 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_NONE},
+        {"two images", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 2},
+        {"8-bit gray", 8, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW},
+        {"24-bit colour", 8, 3, PHOTOMETRIC_RGB, COMPRESSION_NONE},
+    };
+    for (const Layout &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        TempHome home;
+        const QString path = home.file(u"D00001.tif"_s);
+        ASSERT_TRUE(writeFixture(path, layout));
+        const Result<QImage, ImageStatus> image = decodePageImage(bytesOf(path));
+        ASSERT_TRUE(image.ok()) << image.text.toStdString();
+        EXPECT_TRUE(samePixels(image.value, seenPage(path)));
+        if (layout.bits == 1) {
+            EXPECT_EQ(image.value.format(), QImage::Format_Mono);
+            EXPECT_EQ(std::lround(image.value.dotsPerMeterX() * 0.0254), 200);
+            EXPECT_EQ(std::lround(image.value.dotsPerMeterY() * 0.0254), 100);
+        }
+    }
+
+    TempHome home;
+    const QString path = home.file(u"D00001.tif"_s);
+    ASSERT_TRUE(writeFixture(path, {"G4", 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4}));
+    const QByteArray g4 = bytesOf(path);
+    for (const QByteArray &bad : {g4.left(g4.size() / 3), QByteArray("II*\0", 4), QByteArray()})
+        EXPECT_EQ(decodePageImage(bad).status, ImageStatus::ReadFailed) << bad.size();
+}

@@ -1,0 +1,135 @@
+#include "query/PageCache.h"
+
+#include "common/AtomicFile.h"
+#include "common/Utils.h"
+#include "platform/archive/PageArchive.h"
+#include "platform/scankit/PageFile.h"
+#include "query/QueryTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::query {
+
+namespace {
+
+using Decoded = Result<QImage, PageStatus>;
+
+QString padded(int number)
+{
+    return PadLeftZeros(QString::number(number), 4);
+}
+
+qint64 measuredFreeBytes(const QString &folder)
+{
+    qint64 freeBytes = -1;
+    qint64 totalBytes = -1;
+    return DriveFreeSpace(folder, freeBytes, totalBytes) ? freeBytes : -1;
+}
+
+Decoded decodeEntry(const QByteArray &tiff)
+{
+    Result<QImage, scankit::ImageStatus> image = scankit::decodePageImage(tiff);
+    if (!image)
+        return Decoded::failure(PageStatus::DecodeFailed, image.text);
+    return Decoded::success(std::move(image.value));
+}
+
+} // namespace
+
+QString cacheBaseName(const PageKey &key)
+{
+    return u"M"_s + padded(key.manifestNumber) + u"D"_s + padded(key.manDocNum) + u"P"_s
+        + padded(key.pageNumber);
+}
+
+QString cacheFileName(const PageKey &key)
+{
+    return cacheBaseName(key) + u".zip"_s;
+}
+
+bool mayWriteCache(bool programFolderWritable, qint64 freeBytes)
+{
+    return programFolderWritable && freeBytes > kCacheMinFreeBytes;
+}
+
+QString offlineFileCacheFolder(const QString &programFolder, const QString &offlineFile)
+{
+    return QDir(programFolder)
+        .filePath(u"QueryCache/Offline/"_s + QFileInfo(offlineFile).completeBaseName());
+}
+
+Result<QImage, PageStatus> decodePageArchive(
+    const QByteArray &archive, const QStringList &passwords, const QString &tiffName)
+{
+    std::optional<archive::ZipResult<archive::ZipEntry>> first;
+    for (const QString &password : passwords) {
+        auto entry
+            = archive::extractPage(archive, password, tiffName, archive::FirstEntryFallback::Yes);
+        if (entry.status == archive::ZipStatus::NotFound)
+            return Decoded::failure(PageStatus::NotFound, texts::imageNotFound());
+        if (entry.ok())
+            return decodeEntry(entry.value.data);
+        // The traditional encryption's one check byte passes a wrong password now and then,
+        // which then shows as damage: the next password is tried either way.
+        if (!first)
+            first = std::move(entry);
+    }
+    const QString why
+        = first ? first->errorText() : archive::zipStatusText(archive::ZipStatus::BadPassword);
+    return Decoded::failure(PageStatus::ArchiveFailed, why);
+}
+
+PageCache::PageCache(
+    QString folder, QString programFolder, bool programFolderWritable, FreeBytesProbe probe)
+    : m_folder(std::move(folder))
+    , m_programFolder(std::move(programFolder))
+    , m_writable(programFolderWritable)
+    , m_probe(probe ? std::move(probe) : FreeBytesProbe(measuredFreeBytes))
+{ }
+
+QString PageCache::pathOf(const PageKey &key) const
+{
+    return QDir(m_folder).filePath(cacheFileName(key));
+}
+
+std::optional<QImage> PageCache::read(
+    const PageKey &key, const QStringList &passwords, const QString &tiffName) const
+{
+    const QString path = pathOf(key);
+    QFile file(path);
+    if (m_folder.isEmpty() || !file.exists())
+        return std::nullopt;
+    QByteArray archive;
+    if (file.open(QIODevice::ReadOnly))
+        archive = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError && !archive.isEmpty();
+    file.close();
+    if (readWhole) {
+        Decoded page = decodePageArchive(archive, passwords, tiffName);
+        if (page.ok())
+            return std::move(page.value);
+    }
+    // A cut or damaged file would fail every time; without it the page comes from the
+    // database again and is cached anew.
+    if (m_writable)
+        QFile::remove(path);
+    return std::nullopt;
+}
+
+Result<None, PageCache::WriteStatus> PageCache::store(
+    const PageKey &key, const QByteArray &archive) const
+{
+    using Stored = Result<None, WriteStatus>;
+    if (m_folder.isEmpty() || !mayWriteCache(m_writable, m_probe(m_programFolder)))
+        return Stored {WriteStatus::Skipped, {}, {}};
+    const Result<> written = writeFileAtomically(pathOf(key), archive);
+    if (!written)
+        return Stored::failure(WriteStatus::Failed, texts::pageNotCached(written.text));
+    return Stored::success();
+}
+
+} // namespace vellix::query

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "query/QueryBackend.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vellix::query::test {
+
+using namespace Qt::StringLiterals;
+
+// A store for the query rules' tests. Lists come from a table of index rows (drawer, file,
+// document), as the host procedures and the local statements give them: the distinct values
+// of the level among the rows matching every non-empty value. Page archives come from a map
+// by DocImageId. Every answer comes later, from the event loop.
+class FakeBackend : public QueryBackend
+{
+public:
+    struct Row
+    {
+        QString drawer, file, document;
+    };
+    QList<Row> rows;
+    QList<ListRequest> asked;
+    std::optional<Level> failOn;
+    QMap<int, QByteArray> archives;
+    QList<int> fetched;
+    QString fetchError; // when set, every page fetch fails with it
+
+    void fillList(const ListRequest &request, Done<QStringList> done) override
+    {
+        asked << request;
+        Result<QStringList> answer = failOn == request.level
+            ? Result<QStringList>::failure(u"Could not find stored procedure 'FileName'."_s)
+            : Result<QStringList>::success(listFor(request));
+        QTimer::singleShot(0, this, [done, answer] { done(answer); });
+    }
+    void fetchPageArchive(int docImageId, Done<std::optional<QByteArray>> done) override
+    {
+        fetched << docImageId;
+        using Fetched = Result<std::optional<QByteArray>>;
+        Fetched answer = !fetchError.isEmpty() ? Fetched::failure(fetchError)
+            : archives.contains(docImageId)    ? Fetched::success(archives.value(docImageId))
+                                               : Fetched::success(std::nullopt);
+        QTimer::singleShot(0, this, [done, answer] { done(answer); });
+    }
+    void findDocuments(const SearchRequest &, Done<QList<DocumentRow>>) override { }
+    void findPages(const SearchRequest &, Done<QList<PageResultRow>>) override { }
+    void fetchPageText(const PageTextRequest &, Done<PageText>) override { }
+
+private:
+    QStringList listFor(const ListRequest &r) const
+    {
+        QStringList values;
+        for (const Row &row : rows) {
+            const Choice c {row.drawer, row.file, row.document};
+            const QList<Level> others = listsAfterCloseUp(r.level);
+            const auto matches = [&](Level level, const QString &wanted) {
+                return wanted.isEmpty() || c[level].compare(wanted, Qt::CaseInsensitive) == 0;
+            };
+            if (matches(others[0], r.first) && matches(others[1], r.second)
+                && !values.contains(c[r.level]))
+                values << c[r.level];
+        }
+        values.sort();
+        return values;
+    }
+};
+
+// Starts an asynchronous call and turns the event loop until its answer came; the answer must
+// not come inside the call.
+template<class R>
+R runToEnd(const std::function<void(std::function<void(R)>)> &start)
+{
+    std::optional<R> result;
+    start([&](R r) { result = std::move(r); });
+    EXPECT_FALSE(result.has_value()) << "answered inside the call";
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return std::move(*result);
+}
+
+} // namespace vellix::query::test
