@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <span>
 
 // What the two document viewers share as a frame, without widgets: layout figures, the rights
