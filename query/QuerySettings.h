@@ -96,8 +96,10 @@ enum class ClosingWrite {
 };
 
 /// At close: when the folder is writable and any value differs from what was read, all sixteen
-/// are written (floats as floats, boxes truncated to integers by the window beforehand), in the
-/// order the file has always had them. The online viewer compares the notes check mark with
+/// are written (floats as floats, boxes truncated to integers by the window beforehand): the
+/// splitters, Form, Show, HighlightWords, the OCR text dialog, the notes window. The splitters
+/// must give the proportion they keep, not one measured back from pixels, or every close would
+/// count as a change. The online viewer compares the notes check mark with
 /// the login's ShowNotes, the local one with the Show value it read: the caller puts that into
 /// read.showNotes.
 ClosingWrite writeAtClosing(IniFile &ini, const QuerySettings &read, const QuerySettings &current,
