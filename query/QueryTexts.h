@@ -7,6 +7,20 @@ namespace vellix::query::texts {
 
 using namespace Qt::StringLiterals;
 
+// Status panel 2
+inline QString loggedIn(const QString &userName)
+{
+    return u"Logged In: "_s + userName;
+}
+inline QString notLoggedIn()
+{
+    return u"Not Logged In"_s;
+}
+inline QString offLineQuery(const QString &offlineFileStatus)
+{
+    return u"OffLine Query: "_s + offlineFileStatus;
+}
+
 // Page loading
 inline QString imageNotFound()
 {
