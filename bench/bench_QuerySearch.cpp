@@ -50,7 +50,7 @@ corpus::CorpusOptions chunkOptions(int chunk)
     options.documents = kDocumentsPerChunk;
     options.pagesPerDocument = kPagesPerDocument;
     options.documentsPerManifest = 100;
-    options.wordsPerPage = 300;
+    options.wordsPerPage = 335; // about 2,500 characters
     options.fillerWords = 20000;
     options.pagelessEvery = 0;
     options.noteEvery = 10;
