@@ -70,7 +70,7 @@ public:
     virtual void findDocuments(const SearchRequest &request, Done<QList<DocumentRow>> done) = 0;
     /// The matching pages of the matching documents, one row per page, ordered by document and
     /// page number. Locally Note is false and the notes are not searched.
-    virtual void findPages(const SearchRequest &request, Done<QList<PageRow>> done) = 0;
+    virtual void findPages(const SearchRequest &request, Done<QList<PageResultRow>> done) = 0;
 
     /// The page's archive (`ImageFile`), byte for byte; nothing when the store has no row for
     /// docImageId.

@@ -50,7 +50,7 @@ public:
         QTimer::singleShot(0, this, [done, answer] { done(answer); });
     }
     void findDocuments(const SearchRequest &, Done<QList<DocumentRow>>) override { }
-    void findPages(const SearchRequest &, Done<QList<PageRow>>) override { }
+    void findPages(const SearchRequest &, Done<QList<PageResultRow>>) override { }
     void fetchPageText(const PageTextRequest &, Done<PageText>) override { }
 
 private:

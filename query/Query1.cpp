@@ -1,0 +1,80 @@
+#include "query/Query1.h"
+
+#include "data/LoginState.h"
+#include "platform/ui/PageView.h"
+#include "query/QueryTexts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::query {
+
+TQuery::TQuery(Deps deps, QWidget *parent)
+    : QueryWindowBase(std::move(deps), Edition::Online, parent)
+{
+    setObjectName(u"Query"_s);
+    setMaximumSize(1024, 768);
+    bSearch->setDefault(true);
+    bSearch->setAutoDefault(true);
+}
+
+void TQuery::FormCreate()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QueryWindowBase::FormCreate();
+    fillAllLists();
+    QApplication::restoreOverrideCursor();
+}
+
+QString TQuery::cacheFolder() const
+{
+    return m_state.QueryCacheFolder;
+}
+
+void TQuery::searchFound()
+{
+    ImageEnView1->setZoom(seZoom->value());
+    showFullPageTab(true);
+    setNavigationEnabled(true);
+}
+
+void TQuery::loadFinished(bool)
+{
+    if (notesChecked())
+        m_notes->editButton()->setEnabled(!m_results.shownPages().isEmpty());
+}
+
+void TQuery::resetDone()
+{
+    showFullPageTab(false);
+    if (notesChecked())
+        m_notes->editButton()->setEnabled(false);
+}
+
+QString TQuery::activatedPanelText() const
+{
+    return texts::loggedIn(m_state.LoginUserName);
+}
+
+void TQuery::firstShow()
+{
+    showFullPageTab(false);
+    const bool mayNote = m_state.SecurityLevel < 3;
+    Notes1->setEnabled(mayNote);
+    cbNotes2->setEnabled(mayNote);
+    const bool show = mayNote && m_state.ShowNotes;
+    Notes1->setChecked(show);
+    m_notes->setVisible(show);
+    if (show && m_state.SecurityLevel == 1)
+        m_notes->raise();
+    lcDrawer->setFocus();
+}
+
+} // namespace vellix::query
