@@ -1,0 +1,145 @@
+#pragma once
+
+#include "FakeBackend.h"
+#include "data/LoginState.h"
+#include "data/TaskWindows.h"
+#include "platform/archive/PageArchive.h"
+#include "platform/scankit/Bitmap.h"
+#include "platform/scankit/TiffWriter.h"
+#include "platform/ui/PageView.h"
+#include "query/Query1.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace vellix::query::test {
+
+inline const QString kPassword = u"Zx9Password10012"_s;
+
+inline QByteArray pageArchive(const QString &tiffName)
+{
+    QImage image(80, 60, QImage::Format_Mono);
+    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    image.fill(0);
+    QByteArray tiff;
+    EXPECT_TRUE(scankit::encodeG4Tiff(scankit::Bitmap::fromImage(image), tiff).ok());
+    return archive::buildPageArchive(tiff, tiffName, kPassword).value;
+}
+
+// A document of manifest 1 with number n and the given page count, and its pages.
+inline DocumentRow document(int n, int pageCount, const QString &drawer = u"Drawer"_s)
+{
+    DocumentRow d;
+    d.ManifestHeaderId = 1;
+    d.ManifestNumber = 1 + n % 7;
+    d.ManDocNum = n;
+    d.DocumentNumber = QString::number(d.ManifestNumber) + u"-"_s + QString::number(n);
+    d.FileDrawer = drawer;
+    d.FileName = u"File %1"_s.arg(n % 3);
+    d.FileDocument = u"Doc %1"_s.arg(n);
+    d.PageCount = pageCount;
+    d.ManifestDocsId = 100 + n;
+    return d;
+}
+
+inline PageResultRow page(int docsId, int number)
+{
+    PageResultRow p;
+    p.ManifestDocsId = docsId;
+    p.DocTextId = docsId * 10 + number;
+    p.DocImageId = docsId * 10 + number;
+    p.PageNumber = number;
+    p.TiffName = u"D%1"_s.arg(docsId * 10 + number, 5, 10, QLatin1Char('0'));
+    return p;
+}
+
+// The online window on a FakeBackend, shown offscreen, its lists filled.
+struct OnlineWindow
+{
+    vellix::test::TempHome home;
+    LoginState state;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    FakeBackend *backend = nullptr;
+    std::unique_ptr<TQuery> window;
+
+    OnlineWindow()
+    {
+        state.ProgramFolder = home.path();
+        state.ProgramFolderWritable = true;
+        state.QueryCacheFolder = home.file(u"QueryCache/10012"_s);
+        QDir().mkpath(state.QueryCacheFolder); // the host login makes it
+        state.SecurityLevel = 1;
+        state.LoginUserName = u"owner@example.com"_s;
+        auto fake = std::make_unique<FakeBackend>();
+        backend = fake.get();
+        backend->rows
+            = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}, {u"Owner's"_s, u"File 2"_s, u"Doc 2"_s}};
+        window = std::make_unique<TQuery>(QueryWindowBase::Deps {state, windows, prompter, nullptr,
+            choice, std::move(fake), [] { return QStringList {kPassword}; }});
+        window->FormCreate();
+        window->show();
+        QTest::qWaitFor([&] { return backend->asked.size() >= 3 && !pendingEvents(); });
+    }
+    ~OnlineWindow() { window.reset(); }
+
+    static bool pendingEvents()
+    {
+        QCoreApplication::processEvents();
+        return false;
+    }
+
+    template<class T>
+    T *control(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+    QTableView *documentsGrid() const { return control<QTableView>("wwDBGrid1"); }
+    QTableView *pagesGrid() const { return control<QTableView>("wwDBGrid2"); }
+
+    // Puts documents with their pages into the store, one archive per page.
+    void store(const QList<DocumentRow> &documents)
+    {
+        backend->documents = documents;
+        backend->pages.clear();
+        for (const DocumentRow &d : documents) {
+            for (int p = 1; p <= d.PageCount; ++p) {
+                backend->pages << page(d.ManifestDocsId, p);
+                backend->archives[backend->pages.last().DocImageId]
+                    = pageArchive(backend->pages.last().TiffName);
+            }
+        }
+    }
+
+    // Types the words, presses Search and waits for the search's end.
+    void search(const QString &words)
+    {
+        control<QLineEdit>("dbTextSearch")->setText(words);
+        bool ended = false;
+        auto c
+            = QObject::connect(window.get(), &QueryWindowBase::searchEnded, [&] { ended = true; });
+        control<QPushButton>("bSearch")->click();
+        QTest::qWaitFor([&] { return ended; }, 10000);
+        QObject::disconnect(c);
+    }
+    bool waitForLoad()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return !window->isBusy() && !window->results().shownPages().isEmpty()
+                    && control<ui::PageView>("ImageEnView1")->hasImage();
+            },
+            10000);
+    }
+};
+
+} // namespace vellix::query::test
