@@ -2,6 +2,7 @@
 
 #include "data/LoginState.h"
 #include "platform/ui/PageView.h"
+#include "platform/ui/Prompter.h"
 #include "query/QueryTexts.h"
 
 #include <QAction>
@@ -29,8 +30,13 @@ void TQuery::FormCreate()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QueryWindowBase::FormCreate();
-    fillAllLists();
-    QApplication::restoreOverrideCursor();
+    // The host objects first: the lists and searches read DocNotes.
+    backend().prepare([this](Result<> prepared) {
+        QApplication::restoreOverrideCursor();
+        if (!prepared)
+            m_prompter.warning(prepared.text);
+        fillAllLists();
+    });
 }
 
 QString TQuery::cacheFolder() const

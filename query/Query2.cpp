@@ -137,6 +137,7 @@ void TQuery2::bdbLocationClick()
         dbDatabase->setToolTip(info.absoluteFilePath());
         m_handlersAttached = false;
         const QString customer = info.fileName().mid(1, 5);
+        m_customer = customer;
         if (!m_state.LoggedIn)
             m_state.QueryCacheFolder
                 = QDir(m_state.ProgramFolder).filePath(u"QueryCache/"_s + customer);

@@ -23,6 +23,8 @@ public:
     void bdbLocationClick();
     /// The offline file's name and date, as panel 2 shows it.
     const QString &statusText() const { return m_statusText; }
+    /// The customer number of the chosen offline file; empty before a choice.
+    const QString &customerNumber() const { return m_customer; }
 
     /// Whether name is an offline database file name: "C" and five digits at the start.
     static bool isOfflineFileName(const QString &fileName);
@@ -47,6 +49,7 @@ private:
     QLineEdit *dbDatabase = nullptr;
     QPushButton *bdbLocation = nullptr;
     QString m_statusText;
+    QString m_customer;
 };
 
 } // namespace vellix::query

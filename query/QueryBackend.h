@@ -59,6 +59,10 @@ public:
     using QObject::QObject;
     ~QueryBackend() override = default;
 
+    /// Makes what the store needs before its first list: the online window's host objects.
+    /// By default there is nothing to make.
+    virtual void prepare(Done<None> done);
+
     /// The values of one index level that occur with the request's two values (empty values
     /// do not narrow), one per row in the order the list shows them.
     virtual void fillList(const ListRequest &request, Done<QStringList> done) = 0;

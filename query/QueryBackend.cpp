@@ -1,0 +1,12 @@
+#include "query/QueryBackend.h"
+
+#include <QTimer>
+
+namespace vellix::query {
+
+void QueryBackend::prepare(Done<None> done)
+{
+    QTimer::singleShot(0, this, [done] { done(Result<>::success()); });
+}
+
+} // namespace vellix::query
