@@ -24,14 +24,14 @@ namespace vellix::query::test {
 
 inline const QString kPassword = u"Zx9Password10012"_s;
 
-inline QByteArray pageArchive(const QString &tiffName)
+inline QByteArray pageArchive(const QString &tiffName, const QString &password = kPassword)
 {
     QImage image(80, 60, QImage::Format_Mono);
     image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     image.fill(0);
     QByteArray tiff;
     EXPECT_TRUE(scankit::encodeG4Tiff(scankit::Bitmap::fromImage(image), tiff).ok());
-    return archive::buildPageArchive(tiff, tiffName, kPassword).value;
+    return archive::buildPageArchive(tiff, tiffName, password).value;
 }
 
 // A document of manifest 1 with number n and the given page count, and its pages.

@@ -1,0 +1,187 @@
+#include "QueryWindowFixture.h"
+#include "data/LocalStore.h"
+#include "data/QueryHostObjects.h"
+#include "platform/sql/SqliteConnection.h"
+#include "query/HostQueryBackend.h"
+#include "query/LocalQueryBackend.h"
+#include "query/Query2.h"
+#include "tests/host/HostKitSupport.h"
+#include "tests/support/HostFixture.h"
+#include "tests/support/SearchCorpus.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vellix;
+using namespace vellix::query;
+using namespace vellix::query::test;
+using namespace vellix::test;
+
+namespace {
+
+const QString kData = u"Cust20091a"_s;
+const QString kImages = u"Cust20091IMGa"_s;
+
+const QList<CorpusDocument> &corpus()
+{
+    static const QList<CorpusDocument> documents = makeSearchCorpus({.documents = 12});
+    return documents;
+}
+
+// The documents of drawer that have pages, by their numbers.
+QStringList documentsWithPages(const QString &drawer)
+{
+    QStringList keys;
+    for (const CorpusDocument &d : corpus()) {
+        if (d.fileDrawer == drawer && !d.pages.isEmpty())
+            keys << d.key();
+    }
+    keys.sort();
+    return keys;
+}
+
+QStringList shownDocuments(const QueryWindowBase &window)
+{
+    QStringList keys;
+    for (int r = 0; r < window.results().shownDocuments().size(); ++r)
+        keys << window.results().document(r).DocumentNumber;
+    keys.sort();
+    return keys;
+}
+
+// Chooses the first document's drawer, searches and waits for the first page.
+void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }, 20000))
+        << prompter.texts().join(u'|').toStdString();
+    window.comboCloseUp(Level::Drawer, corpus().first().fileDrawer);
+    QTest::qWait(300);
+    bool ended = false;
+    QObject::connect(&window, &QueryWindowBase::searchEnded, [&] { ended = true; });
+    window.bSearchClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window.isBusy()
+                && window.findChild<ui::PageView *>(u"ImageEnView1"_s)->hasImage();
+        },
+        20000))
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(shownDocuments(window), documentsWithPages(corpus().first().fileDrawer));
+}
+
+class QueryWindowHost : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (prepared)
+            return;
+        ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), kData, kImages));
+        sql::HostSession data(hostServer(), kData);
+        ASSERT_TRUE(ensureQueryHostObjects(data).ok());
+        ASSERT_TRUE(writeCorpus(data, corpus()).isEmpty());
+        sql::HostSession images(hostServer(), kImages);
+        for (const CorpusDocument &d : corpus()) {
+            for (const CorpusPage &p : d.pages) {
+                ASSERT_TRUE(images
+                                .execNonQuery(u"INSERT INTO DocImage(DocImageId, ImageFile) "
+                                              "VALUES(?, ?)"_s,
+                                    {p.docImageId, pageArchive(p.tiffName)})
+                                .ok());
+            }
+        }
+        prepared = true;
+    }
+    static inline bool prepared = false;
+};
+
+} // namespace
+
+// The online window on the host kit: lists, a search by drawer, the first page fetched from
+// the image database and kept in the cache.
+TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
+{
+    TempHome home;
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    state.QueryCacheFolder = home.file(u"QueryCache/20091"_s);
+    QDir().mkpath(state.QueryCacheFolder);
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    const auto passwords = [] { return QStringList {kPassword}; };
+    TQuery window({state, windows, prompter, nullptr, choice,
+        std::make_unique<HostQueryBackend>(hostServer(), kData, kImages, passwords), passwords});
+    window.FormCreate();
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter));
+    EXPECT_EQ(QDir(state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
+}
+
+// The local window on an offline database file: the file is opened read-only, so a search and
+// a page load leave its bytes and its date as they were; its own archive password opens it.
+TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
+{
+    TempHome home;
+    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
+    {
+        sql::SqliteConnection store;
+        ASSERT_TRUE(store.open(QDir(home.path()).filePath(localStoreFileName())).ok());
+        ASSERT_TRUE(writeCorpus(store, corpus()).isEmpty());
+        for (const CorpusDocument &d : corpus()) {
+            for (const CorpusPage &p : d.pages) {
+                QSqlQuery insert = store.query();
+                insert.prepare(u"INSERT INTO DocImage(DocImageId, ImageFile) VALUES(?, ?)"_s);
+                insert.addBindValue(p.docImageId);
+                insert.addBindValue(pageArchive(p.tiffName, u"Zx9Password20091"_s));
+                ASSERT_TRUE(insert.exec());
+            }
+        }
+    }
+    const QString offline = home.file(u"C20091.mdb"_s);
+    ASSERT_TRUE(QFile::rename(QDir(home.path()).filePath(localStoreFileName()), offline));
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(offline);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QByteArray bytes = fileBytes(offline);
+
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
+    LocalQueryBackend *store = backend.get();
+    QPointer<TQuery2> self;
+    const auto passwords = [&] {
+        return QStringList {u"wrong"_s, self ? u"Zx9Password"_s + self->customerNumber() : u""_s};
+    };
+    TQuery2 window(
+        {state, windows, prompter, nullptr, choice, std::move(backend), passwords},
+        [store](const QString &file, auto done) { store->openStore(file, true, done); },
+        [&](QWidget *, const QString &) { return offline; });
+    self = &window;
+    window.FormCreate();
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter));
+    EXPECT_EQ(window.customerNumber(), u"20091"_s);
+    EXPECT_TRUE(window.statusText().startsWith(u"C20091.mdb ("_s));
+    EXPECT_TRUE(QFile::exists(home.file(u"Query1.txt"_s)));
+    EXPECT_TRUE(QFile::exists(home.file(u"Query4.txt"_s)));
+    EXPECT_EQ(fileBytes(offline), bytes);
+    EXPECT_EQ(QFileInfo(offline).lastModified(), stamp);
+}
