@@ -36,9 +36,9 @@ public:
                                    : sql::SqliteConnection::Mode::ReadWrite;
         if (auto opened = store->open(path, mode); !opened)
             return Result<>::failure(opened.text);
-        for (const char *table : {"ManifestHeader", "ManifestDocs", "DocText", "DocImage"}) {
+        for (const QString &table : ls::documentTables()) {
             QSqlQuery probe = store->query();
-            if (!probe.exec(u"SELECT 1 FROM %1 LIMIT 0"_s.arg(QLatin1String(table))))
+            if (!probe.exec(ls::tableProbe(table)))
                 return Result<>::failure(probe.lastError().text());
         }
         const Result<bool> index = hasWordIndex(*store);

@@ -57,7 +57,7 @@ QTableView *makeGrid(
     grid->verticalHeader()->hide();
     const int charWidth = grid->fontMetrics().averageCharWidth();
     for (int c = 0; c < model->columns().size(); ++c)
-        grid->setColumnWidth(c, model->columns()[c].width * charWidth + 8);
+        grid->setColumnWidth(c, model->columns()[c].width * charWidth + 16);
     return grid;
 }
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -26,9 +27,18 @@ inline const QString kPassword = u"Zx9Password10012"_s;
 
 inline QByteArray pageArchive(const QString &tiffName, const QString &password = kPassword)
 {
-    QImage image(80, 60, QImage::Format_Mono);
-    image.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    image.fill(0);
+    // A letter-like page: a title and lines of "text", so a look at the window shows a page.
+    QImage drawn(850, 1100, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        painter.setPen(Qt::black);
+        painter.setFont(QFont(u"DejaVu Sans"_s, 28, QFont::Bold));
+        painter.drawText(80, 120, u"Page "_s + tiffName);
+        for (int y = 200; y < 1000; y += 40)
+            painter.fillRect(80, y, 500 + (y * 37) % 190, 12, Qt::black);
+    }
+    const QImage image = drawn.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
     QByteArray tiff;
     EXPECT_TRUE(scankit::encodeG4Tiff(scankit::Bitmap::fromImage(image), tiff).ok());
     return archive::buildPageArchive(tiff, tiffName, password).value;
