@@ -19,23 +19,6 @@ Result<T> failed(const sql::HostError &error)
     return Result<T>::failure(error.message());
 }
 
-// The choice a list request stands for: the two other levels' values.
-ChoiceRow listChoice(const ListRequest &request)
-{
-    Choice choice;
-    const QList<Level> others = listsAfterCloseUp(request.level);
-    choice[others[0]] = request.first;
-    choice[others[1]] = request.second;
-    return ChoiceRow {choice.drawer, choice.file, choice.document};
-}
-
-SearchCriteria criteriaOf(const SearchRequest &request)
-{
-    return makeSearchCriteria(
-        ChoiceRow {request.choice.drawer, request.choice.file, request.choice.document},
-        request.words);
-}
-
 Result<PageText> textOf(
     const sql::HostRows &rows, const QStringList &passwords, const QString &tiffName)
 {
@@ -110,7 +93,7 @@ void HostQueryBackend::fillList(const ListRequest &request, Done<QStringList> do
             sql::HostSession &session = job.session(db);
             const auto level = IndexLevel(int(request.level));
             auto rows
-                = session.exec(qs::indexList(session.dialect(), db, level, listChoice(request)));
+                = session.exec(qs::indexList(session.dialect(), db, level, requestChoice(request)));
             if (!rows.ok())
                 return failed<QStringList>(rows.error);
             QStringList values;

@@ -78,22 +78,6 @@ private:
 
 namespace {
 
-SearchCriteria criteriaOf(const SearchRequest &request)
-{
-    return makeSearchCriteria(
-        ChoiceRow {request.choice.drawer, request.choice.file, request.choice.document},
-        request.words);
-}
-
-ChoiceRow listChoice(const ListRequest &request)
-{
-    Choice choice;
-    const QList<Level> others = listsAfterCloseUp(request.level);
-    choice[others[0]] = request.first;
-    choice[others[1]] = request.second;
-    return ChoiceRow {choice.drawer, choice.file, choice.document};
-}
-
 DocumentRow documentOf(const LocalDocumentRow &l)
 {
     DocumentRow d;
@@ -173,7 +157,7 @@ void LocalQueryBackend::fillList(const ListRequest &request, Done<QStringList> d
     run<QStringList>(
         [request](LocalStoreWorker &w) {
             const auto statement
-                = ls::indexList(IndexLevel(int(request.level)), listChoice(request));
+                = ls::indexList(IndexLevel(int(request.level)), requestChoice(request));
             auto q = w.query(statement.text, statement.params, nullptr);
             if (!q)
                 return q.as<QStringList>();

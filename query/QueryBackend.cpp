@@ -4,6 +4,11 @@
 
 namespace vellix::query {
 
+SearchCriteria criteriaOf(const SearchRequest &request)
+{
+    return makeSearchCriteria(request.choice, request.words);
+}
+
 void QueryBackend::prepare(Done<None> done)
 {
     QTimer::singleShot(0, this, [done] { done(Result<>::success()); });

@@ -18,9 +18,12 @@ namespace vellix::query {
 /// backend splits it into terms and builds its store's statements).
 struct SearchRequest
 {
-    Choice choice;
+    ChoiceRow choice;
     QString words;
 };
+
+/// The criteria of a request: its choice and the terms split from its words.
+SearchCriteria criteriaOf(const SearchRequest &request);
 
 /// The page whose recognised text is wanted.
 struct PageTextRequest

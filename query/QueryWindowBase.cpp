@@ -238,15 +238,15 @@ QWidget *QueryWindowBase::buildSearchInfo()
         grid->addWidget(*labels[i], 0, i);
         grid->addWidget(combo, 1, i);
         *combos[i] = combo;
-        const Level level = Level(i);
+        const IndexLevel level = IndexLevel(i);
         connect(combo, &QComboBox::activated, this,
             [this, combo, level] { comboCloseUp(level, combo->currentText()); });
     }
     if (online) {
         auto *filter = new ClearKeyFilter(this, [this](QComboBox *combo) {
-            const Level level = combo == lcDrawer ? Level::Drawer
-                : combo == lcFile                 ? Level::File
-                                                  : Level::Document;
+            const IndexLevel level = combo == lcDrawer ? IndexLevel::Drawer
+                : combo == lcFile                      ? IndexLevel::File
+                                                       : IndexLevel::Document;
             if (m_cascade.clearFromKeyboard(level))
                 syncCombos();
         });

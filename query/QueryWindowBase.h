@@ -89,7 +89,7 @@ public:
     void Timer2Timer();
     void LoadDocument();
     void Notes1Click();
-    void comboCloseUp(Level level, const QString &value);
+    void comboCloseUp(IndexLevel level, const QString &value);
 
     /// The search terms of the last search.
     QStringList SearchWords;

@@ -17,15 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::query {
 
-namespace {
-
-ChoiceRow choiceRow(const Choice &choice)
-{
-    return ChoiceRow {choice.drawer, choice.file, choice.document};
-}
-
-} // namespace
-
 void QueryWindowBase::fillAllLists(std::function<void()> then)
 {
     resetLists(m_cascade, *m_backend, [this, then](Result<> filled) {
@@ -38,7 +29,7 @@ void QueryWindowBase::fillAllLists(std::function<void()> then)
     });
 }
 
-void QueryWindowBase::comboCloseUp(Level level, const QString &value)
+void QueryWindowBase::comboCloseUp(IndexLevel level, const QString &value)
 {
     if (!value.isEmpty())
         m_cascade.choose(level, value);
@@ -53,15 +44,15 @@ void QueryWindowBase::comboCloseUp(Level level, const QString &value)
 void QueryWindowBase::syncCombos()
 {
     QComboBox *combos[3] = {lcDrawer, lcFile, lcDocument};
-    for (Level level : kAllLevels) {
+    for (IndexLevel level : kAllLevels) {
         QComboBox *combo = combos[int(level)];
         const QSignalBlocker block(combo);
         combo->clear();
         combo->addItem(QString());
         combo->addItems(m_cascade.list(level));
-        combo->setCurrentIndex(qMax(0, combo->findText(m_cascade.choice()[level])));
+        combo->setCurrentIndex(qMax(0, combo->findText(choiceValue(m_cascade.choice(), level))));
     }
-    m_choice = choiceRow(m_cascade.choice());
+    m_choice = m_cascade.choice();
 }
 
 void QueryWindowBase::bSearchClick()
@@ -71,8 +62,8 @@ void QueryWindowBase::bSearchClick()
         QApplication::beep();
         return;
     }
-    const Choice &choice = m_cascade.choice();
-    if (!hasSearchCriteria(choiceRow(choice), dbTextSearch->text())) {
+    const ChoiceRow &choice = m_cascade.choice();
+    if (!hasSearchCriteria(choice, dbTextSearch->text())) {
         m_prompter.information(texts::noCriteria());
         emit searchEnded();
         return;
@@ -88,7 +79,7 @@ void QueryWindowBase::bSearchClick()
     m_docModel->reload();
     m_pageModel->reload();
     blankViews();
-    SearchWords = makeSearchCriteria(choiceRow(choice), dbTextSearch->text()).terms;
+    SearchWords = makeSearchCriteria(choice, dbTextSearch->text()).terms;
     const SearchRequest request {choice, dbTextSearch->text()};
     Label12->setText(texts::retrievingDocuments());
     m_backend->findDocuments(request, [this, request](Result<QList<DocumentRow>> documents) {

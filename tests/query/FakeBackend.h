@@ -28,7 +28,7 @@ public:
     };
     QList<Row> rows;
     QList<ListRequest> asked;
-    std::optional<Level> failOn;
+    std::optional<IndexLevel> failOn;
     QMap<int, QByteArray> archives;
     QList<int> fetched;
     QString fetchError; // when set, every page fetch fails with it
@@ -97,14 +97,15 @@ private:
     {
         QStringList values;
         for (const Row &row : rows) {
-            const Choice c {row.drawer, row.file, row.document};
-            const QList<Level> others = listsAfterCloseUp(r.level);
-            const auto matches = [&](Level level, const QString &wanted) {
-                return wanted.isEmpty() || c[level].compare(wanted, Qt::CaseInsensitive) == 0;
+            const ChoiceRow c {row.drawer, row.file, row.document};
+            const QList<IndexLevel> others = listsAfterCloseUp(r.level);
+            const auto matches = [&](IndexLevel level, const QString &wanted) {
+                return wanted.isEmpty()
+                    || choiceValue(c, level).compare(wanted, Qt::CaseInsensitive) == 0;
             };
             if (matches(others[0], r.first) && matches(others[1], r.second)
-                && !values.contains(c[r.level]))
-                values << c[r.level];
+                && !values.contains(choiceValue(c, r.level)))
+                values << choiceValue(c, r.level);
         }
         values.sort();
         return values;

@@ -132,7 +132,7 @@ TEST(QueryWindow, ResetClearsChoiceWordsAndResults)
     OnlineWindow w;
     auto *drawer = w.control<QComboBox>("lcDrawer");
     ASSERT_EQ(drawer->count(), 3); // none, Drawer, Owner's
-    w.window->comboCloseUp(Level::Drawer, u"Owner's"_s);
+    w.window->comboCloseUp(IndexLevel::Drawer, u"Owner's"_s);
     QTest::qWaitFor([&] { return w.control<QComboBox>("lcFile")->count() == 2; }, 5000);
     EXPECT_EQ(w.choice.FileDrawer, u"Owner's"_s);
     w.store(documents(2));

@@ -60,7 +60,7 @@ void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }, 20000))
         << prompter.texts().join(u'|').toStdString();
-    window.comboCloseUp(Level::Drawer, corpus().first().fileDrawer);
+    window.comboCloseUp(IndexLevel::Drawer, corpus().first().fileDrawer);
     QTest::qWait(300);
     bool ended = false;
     QObject::connect(&window, &QueryWindowBase::searchEnded, [&] { ended = true; });
