@@ -15,7 +15,7 @@ namespace vellix {
 /// The next page archive to store, nothing once all were given, or why it cannot be had.
 using PageArchiveSource = std::function<Result<std::optional<QByteArray>>()>;
 
-/// One page's row of DocText, as posting writes it (ResultRows.h's PageRow is the one queries
+/// One page's row of DocText, as posting writes it (ResultRows.h's PageResultRow is the one queries
 /// read).
 struct DocTextRow
 {

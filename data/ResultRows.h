@@ -21,7 +21,6 @@ struct DocumentRow
 };
 
 /// A page of the online search (`AdoResult2`); a null TiffName is kept apart from an empty one.
-/// (Not PageRow: posting's DocText row has that name in this namespace.)
 struct PageResultRow
 {
     int ManifestDocsId = 0;

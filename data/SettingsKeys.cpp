@@ -53,6 +53,12 @@ QString readText(const IniFile &ini, const IniKey &key)
     return ini.readString(sectionOf(key), nameOf(key), QString::fromUtf8(key.readDefault));
 }
 
+double readFloat(const IniFile &ini, const IniKey &key)
+{
+    Q_ASSERT(key.type == IniType::Float);
+    return ini.readFloat(sectionOf(key), nameOf(key), QByteArray(key.readDefault).toDouble());
+}
+
 bool writeInt(IniFile &ini, const IniKey &key, int value)
 {
     Q_ASSERT(key.type == IniType::Integer);
@@ -69,6 +75,12 @@ bool writeText(IniFile &ini, const IniKey &key, const QString &value)
 {
     Q_ASSERT(key.type == IniType::Text);
     return ini.writeString(sectionOf(key), nameOf(key), value);
+}
+
+bool writeFloat(IniFile &ini, const IniKey &key, double value)
+{
+    Q_ASSERT(key.type == IniType::Float);
+    return ini.writeFloat(sectionOf(key), nameOf(key), value);
 }
 
 bool writeMissingDefaults(IniFile &ini, std::span<const IniKey *const> keys)

@@ -17,7 +17,8 @@ inline constexpr char SettingsFileName[] = "Vellix.ini";
 /// Path of the settings file in the given program folder.
 QString settingsFilePath(const QString &programFolder);
 
-enum class IniType { Integer, Bool, Text };
+/// Float values are written with "." and read with "." or ",".
+enum class IniType { Integer, Bool, Text, Float };
 
 /// One settings key with its defaults, both in the form they take in the file ("1"/"0" for
 /// booleans). writtenDefault is nullptr for a key that is never written as a default.
@@ -29,6 +30,13 @@ struct IniKey
     const char *writtenDefault;
     const char *readDefault;
 };
+
+/// The same key with other defaults, for a key that two windows share under their own defaults.
+constexpr IniKey withDefaults(
+    const IniKey &key, const char *writtenDefault, const char *readDefault)
+{
+    return {key.section, key.key, key.type, writtenDefault, readDefault};
+}
 
 /// Keys of the main window and keys several windows share.
 namespace Scale {
@@ -67,6 +75,11 @@ inline constexpr IniKey Code102 {"Support", "Code102", IniType::Text, nullptr, "
 namespace Notes {
 inline constexpr IniKey Show {"Notes", "Show", IniType::Bool, nullptr, "0"};
 } // namespace Notes
+namespace PaneSplitters {
+/// The query windows and the manifest window each keep their own splitter's ratio here, with
+/// their own defaults (withDefaults()).
+inline constexpr IniKey Pane1 {"PaneSplitters", "Pane1", IniType::Float, nullptr, "0"};
+} // namespace PaneSplitters
 
 /// The shared keys in file order; the main window writes the missing defaults of these.
 inline constexpr std::array<const IniKey *, 11> SharedKeys {&Scale::ScaleBy, &Server::TimeOut,
@@ -79,10 +92,12 @@ bool keyExists(const IniFile &ini, const IniKey &key);
 int readInt(const IniFile &ini, const IniKey &key);
 bool readBool(const IniFile &ini, const IniKey &key);
 QString readText(const IniFile &ini, const IniKey &key);
+double readFloat(const IniFile &ini, const IniKey &key);
 
 bool writeInt(IniFile &ini, const IniKey &key, int value);
 bool writeBool(IniFile &ini, const IniKey &key, bool value);
 bool writeText(IniFile &ini, const IniKey &key, const QString &value);
+bool writeFloat(IniFile &ini, const IniKey &key, double value);
 
 /// Writes the written default of every key that is missing; a present key is never touched.
 /// Returns false when any write failed (the IniFile reports it).

@@ -21,7 +21,7 @@ TQuery::TQuery(Deps deps, QWidget *parent)
     : QueryWindowBase(std::move(deps), Edition::Online, parent)
 {
     setObjectName(u"Query"_s);
-    setMaximumSize(1024, 768);
+    setMaximumSize(frame::OnlineMaximumSize);
     bSearch->setDefault(true);
     bSearch->setAutoDefault(true);
 }
@@ -64,21 +64,21 @@ void TQuery::resetDone()
         m_notes->editButton()->setEnabled(false);
 }
 
-QString TQuery::activatedPanelText() const
+frame::StatusLine TQuery::activatedStatus() const
 {
-    return texts::loggedIn(m_state.LoginUserName);
+    return frame::onlineActivationStatus(m_state.LoginUserName);
 }
 
 void TQuery::firstShow()
 {
     showFullPageTab(false);
-    const bool mayNote = m_state.SecurityLevel < 3;
-    Notes1->setEnabled(mayNote);
-    cbNotes2->setEnabled(mayNote);
-    const bool show = mayNote && m_state.ShowNotes;
-    Notes1->setChecked(show);
-    m_notes->setVisible(show);
-    if (show && m_state.SecurityLevel == 1)
+    const frame::NotesRights rights
+        = frame::notesRights(viewerKind(), m_state.SecurityLevel, m_state.ShowNotes);
+    Notes1->setEnabled(rights.switchesEnabled);
+    cbNotes2->setEnabled(rights.switchesEnabled);
+    Notes1->setChecked(rights.checked);
+    m_notes->setVisible(rights.windowVisible);
+    if (rights.windowToFront)
         m_notes->raise();
     lcDrawer->setFocus();
 }

@@ -20,7 +20,7 @@ protected:
     void searchFound() override;
     void loadFinished(bool shown) override;
     void resetDone() override;
-    QString activatedPanelText() const override;
+    frame::StatusLine activatedStatus() const override;
     void textNotFound() override { }
     void firstShow() override;
 };

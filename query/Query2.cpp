@@ -80,9 +80,9 @@ void TQuery2::loadFinished(bool shown)
     m_notes->editButton()->setEnabled(shown);
 }
 
-QString TQuery2::activatedPanelText() const
+frame::StatusLine TQuery2::activatedStatus() const
 {
-    return texts::offlineQuery(m_statusText);
+    return frame::localActivationStatus(m_statusText);
 }
 
 void TQuery2::textNotFound()
@@ -155,13 +155,10 @@ void TQuery2::closeEvent(QCloseEvent *event)
     QueryWindowBase::closeEvent(event);
     if (!event->isAccepted() || !m_statusBar)
         return;
-    if (m_state.LoggedIn) {
-        m_statusBar->setPanelText(2, texts::loggedIn(m_state.LoginUserName));
-        m_statusBar->paintPanel(2, QColor(0, 128, 0));
-    } else {
-        m_statusBar->setPanelText(2, u"Not Logged In"_s);
-        m_statusBar->paintPanel(2, QColor(255, 0, 0));
-    }
+    const frame::StatusLine line
+        = frame::localClosingStatus(m_state.LoggedIn, m_state.LoginUserName);
+    m_statusBar->setPanelText(2, line.text);
+    m_statusBar->paintPanel(2, line.colour);
 }
 
 } // namespace vellix::query

@@ -80,11 +80,11 @@ void QueryResults::setPageSelected(int shownRow, bool selected)
 }
 
 ResultGridModel::ResultGridModel(
-    Kind kind, QueryResults &results, QList<GridColumn> columns, QObject *parent)
+    Kind kind, QueryResults &results, std::span<const frame::GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent)
     , m_kind(kind)
     , m_results(results)
-    , m_columns(std::move(columns))
+    , m_columns(columns)
 { }
 
 void ResultGridModel::reload()
@@ -141,16 +141,16 @@ QVariant ResultGridModel::data(const QModelIndex &index, int role) const
         return on ? Qt::Checked : Qt::Unchecked;
     }
     if (role == Qt::BackgroundRole && index.row() % 2 == 1)
-        return QColor(198, 215, 210);
+        return frame::alternateRowColour();
     if (role == Qt::DisplayRole && !select)
-        return value(index.row(), m_columns[index.column()].field);
+        return value(index.row(), field(index.column()));
     return {};
 }
 
 QVariant ResultGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
-        return m_columns[section].title;
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < int(m_columns.size()))
+        return QString::fromLatin1(m_columns[section].title).replace(u'~', u'\n');
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

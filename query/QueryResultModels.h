@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ResultRows.h"
+#include "query/QueryFrame.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -8,15 +9,6 @@
 #include <functional>
 
 namespace vellix::query {
-
-/// One grid column: its field name (what a title click sorts by), title and width in
-/// characters.
-struct GridColumn
-{
-    QString field;
-    QString title;
-    int width = 8;
-};
 
 /// The search results of a query window: every row the statements returned, the rows each
 /// grid shows (documents: the window's document filter; pages: the current document's, by
@@ -68,10 +60,12 @@ class ResultGridModel : public QAbstractTableModel
 public:
     enum class Kind { Documents, Pages };
 
-    ResultGridModel(
-        Kind kind, QueryResults &results, QList<GridColumn> columns, QObject *parent = nullptr);
+    ResultGridModel(Kind kind, QueryResults &results, std::span<const frame::GridColumn> columns,
+        QObject *parent = nullptr);
 
-    const QList<GridColumn> &columns() const { return m_columns; }
+    std::span<const frame::GridColumn> columns() const { return m_columns; }
+    /// The field name of a column, which a title click sorts by.
+    QString field(int column) const { return QString::fromLatin1(m_columns[column].field); }
     /// The shown rows changed as a whole.
     void reload();
 
@@ -91,7 +85,7 @@ private:
 
     Kind m_kind;
     QueryResults &m_results;
-    QList<GridColumn> m_columns;
+    std::span<const frame::GridColumn> m_columns;
 };
 
 } // namespace vellix::query

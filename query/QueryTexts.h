@@ -7,6 +7,20 @@ namespace vellix::query::texts {
 
 using namespace Qt::StringLiterals;
 
+// Status panel 2
+inline QString loggedIn(const QString &userName)
+{
+    return u"Logged In: "_s + userName;
+}
+inline QString notLoggedIn()
+{
+    return u"Not Logged In"_s;
+}
+inline QString offLineQuery(const QString &offlineFileStatus)
+{
+    return u"OffLine Query: "_s + offlineFileStatus;
+}
+
 // Page loading
 inline QString imageNotFound()
 {
@@ -68,23 +82,8 @@ inline QString noRecordsFound()
 {
     return u"No Records Found For Search Criteria..."_s;
 }
-// A search or page load still runs: the Search button and closing wait for it.
-inline QString searchStillRuns()
-{
-    return u"A search or page load is still running. Wait until it ends, then try again."_s;
-}
 // The document count the notice is shown above.
 inline constexpr int kDocumentNotice = 100;
-
-// Frame
-inline QString loggedIn(const QString &user)
-{
-    return u"Logged In: "_s + user;
-}
-inline QString offlineQuery(const QString &status)
-{
-    return u"OffLine Query: "_s + status;
-}
 
 // Offline database file
 inline QString offlineFileRefused()

@@ -2,7 +2,9 @@
 
 #include "common/Utils.h"
 #include "data/LoginState.h"
+#include "data/SettingsKeys.h"
 #include "data/TaskWindows.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
 #include "query/QueryTexts.h"
@@ -36,15 +38,6 @@ namespace vellix::query {
 
 namespace {
 
-const QColor kPanelColour(231, 230, 217);
-
-QList<GridColumn> documentColumns()
-{
-    return {{u"Selected"_s, u"Select"_s, 8}, {u"DocumentNumber"_s, u"Doc #"_s, 8},
-        {u"FileDrawer"_s, u"File Drawer"_s, 30}, {u"FileName"_s, u"File Name"_s, 30},
-        {u"FileDocument"_s, u"Document"_s, 35}, {u"PageCount"_s, u"Pages"_s, 9}};
-}
-
 QTableView *makeGrid(
     QWidget *parent, const char *name, const QString &accessible, ResultGridModel *model)
 {
@@ -56,8 +49,8 @@ QTableView *makeGrid(
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     const int charWidth = grid->fontMetrics().averageCharWidth();
-    for (int c = 0; c < model->columns().size(); ++c)
-        grid->setColumnWidth(c, model->columns()[c].width * charWidth + 16);
+    for (int c = 0; c < int(model->columns().size()); ++c)
+        grid->setColumnWidth(c, model->columns()[c].widthChars * charWidth + 16);
     return grid;
 }
 
@@ -92,6 +85,16 @@ public:
 private:
     std::function<void(QComboBox *)> m_clear;
 };
+
+QRect placeRect(const settings::WindowPlace &place)
+{
+    return QRect(place.left, place.top, place.width, place.height);
+}
+
+settings::WindowPlace rectPlace(const QRect &rect)
+{
+    return {rect.y(), rect.x(), rect.height(), rect.width()};
+}
 
 } // namespace
 
@@ -141,7 +144,7 @@ QueryWindowBase::~QueryWindowBase()
 
 void QueryWindowBase::buildFrame()
 {
-    setMinimumSize(986, 682);
+    setMinimumSize(frame::OnlineMinimumSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = new QTabWidget(this);
@@ -150,8 +153,8 @@ void QueryWindowBase::buildFrame()
 
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(u"TabSheet1"_s);
-    PTSplitter1 = new ui::ProportionalSplitter(
-        Qt::Vertical, m_edition == Edition::Online ? 170 : 55, 140, TabSheet1);
+    PTSplitter1 = new ui::ProportionalSplitter(Qt::Vertical,
+        frame::searchTopPaneMinimum(viewerKind()), frame::SearchBottomPaneMinimum, TabSheet1);
     PTSplitter1->setObjectName(u"PTSplitter1"_s);
     (new QVBoxLayout(TabSheet1))->addWidget(PTSplitter1);
 
@@ -217,12 +220,10 @@ QWidget *QueryWindowBase::buildSearchInfo()
     page->setObjectName(u"AdvTabSheet1"_s);
     auto *layout = new QVBoxLayout(page);
     criteria = new QWidget(page);
-    ui::paintBackground(criteria, kPanelColour, Qt::black);
+    ui::paintBackground(criteria, frame::panelColour(), Qt::black);
     auto *grid = new QGridLayout(criteria);
     const bool online = m_edition == Edition::Online;
-    const QString captions[3] = {online ? u"&File Drawer"_s : u"File &Drawer"_s,
-        online ? u"File &Name"_s : u"&File Name"_s,
-        online ? u"&Document Name"_s : u"D&ocument Name"_s};
+    const std::array<QString, 3> captions = frame::criteriaLabels(viewerKind());
     const char *comboNames[3] = {"lcDrawer", "lcFile", "lcDocument"};
     const char *hints[3] = {"Select File Drawer", "Select File Name", "Select Document Name"};
     QComboBox **combos[3] = {&lcDrawer, &lcFile, &lcDocument};
@@ -264,8 +265,8 @@ QWidget *QueryWindowBase::buildSearchInfo()
 
     bSearch = ui::makeButton(criteria, "bSearch", u"&Search"_s, "Click to Search");
     bReset = ui::makeButton(criteria, "bReset", u"&Reset"_s);
-    bExit = ui::makeButton(criteria, "bExit", u"E&xit"_s,
-        online ? "Click to Exit OnLine Query" : "Click to Exit OffLine Query");
+    bExit = ui::makeButton(criteria, "bExit", u"E&xit"_s);
+    bExit->setToolTip(frame::exitHint(viewerKind()));
     bOptions = ui::makeButton(criteria, "bOptions", u"Options"_s);
     int column = 4;
     for (QPushButton *b : {bSearch, bReset, bExit, bOptions}) {
@@ -282,12 +283,10 @@ QWidget *QueryWindowBase::buildSearchInfo()
 
     PTSplitter3 = new ui::ProportionalSplitter(Qt::Horizontal, 0, 0, page);
     PTSplitter3->setObjectName(u"PTSplitter3"_s);
-    m_docModel
-        = new ResultGridModel(ResultGridModel::Kind::Documents, m_results, documentColumns(), this);
-    m_pageModel = new ResultGridModel(ResultGridModel::Kind::Pages, m_results,
-        {{u"Selected"_s, u"Select"_s, 8}, {u"PageNumber"_s, u"Page #"_s, 10},
-            {u"TiffName"_s, online ? u"Tiff"_s : u"TiffName"_s, online ? 7 : 6}},
-        this);
+    m_docModel = new ResultGridModel(
+        ResultGridModel::Kind::Documents, m_results, frame::documentColumns(), this);
+    m_pageModel = new ResultGridModel(
+        ResultGridModel::Kind::Pages, m_results, frame::pageColumns(viewerKind()), this);
     auto *docPane = new QWidget;
     auto *docLayout = new QVBoxLayout(docPane);
     docLayout->setContentsMargins(0, 0, 0, 0);
@@ -316,7 +315,7 @@ QWidget *QueryWindowBase::buildSearchInfo()
     connect(wwDBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this] { wwDBGrid2RowChanged(); });
     connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int section) { wwDBGrid1TitleButtonClick(m_docModel->columns()[section].field); });
+        [this](int section) { wwDBGrid1TitleButtonClick(m_docModel->field(section)); });
     connect(m_docModel, &ResultGridModel::selectionEdited, this, [this] { m_pageModel->reload(); });
     return page;
 }
@@ -325,8 +324,8 @@ QWidget *QueryWindowBase::buildNavPanel(int tab)
 {
     auto *panel = new QWidget;
     panel->setObjectName(tab == 1 ? u"navPanel1"_s : u"navPanel2"_s);
-    panel->setMinimumWidth(155);
-    ui::paintBackground(panel, kPanelColour, Qt::black);
+    panel->setMinimumWidth(frame::NavigationPanelMinimum);
+    ui::paintBackground(panel, frame::panelColour(), Qt::black);
     auto *layout = new QVBoxLayout(panel);
     const char *names1[4] = {"lDocumentNum", "lPageNum", "lFileName", "lDocumentName"};
     const char *names2[4] = {"lDocumentNum2", "lPageNum2", "lFileName2", "lDocumentName2"};
@@ -379,8 +378,8 @@ QWidget *QueryWindowBase::buildNavPanel(int tab)
 
 void QueryWindowBase::FormCreate()
 {
-    m_read = readQueryWindowSettings(
-        m_state.ProgramFolder, m_state.ProgramFolderWritable, m_edition == Edition::Local);
+    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
+    m_read = settings::readAtCreation(ini, viewerKind(), m_state.ProgramFolderWritable);
     m_editorNow = m_read.editor;
     m_state.ShowNotes = m_read.showNotes;
     qint64 total = -1;
@@ -397,9 +396,15 @@ void QueryWindowBase::FormCreate()
     setNavigationEnabled(false);
 }
 
+settings::ViewerKind QueryWindowBase::viewerKind() const
+{
+    return m_edition == Edition::Online ? settings::ViewerKind::Online
+                                        : settings::ViewerKind::Local;
+}
+
 void QueryWindowBase::placeNotesWindow()
 {
-    m_notes->setGeometry(m_read.notes);
+    m_notes->setGeometry(placeRect(m_read.notes));
 }
 
 bool QueryWindowBase::notesChecked() const
@@ -430,8 +435,9 @@ void QueryWindowBase::showEvent(QShowEvent *event)
 bool QueryWindowBase::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && m_statusBar) {
-        m_statusBar->setPanelText(2, activatedPanelText());
-        m_statusBar->paintPanel(2, QColor(0, 128, 0));
+        const frame::StatusLine line = activatedStatus();
+        m_statusBar->setPanelText(2, line.text);
+        m_statusBar->paintPanel(2, line.colour);
     }
     return QWidget::event(e);
 }
@@ -455,19 +461,23 @@ void QueryWindowBase::closeEvent(QCloseEvent *event)
 
 void QueryWindowBase::saveSettings()
 {
-    QueryWindowSettings now = m_read;
-    now.pane1 = PTSplitter1->extent() > 0 ? PTSplitter1->proportion() : m_read.pane1;
-    now.pane3 = PTSplitter3->extent() > 0 ? PTSplitter3->proportion() : m_read.pane3;
+    settings::QuerySettings read = m_read;
+    // Online the notes switch is compared with the login's ShowNotes.
+    if (m_edition == Edition::Online)
+        read.showNotes = m_state.ShowNotes;
+    settings::QuerySettings now = m_read;
+    now.pane1 = PTSplitter1->keptProportion();
+    now.pane3 = PTSplitter3->keptProportion();
     now.imageZoom = seZoom->value();
     now.thumbnails = ThumbNails1->isChecked();
     now.showNotes = Notes1->isChecked();
     now.highlightWords = HighlightSearchWords1->isChecked();
     now.editor = m_editorNow;
-    now.notes = m_notes->geometry();
-    // Geometry a window never had on screen reads back as placed.
-    if (!m_notes->isVisible() && !m_notes->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        now.notes = m_read.notes;
-    saveQueryWindowSettings(m_state.ProgramFolder, m_state.ProgramFolderWritable, m_read, now);
+    // A notes window never shown keeps the place it was given.
+    if (m_notes->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_notes->isVisible())
+        now.notes = rectPlace(m_notes->geometry());
+    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
+    settings::writeAtClosing(ini, read, now, m_state.ProgramFolderWritable);
 }
 
 void QueryWindowBase::bExitClick()

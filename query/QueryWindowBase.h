@@ -5,8 +5,9 @@
 #include "query/PageCache.h"
 #include "query/PageLoader.h"
 #include "query/QueryBackend.h"
+#include "query/QueryFrame.h"
 #include "query/QueryResultModels.h"
-#include "query/QueryWindowSettings.h"
+#include "query/QuerySettings.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -100,7 +101,7 @@ public:
     bool isBusy() const { return m_job != Job::None; }
     const QueryResults &results() const { return m_results; }
     QueryBackend &backend() const { return *m_backend; }
-    const QueryWindowSettings &settingsRead() const { return m_read; }
+    const settings::QuerySettings &settingsRead() const { return m_read; }
     NotesStandIn *notesWindow() const { return m_notes; }
     /// The OCR text dialog while it is open.
     QDialog *textDialog() const { return m_textDialog; }
@@ -128,7 +129,7 @@ protected:
     virtual void loadFinished(bool shown) = 0;
     /// Reset's step 5.
     virtual void resetDone() = 0;
-    virtual QString activatedPanelText() const = 0;
+    virtual frame::StatusLine activatedStatus() const = 0;
     /// The OCR text command found no text row.
     virtual void textNotFound() = 0;
     virtual void firstShow() = 0;
@@ -151,6 +152,7 @@ protected:
     int currentDocumentRow() const;
     int currentPageRow() const;
     void placeNotesWindow();
+    settings::ViewerKind viewerKind() const;
     bool notesChecked() const;
 
     LoginState &m_state;
@@ -160,8 +162,8 @@ protected:
     ChoiceRow &m_choice;
     std::function<QStringList()> m_passwords;
     Edition m_edition;
-    QueryWindowSettings m_read;
-    QRect m_editorNow;
+    settings::QuerySettings m_read;
+    settings::WindowPlace m_editorNow;
     Job m_job = Job::None;
     bool m_handlersAttached = true;
     bool m_firstShowPending = true;

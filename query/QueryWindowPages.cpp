@@ -171,11 +171,12 @@ void QueryWindowBase::showTextDialog(const QStringList &lines)
     edit->setFont(font);
     edit->setPlainText(lines.join(u'\n'));
     (new QVBoxLayout(&dialog))->addWidget(edit);
-    dialog.setGeometry(m_editorNow);
+    dialog.setGeometry(m_editorNow.left, m_editorNow.top, m_editorNow.width, m_editorNow.height);
     m_textDialog = &dialog;
     dialog.exec();
     m_textDialog = nullptr;
-    m_editorNow = dialog.geometry();
+    const QRect closed = dialog.geometry();
+    m_editorNow = {closed.y(), closed.x(), closed.height(), closed.width()};
 }
 
 } // namespace vellix::query

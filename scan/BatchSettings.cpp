@@ -7,30 +7,6 @@
 
 namespace vellix::scan::settings {
 
-namespace {
-
-QString sectionOf(const IniKey &key)
-{
-    return QString::fromLatin1(key.section);
-}
-
-QString nameOf(const IniKey &key)
-{
-    return QString::fromLatin1(key.key);
-}
-
-} // namespace
-
-double readFloat(const IniFile &ini, const IniKey &key)
-{
-    return ini.readFloat(sectionOf(key), nameOf(key), QByteArray(key.readDefault).toDouble());
-}
-
-bool writeFloat(IniFile &ini, const IniKey &key, double value)
-{
-    return ini.writeFloat(sectionOf(key), nameOf(key), value);
-}
-
 OpeningValues readAtOpening(IniFile &ini)
 {
     vellix::settings::writeMissingDefaults(ini, BatchWindowKeys);

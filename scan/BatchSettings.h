@@ -27,11 +27,10 @@ inline constexpr IniKey PaperSize {"Scanner", "PaperSize", IniType::Text, "", ""
 inline constexpr IniKey Device {"Scanner", "Device", IniType::Text, "", ""};
 inline constexpr IniKey ImageSize {"Scanner", "ImageSize", IniType::Integer, nullptr, "400"};
 } // namespace Scanner
-// Floating-point keys are kept as text in the table; readFloat()/writeFloat() handle them.
 namespace Layout {
-inline constexpr IniKey Split1 {"Layout", "Split1", IniType::Text, "50.0", "50.0"};
-inline constexpr IniKey Split2 {"Layout", "Split2", IniType::Text, "50.0", "50.0"};
-inline constexpr IniKey Split3 {"Layout", "Split3", IniType::Text, "50.0", "50.0"};
+inline constexpr IniKey Split1 {"Layout", "Split1", IniType::Float, "50.0", "50.0"};
+inline constexpr IniKey Split2 {"Layout", "Split2", IniType::Float, "50.0", "50.0"};
+inline constexpr IniKey Split3 {"Layout", "Split3", IniType::Float, "50.0", "50.0"};
 inline constexpr IniKey Maximize {"Layout", "Maximize", IniType::Bool, "0", "0"};
 } // namespace Layout
 namespace Files {
@@ -40,11 +39,11 @@ inline constexpr IniKey TiffRoot {"Files", "TiffRoot", IniType::Text, "", ""};
 namespace Upload {
 // Splitter proportions (0.0 when missing) and positions in pixels; written at close only.
 inline constexpr std::array<IniKey, 5> Pane {{
-    {"Upload", "Pane1", IniType::Text, nullptr, "0.0"},
-    {"Upload", "Pane2", IniType::Text, nullptr, "0.0"},
-    {"Upload", "Pane3", IniType::Text, nullptr, "0.0"},
-    {"Upload", "Pane4", IniType::Text, nullptr, "0.0"},
-    {"Upload", "Pane5", IniType::Text, nullptr, "0.0"},
+    {"Upload", "Pane1", IniType::Float, nullptr, "0.0"},
+    {"Upload", "Pane2", IniType::Float, nullptr, "0.0"},
+    {"Upload", "Pane3", IniType::Float, nullptr, "0.0"},
+    {"Upload", "Pane4", IniType::Float, nullptr, "0.0"},
+    {"Upload", "Pane5", IniType::Float, nullptr, "0.0"},
 }};
 inline constexpr std::array<IniKey, 5> PanePixels {{
     {"Upload", "Pane1p", IniType::Integer, nullptr, "0"},
@@ -62,9 +61,6 @@ inline constexpr std::array<const IniKey *, 15> BatchWindowKeys {&vellix::settin
     &Scanner::Threshold, &Scanner::Resolution, &Scanner::BlackLevel, &Scanner::Scanner,
     &Scanner::PaperSize, &Layout::Split1, &Layout::Split2, &Layout::Split3, &Layout::Maximize,
     &Files::TiffRoot, &Scanner::Device};
-
-double readFloat(const IniFile &ini, const IniKey &key);
-bool writeFloat(IniFile &ini, const IniKey &key, double value);
 
 /// What the window reads at opening.
 struct OpeningValues

@@ -169,7 +169,7 @@ void TScanAndUpload::writeClosingSettings()
     // A splitter never laid out (its tab never shown) keeps the proportion it was given.
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i]->extent() <= 0)
-            (void)settings::writeFloat(ini, settings::Upload::Pane[i], m_opening.panes[i]);
+            (void)vellix::settings::writeFloat(ini, settings::Upload::Pane[i], m_opening.panes[i]);
     }
 }
 

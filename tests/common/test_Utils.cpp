@@ -1,13 +1,13 @@
 #include "common/Utils.h"
+#include "tests/support/ChildTest.h"
 #include "tests/support/TempHome.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -161,7 +161,7 @@ TEST(DriveIsReadOnly, ProbeNeverFollowsALink)
 // Child half of the read-only mount test; runs only inside the private namespace below.
 TEST(ReadOnlyMount, DISABLED_Child)
 {
-    const QString ro = qEnvironmentVariable("VELLIX_RO_DIR");
+    const QString ro = test::readOnlyFolder();
     ASSERT_FALSE(ro.isEmpty());
     EXPECT_TRUE(DriveIsReadOnly(ro));
     qint64 freeBytes = 0, totalBytes = 0;
@@ -173,28 +173,17 @@ TEST(ReadOnlyMount, DISABLED_Child)
 TEST(ReadOnlyMount, ProbeReportsReadOnly)
 {
     TempHome home;
-    const QString ro = home.file(s("ro"));
-    ASSERT_TRUE(QDir().mkpath(ro));
-    QProcess p;
+    const QString seed = home.file(s("seed"));
+    ASSERT_TRUE(QDir().mkpath(seed));
+    ASSERT_TRUE(touch(QDir(seed).filePath(s("keep.txt"))));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(s("VELLIX_RO_DIR"), ro);
     env.insert(s("HOME"), home.path());
     env.insert(s("XDG_DATA_HOME"), home.file(s("data")));
-    p.setProcessEnvironment(env);
-    const QString script = s("mount -t tmpfs none \"$1\" && : > \"$1/keep.txt\" "
-                             "&& mount -o remount,ro \"$1\" || exit 77; echo MOUNTED; "
-                             "exec \"$2\" --gtest_also_run_disabled_tests "
-                             "--gtest_filter=ReadOnlyMount.DISABLED_Child");
-    p.start(s("unshare"),
-        {s("-rm"), s("sh"), s("-c"), script, s("sh"), ro, QCoreApplication::applicationFilePath()});
-    if (!p.waitForFinished(60000))
-        GTEST_SKIP() << "unshare did not finish";
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    if (p.exitStatus() != QProcess::NormalExit || !out.contains(s("MOUNTED")))
-        GTEST_SKIP() << "no private mount namespace here: "
-                     << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(s("[  PASSED  ] 1 test"))) << out.toStdString();
+    const test::ChildTest child = test::runChildOnReadOnlyMount(
+        s("ReadOnlyMount.DISABLED_Child"), env, home.file(s("ro")), seed);
+    if (!child.notRun.isEmpty())
+        GTEST_SKIP() << child.notRun.toStdString();
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST(LocalComputerName, IsTheHostName)

@@ -12,6 +12,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -98,15 +99,10 @@ struct OnlineWindow
             choice, std::move(fake), [] { return QStringList {kPassword}; }});
         window->FormCreate();
         window->show();
-        QTest::qWaitFor([&] { return backend->asked.size() >= 3 && !pendingEvents(); });
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->findChild<QComboBox *>(u"lcDocument"_s)->count() > 1; }));
     }
     ~OnlineWindow() { window.reset(); }
-
-    static bool pendingEvents()
-    {
-        QCoreApplication::processEvents();
-        return false;
-    }
 
     template<class T>
     T *control(const char *name) const
@@ -138,7 +134,7 @@ struct OnlineWindow
         auto c
             = QObject::connect(window.get(), &QueryWindowBase::searchEnded, [&] { ended = true; });
         control<QPushButton>("bSearch")->click();
-        QTest::qWaitFor([&] { return ended; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
         QObject::disconnect(c);
     }
     bool waitForLoad()

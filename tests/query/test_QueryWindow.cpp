@@ -133,13 +133,15 @@ TEST(QueryWindow, ResetClearsChoiceWordsAndResults)
     auto *drawer = w.control<QComboBox>("lcDrawer");
     ASSERT_EQ(drawer->count(), 3); // none, Drawer, Owner's
     w.window->comboCloseUp(IndexLevel::Drawer, u"Owner's"_s);
-    QTest::qWaitFor([&] { return w.control<QComboBox>("lcFile")->count() == 2; }, 5000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.control<QComboBox>("lcFile")->count() == 2; }, 5000));
     EXPECT_EQ(w.choice.FileDrawer, u"Owner's"_s);
     w.store(documents(2));
     w.search(u"word"_s);
     ASSERT_EQ(w.documentsGrid()->model()->rowCount(), 2);
     w.control<QPushButton>("bReset")->click();
-    QTest::qWaitFor([&] { return w.control<QComboBox>("lcFile")->count() == 3; }, 5000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.control<QComboBox>("lcFile")->count() == 3; }, 5000));
     EXPECT_TRUE(w.control<QLineEdit>("dbTextSearch")->text().isEmpty());
     EXPECT_EQ(w.choice, ChoiceRow {});
     EXPECT_EQ(w.documentsGrid()->model()->rowCount(), 0);
@@ -187,6 +189,6 @@ TEST(QueryWindow, OcrTextDialog)
     });
     poll.start(20);
     w.window->sbTextClick();
-    QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(shown, u"first line\nsecond line"_s);
 }

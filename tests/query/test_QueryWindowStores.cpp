@@ -128,8 +128,9 @@ TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
     ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter));
     EXPECT_EQ(QDir(state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
     // For a look at the window with a result (run under Xvfb with QT_QPA_PLATFORM=xcb).
-    if (const QString shot = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOT"); !shot.isEmpty())
+    if (const QString shot = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOT"); !shot.isEmpty()) {
         EXPECT_TRUE(window.grab().save(shot, "PNG"));
+    }
 }
 
 // The local window on an offline database file: the file is opened read-only, so a search and

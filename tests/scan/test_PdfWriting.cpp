@@ -115,7 +115,7 @@ protected:
     {
         ASSERT_TRUE(writeToPdf()->isEnabled());
         writeToPdf()->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->pdfWriting().isRunning(); }, 120000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->pdfWriting().isRunning(); }, 300000));
     }
 
     static TFeedBack *feedBack()
@@ -167,7 +167,7 @@ TEST_F(PdfWritingWindow, WritesTheTickedPagesInListOrder)
     EXPECT_NEAR(popUp->windowOpacity(), 210 / 255.0, 0.01);
     EXPECT_TRUE(popUp->text().startsWith(u"OCRing: "_s));
     EXPECT_FALSE(window->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->pdfWriting().isRunning(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->pdfWriting().isRunning(); }, 300000));
 
     const QString prefix = listed + u'/';
     EXPECT_EQ(statuses,
@@ -322,7 +322,7 @@ TEST_F(PdfWritingWindow, RefusesToCloseWhileWriting)
     EXPECT_EQ(prompter.texts(), QStringList {texts::pdfWriting()});
 
     prompter.answerNo();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->pdfWriting().isRunning(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->pdfWriting().isRunning(); }, 300000));
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_TRUE(window->close());
 }

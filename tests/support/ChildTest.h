@@ -27,4 +27,11 @@ ChildTest runChildOnFullDisk(
 /// In a child of runChildOnFullDisk(): the folder on the small disk.
 QString fullDiskFolder();
 
+/// The same on a read-only disk: a tmpfs is mounted over folder, the files of seedFolder are
+/// copied onto it, and it is remounted read-only; the child finds it through readOnlyFolder().
+ChildTest runChildOnReadOnlyMount(const QString &gtestFilter, QProcessEnvironment env,
+    const QString &folder, const QString &seedFolder);
+/// In a child of runChildOnReadOnlyMount(): the read-only folder.
+QString readOnlyFolder();
+
 } // namespace vellix::test
