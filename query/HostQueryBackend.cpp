@@ -104,37 +104,38 @@ void HostQueryBackend::fillList(const ListRequest &request, Done<QStringList> do
         std::move(done));
 }
 
+namespace {
+
+// One search statement's rows: nothing for empty criteria, else the statement's rows read.
+template<class Row, class Statement, class Read>
+auto searchJob(QString db, SearchCriteria criteria, Statement statement, Read read)
+{
+    return
+        [db = std::move(db), criteria = std::move(criteria), statement, read](HostJobContext &job) {
+            sql::HostSession &session = job.session(db);
+            const auto text = statement(session.dialect(), db, criteria);
+            if (!text)
+                return Result<QList<Row>>::success({});
+            auto rows = session.exec(*text);
+            if (!rows.ok())
+                return failed<QList<Row>>(rows.error);
+            return Result<QList<Row>>::success(read(rows.value));
+        };
+}
+
+} // namespace
+
 void HostQueryBackend::findDocuments(const SearchRequest &request, Done<QList<DocumentRow>> done)
 {
-    run<QList<DocumentRow>>(
-        m_lookups,
-        [db = m_dataDb, criteria = criteriaOf(request)](HostJobContext &job) {
-            sql::HostSession &session = job.session(db);
-            auto statement = qs::documentSearch(session.dialect(), db, criteria);
-            if (!statement)
-                return Result<QList<DocumentRow>>::success({});
-            auto rows = session.exec(*statement);
-            if (!rows.ok())
-                return failed<QList<DocumentRow>>(rows.error);
-            return Result<QList<DocumentRow>>::success(documentRows(rows.value));
-        },
+    run<QList<DocumentRow>>(m_lookups,
+        searchJob<DocumentRow>(m_dataDb, criteriaOf(request), &qs::documentSearch, &documentRows),
         std::move(done));
 }
 
 void HostQueryBackend::findPages(const SearchRequest &request, Done<QList<PageResultRow>> done)
 {
-    run<QList<PageResultRow>>(
-        m_lookups,
-        [db = m_dataDb, criteria = criteriaOf(request)](HostJobContext &job) {
-            sql::HostSession &session = job.session(db);
-            auto statement = qs::pageSearch(session.dialect(), db, criteria);
-            if (!statement)
-                return Result<QList<PageResultRow>>::success({});
-            auto rows = session.exec(*statement);
-            if (!rows.ok())
-                return failed<QList<PageResultRow>>(rows.error);
-            return Result<QList<PageResultRow>>::success(pageRows(rows.value));
-        },
+    run<QList<PageResultRow>>(m_lookups,
+        searchJob<PageResultRow>(m_dataDb, criteriaOf(request), &qs::pageSearch, &pageRows),
         std::move(done));
 }
 

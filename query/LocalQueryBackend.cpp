@@ -54,7 +54,8 @@ public:
         if (!m_store)
             return Result<QSqlQuery>::failure(u"No local database is open."_s);
         if (file && m_writable) {
-            writeFileAtomically(QDir(m_programFolder).filePath(QString::fromLatin1(file)),
+            // Nobody reads the statement files: a failed write never stops the statement.
+            (void)writeFileAtomically(QDir(m_programFolder).filePath(QString::fromLatin1(file)),
                 QString(text).replace(u"\n"_s, u"\r\n"_s).toUtf8());
         }
         QSqlQuery q = m_store->query();
@@ -169,39 +170,44 @@ void LocalQueryBackend::fillList(const ListRequest &request, Done<QStringList> d
         std::move(done));
 }
 
+namespace {
+
+// One search statement's rows, the statement written to its file first: nothing for empty
+// criteria.
+template<class Row, class Statement, class Read>
+auto searchJob(SearchCriteria criteria, Statement statement, Read read, const char *file)
+{
+    return [criteria = std::move(criteria), statement, read, file](LocalStoreWorker &w) {
+        const auto text = statement(criteria, w.wordIndex());
+        if (!text)
+            return Result<QList<Row>>::success({});
+        auto q = w.query(text->text, text->params, file);
+        if (!q)
+            return q.template as<QList<Row>>();
+        QList<Row> rows;
+        while (q.value.next())
+            rows << read(q.value);
+        return Result<QList<Row>>::success(rows);
+    };
+}
+
+} // namespace
+
 void LocalQueryBackend::findDocuments(const SearchRequest &request, Done<QList<DocumentRow>> done)
 {
     run<QList<DocumentRow>>(
-        [criteria = criteriaOf(request)](LocalStoreWorker &w) {
-            const auto statement = ls::documentSearch(criteria, w.wordIndex());
-            if (!statement)
-                return Result<QList<DocumentRow>>::success({});
-            auto q = w.query(statement->text, statement->params, "Query1.txt");
-            if (!q)
-                return q.as<QList<DocumentRow>>();
-            QList<DocumentRow> rows;
-            while (q.value.next())
-                rows << documentOf(localDocumentRow(q.value));
-            return Result<QList<DocumentRow>>::success(rows);
-        },
+        searchJob<DocumentRow>(
+            criteriaOf(request), &ls::documentSearch,
+            [](const QSqlQuery &q) { return documentOf(localDocumentRow(q)); }, "Query1.txt"),
         std::move(done));
 }
 
 void LocalQueryBackend::findPages(const SearchRequest &request, Done<QList<PageResultRow>> done)
 {
     run<QList<PageResultRow>>(
-        [criteria = criteriaOf(request)](LocalStoreWorker &w) {
-            const auto statement = ls::pageSearch(criteria, w.wordIndex());
-            if (!statement)
-                return Result<QList<PageResultRow>>::success({});
-            auto q = w.query(statement->text, statement->params, "Query2.txt");
-            if (!q)
-                return q.as<QList<PageResultRow>>();
-            QList<PageResultRow> rows;
-            while (q.value.next())
-                rows << pageOf(localPageRow(q.value));
-            return Result<QList<PageResultRow>>::success(rows);
-        },
+        searchJob<PageResultRow>(
+            criteriaOf(request), &ls::pageSearch,
+            [](const QSqlQuery &q) { return pageOf(localPageRow(q)); }, "Query2.txt"),
         std::move(done));
 }
 
