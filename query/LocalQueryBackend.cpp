@@ -136,6 +136,8 @@ void LocalQueryBackend::run(std::function<Result<T>(LocalStoreWorker &)> job, Do
         [self, worker = m_worker, job = std::move(job), done = std::move(done)] {
             Result<T> result = job(*worker);
             // Back on the window's thread; nothing arrives once the backend is gone.
+            if (!self)
+                return;
             QMetaObject::invokeMethod(
                 self.data(),
                 [self, done, result = std::move(result)] {

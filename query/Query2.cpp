@@ -111,7 +111,7 @@ void TQuery2::bdbLocationClick()
 {
     if (isBusy())
         return;
-    m_results.close();
+    closeResults();
     blankViews();
     if (m_state.LocalEdition) {
         useLocalDatabase();

@@ -452,9 +452,7 @@ void QueryWindowBase::closeEvent(QCloseEvent *event)
     saveSettings();
     Timer1.stop();
     Timer2.stop();
-    m_results.close();
-    m_docModel->reload();
-    m_pageModel->reload();
+    closeResults();
     m_notes->hide();
     event->accept();
 }
@@ -494,6 +492,13 @@ void QueryWindowBase::Notes1Click()
     if (m_results.isOpen())
         m_notes->editButton()->setEnabled(!m_results.shownPages().isEmpty());
     m_notes->show();
+}
+
+void QueryWindowBase::closeResults()
+{
+    m_results.close();
+    m_docModel->reload();
+    m_pageModel->reload();
 }
 
 void QueryWindowBase::blankViews()

@@ -145,6 +145,8 @@ protected:
     void applySettings();
     void fillAllLists(std::function<void()> then = {});
     void blankViews();
+    /// Closes both results; the grids empty.
+    void closeResults();
     void setPageLabelsVisible(bool visible);
     void setGridsEnabled(bool enabled);
     void showFullPageTab(bool visible);

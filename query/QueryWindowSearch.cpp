@@ -75,9 +75,7 @@ void QueryWindowBase::bSearchClick()
     Timer1.stop();
     Timer2.stop();
     setGridsEnabled(false);
-    m_results.close();
-    m_docModel->reload();
-    m_pageModel->reload();
+    closeResults();
     blankViews();
     SearchWords = makeSearchCriteria(choice, dbTextSearch->text()).terms;
     const SearchRequest request {choice, dbTextSearch->text()};
@@ -121,9 +119,7 @@ void QueryWindowBase::searchEnd(bool found)
     QApplication::restoreOverrideCursor();
     if (!found) {
         m_prompter.information(texts::noRecordsFound());
-        m_results.close();
-        m_docModel->reload();
-        m_pageModel->reload();
+        closeResults();
         emit searchEnded();
         return;
     }
@@ -159,9 +155,7 @@ void QueryWindowBase::bResetClick()
     Timer1.stop();
     Timer2.stop();
     m_handlersAttached = false;
-    m_results.close();
-    m_docModel->reload();
-    m_pageModel->reload();
+    closeResults();
     dbTextSearch->clear();
     fillAllLists();
     setNavigationEnabled(false);

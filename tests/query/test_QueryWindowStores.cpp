@@ -5,6 +5,7 @@
 #include "query/HostQueryBackend.h"
 #include "query/LocalQueryBackend.h"
 #include "query/Query2.h"
+#include "query/QueryTexts.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/SearchCorpus.h"
@@ -172,13 +173,14 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
     LocalQueryBackend *store = backend.get();
     QPointer<TQuery2> self;
+    QString chosen = offline;
     const auto passwords = [&] {
         return QStringList {u"wrong"_s, self ? u"Zx9Password"_s + self->customerNumber() : u""_s};
     };
     TQuery2 window(
         {state, windows, prompter, nullptr, choice, std::move(backend), passwords},
         [store](const QString &file, auto done) { store->openStore(file, true, done); },
-        [&](QWidget *, const QString &) { return offline; });
+        [&](QWidget *, const QString &) { return chosen; });
     self = &window;
     window.FormCreate();
     window.show();
@@ -189,4 +191,33 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     EXPECT_TRUE(QFile::exists(home.file(u"Query4.txt"_s)));
     EXPECT_EQ(fileBytes(offline), bytes);
     EXPECT_EQ(QFileInfo(offline).lastModified(), stamp);
+
+    // Files that cannot be used are refused with a message; the chosen file stays in use.
+    const QString status = window.statusText();
+    struct Case
+    {
+        QString name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {u"D20091.mdb"_s, bytes, texts::offlineFileRefused()},
+        {u"C20092.mdb"_s, QByteArray("not a database at all, just text"),
+            texts::offlineFileUnusable({}).left(36)},
+    };
+    for (const Case &c : cases) {
+        chosen = home.file(c.name);
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        prompter.reset();
+        window.bdbLocationClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 10000))
+            << qPrintable(c.name);
+        EXPECT_TRUE(prompter.texts().first().startsWith(c.message))
+            << qPrintable(prompter.texts().first());
+        EXPECT_EQ(window.statusText(), status);
+        EXPECT_EQ(window.customerNumber(), u"20091"_s);
+    }
 }
