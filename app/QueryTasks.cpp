@@ -34,7 +34,7 @@ QWidget *openLocalQuery(TMainMenu &m)
     LoginState &state = m.state();
     auto backend = std::make_unique<query::LocalQueryBackend>(
         state.ProgramFolder, state.ProgramFolderWritable);
-    QPointer<query::LocalQueryBackend> store = backend.get();
+    query::LocalQueryBackend *store = backend.get();
     if (state.LocalEdition) {
         const QString file = QDir(m.dm2().AdsConnection1Path).filePath(localStoreFileName());
         backend->openStore(file, false, [](Result<>) {});
@@ -48,13 +48,9 @@ QWidget *openLocalQuery(TMainMenu &m)
         list << m.archivePassword();
         return list;
     };
-    const auto openStore = [store](const QString &file, std::function<void(Result<>)> done) {
-        if (store)
-            store->openStore(file, true, std::move(done));
-    };
     *window = new query::TQuery2({state, m.windows(), m.prompter(), &m.taskStatusBar(),
                                      m.dm2().vtChoice, std::move(backend), passwords},
-        openStore, {});
+        store, {});
     (*window)->FormCreate();
     return *window;
 }

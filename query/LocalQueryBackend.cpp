@@ -155,6 +155,21 @@ void LocalQueryBackend::openStore(const QString &path, bool readOnly, Done<None>
         [path, readOnly](LocalStoreWorker &w) { return w.open(path, readOnly); }, std::move(done));
 }
 
+void LocalQueryBackend::manifestTotals(Done<QList<ManifestTotal>> done)
+{
+    run<QList<ManifestTotal>>(
+        [](LocalStoreWorker &w) {
+            auto q = w.query(ls::manifestTotals(), {}, nullptr);
+            if (!q)
+                return q.as<QList<ManifestTotal>>();
+            QList<ManifestTotal> totals;
+            while (q.value.next())
+                totals << ManifestTotal {q.value.value(0).toInt(), q.value.value(1).toLongLong()};
+            return Result<QList<ManifestTotal>>::success(totals);
+        },
+        std::move(done));
+}
+
 void LocalQueryBackend::fillList(const ListRequest &request, Done<QStringList> done)
 {
     run<QStringList>(

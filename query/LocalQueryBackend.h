@@ -10,6 +10,14 @@ namespace vellix::query {
 
 class LocalStoreWorker;
 
+/// The page rows of one manifest (the File Info tab).
+struct ManifestTotal
+{
+    int manifestNumber = 0;
+    qint64 totalDocs = 0;
+    bool operator==(const ManifestTotal &) const = default;
+};
+
 /// The local window's store: a local database's store file, or an offline database file
 /// opened read-only. Its statements run on a worker object on a thread of its own, which owns
 /// the store's connection; they run in the order they were asked for. When the program folder
@@ -24,6 +32,9 @@ public:
     /// Uses another store file: read-only for an offline file (it is never written). A file
     /// that is not a store with the document tables is refused and the store in use stays.
     void openStore(const QString &path, bool readOnly, Done<None> done);
+
+    /// The page rows of each manifest that has any.
+    void manifestTotals(Done<QList<ManifestTotal>> done);
 
     void fillList(const ListRequest &request, Done<QStringList> done) override;
     void findDocuments(const SearchRequest &request, Done<QList<DocumentRow>> done) override;

@@ -18,14 +18,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace vellix::query {
 
-TQuery2::TQuery2(Deps deps, StoreOpener openStore, FileChooser chooseFile, QWidget *parent)
+TQuery2::TQuery2(Deps deps, LocalQueryBackend *store, FileChooser chooseFile, QWidget *parent)
     : QueryWindowBase(std::move(deps), Edition::Local, parent)
-    , m_openStore(std::move(openStore))
+    , m_store(store)
     , m_chooseFile(std::move(chooseFile))
 {
     setObjectName(u"Query2"_s);
@@ -41,6 +45,28 @@ TQuery2::TQuery2(Deps deps, StoreOpener openStore, FileChooser chooseFile, QWidg
     bdbLocation->setAccessibleName(u"File"_s);
     grid->addWidget(bdbLocation, 2, 4);
     connect(bdbLocation, &QPushButton::clicked, this, &TQuery2::bdbLocationClick);
+
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(u"TabSheet3"_s);
+    wwDBGrid3 = new QTableView(TabSheet3);
+    wwDBGrid3->setObjectName(u"wwDBGrid3"_s);
+    wwDBGrid3->setAccessibleName(u"File Info"_s);
+    wwDBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_manifests = new QStandardItemModel(0, 2, this);
+    const auto columns = frame::manifestColumns();
+    for (int c = 0; c < int(columns.size()); ++c) {
+        m_manifests->setHeaderData(
+            c, Qt::Horizontal, QString::fromLatin1(columns[c].title).replace(u'~', u'\n'));
+    }
+    wwDBGrid3->setModel(m_manifests);
+    (new QVBoxLayout(TabSheet3))->addWidget(wwDBGrid3);
+    PageControl1->addTab(TabSheet3, u"File Info"_s);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet3)
+            showManifests();
+        else if (PageControl1->currentWidget() == TabSheet2)
+            navPanel2->setEnabled(true);
+    });
     if (!m_chooseFile) {
         m_chooseFile = [](QWidget *parent, const QString &folder) {
             return QFileDialog::getOpenFileName(parent, u"OffLine Database"_s, folder,
@@ -126,7 +152,7 @@ void TQuery2::bdbLocationClick()
         m_prompter.information(texts::offlineFileRefused());
         return;
     }
-    m_openStore(file, [this, info, file](Result<> opened) {
+    m_store->openStore(file, true, [this, info, file](Result<> opened) {
         if (!opened) {
             m_prompter.information(texts::offlineFileUnusable(opened.text));
             return;
@@ -138,6 +164,7 @@ void TQuery2::bdbLocationClick()
         m_handlersAttached = false;
         const QString customer = info.fileName().mid(1, 5);
         m_customer = customer;
+        m_manifestsOpen = false;
         if (!m_state.LoggedIn)
             m_state.QueryCacheFolder
                 = QDir(m_state.ProgramFolder).filePath(u"QueryCache/"_s + customer);
@@ -148,6 +175,36 @@ void TQuery2::bdbLocationClick()
             QDir().mkpath(folder);
         fillAllLists();
     });
+}
+
+void TQuery2::showManifests()
+{
+    // Not run again while it stays open.
+    if (m_manifestsOpen)
+        return;
+    m_manifestsOpen = true;
+    m_store->manifestTotals([this](Result<QList<ManifestTotal>> totals) {
+        if (!totals) {
+            m_manifestsOpen = false;
+            m_prompter.warning(totals.text);
+            return;
+        }
+        m_manifests->setRowCount(0);
+        for (const ManifestTotal &t : totals.value) {
+            m_manifests->appendRow({new QStandardItem(QString::number(t.manifestNumber)),
+                new QStandardItem(QString::number(t.totalDocs))});
+        }
+    });
+}
+
+QList<ManifestTotal> TQuery2::shownManifests() const
+{
+    QList<ManifestTotal> shown;
+    for (int r = 0; r < m_manifests->rowCount(); ++r) {
+        shown << ManifestTotal {
+            m_manifests->item(r, 0)->text().toInt(), m_manifests->item(r, 1)->text().toLongLong()};
+    }
+    return shown;
 }
 
 void TQuery2::closeEvent(QCloseEvent *event)

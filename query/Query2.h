@@ -1,8 +1,10 @@
 #pragma once
 
+#include "query/LocalQueryBackend.h"
 #include "query/QueryWindowBase.h"
 
 class QLineEdit;
+class QStandardItemModel;
 
 namespace vellix::query {
 
@@ -11,18 +13,19 @@ class TQuery2 : public QueryWindowBase
 {
     Q_OBJECT
 public:
-    /// Opens a store file for the window's backend; done gets why it cannot be used.
-    using StoreOpener = std::function<void(const QString &file, std::function<void(Result<>)>)>;
     /// Asks the user for an offline database file; empty when cancelled.
     using FileChooser = std::function<QString(QWidget *parent, const QString &folder)>;
 
-    TQuery2(Deps deps, StoreOpener openStore, FileChooser chooseFile, QWidget *parent = nullptr);
+    /// store is deps' backend, which the window owns.
+    TQuery2(Deps deps, LocalQueryBackend *store, FileChooser chooseFile, QWidget *parent = nullptr);
 
     void FormCreate() override;
     /// The offline database choice.
     void bdbLocationClick();
     /// The offline file's name and date, as panel 2 shows it.
     const QString &statusText() const { return m_statusText; }
+    /// The manifests of the File Info tab: number and page rows, as shown.
+    QList<ManifestTotal> shownManifests() const;
     /// The customer number of the chosen offline file; empty before a choice.
     const QString &customerNumber() const { return m_customer; }
 
@@ -44,7 +47,13 @@ protected:
 private:
     void useLocalDatabase();
 
-    StoreOpener m_openStore;
+    void showManifests();
+
+    LocalQueryBackend *m_store;
+    QWidget *TabSheet3 = nullptr;
+    QTableView *wwDBGrid3 = nullptr;
+    QStandardItemModel *m_manifests = nullptr;
+    bool m_manifestsOpen = false;
     FileChooser m_chooseFile;
     QLineEdit *dbDatabase = nullptr;
     QPushButton *bdbLocation = nullptr;

@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QSqlQuery>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -177,10 +179,8 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     const auto passwords = [&] {
         return QStringList {u"wrong"_s, self ? u"Zx9Password"_s + self->customerNumber() : u""_s};
     };
-    TQuery2 window(
-        {state, windows, prompter, nullptr, choice, std::move(backend), passwords},
-        [store](const QString &file, auto done) { store->openStore(file, true, done); },
-        [&](QWidget *, const QString &) { return chosen; });
+    TQuery2 window({state, windows, prompter, nullptr, choice, std::move(backend), passwords},
+        store, [&](QWidget *, const QString &) { return chosen; });
     self = &window;
     window.FormCreate();
     window.show();
@@ -189,6 +189,23 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     EXPECT_TRUE(window.statusText().startsWith(u"C20091.mdb ("_s));
     EXPECT_TRUE(QFile::exists(home.file(u"Query1.txt"_s)));
     EXPECT_TRUE(QFile::exists(home.file(u"Query4.txt"_s)));
+    // File Info: the page rows of each manifest that has any.
+    QMap<int, qint64> pagesByManifest;
+    for (const CorpusDocument &d : corpus()) {
+        if (!d.pages.isEmpty())
+            pagesByManifest[d.manifestNumber] += d.pages.size();
+    }
+    QList<ManifestTotal> expected;
+    for (auto it = pagesByManifest.begin(); it != pagesByManifest.end(); ++it)
+        expected << ManifestTotal {it.key(), it.value()};
+    auto *tabs = window.findChild<QTabWidget *>(u"PageControl1"_s);
+    tabs->setCurrentWidget(window.findChild<QWidget *>(u"TabSheet3"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.shownManifests().isEmpty(); }, 10000));
+    QList<ManifestTotal> shown = window.shownManifests();
+    std::sort(shown.begin(), shown.end(),
+        [](const auto &a, const auto &b) { return a.manifestNumber < b.manifestNumber; });
+    EXPECT_EQ(shown, expected);
+
     EXPECT_EQ(fileBytes(offline), bytes);
     EXPECT_EQ(QFileInfo(offline).lastModified(), stamp);
 
