@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -198,6 +199,14 @@ void QueryWindowBase::buildFrame()
         if (cbNotes2)
             cbNotes2->setChecked(Notes1->isChecked());
     });
+
+    // Search Info again: the current page is loaded again.
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0 && m_edition == Edition::Online)
+            wwDBGrid2RowChanged();
+    });
+    auto *textKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this);
+    connect(textKey, &QShortcut::activated, this, &QueryWindowBase::sbTextClick);
 
     AdvPopupMenu2 = new QMenu(this);
     AdvPopupMenu2->setObjectName(u"AdvPopupMenu2"_s);
@@ -438,6 +447,9 @@ bool QueryWindowBase::event(QEvent *e)
         const frame::StatusLine line = activatedStatus();
         m_statusBar->setPanelText(2, line.text);
         m_statusBar->paintPanel(2, line.colour);
+        // The main window and the batch window hide the notes window when they come forward.
+        if (m_edition == Edition::Online && Notes1->isChecked() && m_windows.NotesWindow)
+            m_notes->show();
     }
     return QWidget::event(e);
 }

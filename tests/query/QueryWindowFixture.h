@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -83,13 +84,18 @@ struct OnlineWindow
     FakeBackend *backend = nullptr;
     std::unique_ptr<TQuery> window;
 
-    OnlineWindow()
+    explicit OnlineWindow(int securityLevel = 1, bool showNotes = false)
     {
+        if (showNotes) {
+            QFile ini(home.file(u"Vellix.ini"_s));
+            EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[Notes]\r\nShow=1\r\n");
+        }
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
         state.QueryCacheFolder = home.file(u"QueryCache/10012"_s);
         QDir().mkpath(state.QueryCacheFolder); // the host login makes it
-        state.SecurityLevel = 1;
+        state.SecurityLevel = securityLevel;
         state.LoginUserName = u"owner@example.com"_s;
         auto fake = std::make_unique<FakeBackend>();
         backend = fake.get();

@@ -1,6 +1,7 @@
 #include "QueryWindowFixture.h"
 #include "query/QueryTexts.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -191,4 +192,27 @@ TEST(QueryWindow, OcrTextDialog)
     w.window->sbTextClick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(shown, u"first line\nsecond line"_s);
+}
+
+// The notes switches by security level with Show set: levels 1 and 2 show the notes window
+// and may switch it; level 3 keeps it hidden. Edit follows the page results.
+TEST(QueryWindow, NotesWindowByLevel)
+{
+    for (const int level : {1, 2, 3}) {
+        OnlineWindow w(level, true);
+        auto *notes1 = w.window->findChild<QAction *>(u"Notes1"_s);
+        EXPECT_EQ(notes1->isEnabled(), level < 3) << level;
+        EXPECT_EQ(notes1->isChecked(), level < 3) << level;
+        EXPECT_EQ(w.window->notesWindow()->isVisible(), level < 3) << level;
+        if (level == 3)
+            continue;
+        w.store(documents(1));
+        w.search(u"word"_s);
+        ASSERT_TRUE(w.waitForLoad());
+        EXPECT_TRUE(w.window->notesWindow()->editButton()->isEnabled());
+        w.control<QPushButton>("bReset")->click();
+        EXPECT_FALSE(w.window->notesWindow()->editButton()->isEnabled());
+        notes1->trigger();
+        EXPECT_FALSE(w.window->notesWindow()->isVisible());
+    }
 }
