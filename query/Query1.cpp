@@ -28,11 +28,14 @@ TQuery::TQuery(Deps deps, QWidget *parent)
 
 void TQuery::FormCreate()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QueryWindowBase::FormCreate();
-    // The host objects first: the lists and searches read DocNotes.
-    backend().prepare([this](Result<> prepared) {
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QueryWindowBase::FormCreate();
         QApplication::restoreOverrideCursor();
+    }
+    // The host objects first: the lists and searches read DocNotes. The window stays usable
+    // meanwhile (its answer may never come when the window closes first).
+    backend().prepare([this](Result<> prepared) {
         if (!prepared)
             m_prompter.warning(prepared.text);
         fillAllLists();
