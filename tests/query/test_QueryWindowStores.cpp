@@ -136,6 +136,40 @@ TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
     }
 }
 
+// A catalog made before the online window existed lacks its objects: the window makes them on
+// its host worker as it opens, and says nothing.
+TEST_F(QueryWindowHost, OnlineWindowMakesMissingHostObjects)
+{
+    const QString data = u"Cust20094a"_s;
+    ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), data, u"Cust20094IMGa"_s));
+    sql::HostSession session(hostServer(), data);
+    ASSERT_FALSE(session.exec(u"SELECT COUNT(*) FROM DocNotes"_s).ok());
+    TempHome home;
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    state.QueryCacheFolder = home.file(u"QueryCache/20094"_s);
+    QDir().mkpath(state.QueryCacheFolder);
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    const auto passwords = [] { return QStringList {kPassword}; };
+    TQuery window({state, windows, prompter, nullptr, choice,
+        std::make_unique<HostQueryBackend>(hostServer(), data, u"Cust20094IMGa"_s, passwords),
+        passwords});
+    window.FormCreate();
+    window.show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.exec(u"SELECT COUNT(*) FROM DocNotes"_s).ok()
+                && session.exec(u"SELECT LastDate FROM LastUpdate"_s).ok();
+        },
+        20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isBusy(); }, 20000));
+    QTest::qWait(200); // the lists after the objects
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
 // The local window on an offline database file: the file is opened read-only, so a search and
 // a page load leave its bytes and its date as they were; its own archive password opens it.
 TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
@@ -186,6 +220,12 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     window.show();
     ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter));
     EXPECT_EQ(window.customerNumber(), u"20091"_s);
+    // A local lookup keeps its value against Delete and Backspace.
+    auto *drawer = window.findChild<QComboBox *>(u"lcDrawer"_s);
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(drawer, key);
+    EXPECT_EQ(choice.FileDrawer, corpus().first().fileDrawer);
+    EXPECT_EQ(drawer->currentText(), corpus().first().fileDrawer);
     EXPECT_TRUE(window.statusText().startsWith(u"C20091.mdb ("_s));
     EXPECT_TRUE(QFile::exists(home.file(u"Query1.txt"_s)));
     EXPECT_TRUE(QFile::exists(home.file(u"Query4.txt"_s)));
