@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
+#include "query/GridLayouts.h"
 #include "query/QueryTexts.h"
 #include "ui/DialogParts.h"
 #include "ui/MdiChild.h"
@@ -51,7 +52,7 @@ QTableView *makeGrid(
     grid->verticalHeader()->hide();
     const int charWidth = grid->fontMetrics().averageCharWidth();
     for (int c = 0; c < int(model->columns().size()); ++c)
-        grid->setColumnWidth(c, model->columns()[c].widthChars * charWidth + 16);
+        grid->setColumnWidth(c, columnPixels(model->columns()[c].widthChars, charWidth));
     return grid;
 }
 
@@ -387,8 +388,12 @@ QWidget *QueryWindowBase::buildNavPanel(int tab)
 
 void QueryWindowBase::FormCreate()
 {
+    ui::scaleFont(this, m_state.ScalePercent);
     IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
     m_read = settings::readAtCreation(ini, viewerKind(), m_state.ProgramFolderWritable);
+    // After scaling: the widths follow the scaled font.
+    m_gridWidths[0] = restoreGridLayout(*wwDBGrid1, *m_docModel, ini);
+    m_gridWidths[1] = restoreGridLayout(*wwDBGrid2, *m_pageModel, ini);
     m_editorNow = m_read.editor;
     m_state.ShowNotes = m_read.showNotes;
     qint64 total = -1;
@@ -488,6 +493,10 @@ void QueryWindowBase::saveSettings()
         now.notes = rectPlace(m_notes->geometry());
     IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
     settings::writeAtClosing(ini, read, now, m_state.ProgramFolderWritable);
+    if (m_state.ProgramFolderWritable) {
+        saveGridLayout(*wwDBGrid1, *m_docModel, m_gridWidths[0], ini);
+        saveGridLayout(*wwDBGrid2, *m_pageModel, m_gridWidths[1], ini);
+    }
 }
 
 void QueryWindowBase::bExitClick()

@@ -196,6 +196,7 @@ protected:
     QTableView *wwDBGrid2 = nullptr;
     ResultGridModel *m_docModel = nullptr;
     ResultGridModel *m_pageModel = nullptr;
+    QList<int> m_gridWidths[2]; // the grids' column widths in characters as applied at creation
     QLabel *Label12 = nullptr;
     ui::PageView *ImageEnView1 = nullptr;
     ui::PageView *ImageEnView2 = nullptr;

@@ -84,13 +84,15 @@ struct OnlineWindow
     FakeBackend *backend = nullptr;
     std::unique_ptr<TQuery> window;
 
-    explicit OnlineWindow(int securityLevel = 1, bool showNotes = false)
+    explicit OnlineWindow(int securityLevel = 1, bool showNotes = false,
+        const QByteArray &settings = {}, int scalePercent = 100)
     {
-        if (showNotes) {
+        if (showNotes || !settings.isEmpty()) {
             QFile ini(home.file(u"Vellix.ini"_s));
             EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-            ini.write("[Notes]\r\nShow=1\r\n");
+            ini.write(showNotes ? "[Notes]\r\nShow=1\r\n" + settings : settings);
         }
+        state.ScalePercent = scalePercent;
         state.ProgramFolder = home.path();
         state.ProgramFolderWritable = true;
         state.QueryCacheFolder = home.file(u"QueryCache/10012"_s);

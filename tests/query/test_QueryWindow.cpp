@@ -1,4 +1,7 @@
 #include "QueryWindowFixture.h"
+#include "data/SettingsKeys.h"
+#include "platform/ini/IniFile.h"
+#include "query/GridLayouts.h"
 #include "query/QueryTexts.h"
 
 #include <QAction>
@@ -111,6 +114,88 @@ TEST(QueryWindow, FailingStatementRestoresTheWindow)
     w.backend->searchError.clear();
     w.search(u"word"_s);
     EXPECT_EQ(w.documentsGrid()->model()->rowCount(), 2);
+}
+
+// A long document loads without holding the GUI thread: a timer there keeps firing between the
+// search and the first page shown, and the page list holds every page.
+TEST(QueryWindow, LongDocumentLoadsWhileTheEventLoopTurns)
+{
+    OnlineWindow w;
+    const DocumentRow longDocument = document(1, 500);
+    w.backend->documents = {longDocument};
+    for (int p = 1; p <= longDocument.PageCount; ++p)
+        w.backend->pages << page(longDocument.ManifestDocsId, p);
+    const PageResultRow &first = w.backend->pages.first();
+    w.backend->archives[first.DocImageId] = pageArchive(first.TiffName);
+    const auto loaded = [&] {
+        return !w.window->isBusy() && w.pagesGrid()->model()->rowCount() == 500
+            && w.control<ui::PageView>("ImageEnView1")->hasImage();
+    };
+    int ticksDuringLoad = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!loaded())
+            ++ticksDuringLoad;
+    });
+    tick.start(0);
+    w.control<QLineEdit>("dbTextSearch")->setText(u"word"_s);
+    w.control<QPushButton>("bSearch")->click();
+    ASSERT_TRUE(QTest::qWaitFor(loaded, 20000));
+    tick.stop();
+    EXPECT_GE(ticksDuringLoad, 3);
+    EXPECT_EQ(w.backend->fetched.value(0), first.DocImageId);
+    EXPECT_EQ(w.control<QLabel>("lPageNum2")->text(), u"1"_s);
+    EXPECT_TRUE(w.prompter.texts().isEmpty()) << w.prompter.texts().join(u'|').toStdString();
+}
+
+// Delete or Backspace in an online lookup clears its value; the lists follow at the next close-up.
+TEST(QueryWindow, OnlineLookupClearsFromTheKeyboard)
+{
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        OnlineWindow w;
+        auto *drawer = w.control<QComboBox>("lcDrawer");
+        w.window->comboCloseUp(IndexLevel::Drawer, u"Owner's"_s);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w.control<QComboBox>("lcFile")->count() == 2; }, 5000));
+        ASSERT_EQ(drawer->currentText(), u"Owner's"_s);
+        QTest::keyClick(drawer, key);
+        EXPECT_EQ(w.choice.FileDrawer, QString()) << key;
+        EXPECT_EQ(drawer->currentText(), QString()) << key;
+    }
+}
+
+// The grids' column widths live in the settings file: only a changed width is written at close,
+// a stored one comes back at creation, and a scaled window widens its columns with its font.
+TEST(QueryWindow, GridColumnWidthsKeptInTheSettingsFile)
+{
+    const auto chars = [](QTableView *grid, int column) {
+        return columnChars(grid->columnWidth(column), grid->fontMetrics().averageCharWidth());
+    };
+    qreal plainPoints = 0;
+    int plainDrawerPixels = 0;
+    {
+        OnlineWindow w;
+        EXPECT_EQ(chars(w.documentsGrid(), 2), 30);
+        EXPECT_EQ(chars(w.pagesGrid(), 1), 10);
+        plainPoints = w.documentsGrid()->font().pointSizeF();
+        plainDrawerPixels = w.documentsGrid()->columnWidth(2);
+        w.documentsGrid()->setColumnWidth(
+            2, columnPixels(41, w.documentsGrid()->fontMetrics().averageCharWidth()));
+        ASSERT_TRUE(w.window->close());
+        const IniFile ini(vellix::settings::settingsFilePath(w.home.path()));
+        EXPECT_EQ(ini.readInteger(u"wwDBGrid1"_s, u"FileDrawer"_s, 0), 41);
+        EXPECT_FALSE(ini.valueExists(u"wwDBGrid1"_s, u"FileName"_s));
+        EXPECT_FALSE(ini.valueExists(u"wwDBGrid2"_s, u"PageNumber"_s));
+    }
+    OnlineWindow w(1, false, "[wwDBGrid1]\r\nFileDrawer=41\r\n", 150);
+    EXPECT_DOUBLE_EQ(w.documentsGrid()->font().pointSizeF(), plainPoints * 1.5);
+    EXPECT_EQ(chars(w.documentsGrid(), 2), 41);
+    EXPECT_EQ(chars(w.documentsGrid(), 3), 30);
+    EXPECT_GT(w.documentsGrid()->columnWidth(3), plainDrawerPixels);
+    const QByteArray before = vellix::test::fileBytes(w.home.file(u"Vellix.ini"_s));
+    ASSERT_TRUE(w.window->close());
+    EXPECT_EQ(vellix::test::fileBytes(w.home.file(u"Vellix.ini"_s)),
+        before); // nothing changed, nothing written
 }
 
 // No criteria, nothing found: the Part's notices, the grids empty.
