@@ -113,7 +113,8 @@ void QueryWindowBase::searchEnd(bool found)
 {
     m_docModel->reload();
     m_pageModel->reload();
-    setGridsEnabled(true);
+    // The local grids wait for the first page load, which enables them at its end.
+    setGridsEnabled(m_edition == Edition::Online || !found);
     Label12->hide();
     m_job = Job::None;
     QApplication::restoreOverrideCursor();

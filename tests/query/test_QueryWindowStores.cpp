@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,9 @@ QStringList shownDocuments(const QueryWindowBase &window)
     return keys;
 }
 
-// Chooses the first document's drawer, searches and waits for the first page.
-void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter)
+// Chooses the first document's drawer, searches and waits for the first page. The online grids
+// come back with the search's end, the local ones with the page load.
+void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter, bool online)
 {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }, 20000))
@@ -66,9 +68,16 @@ void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter)
     window.comboCloseUp(IndexLevel::Drawer, corpus().first().fileDrawer);
     QTest::qWait(300);
     bool ended = false;
-    QObject::connect(&window, &QueryWindowBase::searchEnded, [&] { ended = true; });
+    auto *grid = window.findChild<QTableView *>(u"wwDBGrid1"_s);
+    bool enabledAtEnd = false;
+    const auto watch = QObject::connect(&window, &QueryWindowBase::searchEnded, [&] {
+        ended = true;
+        enabledAtEnd = grid->isEnabled();
+    });
     window.bSearchClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
+    const bool endedInTime = QTest::qWaitFor([&] { return ended; }, 20000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(endedInTime);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !window.isBusy()
@@ -77,6 +86,8 @@ void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter)
         20000))
         << prompter.texts().join(u'|').toStdString();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(enabledAtEnd, online);
+    EXPECT_TRUE(grid->isEnabled());
     EXPECT_EQ(shownDocuments(window), documentsWithPages(corpus().first().fileDrawer));
 }
 
@@ -128,7 +139,7 @@ TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
     window.FormCreate();
     window.show();
     window.resize(1024, 768);
-    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter));
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, true));
     EXPECT_EQ(QDir(state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
     // For a look at the window with a result (run under Xvfb with QT_QPA_PLATFORM=xcb).
     if (const QString shot = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOT"); !shot.isEmpty()) {
@@ -218,7 +229,7 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     self = &window;
     window.FormCreate();
     window.show();
-    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter));
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
     EXPECT_EQ(window.customerNumber(), u"20091"_s);
     // A local lookup keeps its value against Delete and Backspace.
     auto *drawer = window.findChild<QComboBox *>(u"lcDrawer"_s);
