@@ -113,8 +113,12 @@ void QueryWindowBase::searchEnd(bool found)
 {
     m_docModel->reload();
     m_pageModel->reload();
-    // The local grids wait for the first page load, which enables them at its end.
-    setGridsEnabled(m_edition == Edition::Online || !found);
+    setGridsEnabled(true);
+    // The local grids, their handlers attached, wait for the first page load to enable them.
+    if (m_edition == Edition::Local && found) {
+        wwDBGrid1->setEnabled(false);
+        wwDBGrid2->setEnabled(false);
+    }
     Label12->hide();
     m_job = Job::None;
     QApplication::restoreOverrideCursor();
