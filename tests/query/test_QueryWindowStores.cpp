@@ -118,32 +118,44 @@ protected:
     static inline bool prepared = false;
 };
 
+// The online window on a customer of the host kit, shown, its folders in a fresh home.
+struct HostWindow
+{
+    TempHome home;
+    LoginState state;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    std::unique_ptr<TQuery> window;
+
+    HostWindow(const sql::HostServer &server, const QString &data, const QString &images)
+    {
+        state.ProgramFolder = home.path();
+        state.ProgramFolderWritable = true;
+        state.QueryCacheFolder = home.file(u"QueryCache/"_s + data.mid(4, 5));
+        QDir().mkpath(state.QueryCacheFolder);
+        const auto passwords = [] { return QStringList {kPassword}; };
+        window = std::make_unique<TQuery>(
+            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice,
+                std::make_unique<HostQueryBackend>(server, data, images, passwords), passwords});
+        window->FormCreate();
+        window->show();
+    }
+};
+
 } // namespace
 
 // The online window on the host kit: lists, a search by drawer, the first page fetched from
 // the image database and kept in the cache.
 TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
 {
-    TempHome home;
-    LoginState state;
-    state.ProgramFolder = home.path();
-    state.ProgramFolderWritable = true;
-    state.QueryCacheFolder = home.file(u"QueryCache/20091"_s);
-    QDir().mkpath(state.QueryCacheFolder);
-    TaskWindows windows;
-    ScriptedPrompter prompter;
-    ChoiceRow choice;
-    const auto passwords = [] { return QStringList {kPassword}; };
-    TQuery window({state, windows, prompter, nullptr, choice,
-        std::make_unique<HostQueryBackend>(hostServer(), kData, kImages, passwords), passwords});
-    window.FormCreate();
-    window.show();
-    window.resize(1024, 768);
-    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, true));
-    EXPECT_EQ(QDir(state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
+    HostWindow w(hostServer(), kData, kImages);
+    w.window->resize(1024, 768);
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(*w.window, w.prompter, true));
+    EXPECT_EQ(QDir(w.state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
     // For a look at the window with a result (run under Xvfb with QT_QPA_PLATFORM=xcb).
     if (const QString shot = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOT"); !shot.isEmpty()) {
-        EXPECT_TRUE(window.grab().save(shot, "PNG"));
+        EXPECT_TRUE(w.window->grab().save(shot, "PNG"));
     }
 }
 
@@ -155,30 +167,16 @@ TEST_F(QueryWindowHost, OnlineWindowMakesMissingHostObjects)
     ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), data, u"Cust20094IMGa"_s));
     sql::HostSession session(hostServer(), data);
     ASSERT_FALSE(session.exec(u"SELECT COUNT(*) FROM DocNotes"_s).ok());
-    TempHome home;
-    LoginState state;
-    state.ProgramFolder = home.path();
-    state.ProgramFolderWritable = true;
-    state.QueryCacheFolder = home.file(u"QueryCache/20094"_s);
-    QDir().mkpath(state.QueryCacheFolder);
-    TaskWindows windows;
-    ScriptedPrompter prompter;
-    ChoiceRow choice;
-    const auto passwords = [] { return QStringList {kPassword}; };
-    TQuery window({state, windows, prompter, nullptr, choice,
-        std::make_unique<HostQueryBackend>(hostServer(), data, u"Cust20094IMGa"_s, passwords),
-        passwords});
-    window.FormCreate();
-    window.show();
+    HostWindow w(hostServer(), data, u"Cust20094IMGa"_s);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return session.exec(u"SELECT COUNT(*) FROM DocNotes"_s).ok()
                 && session.exec(u"SELECT LastDate FROM LastUpdate"_s).ok();
         },
         20000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isBusy(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window->isBusy(); }, 20000));
     QTest::qWait(200); // the lists after the objects
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(w.prompter.texts().isEmpty()) << w.prompter.texts().join(u'|').toStdString();
 }
 
 // The local window on an offline database file: the file is opened read-only, so a search and
