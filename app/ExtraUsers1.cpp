@@ -10,6 +10,7 @@
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "ui/MdiChild.h"
+#include "ui/WindowLook.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -47,11 +48,7 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
 {
     setObjectName(u"ExtraUsers"_s);
     setWindowTitle(texts::extraUsersCaption());
-    if (state.ScalePercent > 0 && state.ScalePercent != 100) {
-        QFont scaled = font();
-        scaled.setPointSizeF(scaled.pointSizeF() * state.ScalePercent / 100.0);
-        setFont(scaled);
-    }
+    ui::scaleFont(this, state.ScalePercent);
 
     m_model = new ExtraUsersModel(m_controller, this);
     m_sorted = new QSortFilterProxyModel(this);

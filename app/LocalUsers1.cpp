@@ -7,6 +7,7 @@
 #include "data/LoginState.h"
 #include "data/SettingsTables.h"
 #include "ui/MdiChild.h"
+#include "ui/WindowLook.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -83,11 +84,7 @@ TLocalUsers::TLocalUsers(
     setObjectName(u"LocalUsers"_s);
     setWindowTitle(texts::localUsersCaption());
     help::setContext(this, help::Context::LocalUsers);
-    if (state.ScalePercent > 0 && state.ScalePercent != 100) {
-        QFont scaled = font();
-        scaled.setPointSizeF(scaled.pointSizeF() * state.ScalePercent / 100.0);
-        setFont(scaled);
-    }
+    ui::scaleFont(this, state.ScalePercent);
 
     Panel1 = makePanel(this, "Panel1");
     m_model = new LocalUsersModel(m_controller, this);

@@ -366,6 +366,11 @@ QString TMainMenu::archivePassword() const
     return m_secrets.ArchivePassword;
 }
 
+QString TMainMenu::archivePasswordFor(const QString &customerNumber) const
+{
+    return m_secrets.ArchivePasswordPrefix + customerNumber;
+}
+
 ui::StatusBar &TMainMenu::taskStatusBar() const
 {
     return *m_statusBar;

@@ -87,6 +87,8 @@ public:
     ui::StatusBar &taskStatusBar() const;
     /// The logged-in customer's archive password, for the windows that write page archives.
     QString archivePassword() const;
+    /// The archive password of another customer's pages (an offline database file's).
+    QString archivePasswordFor(const QString &customerNumber) const;
     /// What the host login does to the window: its entries, caption, panels and sign-up.
     HostLoginView &loginView() const;
     /// The login side itself (its loginEnded signal tells when a login is over).

@@ -44,13 +44,15 @@ Function entryPoint(QLibrary &library, const char *name, TMainMenu &m)
 
 } // namespace
 
-void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path)
+void installTaskModule(
+    TMainMenu &mainMenu, ui::TaskKind kind, const QString &path, const char *entry)
 {
-    mainMenu.setTaskFactory(kind, [library = moduleLibrary(path)](TMainMenu &m) -> QWidget * {
-        using OpenWindow = QWidget *(*)(TMainMenu &);
-        const auto open = entryPoint<OpenWindow>(*library, "vellix_task_window", m);
-        return open ? open(m) : nullptr;
-    });
+    mainMenu.setTaskFactory(
+        kind, [library = moduleLibrary(path), entry](TMainMenu &m) -> QWidget * {
+            using OpenWindow = QWidget *(*)(TMainMenu &);
+            const auto open = entryPoint<OpenWindow>(*library, entry, m);
+            return open ? open(m) : nullptr;
+        });
 }
 
 void installOcrNoticeModule(TMainMenu &mainMenu, const QString &path)

@@ -17,7 +17,8 @@ QString taskModulePath(const QString &name);
 /// says why not and gives null). It takes the rest of the client from the program that loads
 /// it, so that program exports all of it (CMake: vellix_hosts_task_modules). A module that
 /// does not load is reported through the main window's prompter; the entry stays enabled.
-void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path);
+void installTaskModule(TMainMenu &mainMenu, ui::TaskKind kind, const QString &path,
+    const char *entry = "vellix_task_window");
 
 /// Lets the main window show the OCR notice from the scan task's module, which exports
 /// `void vellix_ocr_notice(TMainMenu &)`; the notice comes before the batch window, so the

@@ -150,6 +150,10 @@ int main(int argc, char **argv)
     // The batch window comes with the scanning kit, loaded when Scan And Post first opens.
     installTaskModule(mainMenu, ui::TaskKind::ScanAndPost, taskModulePath(u"vellix-scan"_s));
     installOcrNoticeModule(mainMenu, taskModulePath(u"vellix-scan"_s));
+    installTaskModule(mainMenu, ui::TaskKind::OnlineViewer, taskModulePath(u"vellix-query"_s),
+        "vellix_online_query_window");
+    installTaskModule(mainMenu, ui::TaskKind::LocalViewer, taskModulePath(u"vellix-query"_s),
+        "vellix_local_query_window");
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

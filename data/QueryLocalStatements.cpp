@@ -202,4 +202,14 @@ QStringList wordIndexStatements()
     };
 }
 
+QStringList documentTables()
+{
+    return {u"ManifestHeader"_s, u"ManifestDocs"_s, u"DocText"_s, u"DocImage"_s};
+}
+
+QString tableProbe(const QString &table)
+{
+    return u"SELECT 1 FROM %1 LIMIT 0"_s.arg(table);
+}
+
 } // namespace vellix::statements::query::local

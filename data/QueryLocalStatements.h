@@ -63,6 +63,13 @@ QList<LocalStatement> thumbnailArchives(const QList<int> &docImageIds);
 /// The page rows of each manifest that has any: ManifestNumber, TotalDocs.
 QString manifestTotals();
 
+/// ---- The store itself
+
+/// The tables a store (or an offline file) must have for the local search and page loading.
+QStringList documentTables();
+/// Values: none. Runs, without rows, only when the store has table.
+QString tableProbe(const QString &table);
+
 /// ---- The word index
 
 /// Values: none. A row when the store has the word index.

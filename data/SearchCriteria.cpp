@@ -32,6 +32,11 @@ const QString &choiceValue(const ChoiceRow &choice, IndexLevel level)
     return choice.FileDocument;
 }
 
+QString &choiceValue(ChoiceRow &choice, IndexLevel level)
+{
+    return const_cast<QString &>(choiceValue(std::as_const(choice), level));
+}
+
 QList<IndexLevel> SearchCriteria::chosenLevels() const
 {
     QList<IndexLevel> levels;

@@ -22,6 +22,7 @@ enum class IndexLevel { Drawer, File, Document };
 QString indexColumn(IndexLevel level);
 /// The value chosen on level.
 const QString &choiceValue(const ChoiceRow &choice, IndexLevel level);
+QString &choiceValue(ChoiceRow &choice, IndexLevel level);
 
 /// What one search looks for: the choice and the terms split from the word box.
 struct SearchCriteria

@@ -2,68 +2,59 @@
 
 namespace vellix::query {
 
-const QString &Choice::operator[](Level level) const
+QList<IndexLevel> listsAfterCloseUp(IndexLevel closed)
 {
-    switch (level) {
-    case Level::Drawer:
-        return drawer;
-    case Level::File:
-        return file;
-    case Level::Document:
-        break;
-    }
-    return document;
-}
-
-QString &Choice::operator[](Level level)
-{
-    return const_cast<QString &>(std::as_const(*this)[level]);
-}
-
-QList<Level> listsAfterCloseUp(Level closed)
-{
-    QList<Level> levels;
-    for (Level level : kAllLevels) {
+    QList<IndexLevel> levels;
+    for (IndexLevel level : kAllLevels) {
         if (level != closed)
             levels << level;
     }
     return levels;
 }
 
+ChoiceRow requestChoice(const ListRequest &request)
+{
+    ChoiceRow choice;
+    const QList<IndexLevel> others = listsAfterCloseUp(request.level);
+    choiceValue(choice, others[0]) = request.first;
+    choiceValue(choice, others[1]) = request.second;
+    return choice;
+}
+
 void LookupCascade::clear()
 {
-    m_choice = Choice {};
+    m_choice = ChoiceRow {};
 }
 
-ListRequest LookupCascade::request(Level level) const
+ListRequest LookupCascade::request(IndexLevel level) const
 {
-    const QList<Level> others = listsAfterCloseUp(level);
-    return ListRequest {level, m_choice[others[0]], m_choice[others[1]]};
+    const QList<IndexLevel> others = listsAfterCloseUp(level);
+    return ListRequest {level, choiceValue(m_choice, others[0]), choiceValue(m_choice, others[1])};
 }
 
-bool LookupCascade::applyList(Level level, QStringList values)
+bool LookupCascade::applyList(IndexLevel level, QStringList values)
 {
     m_lists[index(level)] = std::move(values);
-    QString &chosen = m_choice[level];
+    QString &chosen = choiceValue(m_choice, level);
     if (chosen.isEmpty() || list(level).contains(chosen, Qt::CaseInsensitive))
         return false;
     chosen.clear();
     return true;
 }
 
-bool LookupCascade::choose(Level level, const QString &value)
+bool LookupCascade::choose(IndexLevel level, const QString &value)
 {
     if (!list(level).contains(value))
         return false;
-    m_choice[level] = value;
+    choiceValue(m_choice, level) = value;
     return true;
 }
 
-bool LookupCascade::clearFromKeyboard(Level level)
+bool LookupCascade::clearFromKeyboard(IndexLevel level)
 {
     if (m_edition != Edition::Online)
         return false;
-    m_choice[level].clear();
+    choiceValue(m_choice, level).clear();
     return true;
 }
 

@@ -12,11 +12,11 @@ namespace {
 struct FillRun : std::enable_shared_from_this<FillRun>
 {
     LookupCascade &cascade;
-    QList<Level> levels;
+    QList<IndexLevel> levels;
     QueryBackend &backend;
     std::function<void(Result<>)> done;
 
-    FillRun(LookupCascade &c, QList<Level> l, QueryBackend &b, std::function<void(Result<>)> d)
+    FillRun(LookupCascade &c, QList<IndexLevel> l, QueryBackend &b, std::function<void(Result<>)> d)
         : cascade(c)
         , levels(std::move(l))
         , backend(b)
@@ -29,7 +29,7 @@ struct FillRun : std::enable_shared_from_this<FillRun>
             done(Result<>::success());
             return;
         }
-        const Level level = levels.takeFirst();
+        const IndexLevel level = levels.takeFirst();
         backend.fillList(
             cascade.request(level), [self = shared_from_this(), level](Result<QStringList> list) {
                 if (!list) {
@@ -44,7 +44,7 @@ struct FillRun : std::enable_shared_from_this<FillRun>
 
 } // namespace
 
-void fillLists(LookupCascade &cascade, QList<Level> levels, QueryBackend &backend,
+void fillLists(LookupCascade &cascade, QList<IndexLevel> levels, QueryBackend &backend,
     std::function<void(Result<>)> done)
 {
     std::make_shared<FillRun>(cascade, std::move(levels), backend, std::move(done))->next();
@@ -54,11 +54,11 @@ void resetLists(LookupCascade &cascade, QueryBackend &backend, std::function<voi
 {
     cascade.clear();
     fillLists(
-        cascade, QList<Level>(kAllLevels.begin(), kAllLevels.end()), backend, std::move(done));
+        cascade, QList<IndexLevel>(kAllLevels.begin(), kAllLevels.end()), backend, std::move(done));
 }
 
-void fillAfterCloseUp(
-    LookupCascade &cascade, Level closed, QueryBackend &backend, std::function<void(Result<>)> done)
+void fillAfterCloseUp(LookupCascade &cascade, IndexLevel closed, QueryBackend &backend,
+    std::function<void(Result<>)> done)
 {
     fillLists(cascade, listsAfterCloseUp(closed), backend, std::move(done));
 }

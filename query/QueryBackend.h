@@ -18,9 +18,12 @@ namespace vellix::query {
 /// backend splits it into terms and builds its store's statements).
 struct SearchRequest
 {
-    Choice choice;
+    ChoiceRow choice;
     QString words;
 };
+
+/// The criteria of a request: its choice and the terms split from its words.
+SearchCriteria criteriaOf(const SearchRequest &request);
 
 /// The page whose recognised text is wanted.
 struct PageTextRequest
@@ -58,6 +61,10 @@ public:
 
     using QObject::QObject;
     ~QueryBackend() override = default;
+
+    /// Makes what the store needs before its first list: the online window's host objects.
+    /// By default there is nothing to make.
+    virtual void prepare(Done<None> done);
 
     /// The values of one index level that occur with the request's two values (empty values
     /// do not narrow), one per row in the order the list shows them.

@@ -32,5 +32,68 @@ inline QString pageNotCached(const QString &reason)
     return u"The page was not kept in the page cache: %1. Free space on the program drive to "
            "keep pages."_s.arg(reason);
 }
+inline QString retrievingPositions()
+{
+    return u"Retrieving Character Positions"_s;
+}
+inline QString retrievingFromCache()
+{
+    return u"Retrieving Image from Cache"_s;
+}
+inline QString retrievingFromDatabase()
+{
+    return u"Retrieving Image from Database"_s;
+}
+inline QString noDocumentsSelected()
+{
+    return u"No Documents Selected..."_s;
+}
+inline QString ocrTextNotAvailable()
+{
+    return u"OCR Text Not Available..."_s;
+}
+inline QString ocrTextCaption()
+{
+    return u"Vellix by Brackenvale OCR Text"_s;
+}
+
+// Search
+inline QString noCriteria()
+{
+    return u"Please set search critieria..."_s;
+}
+inline QString buildingQuery()
+{
+    return u"Building Query..."_s;
+}
+inline QString retrievingDocuments()
+{
+    return u"Retrieving Documents..."_s;
+}
+inline QString retrievingPages()
+{
+    return u"Retrieving Pages..."_s;
+}
+inline QString tooManyDocuments()
+{
+    return u"Results exceed 100 documents.\nYou might try refining your search..."_s;
+}
+inline QString noRecordsFound()
+{
+    return u"No Records Found For Search Criteria..."_s;
+}
+// The document count the notice is shown above.
+inline constexpr int kDocumentNotice = 100;
+
+// Offline database file
+inline QString offlineFileRefused()
+{
+    return u"The chosen file is not an offline database file: its name must start with \"C\" "
+           "and five digits. Choose another file."_s;
+}
+inline QString offlineFileUnusable(const QString &why)
+{
+    return u"The chosen file is not a Vellix database (%1). Choose another file."_s.arg(why);
+}
 
 } // namespace vellix::query::texts

@@ -60,11 +60,7 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     setObjectName(u"ScanAndUpload"_s);
     setWindowTitle(ui::taskCaption(ui::TaskKind::ScanAndPost));
     ui::paintWindowColour(this);
-    if (m_state.ScalePercent > 0 && m_state.ScalePercent != 100) {
-        QFont scaled = font();
-        scaled.setPointSizeF(scaled.pointSizeF() * m_state.ScalePercent / 100.0);
-        setFont(scaled);
-    }
+    ui::scaleFont(this, m_state.ScalePercent);
     buildWindow();
     m_pdf = new PdfWriting(
         {*this, m_filing, m_filingPane->fileList(), m_prompter, m_statusBar}, this);

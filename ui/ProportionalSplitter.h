@@ -24,6 +24,9 @@ public:
     void setProportion(double proportion);
     /// The measured pane's size divided by the extent; 0.0 while the splitter has no extent.
     double proportion() const;
+    /// The proportion the splitter keeps: the one set last or the user's last move, never one
+    /// measured back from pixels (which a pane minimum may have moved).
+    double keptProportion() const { return m_proportion; }
     /// The measured pane's size in pixels; 0 until laid out.
     int position() const;
     /// The width or height the two panes share; 0 until the splitter was laid out on screen.

@@ -41,6 +41,15 @@ int scalePercentForScreenWidth(int screenWidth)
     return int(qint64(screenWidth) * 100 / 1024);
 }
 
+void scaleFont(QWidget *window, int percent)
+{
+    if (percent <= 0 || percent == 100)
+        return;
+    QFont scaled = window->font();
+    scaled.setPointSizeF(scaled.pointSizeF() * percent / 100.0);
+    window->setFont(scaled);
+}
+
 int scaleBy(int value, int percent)
 {
     const qint64 product = qint64(value) * percent;

@@ -19,6 +19,8 @@ QFont windowFont(int points = 0);
 /// Percent every window is scaled by: 100 on screens wider than 1,024 pixels, else the screen's
 /// share of 1,024 pixels, cut to a whole percent.
 int scalePercentForScreenWidth(int screenWidth);
+/// Scales a window's font by a percent; 100 and values below 1 leave it as it is.
+void scaleFont(QWidget *window, int percent);
 /// A design size in pixels scaled by a percent, rounded to the nearest pixel.
 int scaleBy(int value, int percent);
 /// Offset that centres an inner extent in an outer one (the half difference, cut toward zero).

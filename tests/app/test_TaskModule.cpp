@@ -76,6 +76,24 @@ TEST_F(TaskModuleTest, ScanAndPostComesFromItsModuleWithTheScanningKit)
         EXPECT_TRUE(libraryLoaded(kit)) << kit;
 }
 
+// The local document viewer comes from the query task's module, with the scanning kit's
+// TIFF reader that shows its pages.
+TEST_F(TaskModuleTest, LocalViewerComesFromTheQueryModule)
+{
+    openWith(QStringLiteral(VELLIX_SCAN_MODULE));
+    if (HasFatalFailure())
+        return;
+    installTaskModule(*window, TaskKind::LocalViewer, QStringLiteral(VELLIX_QUERY_MODULE),
+        "vellix_local_query_window");
+    state.LocalEdition = true;
+    EXPECT_FALSE(libraryLoaded("vellix-query"));
+    window->OffLineQuery1Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->taskWindow(TaskKind::LocalViewer); }, 10000));
+    EXPECT_STREQ(window->taskWindow(TaskKind::LocalViewer)->metaObject()->className(),
+        "vellix::query::TQuery2");
+    EXPECT_TRUE(libraryLoaded("vellix-query"));
+}
+
 // An installation without the module: the user is told, nothing opens, the entry stays.
 TEST_F(TaskModuleTest, MissingModuleIsReportedAndTheEntryStays)
 {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace vellix::query::test {
 
@@ -27,10 +28,25 @@ public:
     };
     QList<Row> rows;
     QList<ListRequest> asked;
-    std::optional<Level> failOn;
+    std::optional<IndexLevel> failOn;
     QMap<int, QByteArray> archives;
     QList<int> fetched;
     QString fetchError; // when set, every page fetch fails with it
+    QList<DocumentRow> documents;
+    QList<PageResultRow> pages;
+    QString searchError; // when set, the document search fails with it
+    QStringList textLines;
+    int searches = 0;
+    // While set, search answers wait for release(), as a long statement would.
+    bool hold = false;
+    QList<std::function<void()>> held;
+
+    void release()
+    {
+        hold = false;
+        for (const auto &answer : std::exchange(held, {}))
+            QTimer::singleShot(0, this, answer);
+    }
 
     void fillList(const ListRequest &request, Done<QStringList> done) override
     {
@@ -49,23 +65,47 @@ public:
                                                : Fetched::success(std::nullopt);
         QTimer::singleShot(0, this, [done, answer] { done(answer); });
     }
-    void findDocuments(const SearchRequest &, Done<QList<DocumentRow>>) override { }
-    void findPages(const SearchRequest &, Done<QList<PageResultRow>>) override { }
-    void fetchPageText(const PageTextRequest &, Done<PageText>) override { }
+    void findDocuments(const SearchRequest &, Done<QList<DocumentRow>> done) override
+    {
+        ++searches;
+        using Found = Result<QList<DocumentRow>>;
+        answer([done,
+                   a = searchError.isEmpty() ? Found::success(documents)
+                                             : Found::failure(searchError)] { done(a); });
+    }
+    void findPages(const SearchRequest &, Done<QList<PageResultRow>> done) override
+    {
+        answer([done, a = pages] { done(Result<QList<PageResultRow>>::success(a)); });
+    }
+    void fetchPageText(const PageTextRequest &, Done<PageText> done) override
+    {
+        PageText text {
+            textLines.isEmpty() ? PageText::Found::NoRow : PageText::Found::Lines, textLines};
+        answer([done, text] { done(Result<PageText>::success(text)); });
+    }
 
 private:
+    void answer(std::function<void()> call)
+    {
+        if (hold)
+            held << std::move(call);
+        else
+            QTimer::singleShot(0, this, std::move(call));
+    }
+
     QStringList listFor(const ListRequest &r) const
     {
         QStringList values;
         for (const Row &row : rows) {
-            const Choice c {row.drawer, row.file, row.document};
-            const QList<Level> others = listsAfterCloseUp(r.level);
-            const auto matches = [&](Level level, const QString &wanted) {
-                return wanted.isEmpty() || c[level].compare(wanted, Qt::CaseInsensitive) == 0;
+            const ChoiceRow c {row.drawer, row.file, row.document};
+            const QList<IndexLevel> others = listsAfterCloseUp(r.level);
+            const auto matches = [&](IndexLevel level, const QString &wanted) {
+                return wanted.isEmpty()
+                    || choiceValue(c, level).compare(wanted, Qt::CaseInsensitive) == 0;
             };
             if (matches(others[0], r.first) && matches(others[1], r.second)
-                && !values.contains(c[r.level]))
-                values << c[r.level];
+                && !values.contains(choiceValue(c, r.level)))
+                values << choiceValue(c, r.level);
         }
         values.sort();
         return values;

@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 
 using namespace vellix::query;
 using namespace vellix::query::test;
+using vellix::ChoiceRow;
+using vellix::IndexLevel;
 using vellix::Result;
 
 namespace {
@@ -36,7 +38,7 @@ struct Lookups
         EXPECT_TRUE(run([&](auto done) { resetLists(cascade, backend, done); }).ok());
         backend.asked.clear();
     }
-    void pick(Level level, const QString &value)
+    void pick(IndexLevel level, const QString &value)
     {
         ASSERT_TRUE(cascade.choose(level, value)) << value.toStdString();
         EXPECT_TRUE(run([&](auto done) { fillAfterCloseUp(cascade, level, backend, done); }).ok());
@@ -55,21 +57,25 @@ void PrintTo(const ListRequest &r, std::ostream *out)
 
 TEST(LookupCascade, CloseUpFillsTheOtherTwoInOrder)
 {
-    EXPECT_EQ(listsAfterCloseUp(Level::Drawer), (QList<Level> {Level::File, Level::Document}));
-    EXPECT_EQ(listsAfterCloseUp(Level::File), (QList<Level> {Level::Drawer, Level::Document}));
-    EXPECT_EQ(listsAfterCloseUp(Level::Document), (QList<Level> {Level::Drawer, Level::File}));
+    EXPECT_EQ(listsAfterCloseUp(IndexLevel::Drawer),
+        (QList<IndexLevel> {IndexLevel::File, IndexLevel::Document}));
+    EXPECT_EQ(listsAfterCloseUp(IndexLevel::File),
+        (QList<IndexLevel> {IndexLevel::Drawer, IndexLevel::Document}));
+    EXPECT_EQ(listsAfterCloseUp(IndexLevel::Document),
+        (QList<IndexLevel> {IndexLevel::Drawer, IndexLevel::File}));
 }
 
 TEST(LookupCascade, ResetFillsEveryListUnfiltered)
 {
     Lookups l;
-    l.cascade.choose(Level::Drawer, u"Legal"_s);
+    l.cascade.choose(IndexLevel::Drawer, u"Legal"_s);
     ASSERT_TRUE(run([&](auto done) { resetLists(l.cascade, l.backend, done); }).ok());
-    EXPECT_EQ(l.cascade.choice(), Choice {});
+    EXPECT_EQ(l.cascade.choice(), ChoiceRow {});
     EXPECT_EQ(l.backend.asked,
-        (QList<ListRequest> {
-            {Level::Drawer, {}, {}}, {Level::File, {}, {}}, {Level::Document, {}, {}}}));
-    EXPECT_EQ(l.cascade.list(Level::File), (QStringList {u"Jones"_s, u"Owner's"_s, u"Smith"_s}));
+        (QList<ListRequest> {{IndexLevel::Drawer, {}, {}}, {IndexLevel::File, {}, {}},
+            {IndexLevel::Document, {}, {}}}));
+    EXPECT_EQ(
+        l.cascade.list(IndexLevel::File), (QStringList {u"Jones"_s, u"Owner's"_s, u"Smith"_s}));
 }
 
 // A drawer chosen with a file name it lacks: the file list is asked with the drawer and an
@@ -77,75 +83,76 @@ TEST(LookupCascade, ResetFillsEveryListUnfiltered)
 TEST(LookupCascade, StaleChoiceIsDroppedBeforeTheNextList)
 {
     Lookups l;
-    ASSERT_TRUE(l.cascade.choose(Level::File, u"Jones"_s)); // its drop-down not closed yet
-    l.pick(Level::Drawer, u"Accounts"_s);
+    ASSERT_TRUE(l.cascade.choose(IndexLevel::File, u"Jones"_s)); // its drop-down not closed yet
+    l.pick(IndexLevel::Drawer, u"Accounts"_s);
     EXPECT_EQ(l.backend.asked,
         (QList<ListRequest> {
-            {Level::File, u"Accounts"_s, {}}, {Level::Document, u"Accounts"_s, {}}}));
-    EXPECT_EQ(l.cascade.choice(), (Choice {u"Accounts"_s, {}, {}}));
-    EXPECT_EQ(l.cascade.list(Level::Document), (QStringList {u"Deed"_s, u"Invoice"_s}));
+            {IndexLevel::File, u"Accounts"_s, {}}, {IndexLevel::Document, u"Accounts"_s, {}}}));
+    EXPECT_EQ(l.cascade.choice(), (ChoiceRow {u"Accounts"_s, {}, {}}));
+    EXPECT_EQ(l.cascade.list(IndexLevel::Document), (QStringList {u"Deed"_s, u"Invoice"_s}));
 }
 
 // A value with a quote goes to the store as it is (the store binds it) and stays chosen.
 TEST(LookupCascade, QuoteInAValue)
 {
     Lookups l;
-    l.pick(Level::File, u"Owner's"_s);
+    l.pick(IndexLevel::File, u"Owner's"_s);
     EXPECT_EQ(l.backend.asked,
         (QList<ListRequest> {
-            {Level::Drawer, u"Owner's"_s, {}}, {Level::Document, {}, u"Owner's"_s}}));
-    EXPECT_EQ(l.cascade.list(Level::Drawer), QStringList {u"Accounts"_s});
-    l.pick(Level::Drawer, u"Accounts"_s);
-    EXPECT_EQ(l.cascade.choice(), (Choice {u"Accounts"_s, u"Owner's"_s, {}}));
-    EXPECT_EQ(l.cascade.list(Level::Document), QStringList {u"Deed"_s});
+            {IndexLevel::Drawer, u"Owner's"_s, {}}, {IndexLevel::Document, {}, u"Owner's"_s}}));
+    EXPECT_EQ(l.cascade.list(IndexLevel::Drawer), QStringList {u"Accounts"_s});
+    l.pick(IndexLevel::Drawer, u"Accounts"_s);
+    EXPECT_EQ(l.cascade.choice(), (ChoiceRow {u"Accounts"_s, u"Owner's"_s, {}}));
+    EXPECT_EQ(l.cascade.list(IndexLevel::Document), QStringList {u"Deed"_s});
 }
 
 // A new list keeps a choice it holds in another letter case, as the stores compare.
 TEST(LookupCascade, ChoiceFoundWithoutCase)
 {
     LookupCascade c(Edition::Local);
-    ASSERT_TRUE(c.applyList(Level::Drawer, {u"Legal"_s}) == false);
-    ASSERT_TRUE(c.choose(Level::Drawer, u"Legal"_s));
-    EXPECT_FALSE(c.applyList(Level::Drawer, {u"LEGAL"_s}));
-    EXPECT_EQ(c.choice().drawer, u"Legal"_s);
-    EXPECT_TRUE(c.applyList(Level::Drawer, {u"Legals"_s}));
-    EXPECT_TRUE(c.choice().drawer.isEmpty());
-    EXPECT_FALSE(c.choose(Level::Drawer, u"Accounts"_s)) << "a drop-down list takes list values";
+    ASSERT_TRUE(c.applyList(IndexLevel::Drawer, {u"Legal"_s}) == false);
+    ASSERT_TRUE(c.choose(IndexLevel::Drawer, u"Legal"_s));
+    EXPECT_FALSE(c.applyList(IndexLevel::Drawer, {u"LEGAL"_s}));
+    EXPECT_EQ(c.choice().FileDrawer, u"Legal"_s);
+    EXPECT_TRUE(c.applyList(IndexLevel::Drawer, {u"Legals"_s}));
+    EXPECT_TRUE(c.choice().FileDrawer.isEmpty());
+    EXPECT_FALSE(c.choose(IndexLevel::Drawer, u"Accounts"_s))
+        << "a drop-down list takes list values";
 }
 
 // Online a value is cleared from the keyboard without asking any list; local combos refuse.
 TEST(LookupCascade, KeyboardClearOnlineOnly)
 {
     Lookups l;
-    l.pick(Level::Drawer, u"Legal"_s);
+    l.pick(IndexLevel::Drawer, u"Legal"_s);
     l.backend.asked.clear();
-    const QStringList files = l.cascade.list(Level::File);
-    EXPECT_TRUE(l.cascade.clearFromKeyboard(Level::Drawer));
-    EXPECT_TRUE(l.cascade.choice().drawer.isEmpty());
+    const QStringList files = l.cascade.list(IndexLevel::File);
+    EXPECT_TRUE(l.cascade.clearFromKeyboard(IndexLevel::Drawer));
+    EXPECT_TRUE(l.cascade.choice().FileDrawer.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(l.backend.asked.isEmpty());
-    EXPECT_EQ(l.cascade.list(Level::File), files);
+    EXPECT_EQ(l.cascade.list(IndexLevel::File), files);
 
     LookupCascade local(Edition::Local);
-    local.applyList(Level::File, {u"Smith"_s});
-    ASSERT_TRUE(local.choose(Level::File, u"Smith"_s));
-    EXPECT_FALSE(local.clearFromKeyboard(Level::File));
-    EXPECT_EQ(local.choice().file, u"Smith"_s);
+    local.applyList(IndexLevel::File, {u"Smith"_s});
+    ASSERT_TRUE(local.choose(IndexLevel::File, u"Smith"_s));
+    EXPECT_FALSE(local.clearFromKeyboard(IndexLevel::File));
+    EXPECT_EQ(local.choice().FileName, u"Smith"_s);
 }
 
 // A failed list is reported; the lists after it are not asked for and keep their rows.
 TEST(LookupCascade, FailedListStopsTheRun)
 {
     Lookups l;
-    const QStringList documents = l.cascade.list(Level::Document);
-    l.backend.failOn = Level::File;
-    ASSERT_TRUE(l.cascade.choose(Level::Drawer, u"Legal"_s));
+    const QStringList documents = l.cascade.list(IndexLevel::Document);
+    l.backend.failOn = IndexLevel::File;
+    ASSERT_TRUE(l.cascade.choose(IndexLevel::Drawer, u"Legal"_s));
     const Result<> filled
-        = run([&](auto done) { fillAfterCloseUp(l.cascade, Level::Drawer, l.backend, done); });
+        = run([&](auto done) { fillAfterCloseUp(l.cascade, IndexLevel::Drawer, l.backend, done); });
     EXPECT_FALSE(filled.ok());
     EXPECT_EQ(filled.text, u"Could not find stored procedure 'FileName'."_s);
     EXPECT_EQ(l.backend.asked.size(), 1);
-    EXPECT_EQ(l.cascade.list(Level::Document), documents);
+    EXPECT_EQ(l.cascade.list(IndexLevel::Document), documents);
 }
 
 TEST(DocumentSort, ColumnsAndTheirOrder)

@@ -1,0 +1,567 @@
+#include "query/QueryWindowBase.h"
+
+#include "common/Utils.h"
+#include "data/LoginState.h"
+#include "data/SettingsKeys.h"
+#include "data/TaskWindows.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/PageView.h"
+#include "platform/ui/Prompter.h"
+#include "query/GridLayouts.h"
+#include "query/QueryTexts.h"
+#include "ui/DialogParts.h"
+#include "ui/MdiChild.h"
+#include "ui/ProportionalSplitter.h"
+#include "ui/StatusBar.h"
+#include "ui/WindowLook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::query {
+
+namespace {
+
+QTableView *makeGrid(
+    QWidget *parent, const char *name, const QString &accessible, ResultGridModel *model)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setAccessibleName(accessible);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    const int charWidth = grid->fontMetrics().averageCharWidth();
+    for (int c = 0; c < int(model->columns().size()); ++c)
+        grid->setColumnWidth(c, columnPixels(model->columns()[c].widthChars, charWidth));
+    return grid;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// Online combos let the user clear a value from the keyboard; the lists follow only when a
+// drop-down closes.
+class ClearKeyFilter : public QObject
+{
+public:
+    ClearKeyFilter(QObject *parent, std::function<void(QComboBox *)> clear)
+        : QObject(parent)
+        , m_clear(std::move(clear))
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+                m_clear(static_cast<QComboBox *>(watched));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QComboBox *)> m_clear;
+};
+
+QRect placeRect(const settings::WindowPlace &place)
+{
+    return QRect(place.left, place.top, place.width, place.height);
+}
+
+settings::WindowPlace rectPlace(const QRect &rect)
+{
+    return {rect.y(), rect.x(), rect.height(), rect.width()};
+}
+
+} // namespace
+
+NotesStandIn::NotesStandIn(QWidget *owner)
+    : QWidget(owner, Qt::Tool)
+{
+    setObjectName(u"NotesWindow"_s);
+    setWindowTitle(u"Notes"_s);
+    auto *layout = new QVBoxLayout(this);
+    m_edit = ui::makeButton(this, "bEdit", u"&Edit"_s);
+    m_edit->setAccessibleName(u"Edit"_s);
+    m_edit->setEnabled(false);
+    layout->addStretch();
+    layout->addWidget(m_edit);
+}
+
+QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
+    : QWidget(parent)
+    , m_state(deps.state)
+    , m_windows(deps.windows)
+    , m_prompter(deps.prompter)
+    , m_statusBar(deps.statusBar)
+    , m_choice(deps.choice)
+    , m_passwords(std::move(deps.passwords))
+    , m_edition(edition)
+    , m_cascade(edition)
+    , m_results([this](const DocumentRow &r) { return showsDocument(r); },
+          [this](const PageResultRow &r) { return showsPage(r); })
+    , m_backend(std::move(deps.backend))
+{
+    m_backend->setParent(nullptr);
+    Timer1.setSingleShot(true);
+    Timer2.setSingleShot(true);
+    const int interval = edition == Edition::Online ? 200 : 300;
+    Timer1.setInterval(interval);
+    Timer2.setInterval(interval);
+    connect(&Timer1, &QTimer::timeout, this, &QueryWindowBase::Timer1Timer);
+    connect(&Timer2, &QTimer::timeout, this, &QueryWindowBase::Timer2Timer);
+    buildFrame();
+}
+
+QueryWindowBase::~QueryWindowBase()
+{
+    m_backend.reset();
+    delete m_notes;
+}
+
+void QueryWindowBase::buildFrame()
+{
+    setMinimumSize(frame::OnlineMinimumSize);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(u"PageControl1"_s);
+    layout->addWidget(PageControl1);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(u"TabSheet1"_s);
+    PTSplitter1 = new ui::ProportionalSplitter(Qt::Vertical,
+        frame::searchTopPaneMinimum(viewerKind()), frame::SearchBottomPaneMinimum, TabSheet1);
+    PTSplitter1->setObjectName(u"PTSplitter1"_s);
+    (new QVBoxLayout(TabSheet1))->addWidget(PTSplitter1);
+
+    AdvPageControl1 = new QTabWidget;
+    AdvPageControl1->setObjectName(u"AdvPageControl1"_s);
+    AdvPageControl1->setTabPosition(QTabWidget::West);
+    AdvPageControl1->addTab(buildSearchInfo(), u"Search Info"_s);
+    auto *thumbs = new QWidget;
+    thumbs->setObjectName(u"AdvTabSheet2"_s);
+    AdvPageControl1->addTab(thumbs, u"Thumbnail View"_s);
+    if (m_edition == Edition::Online)
+        AdvPageControl1->setTabToolTip(1, u"Thumb View"_s);
+
+    PTSplitter2 = new ui::ProportionalSplitter(
+        Qt::Horizontal, 0, 155, nullptr, ui::ProportionalSplitter::Anchor::End);
+    PTSplitter2->setObjectName(u"PTSplitter2"_s);
+    ImageEnView1 = new ui::PageView;
+    ImageEnView1->setObjectName(u"ImageEnView1"_s);
+    ImageEnView1->setAccessibleName(u"Page"_s);
+    PTSplitter2->setPanes(ImageEnView1, buildNavPanel(1));
+    PTSplitter1->setPanes(AdvPageControl1, PTSplitter2);
+    PageControl1->addTab(TabSheet1, u"Search"_s);
+
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(u"TabSheet2"_s);
+    auto *full = new QHBoxLayout(TabSheet2);
+    ImageEnView2 = new ui::PageView;
+    ImageEnView2->setObjectName(u"ImageEnView2"_s);
+    ImageEnView2->setAccessibleName(u"Full Page"_s);
+    full->addWidget(ImageEnView2, 1);
+    full->addWidget(buildNavPanel(2));
+    PageControl1->addTab(TabSheet2, u"Full Page"_s);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() != TabSheet2)
+            return;
+        ImageEnView2->clear();
+        ImageEnView2->setImage(ImageEnView1->image());
+        ImageEnView2->fitWidth();
+        const QSignalBlocker block(seZoom2);
+        seZoom2->setValue(int(ImageEnView2->zoom()));
+        if (cbNotes2)
+            cbNotes2->setChecked(Notes1->isChecked());
+    });
+
+    // Search Info again: the current page is loaded again.
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0 && m_edition == Edition::Online)
+            wwDBGrid2RowChanged();
+    });
+    auto *textKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this);
+    connect(textKey, &QShortcut::activated, this, &QueryWindowBase::sbTextClick);
+
+    AdvPopupMenu2 = new QMenu(this);
+    AdvPopupMenu2->setObjectName(u"AdvPopupMenu2"_s);
+    Notes1 = AdvPopupMenu2->addAction(u"Notes"_s);
+    ThumbNails1 = AdvPopupMenu2->addAction(u"ThumbNails"_s);
+    HighlightSearchWords1 = AdvPopupMenu2->addAction(u"Highlight Search Words"_s);
+    for (QAction *a : {Notes1, ThumbNails1, HighlightSearchWords1})
+        a->setCheckable(true);
+    Notes1->setObjectName(u"Notes1"_s);
+    ThumbNails1->setObjectName(u"ThumbNails1"_s);
+    HighlightSearchWords1->setObjectName(u"HighlightSearchWords1"_s);
+    connect(Notes1, &QAction::triggered, this, &QueryWindowBase::Notes1Click);
+    connect(ThumbNails1, &QAction::toggled, this,
+        [this](bool on) { AdvPageControl1->setTabEnabled(1, on); });
+}
+
+QWidget *QueryWindowBase::buildSearchInfo()
+{
+    auto *page = new QWidget;
+    page->setObjectName(u"AdvTabSheet1"_s);
+    auto *layout = new QVBoxLayout(page);
+    criteria = new QWidget(page);
+    ui::paintBackground(criteria, frame::panelColour(), Qt::black);
+    auto *grid = new QGridLayout(criteria);
+    const bool online = m_edition == Edition::Online;
+    const std::array<QString, 3> captions = frame::criteriaLabels(viewerKind());
+    const char *comboNames[3] = {"lcDrawer", "lcFile", "lcDocument"};
+    const char *hints[3] = {"Select File Drawer", "Select File Name", "Select Document Name"};
+    QComboBox **combos[3] = {&lcDrawer, &lcFile, &lcDocument};
+    QLabel **labels[3] = {&lDrawer, &lFile, &lDocument};
+    for (int i = 0; i < 3; ++i) {
+        auto *combo = new QComboBox(criteria);
+        combo->setObjectName(QString::fromLatin1(comboNames[i]));
+        combo->setToolTip(QString::fromLatin1(hints[i]));
+        combo->setMinimumContentsLength(30);
+        *labels[i] = makeLabel(criteria, "label", captions[i]);
+        (*labels[i])->setBuddy(combo);
+        combo->setAccessibleName(QString(captions[i]).remove(u'&'));
+        grid->addWidget(*labels[i], 0, i);
+        grid->addWidget(combo, 1, i);
+        *combos[i] = combo;
+        const IndexLevel level = IndexLevel(i);
+        connect(combo, &QComboBox::activated, this,
+            [this, combo, level] { comboCloseUp(level, combo->currentText()); });
+    }
+    if (online) {
+        auto *filter = new ClearKeyFilter(this, [this](QComboBox *combo) {
+            const IndexLevel level = combo == lcDrawer ? IndexLevel::Drawer
+                : combo == lcFile                      ? IndexLevel::File
+                                                       : IndexLevel::Document;
+            if (m_cascade.clearFromKeyboard(level))
+                syncCombos();
+        });
+        for (QComboBox *combo : {lcDrawer, lcFile, lcDocument})
+            combo->installEventFilter(filter);
+    }
+    auto *wordsLabel = makeLabel(criteria, "lText", u"&Text Search"_s);
+    dbTextSearch = new QLineEdit(criteria);
+    dbTextSearch->setObjectName(u"dbTextSearch"_s);
+    dbTextSearch->setToolTip(u"Enter Query Words"_s);
+    dbTextSearch->setAccessibleName(u"Text Search"_s);
+    wordsLabel->setBuddy(dbTextSearch);
+    grid->addWidget(wordsLabel, 0, 3);
+    grid->addWidget(dbTextSearch, 1, 3);
+
+    bSearch = ui::makeButton(criteria, "bSearch", u"&Search"_s, "Click to Search");
+    bReset = ui::makeButton(criteria, "bReset", u"&Reset"_s);
+    bExit = ui::makeButton(criteria, "bExit", u"E&xit"_s);
+    bExit->setToolTip(frame::exitHint(viewerKind()));
+    bOptions = ui::makeButton(criteria, "bOptions", u"Options"_s);
+    int column = 4;
+    for (QPushButton *b : {bSearch, bReset, bExit, bOptions}) {
+        b->setAccessibleName(b->text().remove(u'&'));
+        grid->addWidget(b, 1, column++);
+    }
+    connect(bSearch, &QPushButton::clicked, this, &QueryWindowBase::bSearchClick);
+    connect(bReset, &QPushButton::clicked, this, &QueryWindowBase::bResetClick);
+    connect(bExit, &QPushButton::clicked, this, &QueryWindowBase::bExitClick);
+    connect(
+        bOptions, &QPushButton::clicked, this, [this] { AdvPopupMenu2->popup(QCursor::pos()); });
+    connect(dbTextSearch, &QLineEdit::returnPressed, this, &QueryWindowBase::bSearchClick);
+    layout->addWidget(criteria);
+
+    PTSplitter3 = new ui::ProportionalSplitter(Qt::Horizontal, 0, 0, page);
+    PTSplitter3->setObjectName(u"PTSplitter3"_s);
+    m_docModel = new ResultGridModel(
+        ResultGridModel::Kind::Documents, m_results, frame::documentColumns(), this);
+    m_pageModel = new ResultGridModel(
+        ResultGridModel::Kind::Pages, m_results, frame::pageColumns(viewerKind()), this);
+    auto *docPane = new QWidget;
+    auto *docLayout = new QVBoxLayout(docPane);
+    docLayout->setContentsMargins(0, 0, 0, 0);
+    auto *docTitle = makeLabel(docPane, "lDocuments", u"Document Search Results"_s);
+    ui::makeBold(docTitle);
+    Label12 = makeLabel(docPane, "Label12");
+    Label12->setAlignment(Qt::AlignCenter);
+    ui::paintBackground(Label12, QColor(0, 128, 128), Qt::white);
+    ui::makeBold(Label12);
+    Label12->hide();
+    wwDBGrid1 = makeGrid(docPane, "wwDBGrid1", u"Document Search Results"_s, m_docModel);
+    docLayout->addWidget(docTitle);
+    docLayout->addWidget(Label12);
+    docLayout->addWidget(wwDBGrid1);
+    auto *pagePane = new QWidget;
+    auto *pageLayout = new QVBoxLayout(pagePane);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(makeLabel(pagePane, "lPages", u"Document Pages"_s));
+    wwDBGrid2 = makeGrid(pagePane, "wwDBGrid2", u"Document Pages"_s, m_pageModel);
+    pageLayout->addWidget(wwDBGrid2);
+    PTSplitter3->setPanes(docPane, pagePane);
+    layout->addWidget(PTSplitter3, 1);
+
+    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this] { wwDBGrid1RowChanged(); });
+    connect(wwDBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this] { wwDBGrid2RowChanged(); });
+    connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int section) { wwDBGrid1TitleButtonClick(m_docModel->field(section)); });
+    connect(m_docModel, &ResultGridModel::selectionEdited, this, [this] { m_pageModel->reload(); });
+    return page;
+}
+
+QWidget *QueryWindowBase::buildNavPanel(int tab)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(tab == 1 ? u"navPanel1"_s : u"navPanel2"_s);
+    panel->setMinimumWidth(frame::NavigationPanelMinimum);
+    ui::paintBackground(panel, frame::panelColour(), Qt::black);
+    auto *layout = new QVBoxLayout(panel);
+    const char *names1[4] = {"lDocumentNum", "lPageNum", "lFileName", "lDocumentName"};
+    const char *names2[4] = {"lDocumentNum2", "lPageNum2", "lFileName2", "lDocumentName2"};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *label = makeLabel(panel, tab == 1 ? names1[i] : names2[i]);
+        label->hide();
+        pageLabels[(tab - 1) * 4 + i] = label;
+        layout->addWidget(label);
+    }
+    auto *zoom = new QDoubleSpinBox(panel);
+    zoom->setObjectName(tab == 1 ? u"seZoom"_s : u"seZoom2"_s);
+    zoom->setAccessibleName(u"Zoom"_s);
+    zoom->setRange(1, 5000);
+    zoom->setDecimals(0);
+    layout->addWidget(zoom);
+    connect(zoom, &QDoubleSpinBox::valueChanged, this,
+        [this, tab](double value) { (tab == 1 ? ImageEnView1 : ImageEnView2)->setZoom(value); });
+    auto *text = ui::makeButton(panel, tab == 1 ? "sbText" : "sbText2", u"OCR &Text"_s,
+        "View OCR Text For Current Page (Ctrl End)");
+    text->setAccessibleName(u"OCR Text"_s);
+    connect(text, &QPushButton::clicked, this, &QueryWindowBase::sbTextClick);
+    layout->addWidget(text);
+    if (tab == 1) {
+        seZoom = zoom;
+        navPanel1 = panel;
+        lFeedBack = makeLabel(panel, "lFeedBack");
+        ui::paintBackground(lFeedBack, Qt::red, Qt::white);
+        ui::makeBold(lFeedBack);
+        lFeedBack->hide();
+        layout->addStretch();
+        layout->addWidget(lFeedBack);
+    } else {
+        seZoom2 = zoom;
+        navPanel2 = panel;
+        if (m_edition == Edition::Online) {
+            cbNotes2 = new QCheckBox(u"Notes"_s, panel);
+            cbNotes2->setObjectName(u"cbNotes2"_s);
+            cbNotes2->setToolTip(u"Show Notes Window"_s);
+            cbNotes2->setAccessibleName(u"Notes"_s);
+            connect(cbNotes2, &QCheckBox::clicked, this, [this](bool on) {
+                Notes1->setChecked(on);
+                Notes1Click();
+            });
+            layout->addWidget(cbNotes2);
+        }
+        layout->addStretch();
+    }
+    return panel;
+}
+
+void QueryWindowBase::FormCreate()
+{
+    ui::scaleFont(this, m_state.ScalePercent);
+    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
+    m_read = settings::readAtCreation(ini, viewerKind(), m_state.ProgramFolderWritable);
+    // After scaling: the widths follow the scaled font.
+    m_gridWidths[0] = restoreGridLayout(*wwDBGrid1, *m_docModel, ini);
+    m_gridWidths[1] = restoreGridLayout(*wwDBGrid2, *m_pageModel, ini);
+    m_editorNow = m_read.editor;
+    m_state.ShowNotes = m_read.showNotes;
+    qint64 total = -1;
+    qint64 freeBytes = -1;
+    m_state.DriveFreeBytes
+        = DriveFreeSpace(m_state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
+    m_notes = new NotesStandIn(this);
+    m_notes->hide();
+    placeNotesWindow();
+    m_windows.QueryWindow = this;
+    m_windows.NotesWindow = m_notes;
+    ThumbNails1->setChecked(m_read.thumbnails);
+    HighlightSearchWords1->setChecked(m_read.highlightWords);
+    setNavigationEnabled(false);
+}
+
+settings::ViewerKind QueryWindowBase::viewerKind() const
+{
+    return m_edition == Edition::Online ? settings::ViewerKind::Online
+                                        : settings::ViewerKind::Local;
+}
+
+void QueryWindowBase::placeNotesWindow()
+{
+    m_notes->setGeometry(placeRect(m_read.notes));
+}
+
+bool QueryWindowBase::notesChecked() const
+{
+    return Notes1->isChecked();
+}
+
+void QueryWindowBase::applySettings()
+{
+    PTSplitter1->setProportion(m_read.pane1);
+    PTSplitter3->setProportion(m_read.pane3);
+    const QSignalBlocker block(seZoom);
+    seZoom->setValue(m_read.imageZoom);
+    AdvPageControl1->setCurrentIndex(0);
+    AdvPageControl1->setTabEnabled(1, ThumbNails1->isChecked());
+}
+
+void QueryWindowBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstShowPending)
+        return;
+    m_firstShowPending = false;
+    applySettings();
+    firstShow();
+}
+
+bool QueryWindowBase::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && m_statusBar) {
+        const frame::StatusLine line = activatedStatus();
+        m_statusBar->setPanelText(2, line.text);
+        m_statusBar->paintPanel(2, line.colour);
+        // The main window and the batch window hide the notes window when they come forward.
+        if (m_edition == Edition::Online && Notes1->isChecked() && m_windows.NotesWindow)
+            m_notes->show();
+    }
+    return QWidget::event(e);
+}
+
+void QueryWindowBase::closeEvent(QCloseEvent *event)
+{
+    if (isBusy()) {
+        // Closing under a running statement would leave its answer without a window.
+        event->ignore();
+        return;
+    }
+    saveSettings();
+    Timer1.stop();
+    Timer2.stop();
+    closeResults();
+    m_notes->hide();
+    event->accept();
+}
+
+void QueryWindowBase::saveSettings()
+{
+    settings::QuerySettings read = m_read;
+    // Online the notes switch is compared with the login's ShowNotes.
+    if (m_edition == Edition::Online)
+        read.showNotes = m_state.ShowNotes;
+    settings::QuerySettings now = m_read;
+    now.pane1 = PTSplitter1->keptProportion();
+    now.pane3 = PTSplitter3->keptProportion();
+    now.imageZoom = seZoom->value();
+    now.thumbnails = ThumbNails1->isChecked();
+    now.showNotes = Notes1->isChecked();
+    now.highlightWords = HighlightSearchWords1->isChecked();
+    now.editor = m_editorNow;
+    // A notes window never shown keeps the place it was given.
+    if (m_notes->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_notes->isVisible())
+        now.notes = rectPlace(m_notes->geometry());
+    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
+    settings::writeAtClosing(ini, read, now, m_state.ProgramFolderWritable);
+    if (m_state.ProgramFolderWritable) {
+        saveGridLayout(*wwDBGrid1, *m_docModel, m_gridWidths[0], ini);
+        saveGridLayout(*wwDBGrid2, *m_pageModel, m_gridWidths[1], ini);
+    }
+}
+
+void QueryWindowBase::bExitClick()
+{
+    ui::closeMdiChild(this);
+}
+
+void QueryWindowBase::Notes1Click()
+{
+    if (!Notes1->isChecked()) {
+        m_notes->hide();
+        return;
+    }
+    if (m_results.isOpen())
+        m_notes->editButton()->setEnabled(!m_results.shownPages().isEmpty());
+    m_notes->show();
+}
+
+void QueryWindowBase::closeResults()
+{
+    m_results.close();
+    m_docModel->reload();
+    m_pageModel->reload();
+}
+
+void QueryWindowBase::blankViews()
+{
+    ImageEnView1->clear();
+    ImageEnView2->clear();
+}
+
+void QueryWindowBase::setPageLabelsVisible(bool visible)
+{
+    for (QLabel *label : pageLabels)
+        label->setVisible(visible);
+}
+
+void QueryWindowBase::setGridsEnabled(bool enabled)
+{
+    wwDBGrid1->setEnabled(enabled);
+    wwDBGrid2->setEnabled(enabled);
+    m_handlersAttached = enabled;
+}
+
+void QueryWindowBase::showFullPageTab(bool visible)
+{
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), visible);
+}
+
+void QueryWindowBase::setNavigationEnabled(bool enabled)
+{
+    navPanel1->setEnabled(enabled);
+    navPanel2->setEnabled(enabled);
+}
+
+int QueryWindowBase::currentDocumentRow() const
+{
+    const int row = wwDBGrid1->currentIndex().row();
+    return row >= 0 && row < m_results.shownDocuments().size() ? row : -1;
+}
+
+int QueryWindowBase::currentPageRow() const
+{
+    const int row = wwDBGrid2->currentIndex().row();
+    return row >= 0 && row < m_results.shownPages().size() ? row : -1;
+}
+
+} // namespace vellix::query

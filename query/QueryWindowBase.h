@@ -1,0 +1,235 @@
+#pragma once
+
+#include "data/SearchCriteria.h"
+#include "query/LookupCascade.h"
+#include "query/PageCache.h"
+#include "query/PageLoader.h"
+#include "query/QueryBackend.h"
+#include "query/QueryFrame.h"
+#include "query/QueryResultModels.h"
+#include "query/QuerySettings.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace vellix {
+class Prompter;
+struct LoginState;
+struct TaskWindows;
+namespace ui {
+class PageView;
+class ProportionalSplitter;
+class StatusBar;
+} // namespace ui
+} // namespace vellix
+
+namespace vellix::query {
+
+/// The stand-in for the page-notes window: placed from the settings, shown and hidden by the
+/// notes switches; its Edit button follows the loader's rules.
+class NotesStandIn : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NotesStandIn(QWidget *owner);
+    QPushButton *editButton() const { return m_edit; }
+
+private:
+    QPushButton *m_edit;
+};
+
+/// The frame, search, sorting, Reset, timers and page loader that the online and the local
+/// query windows share; each window adds only its differences. Every statement runs in the
+/// backend; the window stays responsive, refuses a second search or load while one runs and
+/// refuses to close meanwhile.
+class QueryWindowBase : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Deps
+    {
+        LoginState &state;
+        TaskWindows &windows;
+        Prompter &prompter;
+        ui::StatusBar *statusBar = nullptr;
+        ChoiceRow &choice; ///< the data module's vtChoice, kept for the run
+        std::unique_ptr<QueryBackend> backend;
+        std::function<QStringList()> passwords; ///< archive passwords, tried in turn
+    };
+
+    ~QueryWindowBase() override;
+
+    /// The creation steps; the window is usable once they ran.
+    virtual void FormCreate();
+
+    // Handlers
+    void bSearchClick();
+    void bResetClick();
+    void bExitClick();
+    void sbTextClick();
+    void wwDBGrid1TitleButtonClick(const QString &field);
+    void wwDBGrid1RowChanged();
+    void wwDBGrid2RowChanged();
+    void Timer1Timer();
+    void Timer2Timer();
+    void LoadDocument();
+    void Notes1Click();
+    void comboCloseUp(IndexLevel level, const QString &value);
+
+    /// The search terms of the last search.
+    QStringList SearchWords;
+    /// The document whose thumbnails show: 0 at creation, -1 after a search.
+    int shownDocumentId = 0;
+
+    /// A search, list fill, page load or text fetch runs.
+    bool isBusy() const { return m_job != Job::None; }
+    const QueryResults &results() const { return m_results; }
+    QueryBackend &backend() const { return *m_backend; }
+    const settings::QuerySettings &settingsRead() const { return m_read; }
+    NotesStandIn *notesWindow() const { return m_notes; }
+    /// The OCR text dialog while it is open.
+    QDialog *textDialog() const { return m_textDialog; }
+
+signals:
+    /// A search ended (found, nothing found, refused or failed): for tests and the demo.
+    void searchEnded();
+    /// A page load ended, shown or not.
+    void loadEnded();
+    /// The lookup lists were filled.
+    void listsFilled();
+
+protected:
+    enum class Job { None, Search, Load, Text };
+
+    QueryWindowBase(Deps deps, Edition edition, QWidget *parent = nullptr);
+
+    // The differences between the windows.
+    virtual QString cacheFolder() const = 0;
+    virtual bool showsDocument(const DocumentRow &row) const = 0;
+    virtual bool showsPage(const PageResultRow &row) const = 0;
+    /// After a search found documents.
+    virtual void searchFound() = 0;
+    /// At the end of a page load; shown when a page was shown.
+    virtual void loadFinished(bool shown) = 0;
+    /// Reset's step 5.
+    virtual void resetDone() = 0;
+    virtual frame::StatusLine activatedStatus() const = 0;
+    /// The OCR text command found no text row.
+    virtual void textNotFound() = 0;
+    virtual void firstShow() = 0;
+
+    // The steps of the search-word highlighting; empty until it is built.
+    virtual void readCharacterPositions() { }
+    virtual void markSearchWords() { }
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+    void applySettings();
+    void fillAllLists(std::function<void()> then = {});
+    void blankViews();
+    /// Closes both results; the grids empty.
+    void closeResults();
+    void setPageLabelsVisible(bool visible);
+    void setGridsEnabled(bool enabled);
+    void showFullPageTab(bool visible);
+    void setNavigationEnabled(bool enabled);
+    int currentDocumentRow() const;
+    int currentPageRow() const;
+    void placeNotesWindow();
+    settings::ViewerKind viewerKind() const;
+    bool notesChecked() const;
+
+    LoginState &m_state;
+    TaskWindows &m_windows;
+    Prompter &m_prompter;
+    ui::StatusBar *m_statusBar;
+    ChoiceRow &m_choice;
+    std::function<QStringList()> m_passwords;
+    Edition m_edition;
+    settings::QuerySettings m_read;
+    settings::WindowPlace m_editorNow;
+    Job m_job = Job::None;
+    bool m_handlersAttached = true;
+    bool m_firstShowPending = true;
+    LookupCascade m_cascade;
+    QueryResults m_results;
+
+    // Controls, by their design names
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QTabWidget *AdvPageControl1 = nullptr;
+    ui::ProportionalSplitter *PTSplitter1 = nullptr;
+    ui::ProportionalSplitter *PTSplitter2 = nullptr;
+    ui::ProportionalSplitter *PTSplitter3 = nullptr;
+    QLabel *lDrawer = nullptr;
+    QLabel *lFile = nullptr;
+    QLabel *lDocument = nullptr;
+    QComboBox *lcDrawer = nullptr;
+    QComboBox *lcFile = nullptr;
+    QComboBox *lcDocument = nullptr;
+    QLineEdit *dbTextSearch = nullptr;
+    QPushButton *bSearch = nullptr;
+    QPushButton *bReset = nullptr;
+    QPushButton *bExit = nullptr;
+    QPushButton *bOptions = nullptr;
+    QWidget *criteria = nullptr;
+    QTableView *wwDBGrid1 = nullptr;
+    QTableView *wwDBGrid2 = nullptr;
+    ResultGridModel *m_docModel = nullptr;
+    ResultGridModel *m_pageModel = nullptr;
+    QList<int> m_gridWidths[2]; // the grids' column widths in characters as applied at creation
+    QLabel *Label12 = nullptr;
+    ui::PageView *ImageEnView1 = nullptr;
+    ui::PageView *ImageEnView2 = nullptr;
+    QWidget *navPanel1 = nullptr;
+    QWidget *navPanel2 = nullptr;
+    QDoubleSpinBox *seZoom = nullptr;
+    QDoubleSpinBox *seZoom2 = nullptr;
+    QCheckBox *cbNotes2 = nullptr;
+    QLabel *lFeedBack = nullptr;
+    QLabel *pageLabels[8] = {};
+    QMenu *AdvPopupMenu2 = nullptr;
+    QAction *Notes1 = nullptr;
+    QAction *ThumbNails1 = nullptr;
+    QAction *HighlightSearchWords1 = nullptr;
+    NotesStandIn *m_notes = nullptr;
+    QPointer<QDialog> m_textDialog;
+    QTimer Timer1;
+    QTimer Timer2;
+    // Last: goes first, so no answer arrives at a window being taken apart.
+    std::unique_ptr<QueryBackend> m_backend;
+
+private:
+    void buildFrame();
+    QWidget *buildSearchInfo();
+    QWidget *buildNavPanel(int tab);
+    void searchDocumentsFound(const SearchRequest &request, QList<DocumentRow> documents);
+    void searchEnd(bool found);
+    void failJob(const QString &text);
+    void showLoaded(const QImage &image, int docRow, int pageRow);
+    void showTextDialog(const QStringList &lines);
+    void loadEnd();
+    void syncCombos();
+    void saveSettings();
+};
+
+} // namespace vellix::query

@@ -1,0 +1,182 @@
+#include "query/QueryWindowBase.h"
+
+#include "data/LoginState.h"
+#include "platform/ui/PageView.h"
+#include "platform/ui/Prompter.h"
+#include "query/QueryTexts.h"
+#include "ui/StatusBar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::query {
+
+void QueryWindowBase::Timer1Timer()
+{
+    Timer1.stop();
+    LoadDocument();
+}
+
+void QueryWindowBase::Timer2Timer()
+{
+    Timer2.stop();
+    // The thumbnail branch comes with the thumbnail strip; until then the first page loads.
+    if (m_results.shownPages().isEmpty()) {
+        LoadDocument();
+        return;
+    }
+    m_handlersAttached = false;
+    wwDBGrid2->setCurrentIndex(m_pageModel->index(0, 1));
+    m_handlersAttached = true;
+    LoadDocument();
+}
+
+void QueryWindowBase::LoadDocument()
+{
+    if (isBusy()) {
+        // A tick during a running job: the page current when the job ends is loaded then.
+        Timer1.start();
+        return;
+    }
+    const int docRow = currentDocumentRow();
+    const int pageRow = currentPageRow();
+    m_job = Job::Load;
+    lFeedBack->setText(texts::retrievingPositions());
+    lFeedBack->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    blankViews();
+    for (int i = 0; i < 4; ++i)
+        pageLabels[i]->hide();
+    setGridsEnabled(false);
+    if (docRow < 0 || pageRow < 0) {
+        loadEnd();
+        return;
+    }
+    const DocumentRow &doc = m_results.document(docRow);
+    const PageResultRow &page = m_results.page(pageRow);
+    if (HighlightSearchWords1->isChecked() && !dbTextSearch->text().trimmed().isEmpty())
+        readCharacterPositions();
+    const PageCache cache(cacheFolder(), m_state.ProgramFolder, m_state.ProgramFolderWritable);
+    const PageRequest request {
+        {doc.ManifestNumber, doc.ManDocNum, page.PageNumber}, page.DocImageId, page.TiffName};
+    lFeedBack->setText(QFile::exists(cache.pathOf(request.key)) ? texts::retrievingFromCache()
+                                                                : texts::retrievingFromDatabase());
+    loadPage(cache, *m_backend, request, m_passwords(),
+        [this, docRow, pageRow](Result<ShownPage, PageStatus> shown) {
+            if (!shown) {
+                if (shown.status == PageStatus::NotFound)
+                    m_prompter.information(shown.text);
+                else
+                    m_prompter.warning(shown.text);
+                loadFinished(false);
+                loadEnd();
+                return;
+            }
+            if (!shown.value.notCached.isEmpty() && m_statusBar)
+                m_statusBar->setPanelText(3, shown.value.notCached);
+            showLoaded(shown.value.image, docRow, pageRow);
+            loadFinished(true);
+            loadEnd();
+        });
+}
+
+void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
+{
+    const DocumentRow &doc = m_results.document(docRow);
+    const PageResultRow &page = m_results.page(pageRow);
+    ImageEnView1->setImage(image);
+    const QString values[4]
+        = {doc.DocumentNumber, QString::number(page.PageNumber), doc.FileName, doc.FileDocument};
+    for (int i = 0; i < 8; ++i)
+        pageLabels[i]->setText(values[i % 4]);
+    setPageLabelsVisible(true);
+    const bool full = PageControl1->currentWidget() == TabSheet2;
+    ui::PageView *view = full ? ImageEnView2 : ImageEnView1;
+    if (full)
+        ImageEnView2->setImage(image);
+    view->fitWidth();
+    {
+        QDoubleSpinBox *zoom = full ? seZoom2 : seZoom;
+        const QSignalBlocker block(zoom);
+        zoom->setValue(qRound(view->zoom()));
+    }
+    view->scrollToTopLeft();
+    markSearchWords();
+    ImageEnView2->setImage(ImageEnView1->image());
+}
+
+void QueryWindowBase::loadEnd()
+{
+    setGridsEnabled(true);
+    lFeedBack->hide();
+    m_job = Job::None;
+    QApplication::restoreOverrideCursor();
+    emit loadEnded();
+}
+
+void QueryWindowBase::sbTextClick()
+{
+    if (isBusy())
+        return;
+    const int pageRow = currentPageRow();
+    if (!m_results.isOpen() || m_results.shownPages().isEmpty() || pageRow < 0) {
+        m_prompter.information(texts::noDocumentsSelected());
+        return;
+    }
+    const PageResultRow &page = m_results.page(pageRow);
+    m_job = Job::Text;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_backend->fetchPageText({page.DocTextId, page.TiffName}, [this](Result<PageText> text) {
+        m_job = Job::None;
+        QApplication::restoreOverrideCursor();
+        if (!text) {
+            m_prompter.warning(text.text);
+            return;
+        }
+        if (text.value.found == PageText::Found::Lines)
+            showTextDialog(text.value.lines);
+        else if (text.value.found == PageText::Found::NoText)
+            m_prompter.information(texts::ocrTextNotAvailable());
+        else
+            textNotFound();
+    });
+}
+
+void QueryWindowBase::showTextDialog(const QStringList &lines)
+{
+    QDialog dialog(this,
+        Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    dialog.setObjectName(u"OcrTextDialog"_s);
+    dialog.setWindowTitle(texts::ocrTextCaption());
+    auto *edit = new QPlainTextEdit(&dialog);
+    edit->setObjectName(u"wwDBRichEdit1"_s);
+    edit->setAccessibleName(u"OCR Text"_s);
+    edit->setReadOnly(true);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font(u"Courier New"_s);
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    edit->setFont(font);
+    edit->setPlainText(lines.join(u'\n'));
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    dialog.setGeometry(m_editorNow.left, m_editorNow.top, m_editorNow.width, m_editorNow.height);
+    m_textDialog = &dialog;
+    dialog.exec();
+    m_textDialog = nullptr;
+    const QRect closed = dialog.geometry();
+    m_editorNow = {closed.y(), closed.x(), closed.height(), closed.width()};
+}
+
+} // namespace vellix::query

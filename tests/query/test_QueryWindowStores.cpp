@@ -1,0 +1,289 @@
+#include "QueryWindowFixture.h"
+#include "data/LocalStore.h"
+#include "data/QueryHostObjects.h"
+#include "platform/sql/SqliteConnection.h"
+#include "query/HostQueryBackend.h"
+#include "query/LocalQueryBackend.h"
+#include "query/Query2.h"
+#include "query/QueryTexts.h"
+#include "tests/host/HostKitSupport.h"
+#include "tests/support/HostFixture.h"
+#include "tests/support/SearchCorpus.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMap>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vellix;
+using namespace vellix::query;
+using namespace vellix::query::test;
+using namespace vellix::test;
+
+namespace {
+
+const QString kData = u"Cust20091a"_s;
+const QString kImages = u"Cust20091IMGa"_s;
+
+const QList<CorpusDocument> &corpus()
+{
+    static const QList<CorpusDocument> documents = makeSearchCorpus({.documents = 12});
+    return documents;
+}
+
+// The documents of drawer that have pages, by their numbers.
+QStringList documentsWithPages(const QString &drawer)
+{
+    QStringList keys;
+    for (const CorpusDocument &d : corpus()) {
+        if (d.fileDrawer == drawer && !d.pages.isEmpty())
+            keys << d.key();
+    }
+    keys.sort();
+    return keys;
+}
+
+QStringList shownDocuments(const QueryWindowBase &window)
+{
+    QStringList keys;
+    for (int r = 0; r < window.results().shownDocuments().size(); ++r)
+        keys << window.results().document(r).DocumentNumber;
+    keys.sort();
+    return keys;
+}
+
+// Chooses the first document's drawer, searches and waits for the first page. The online grids
+// come back with the search's end, the local ones with the page load.
+void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter, bool online)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }, 20000))
+        << prompter.texts().join(u'|').toStdString();
+    window.comboCloseUp(IndexLevel::Drawer, corpus().first().fileDrawer);
+    QTest::qWait(300);
+    bool ended = false;
+    auto *grid = window.findChild<QTableView *>(u"wwDBGrid1"_s);
+    bool enabledAtEnd = false;
+    const auto watch = QObject::connect(&window, &QueryWindowBase::searchEnded, [&] {
+        ended = true;
+        enabledAtEnd = grid->isEnabled();
+    });
+    window.bSearchClick();
+    const bool endedInTime = QTest::qWaitFor([&] { return ended; }, 20000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(endedInTime);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window.isBusy()
+                && window.findChild<ui::PageView *>(u"ImageEnView1"_s)->hasImage();
+        },
+        20000))
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(enabledAtEnd, online);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(shownDocuments(window), documentsWithPages(corpus().first().fileDrawer));
+}
+
+class QueryWindowHost : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        if (prepared)
+            return;
+        ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), kData, kImages));
+        sql::HostSession data(hostServer(), kData);
+        ASSERT_TRUE(ensureQueryHostObjects(data).ok());
+        ASSERT_TRUE(writeCorpus(data, corpus()).isEmpty());
+        sql::HostSession images(hostServer(), kImages);
+        for (const CorpusDocument &d : corpus()) {
+            for (const CorpusPage &p : d.pages) {
+                ASSERT_TRUE(images
+                                .execNonQuery(u"INSERT INTO DocImage(DocImageId, ImageFile) "
+                                              "VALUES(?, ?)"_s,
+                                    {p.docImageId, pageArchive(p.tiffName)})
+                                .ok());
+            }
+        }
+        prepared = true;
+    }
+    static inline bool prepared = false;
+};
+
+// The online window on a customer of the host kit, shown, its folders in a fresh home.
+struct HostWindow
+{
+    TempHome home;
+    LoginState state;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    std::unique_ptr<TQuery> window;
+
+    HostWindow(const sql::HostServer &server, const QString &data, const QString &images)
+    {
+        state.ProgramFolder = home.path();
+        state.ProgramFolderWritable = true;
+        state.QueryCacheFolder = home.file(u"QueryCache/"_s + data.mid(4, 5));
+        QDir().mkpath(state.QueryCacheFolder);
+        const auto passwords = [] { return QStringList {kPassword}; };
+        window = std::make_unique<TQuery>(
+            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice,
+                std::make_unique<HostQueryBackend>(server, data, images, passwords), passwords});
+        window->FormCreate();
+        window->show();
+    }
+};
+
+} // namespace
+
+// The online window on the host kit: lists, a search by drawer, the first page fetched from
+// the image database and kept in the cache.
+TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
+{
+    HostWindow w(hostServer(), kData, kImages);
+    w.window->resize(1024, 768);
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(*w.window, w.prompter, true));
+    EXPECT_EQ(QDir(w.state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
+    // For a look at the window with a result (run under Xvfb with QT_QPA_PLATFORM=xcb).
+    if (const QString shot = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOT"); !shot.isEmpty()) {
+        EXPECT_TRUE(w.window->grab().save(shot, "PNG"));
+    }
+}
+
+// A catalog made before the online window existed lacks its objects: the window makes them on
+// its host worker as it opens, and says nothing.
+TEST_F(QueryWindowHost, OnlineWindowMakesMissingHostObjects)
+{
+    const QString data = u"Cust20094a"_s;
+    ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), data, u"Cust20094IMGa"_s));
+    sql::HostSession session(hostServer(), data);
+    ASSERT_FALSE(session.exec(u"SELECT COUNT(*) FROM DocNotes"_s).ok());
+    HostWindow w(hostServer(), data, u"Cust20094IMGa"_s);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.exec(u"SELECT COUNT(*) FROM DocNotes"_s).ok()
+                && session.exec(u"SELECT LastDate FROM LastUpdate"_s).ok();
+        },
+        20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.window->isBusy(); }, 20000));
+    QTest::qWait(200); // the lists after the objects
+    EXPECT_TRUE(w.prompter.texts().isEmpty()) << w.prompter.texts().join(u'|').toStdString();
+}
+
+// The local window on an offline database file: the file is opened read-only, so a search and
+// a page load leave its bytes and its date as they were; its own archive password opens it.
+TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
+{
+    TempHome home;
+    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
+    {
+        sql::SqliteConnection store;
+        ASSERT_TRUE(store.open(QDir(home.path()).filePath(localStoreFileName())).ok());
+        ASSERT_TRUE(writeCorpus(store, corpus()).isEmpty());
+        for (const CorpusDocument &d : corpus()) {
+            for (const CorpusPage &p : d.pages) {
+                QSqlQuery insert = store.query();
+                insert.prepare(u"INSERT INTO DocImage(DocImageId, ImageFile) VALUES(?, ?)"_s);
+                insert.addBindValue(p.docImageId);
+                insert.addBindValue(pageArchive(p.tiffName, u"Zx9Password20091"_s));
+                ASSERT_TRUE(insert.exec());
+            }
+        }
+    }
+    const QString offline = home.file(u"C20091.mdb"_s);
+    ASSERT_TRUE(QFile::rename(QDir(home.path()).filePath(localStoreFileName()), offline));
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(offline);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QByteArray bytes = fileBytes(offline);
+
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
+    LocalQueryBackend *store = backend.get();
+    QPointer<TQuery2> self;
+    QString chosen = offline;
+    const auto passwords = [&] {
+        return QStringList {u"wrong"_s, self ? u"Zx9Password"_s + self->customerNumber() : u""_s};
+    };
+    TQuery2 window({state, windows, prompter, nullptr, choice, std::move(backend), passwords},
+        store, [&](QWidget *, const QString &) { return chosen; });
+    self = &window;
+    window.FormCreate();
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
+    EXPECT_EQ(window.customerNumber(), u"20091"_s);
+    // A local lookup keeps its value against Delete and Backspace.
+    auto *drawer = window.findChild<QComboBox *>(u"lcDrawer"_s);
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(drawer, key);
+    EXPECT_EQ(choice.FileDrawer, corpus().first().fileDrawer);
+    EXPECT_EQ(drawer->currentText(), corpus().first().fileDrawer);
+    EXPECT_TRUE(window.statusText().startsWith(u"C20091.mdb ("_s));
+    EXPECT_TRUE(QFile::exists(home.file(u"Query1.txt"_s)));
+    EXPECT_TRUE(QFile::exists(home.file(u"Query4.txt"_s)));
+    // File Info: the page rows of each manifest that has any.
+    QMap<int, qint64> pagesByManifest;
+    for (const CorpusDocument &d : corpus()) {
+        if (!d.pages.isEmpty())
+            pagesByManifest[d.manifestNumber] += d.pages.size();
+    }
+    QList<ManifestTotal> expected;
+    for (auto it = pagesByManifest.begin(); it != pagesByManifest.end(); ++it)
+        expected << ManifestTotal {it.key(), it.value()};
+    auto *tabs = window.findChild<QTabWidget *>(u"PageControl1"_s);
+    tabs->setCurrentWidget(window.findChild<QWidget *>(u"TabSheet3"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.shownManifests().isEmpty(); }, 10000));
+    QList<ManifestTotal> shown = window.shownManifests();
+    std::sort(shown.begin(), shown.end(),
+        [](const auto &a, const auto &b) { return a.manifestNumber < b.manifestNumber; });
+    EXPECT_EQ(shown, expected);
+
+    EXPECT_EQ(fileBytes(offline), bytes);
+    EXPECT_EQ(QFileInfo(offline).lastModified(), stamp);
+
+    // Files that cannot be used are refused with a message; the chosen file stays in use.
+    const QString status = window.statusText();
+    struct Case
+    {
+        QString name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {u"D20091.mdb"_s, bytes, texts::offlineFileRefused()},
+        {u"C20092.mdb"_s, QByteArray("not a database at all, just text"),
+            texts::offlineFileUnusable({}).left(36)},
+    };
+    for (const Case &c : cases) {
+        chosen = home.file(c.name);
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        prompter.reset();
+        window.bdbLocationClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 10000))
+            << qPrintable(c.name);
+        EXPECT_TRUE(prompter.texts().first().startsWith(c.message))
+            << qPrintable(prompter.texts().first());
+        EXPECT_EQ(window.statusText(), status);
+        EXPECT_EQ(window.customerNumber(), u"20091"_s);
+    }
+}
