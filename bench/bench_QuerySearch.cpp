@@ -44,9 +44,9 @@ constexpr int kCustomer = 10077;
 const QString kData = u"Cust10077a"_s;
 
 // One chunk of the corpus; the chunks differ in seed, manifests and page numbers.
-corpus::CorpusOptions chunkOptions(int chunk)
+corpusgen::CorpusOptions chunkOptions(int chunk)
 {
-    corpus::CorpusOptions options;
+    corpusgen::CorpusOptions options;
     options.documents = kDocumentsPerChunk;
     options.pagesPerDocument = kPagesPerDocument;
     options.documentsPerManifest = 100;
@@ -63,7 +63,7 @@ corpus::CorpusOptions chunkOptions(int chunk)
 // The word searched for: a generated word, found on one or two per cent of the pages.
 QString searchWord()
 {
-    return corpus::fillerWord(4321);
+    return corpusgen::fillerWord(4321);
 }
 
 SearchCriteria wordCriteria()
@@ -135,14 +135,14 @@ private:
             return u"cannot open the local store"_s;
         qint64 chars = 0;
         for (int chunk = 0; chunk < kChunks; ++chunk) {
-            const auto documents = corpus::makeSearchCorpus(chunkOptions(chunk));
-            for (const corpus::CorpusDocument &d : documents) {
-                for (const corpus::CorpusPage &page : d.pages) {
+            const auto documents = corpusgen::makeSearchCorpus(chunkOptions(chunk));
+            for (const corpusgen::CorpusDocument &d : documents) {
+                for (const corpusgen::CorpusPage &page : d.pages) {
                     chars += page.text.size();
                     ++pages;
                 }
             }
-            if (QString why = corpus::writeCorpus(*store, documents); !why.isEmpty())
+            if (QString why = corpusgen::writeCorpus(*store, documents); !why.isEmpty())
                 return u"cannot write the local corpus: "_s + why;
         }
         averageChars = double(chars) / pages;
@@ -170,10 +170,10 @@ private:
         if (const auto made = ensureQueryHostObjects(data); !made.ok())
             return made.error.text;
         sql::HostSession master(server, sql::HostSession::masterCatalog());
-        const corpus::HostCorpusTarget target {kData, u"Cust10077IMGa"_s, QString()};
+        const corpusgen::HostCorpusTarget target {kData, u"Cust10077IMGa"_s, QString()};
         for (int chunk = 0; chunk < kChunks; ++chunk) {
-            const auto documents = corpus::makeSearchCorpus(chunkOptions(chunk));
-            if (QString why = corpus::writeCorpus(master, target, documents); !why.isEmpty())
+            const auto documents = corpusgen::makeSearchCorpus(chunkOptions(chunk));
+            if (QString why = corpusgen::writeCorpus(master, target, documents); !why.isEmpty())
                 return u"cannot write the host corpus: "_s + why;
         }
         if (const auto analyzed = data.execNonQuery(u"VACUUM ANALYZE"_s); !analyzed.ok())

@@ -102,7 +102,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), kData, kImages));
         sql::HostSession data(hostServer(), kData);
         ASSERT_TRUE(ensureQueryHostObjects(data).ok());
-        ASSERT_TRUE(writeCorpus(data, corpus()).isEmpty());
+        sql::HostSession master(hostServer(), sql::HostSession::masterCatalog());
+        ASSERT_TRUE(writeCorpus(master, {kData, kImages, QString()}, corpus()).isEmpty());
         sql::HostSession images(hostServer(), kImages);
         for (const CorpusDocument &d : corpus()) {
             for (const CorpusPage &p : d.pages) {

@@ -7,11 +7,11 @@
 
 namespace vellix::test {
 
-using corpus::CorpusDocument;
-using corpus::corpusNoteWords;
-using corpus::CorpusOptions;
-using corpus::CorpusPage;
-using corpus::makeSearchCorpus;
-using corpus::writeCorpus;
+using corpusgen::CorpusDocument;
+using corpusgen::corpusNoteWords;
+using corpusgen::CorpusOptions;
+using corpusgen::CorpusPage;
+using corpusgen::makeSearchCorpus;
+using corpusgen::writeCorpus;
 
 } // namespace vellix::test

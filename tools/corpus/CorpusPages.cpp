@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vellix::corpus {
+namespace vellix::corpusgen {
 
 namespace {
 
@@ -94,4 +94,4 @@ Result<PageArchives> buildPageArchives(const CorpusPage &page, const QString &pa
     return Result<PageArchives>::success(std::move(archives));
 }
 
-} // namespace vellix::corpus
+} // namespace vellix::corpusgen

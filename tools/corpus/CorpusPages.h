@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vellix::corpus {
+namespace vellix::corpusgen {
 
 /// A corpus page as the service delivers it: its page, text and character-position archives
 /// under the archive password.
@@ -31,4 +31,4 @@ archive::CharPositions pagePositions(const QStringList &lines);
 /// pagePositions() says) and builds the three archives. Needs a QGuiApplication for the font.
 Result<PageArchives> buildPageArchives(const CorpusPage &page, const QString &password);
 
-} // namespace vellix::corpus
+} // namespace vellix::corpusgen

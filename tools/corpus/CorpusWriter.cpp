@@ -15,7 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vellix::corpus {
+namespace vellix::corpusgen {
 
 namespace {
 
@@ -278,4 +278,4 @@ QString writeCorpus(const sql::SqliteConnection &store, const QList<CorpusDocume
     return committed.ok() ? QString() : committed.text;
 }
 
-} // namespace vellix::corpus
+} // namespace vellix::corpusgen

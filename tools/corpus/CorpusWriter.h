@@ -10,7 +10,7 @@ class HostSession;
 class SqliteConnection;
 } // namespace vellix::sql
 
-namespace vellix::corpus {
+namespace vellix::corpusgen {
 
 /// Where a corpus goes on the host: the customer's data and image catalogs, and the archive
 /// password. Without a password no archives are written and the pages keep the corpus's own
@@ -35,4 +35,4 @@ QString writeCorpus(
 QString writeCorpus(const sql::SqliteConnection &store, const QList<CorpusDocument> &corpus,
     const QString &archivePassword = {});
 
-} // namespace vellix::corpus
+} // namespace vellix::corpusgen

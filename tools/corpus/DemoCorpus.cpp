@@ -19,9 +19,9 @@ namespace {
 // The demo customer of host/postgresql/demo: its catalogs and archive password.
 constexpr int kCustomer = 10012;
 
-corpus::CorpusOptions demoOptions()
+corpusgen::CorpusOptions demoOptions()
 {
-    corpus::CorpusOptions options;
+    corpusgen::CorpusOptions options;
     options.documents = 48;
     options.pagesPerDocument = 3;
     options.documentsPerManifest = 12;
@@ -65,10 +65,10 @@ int main(int argc, char **argv)
     if (const auto made = ensureQueryHostObjects(dataSession); !made.ok())
         return fail(made.error.message() + u'\n' + made.error.text);
     sql::HostSession master(server, sql::HostSession::masterCatalog());
-    const corpus::HostCorpusTarget target {
+    const corpusgen::HostCorpusTarget target {
         data, u"Cust%1IMGa"_s.arg(kCustomer), u"harbor7731"_s + QString::number(kCustomer)};
-    const auto documents = corpus::makeSearchCorpus(demoOptions());
-    if (const QString error = corpus::writeCorpus(master, target, documents); !error.isEmpty())
+    const auto documents = corpusgen::makeSearchCorpus(demoOptions());
+    if (const QString error = corpusgen::writeCorpus(master, target, documents); !error.isEmpty())
         return fail(error);
     std::printf("posted %d documents for customer %d\n", int(documents.size()), kCustomer);
     return 0;

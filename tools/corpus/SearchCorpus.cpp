@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace vellix::corpus {
+namespace vellix::corpusgen {
 
 namespace {
 
@@ -100,4 +100,4 @@ QList<CorpusDocument> makeSearchCorpus(const CorpusOptions &options)
     return corpus;
 }
 
-} // namespace vellix::corpus
+} // namespace vellix::corpusgen

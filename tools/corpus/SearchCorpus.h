@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vellix::corpus {
+namespace vellix::corpusgen {
 
 /// One page of the corpus. tiffName is unique across the corpus (a letter and five digits), so
 /// it names the page on every store.
@@ -65,4 +65,4 @@ QStringList corpusNoteWords();
 /// in English text; the same index always gives the same word.
 QString fillerWord(int index);
 
-} // namespace vellix::corpus
+} // namespace vellix::corpusgen
