@@ -5,6 +5,8 @@
 #include "data/QueryStatements.h"
 #include "platform/archive/PageArchive.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::query {
@@ -172,5 +174,21 @@ void HostQueryBackend::fetchPageText(const PageTextRequest &request, Done<PageTe
         },
         std::move(done));
 }
+
+// Search-word marks
+void HostQueryBackend::fetchCharPositions(int, Done<std::optional<QByteArray>> done)
+{
+    QTimer::singleShot(0, this,
+        [done] { done(Result<std::optional<QByteArray>>::failure(u"Not available yet."_s)); });
+}
+// (end search-word marks)
+
+// Thumbnail strip
+void HostQueryBackend::fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done)
+{
+    QTimer::singleShot(0, this,
+        [done] { done(Result<QHash<int, QByteArray>>::failure(u"Not available yet."_s)); });
+}
+// (end thumbnail strip)
 
 } // namespace vellix::query

@@ -7,6 +7,8 @@
 #include "platform/archive/PageArchive.h"
 #include "platform/sql/SqliteConnection.h"
 
+#include <QTimer>
+
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -260,5 +262,21 @@ void LocalQueryBackend::fetchPageText(const PageTextRequest &request, Done<PageT
         },
         std::move(done));
 }
+
+// Search-word marks
+void LocalQueryBackend::fetchCharPositions(int, Done<std::optional<QByteArray>> done)
+{
+    QTimer::singleShot(0, this,
+        [done] { done(Result<std::optional<QByteArray>>::failure(u"Not available yet."_s)); });
+}
+// (end search-word marks)
+
+// Thumbnail strip
+void LocalQueryBackend::fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done)
+{
+    QTimer::singleShot(0, this,
+        [done] { done(Result<QHash<int, QByteArray>>::failure(u"Not available yet."_s)); });
+}
+// (end thumbnail strip)
 
 } // namespace vellix::query

@@ -41,6 +41,9 @@ public:
     void findPages(const SearchRequest &request, Done<QList<PageResultRow>> done) override;
     void fetchPageArchive(int docImageId, Done<std::optional<QByteArray>> done) override;
     void fetchPageText(const PageTextRequest &request, Done<PageText> done) override;
+    void fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done) override;
+    void fetchPageArchives(
+        const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done) override;
 
 private:
     template<class T>

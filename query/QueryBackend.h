@@ -5,6 +5,7 @@
 #include "query/LookupCascade.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -85,6 +86,14 @@ public:
     /// The page's recognised text: online from its text archive, opened with the archive
     /// password; locally from the text column.
     virtual void fetchPageText(const PageTextRequest &request, Done<PageText> done) = 0;
+
+    /// The page's character-position archive (`CharPosZipFile` of its CharPos row), byte for
+    /// byte; nothing when the store has no row for docTextId.
+    virtual void fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done) = 0;
+    /// The archives (`ImageFile`) of the given pages, by DocImageId; ids the store has no row
+    /// for are missing from the answer. The ids go in statements of at most 1,000 each.
+    virtual void fetchPageArchives(const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done)
+        = 0;
 };
 
 } // namespace vellix::query

@@ -220,8 +220,10 @@ void QueryWindowBase::buildFrame()
     ThumbNails1->setObjectName(u"ThumbNails1"_s);
     HighlightSearchWords1->setObjectName(u"HighlightSearchWords1"_s);
     connect(Notes1, &QAction::triggered, this, &QueryWindowBase::Notes1Click);
-    connect(ThumbNails1, &QAction::toggled, this,
-        [this](bool on) { AdvPageControl1->setTabEnabled(1, on); });
+    connect(ThumbNails1, &QAction::toggled, this, [this](bool on) {
+        AdvPageControl1->setTabEnabled(1, on);
+        m_thumbnailsOn = on;
+    });
 }
 
 QWidget *QueryWindowBase::buildSearchInfo()

@@ -92,6 +92,21 @@ public:
     void Notes1Click();
     void comboCloseUp(IndexLevel level, const QString &value);
 
+    // Search-word marks: public
+    // (end search-word marks)
+
+    // Thumbnail strip: public
+    // (end thumbnail strip)
+
+    // Viewer controls: public
+    // (end viewer controls)
+
+    // Selected pages: public
+    /// The print/view/save and e-mail commands.
+    void sbPrintClick();
+    void sbEMailClick();
+    // (end selected pages)
+
     /// The search terms of the last search.
     QStringList SearchWords;
     /// The document whose thumbnails show: 0 at creation, -1 after a search.
@@ -115,7 +130,7 @@ signals:
     void listsFilled();
 
 protected:
-    enum class Job { None, Search, Load, Text };
+    enum class Job { None, Search, Load, Text, Thumbnails };
 
     QueryWindowBase(Deps deps, Edition edition, QWidget *parent = nullptr);
 
@@ -215,6 +230,24 @@ protected:
     QPointer<QDialog> m_textDialog;
     QTimer Timer1;
     QTimer Timer2;
+    /// The strip is built only while set; follows ThumbNails1, cleared by the output walk.
+    bool m_thumbnailsOn = false;
+    /// Set by the Last command when it changes the document; the next strip build keeps the
+    /// last page.
+    bool m_keepLastPage = false;
+
+    // Search-word marks: protected
+    // (end search-word marks)
+
+    // Thumbnail strip: protected
+    // (end thumbnail strip)
+
+    // Viewer controls: protected
+    // (end viewer controls)
+
+    // Selected pages: protected
+    // (end selected pages)
+
     // Last: goes first, so no answer arrives at a window being taken apart.
     std::unique_ptr<QueryBackend> m_backend;
 
@@ -230,6 +263,18 @@ private:
     void loadEnd();
     void syncCombos();
     void saveSettings();
+
+    // Search-word marks: private
+    // (end search-word marks)
+
+    // Thumbnail strip: private
+    // (end thumbnail strip)
+
+    // Viewer controls: private
+    // (end viewer controls)
+
+    // Selected pages: private
+    // (end selected pages)
 };
 
 } // namespace vellix::query

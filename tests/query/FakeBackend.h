@@ -83,6 +83,14 @@ public:
             textLines.isEmpty() ? PageText::Found::NoRow : PageText::Found::Lines, textLines};
         answer([done, text] { done(Result<PageText>::success(text)); });
     }
+    void fetchCharPositions(int, Done<std::optional<QByteArray>> done) override
+    {
+        answer([done] { done(Result<std::optional<QByteArray>>::success(std::nullopt)); });
+    }
+    void fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done) override
+    {
+        answer([done] { done(Result<QHash<int, QByteArray>>::success({})); });
+    }
 
 private:
     void answer(std::function<void()> call)

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QListView>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vellix::ui {
+
+/// A strip of page thumbnails with captions, as the windows that list pages show them.
+///
+/// Each item has a source: a file, or bytes that a decoder turns into the image. Thumbnails
+/// are made on the strip's worker threads when an item is first shown; until then the item
+/// shows a blank page with its caption. At most cacheLimit() made thumbnails are kept; the
+/// sources stay, so an evicted one is made again when it is shown. The strip takes the
+/// keyboard focus: the arrows move it, Enter activates the focused thumbnail, and Shift+F10
+/// or the Menu key asks for the menu at its centre. Each thumbnail's accessible name is its
+/// caption.
+class ThumbnailStrip : public QListView
+{
+    Q_OBJECT
+public:
+    /// What a decoder made of an item's bytes: the image (null when it cannot be made: the item
+    /// keeps the blank page) and, when not empty, the caption to show instead.
+    struct Decoded
+    {
+        QImage image;
+        QString caption;
+    };
+    /// Runs on a worker thread; must not touch the strip.
+    using Decoder = std::function<Decoded(const QByteArray &bytes)>;
+
+    struct Item
+    {
+        QString caption;
+        /// A page file. Without a decoder its first image is read; with one, its bytes are
+        /// handed to the decoder.
+        QString filePath;
+        /// Bytes for the decoder when there is no file.
+        QByteArray bytes;
+        Decoder decoder;
+        /// The caption stands out (white on red): a page chosen for output.
+        bool marked = false;
+        /// A tick box, when set.
+        std::optional<bool> checked;
+    };
+
+    explicit ThumbnailStrip(QWidget *parent = nullptr);
+    ~ThumbnailStrip() override; ///< waits for the thumbnails being made
+
+    void clear();
+    /// Appends an item; returns its index.
+    int append(Item item);
+    int count() const;
+
+    QString caption(int index) const;
+    void setCaption(int index, const QString &caption);
+    bool isMarked(int index) const;
+    void setMarked(int index, bool marked);
+    std::optional<bool> isChecked(int index) const;
+    void setChecked(int index, bool checked);
+
+    /// The thumbnail's size, caption not included.
+    void setThumbnailSize(const QSize &size);
+    QSize thumbnailSize() const;
+    /// Thumbnails per row: -1 as many as fit, 0 a single row, 1 and more that many.
+    void setPerRow(int perRow);
+    int perRow() const;
+    /// Made thumbnails kept; 0 keeps all.
+    void setCacheLimit(int limit);
+    int cacheLimit() const;
+    /// Made thumbnails held now.
+    int madeCount() const;
+    /// No thumbnail is being made.
+    bool idle() const;
+
+    /// The thumbnail at a point in the strip's viewport; -1 between or below thumbnails.
+    int thumbnailAt(const QPoint &viewportPoint) const;
+    /// The thumbnail's rectangle in the viewport, caption included.
+    QRect thumbnailRect(int index) const;
+    /// The strip's selected (current) thumbnail; -1 when none.
+    int currentThumbnail() const;
+    void setCurrentThumbnail(int index);
+
+signals:
+    /// The user clicked a thumbnail.
+    void thumbnailClicked(int index);
+    /// Enter on the focused thumbnail.
+    void thumbnailActivated(int index);
+    /// A right click (its point; index -1 when not on a thumbnail), Shift+F10 or the Menu key
+    /// (the focused thumbnail's centre).
+    void menuRequested(int index, const QPoint &viewportPoint);
+    /// The user changed a tick.
+    void checkToggled(int index, bool checked);
+    /// A thumbnail was made and shows.
+    void thumbnailReady(int index);
+
+private:
+    class Model;
+    class Delegate;
+    std::unique_ptr<Model> m_model;
+};
+
+} // namespace vellix::ui
