@@ -1,6 +1,5 @@
 #include "MailHeaders.h"
 
-
 namespace vellix::mail {
 
 namespace {

@@ -4,7 +4,7 @@
 Listeners on 127.0.0.1, on ports the system picks:
   plain     AUTH LOGIN without TLS (the user and password given)
   starttls  STARTTLS required before AUTH, with --cert and --key (only when given)
-Each message is saved as NNNN-PID.eml (the bytes as received) with NNNN-PID.json beside it
+A recipient whose address starts with "refused-" is refused (550). Each message is saved as NNNN-PID.eml (the bytes as received) with NNNN-PID.json beside it
 (envelope sender and recipients, the listener, whether TLS was on, the login); the JSON is
 written last, so a reader that finds it finds the whole message. Every AUTH attempt adds a line
 to auth.log in the folder. When listening, the ports are written to --ports-file as JSON
@@ -51,6 +51,12 @@ class Recorder:
         recorder = self
 
         class Handler:
+            async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+                if address.startswith("refused-"):
+                    return "550 5.1.1 No such mailbox here"
+                envelope.rcpt_tos.append(address)
+                return "250 OK"
+
             async def handle_DATA(self, server, session, envelope):
                 name = "%04d-%d" % (next(recorder.numbers), os.getpid())
                 base = os.path.join(recorder.folder, name)

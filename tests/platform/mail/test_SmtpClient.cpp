@@ -153,15 +153,18 @@ TEST_F(SmtpClientTest, FailuresGiveDistinctTextsWithoutThePassword)
         const char *name;
         int port;
         QString password;
+        QString to;
         SendStatus status;
         QString says;
     } cases[] = {
-        {"wrong password", rec().plainPort, u"Wrong-Secret-42"_s, SendStatus::LoginRefused,
-            u"refused the login"_s},
-        {"no listener", closedPort, rec().password, SendStatus::NoConnection,
+        {"wrong password", rec().plainPort, u"Wrong-Secret-42"_s, u"fail"_s,
+            SendStatus::LoginRefused, u"refused the login"_s},
+        {"no listener", closedPort, rec().password, u"fail"_s, SendStatus::NoConnection,
             u"Unable to connect"_s},
-        {"never greets", silent.port(), rec().password, SendStatus::TimedOut,
+        {"never greets", silent.port(), rec().password, u"fail"_s, SendStatus::TimedOut,
             u"did not answer in time"_s},
+        {"recipient refused", rec().plainPort, rec().password, u"refused"_s,
+            SendStatus::MessageRefused, u"refused the message"_s},
     };
     QStringList texts;
     for (const auto &c : cases) {
@@ -177,10 +180,12 @@ TEST_F(SmtpClientTest, FailuresGiveDistinctTextsWithoutThePassword)
         EXPECT_FALSE(sent.text.contains(QString::fromLatin1(c.password.toUtf8().toBase64())));
         texts << sent.text;
     }
-    texts.removeDuplicates();
-    EXPECT_EQ(texts.size(), std::size(cases));
-    // The login refusal carries the server's answer.
+    QStringList distinct = texts;
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct.size(), std::size(cases));
+    // Refusals carry the server's answer.
     EXPECT_TRUE(texts[0].contains(u"535"_s)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[3].contains(u"550 5.1.1 No such mailbox here"_s)) << texts[3].toStdString();
 }
 
 TEST_F(SmtpClientTest, StartTlsWithTheTestCaSendsAndLogsIn)
