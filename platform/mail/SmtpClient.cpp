@@ -65,9 +65,11 @@ struct Transfer
 int watch(CURL *, curl_infotype type, char *data, size_t size, void *transfer)
 {
     auto &talk = static_cast<Transfer *>(transfer)->talk;
-    if (type == CURLINFO_HEADER_IN)
+    if (type == CURLINFO_HEADER_IN) {
         talk.lastReply = QString::fromUtf8(data, qsizetype(size)).trimmed();
-    else if (type == CURLINFO_HEADER_OUT && size >= 10 && qstrnicmp(data, "MAIL FROM:", 10) == 0)
+        if (talk.lastReply.startsWith(u'4') || talk.lastReply.startsWith(u'5'))
+            talk.lastRefusal = talk.lastReply;
+    } else if (type == CURLINFO_HEADER_OUT && size >= 10 && qstrnicmp(data, "mail from:", 10) == 0)
         talk.sendingMessage = true;
     return 0;
 }

@@ -70,7 +70,7 @@ Result<None, SendStatus> sendFailure(
     QString text = textOf(status);
     if (status == SendStatus::Failed)
         text += u" ("_s + QString::fromUtf8(curl_easy_strerror(code)) + u")"_s;
-    QString reply = talk.lastReply.trimmed();
+    QString reply = talk.lastRefusal.isEmpty() ? talk.lastReply : talk.lastRefusal;
     if (!password.isEmpty()) {
         reply.replace(password, u"..."_s);
         reply.replace(QString::fromLatin1(password.toUtf8().toBase64()), u"..."_s);

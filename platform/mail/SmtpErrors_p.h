@@ -11,8 +11,10 @@ namespace vellix::mail::detail {
 // What the conversation with the server had reached when a transfer ended.
 struct Conversation
 {
-    // The server's last answer line, as it came.
+    // The server's last answer line, as it came, and its last refusal (4xx or 5xx): the answer
+    // to the QUIT that follows a failure says nothing.
     QString lastReply;
+    QString lastRefusal;
     // MAIL FROM was sent: a refusal from then on is one of the message.
     bool sendingMessage = false;
 };

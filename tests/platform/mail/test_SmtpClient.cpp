@@ -172,8 +172,7 @@ TEST_F(SmtpClientTest, FailuresGiveDistinctTextsWithoutThePassword)
         s.password = c.password;
         s.connectTimeOut = std::chrono::seconds(1);
         s.timeOut = std::chrono::seconds(1);
-        const auto sent
-            = SmtpClient(s).send(simpleMessage(uniqueAddress(u"fail"_s)), SmtpPort::Port25);
+        const auto sent = SmtpClient(s).send(simpleMessage(uniqueAddress(c.to)), SmtpPort::Port25);
         EXPECT_EQ(sent.status, c.status) << c.name << ": " << sent.text.toStdString();
         EXPECT_TRUE(sent.text.contains(c.says)) << c.name << ": " << sent.text.toStdString();
         EXPECT_FALSE(sent.text.contains(c.password)) << c.name;
