@@ -1,57 +1,15 @@
-#include "RichText.h"
+#include "Reader_p.h"
 
-#include "CharProps_p.h"
-#include "Words_p.h"
-
-#include <QHash>
 #include <QTextBlockFormat>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace vellix::rtf {
 
 namespace {
-
-// Control words are at most 32 letters and their parameters fit a 32-bit integer; anything
-// longer is not rich text we wrote or any editor writes.
-constexpr qsizetype kMaxWordLetters = 32;
-constexpr qsizetype kMaxParameterDigits = 10;
-// Fallback characters after \uN; more than this is never meant.
-constexpr int kMaxUnicodeSkip = 16;
-
-enum class Destination { Text, Skipped, FontTable, ColourTable, UnicodeAlternative };
-
-struct GroupState
-{
-    Destination destination = Destination::Text;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    int font = -1; // -1: the default font (\deff)
-    int halfPoints = kDefaultHalfPoints;
-    int colour = 0; // 0: the reader's own text colour
-    int unicodeSkip = 1;
-    Qt::Alignment alignment = Qt::AlignLeft;
-
-    bool sameCharacters(const GroupState &o) const
-    {
-        return bold == o.bold && italic == o.italic && underline == o.underline && font == o.font
-            && halfPoints == o.halfPoints && colour == o.colour;
-    }
-};
-
-struct ControlWord
-{
-    QStringView name;
-    bool hasParameter = false;
-    int parameter = 0;
-};
 
 bool isAsciiLetter(char16_t c)
 {
@@ -85,65 +43,7 @@ void mendSurrogates(QString &text)
     }
 }
 
-class Reader
-{
-public:
-    explicit Reader(QStringView in)
-        : m_in(in)
-        , m_document(std::make_unique<QTextDocument>())
-        , m_cursor(m_document.get())
-    { }
-
-    Result<ReadNote, ReadStatus> read();
-
-private:
-    void step();
-    void openGroup();
-    void closeGroup();
-    void controlSequence();
-    bool parseWord(ControlWord &word);
-    void act(const ControlWord &word);
-    bool actOnDestination(Word kind);
-    void actOnText(Word kind, const ControlWord &word);
-    void plainText();
-    void append(char16_t c);
-    void skipBinary(int length);
-    void endParagraph();
-    void flushRun();
-    void commitFont();
-    void commitColour();
-    CharProps propsOf(const GroupState &state) const;
-    void fail(QString why)
-    {
-        if (m_failure.isEmpty())
-            m_failure = std::move(why);
-    }
-    GroupState &state() { return m_groups.back(); }
-
-    QStringView m_in;
-    qsizetype m_at = 0;
-    QString m_failure;
-    bool m_ended = false;
-    std::vector<GroupState> m_groups;
-    bool m_starred = false;
-    int m_pendingSkip = 0;
-
-    std::unique_ptr<QTextDocument> m_document;
-    QTextCursor m_cursor;
-    QString m_run;
-    GroupState m_runState;
-    Qt::Alignment m_blockAlignment = Qt::AlignLeft;
-    bool m_blockHasText = false;
-    bool m_blockPending = false;
-    Losses m_losses;
-
-    int m_defaultFont = 0;
-    QHash<int, QString> m_fonts;
-    int m_fontNumber = -1;
-    QString m_fontName;
-    std::vector<std::optional<QColor>> m_colours;
-    int m_rgb[3] = {-1, -1, -1};
-};
+} // namespace
 
 Result<ReadNote, ReadStatus> Reader::read()
 {
@@ -151,6 +51,9 @@ Result<ReadNote, ReadStatus> Reader::read()
         return Result<ReadNote, ReadStatus>::failure(
             ReadStatus::Unreadable, u"The note is too large to read."_s);
     m_document->setUndoRedoEnabled(false);
+    // Outside an edit block every insertion lays out its paragraph again to place the cursor,
+    // which makes a paragraph of many runs quadratic.
+    m_cursor.beginEditBlock();
     while (m_at < m_in.size() && m_failure.isEmpty())
         step();
     if (m_failure.isEmpty() && !m_ended)
@@ -163,6 +66,7 @@ Result<ReadNote, ReadStatus> Reader::read()
         block.setAlignment(m_blockAlignment);
         m_cursor.setBlockFormat(block);
     }
+    m_cursor.endEditBlock();
     m_document->setUndoRedoEnabled(true);
     m_document->setModified(false);
     return Result<ReadNote, ReadStatus>::success(
@@ -325,173 +229,6 @@ bool Reader::parseWord(ControlWord &word)
     return true;
 }
 
-void Reader::act(const ControlWord &word)
-{
-    const WordInfo info = lookUpWord(word.name);
-    const bool starred = std::exchange(m_starred, false);
-    if (info.kind == Word::Binary) {
-        skipBinary(word.hasParameter ? word.parameter : 0);
-        return;
-    }
-    if (actOnDestination(info.kind))
-        return;
-    if (starred) {
-        // An optional destination this reader does not know: its text is not the note's.
-        state().destination = Destination::Skipped;
-        return;
-    }
-    if (m_pendingSkip > 0) {
-        --m_pendingSkip;
-        return;
-    }
-    if (info.kind == Word::Character)
-        append(info.character);
-    else
-        actOnText(info.kind, word);
-}
-
-bool Reader::actOnDestination(Word kind)
-{
-    Destination &destination = state().destination;
-    switch (kind) {
-    case Word::FontTable:
-        destination = Destination::FontTable;
-        break;
-    case Word::ColourTable:
-        destination = Destination::ColourTable;
-        m_colours.clear();
-        break;
-    case Word::Skipped:
-    case Word::ListDefinition:
-        destination = Destination::Skipped;
-        break;
-    case Word::Picture:
-        m_losses |= Loss::Picture;
-        destination = Destination::Skipped;
-        break;
-    case Word::Object:
-        m_losses |= Loss::Object;
-        destination = Destination::Skipped;
-        break;
-    case Word::BulletText:
-        m_losses |= Loss::Bullet;
-        destination = Destination::Skipped;
-        break;
-    case Word::UnicodeAlternative:
-        destination = Destination::UnicodeAlternative;
-        break;
-    case Word::UnicodeHalf:
-        if (destination == Destination::UnicodeAlternative)
-            destination = Destination::Text;
-        break;
-    default:
-        return false;
-    }
-    return true;
-}
-
-void Reader::actOnText(Word kind, const ControlWord &word)
-{
-    GroupState &s = state();
-    const bool on = !word.hasParameter || word.parameter != 0;
-    const int value = word.parameter;
-    switch (kind) {
-    case Word::Bold:
-        s.bold = on;
-        break;
-    case Word::Italic:
-        s.italic = on;
-        break;
-    case Word::Underline:
-        s.underline = on;
-        break;
-    case Word::UnderlineNone:
-        s.underline = false;
-        break;
-    case Word::Font:
-        if (s.destination == Destination::FontTable) {
-            commitFont();
-            m_fontNumber = value;
-        } else {
-            s.font = value;
-        }
-        break;
-    case Word::FontSize:
-        s.halfPoints = word.hasParameter ? clampHalfPoints(value) : kDefaultHalfPoints;
-        break;
-    case Word::Colour:
-        s.colour = value;
-        break;
-    case Word::Plain:
-        s.bold = s.italic = s.underline = false;
-        s.font = -1;
-        s.halfPoints = kDefaultHalfPoints;
-        s.colour = 0;
-        break;
-    case Word::DefaultFont:
-        m_defaultFont = value;
-        break;
-    case Word::UnicodeSkip:
-        s.unicodeSkip = std::clamp(value, 0, kMaxUnicodeSkip);
-        break;
-    case Word::Unicode: {
-        // The parameter is a signed 16-bit unit; anything outside is not a character.
-        const int unit = value < 0 ? value + 0x10000 : value;
-        if (value < -0x8000 || value > 0xFFFF)
-            append(QChar::ReplacementCharacter);
-        else if (unit >= 0x20 || unit == u'\t')
-            append(char16_t(unit));
-        m_pendingSkip = s.unicodeSkip;
-        break;
-    }
-    case Word::Red:
-    case Word::Green:
-    case Word::Blue:
-        m_rgb[int(kind) - int(Word::Red)] = std::clamp(value, 0, 255);
-        break;
-    case Word::Paragraph:
-    case Word::RowEnd:
-        if (s.destination == Destination::Text)
-            endParagraph();
-        break;
-    case Word::ParagraphDefaults:
-        s.alignment = Qt::AlignLeft;
-        break;
-    case Word::Line:
-        append(QChar::LineSeparator);
-        break;
-    case Word::Tab:
-    case Word::Cell:
-        append(u'\t');
-        break;
-    case Word::AlignLeft:
-        s.alignment = Qt::AlignLeft;
-        break;
-    case Word::AlignCentre:
-        s.alignment = Qt::AlignHCenter;
-        break;
-    case Word::AlignRight:
-        s.alignment = Qt::AlignRight;
-        break;
-    case Word::AlignJustify:
-        s.alignment = Qt::AlignJustify;
-        break;
-    case Word::TableRow:
-        m_losses |= Loss::Table;
-        break;
-    case Word::ListItem:
-        m_losses |= Loss::Bullet;
-        break;
-    case Word::TabStop:
-        m_losses |= Loss::TabStop;
-        break;
-    default:
-        break;
-    }
-    if (kind == Word::Cell)
-        m_losses |= Loss::Table;
-}
-
 // A stretch of characters up to the next brace or backslash.
 void Reader::plainText()
 {
@@ -569,6 +306,10 @@ void Reader::skipBinary(int length)
 
 void Reader::endParagraph()
 {
+    if (++m_paragraphs > kMaxParagraphs) {
+        fail(u"The note has too many paragraphs."_s);
+        return;
+    }
     flushRun();
     if (m_blockPending)
         m_cursor.insertBlock();
@@ -622,8 +363,6 @@ CharProps Reader::propsOf(const GroupState &s) const
         props.colour = m_colours[size_t(s.colour)];
     return props;
 }
-
-} // namespace
 
 bool isRichText(QStringView stored)
 {

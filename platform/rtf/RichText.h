@@ -44,6 +44,8 @@ struct ReadNote
 inline constexpr qsizetype kMaxRichChars = 4 * 1024 * 1024;
 /// The deepest group nesting read; deeper nesting makes the note unreadable.
 inline constexpr int kMaxGroupDepth = 100;
+/// The most paragraphs read; a note with more is unreadable (it would take seconds to read).
+inline constexpr int kMaxParagraphs = 100000;
 
 /// True when the stored note is rich text: it starts with `{\rtf`. Anything else is plain.
 bool isRichText(QStringView stored);
