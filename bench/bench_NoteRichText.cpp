@@ -38,7 +38,8 @@ QString storedNote()
     plain.setFontPointSize(8);
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
-    for (int i = 0; cursor.position() < 4800; ++i) {
+    QString stored;
+    for (int i = 0; stored.size() < 5000; ++i) {
         if (i > 0)
             cursor.insertBlock();
         cursor.insertText(u"- Note added by: jsmith on Thu, 12/10/2026 at 06:16 pm"_s, stamp);
@@ -48,8 +49,9 @@ QString storedNote()
         cursor.insertText(u" is on page two and the caf\u00e9 receipt follows. Ask the branch "
                           u"office for the missing pages before the end of the month."_s,
             plain);
+        stored = vellix::rtf::writeNote(document);
     }
-    return vellix::rtf::writeNote(document);
+    return stored;
 }
 
 double secondsSince(const std::chrono::steady_clock::time_point &start)
