@@ -32,32 +32,41 @@ void Reader::act(const ControlWord &word)
 bool Reader::actOnDestination(Word kind)
 {
     Destination &destination = state().destination;
+    // Within a skipped destination (a style sheet, an object) nothing is shown, so nothing is
+    // lost either, and nothing switches back to text.
+    const bool skipping = destination == Destination::Skipped;
+    const auto skip = [&](Losses lost) {
+        if (!skipping)
+            m_losses |= lost;
+        destination = Destination::Skipped;
+    };
     switch (kind) {
     case Word::FontTable:
-        destination = Destination::FontTable;
+        if (!skipping)
+            destination = Destination::FontTable;
         break;
     case Word::ColourTable:
-        destination = Destination::ColourTable;
-        m_colours.clear();
+        if (!skipping) {
+            destination = Destination::ColourTable;
+            m_colours.clear();
+        }
         break;
     case Word::Skipped:
     case Word::ListDefinition:
-        destination = Destination::Skipped;
+        skip({});
         break;
     case Word::Picture:
-        m_losses |= Loss::Picture;
-        destination = Destination::Skipped;
+        skip(Loss::Picture);
         break;
     case Word::Object:
-        m_losses |= Loss::Object;
-        destination = Destination::Skipped;
+        skip(Loss::Object);
         break;
     case Word::BulletText:
-        m_losses |= Loss::Bullet;
-        destination = Destination::Skipped;
+        skip(Loss::Bullet);
         break;
     case Word::UnicodeAlternative:
-        destination = Destination::UnicodeAlternative;
+        if (!skipping)
+            destination = Destination::UnicodeAlternative;
         break;
     case Word::UnicodeHalf:
         if (destination == Destination::UnicodeAlternative)
@@ -155,20 +164,19 @@ void Reader::actOnText(Word kind, const ControlWord &word)
     case Word::AlignJustify:
         s.alignment = Qt::AlignJustify;
         break;
-    case Word::TableRow:
-        m_losses |= Loss::Table;
-        break;
-    case Word::ListItem:
-        m_losses |= Loss::Bullet;
-        break;
-    case Word::TabStop:
-        m_losses |= Loss::TabStop;
-        break;
     default:
         break;
     }
-    if (kind == Word::Cell)
-        m_losses |= Loss::Table;
+    // Style sheets and list tables hold tab stops and list numbers of their own, which a
+    // note only loses where its text uses them.
+    if (s.destination == Destination::Text) {
+        if (kind == Word::TableRow || kind == Word::Cell)
+            m_losses |= Loss::Table;
+        else if (kind == Word::ListItem)
+            m_losses |= Loss::Bullet;
+        else if (kind == Word::TabStop)
+            m_losses |= Loss::TabStop;
+    }
 }
 
 } // namespace vellix::rtf

@@ -308,6 +308,9 @@ TEST(RichText, ReportsContentItCannotKeep)
             Losses(Loss::Picture) | Loss::Object | Loss::Table | Loss::Bullet | Loss::TabStop,
             u"t"_s},
         {"nothing", R"({\rtf1\b\i\ul\tab x\line y})", {}, u"\tx\u2028y"_s},
+        {"only in destinations that are not shown",
+            R"({\rtf1{\stylesheet{\s1\tx720\ls1\intbl Heading;}}{\*\listoverridetable{\listoverride\ls1}}{\info{\*\pict 00}{\object x}}x})",
+            {}, u"x"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
