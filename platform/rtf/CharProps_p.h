@@ -33,6 +33,13 @@ struct CharProps
 
 int clampHalfPoints(qint64 halfPoints);
 
+// Control characters other than a tab, and the placeholders of embedded objects and paragraph
+// ends, are not text a note keeps: the reader drops them and the writer leaves them out.
+inline bool isKeptCharacter(char16_t c)
+{
+    return (c >= 0x20 && c != 0x7F && c != 0xFFFC && c != 0x2029) || c == u'\t';
+}
+
 // Every kept property set explicitly, so that writing does not depend on document defaults.
 QTextCharFormat toFormat(const CharProps &props);
 

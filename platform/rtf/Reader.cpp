@@ -139,9 +139,8 @@ void Reader::controlSequence()
     }
     const char16_t c = m_in[m_at].unicode();
     if (isAsciiLetter(c)) {
-        ControlWord word;
-        if (parseWord(word))
-            act(word);
+        if (const std::optional<ControlWord> word = parseWord())
+            act(*word);
         return;
     }
     ++m_at;
@@ -153,12 +152,7 @@ void Reader::controlSequence()
             return;
         }
         m_at += 2;
-        const unsigned char byte = (unsigned char)(high * 16 + low);
-        // Control bytes other than a tab are not text.
-        if (byte >= 0x20 || byte == u'\t')
-            append(fromWindows1252(byte));
-        else if (m_pendingSkip > 0)
-            --m_pendingSkip;
+        append(fromWindows1252((unsigned char)(high * 16 + low)));
         return;
     }
     if (c == u'*') {
@@ -192,15 +186,17 @@ void Reader::controlSequence()
     }
 }
 
-bool Reader::parseWord(ControlWord &word)
+// A word's letters, its parameter and the space that ends it; nothing when it breaks a limit.
+std::optional<ControlWord> Reader::parseWord()
 {
     const qsizetype start = m_at;
     while (m_at < m_in.size() && isAsciiLetter(m_in[m_at].unicode()))
         ++m_at;
     if (m_at - start > kMaxWordLetters) {
         fail(u"The note has a control word that is too long."_s);
-        return false;
+        return std::nullopt;
     }
+    ControlWord word;
     word.name = m_in.sliced(start, m_at - start);
     const bool negative = m_at < m_in.size() && m_in[m_at] == u'-';
     const qsizetype digitsStart = m_at + (negative ? 1 : 0);
@@ -210,7 +206,7 @@ bool Reader::parseWord(ControlWord &word)
     if (end > digitsStart) {
         if (end - digitsStart > kMaxParameterDigits) {
             fail(u"The note has a control word parameter that is too long."_s);
-            return false;
+            return std::nullopt;
         }
         qint64 value = 0;
         for (qsizetype i = digitsStart; i < end; ++i)
@@ -218,7 +214,7 @@ bool Reader::parseWord(ControlWord &word)
         value = negative ? -value : value;
         if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
             fail(u"The note has a control word parameter out of range."_s);
-            return false;
+            return std::nullopt;
         }
         word.hasParameter = true;
         word.parameter = int(value);
@@ -226,7 +222,7 @@ bool Reader::parseWord(ControlWord &word)
     }
     if (m_at < m_in.size() && m_in[m_at] == u' ')
         ++m_at;
-    return true;
+    return word;
 }
 
 // A stretch of characters up to the next brace or backslash.
@@ -248,13 +244,9 @@ void Reader::plainText()
         if (c == u'{' || c == u'}' || c == u'\\' || c == 0)
             return;
         ++m_at;
-        // Line breaks in rich text only wrap its lines; other control characters are noise.
-        if (c < 0x20 && c != u'\t') {
-            if (c != u'\r' && c != u'\n' && m_pendingSkip > 0)
-                --m_pendingSkip;
-            continue;
-        }
-        append(c);
+        // Line breaks in rich text only wrap its lines.
+        if (c != u'\r' && c != u'\n')
+            append(c);
     }
 }
 
@@ -264,6 +256,8 @@ void Reader::append(char16_t c)
         --m_pendingSkip;
         return;
     }
+    if (!isKeptCharacter(c))
+        return;
     switch (state().destination) {
     case Destination::Text: {
         const GroupState &s = state();

@@ -127,7 +127,7 @@ void Reader::actOnText(Word kind, const ControlWord &word)
         const int unit = value < 0 ? value + 0x10000 : value;
         if (value < -0x8000 || value > 0xFFFF)
             append(QChar::ReplacementCharacter);
-        else if (unit >= 0x20 || unit == u'\t')
+        else
             append(char16_t(unit));
         m_pendingSkip = s.unicodeSkip;
         break;

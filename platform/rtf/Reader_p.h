@@ -67,7 +67,7 @@ private:
     void openGroup();
     void closeGroup();
     void controlSequence();
-    bool parseWord(ControlWord &word);
+    std::optional<ControlWord> parseWord();
     void act(const ControlWord &word);
     bool actOnDestination(Word kind);
     void actOnText(Word kind, const ControlWord &word);

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -88,10 +89,13 @@ void Writer::paragraph(const QTextBlock &block)
     bool empty = true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid() || fragment.length() == 0)
+        const QString written = fragment.text();
+        // A fragment of nothing a note keeps changes no format: a reader would never see it.
+        if (std::none_of(written.begin(), written.end(),
+                [](QChar c) { return isKeptCharacter(c.unicode()); }))
             continue;
         switchTo(fromFormat(fragment.charFormat(), m_document));
-        text(fragment.text());
+        text(written);
         empty = false;
     }
     // An empty paragraph still has a size and font, which shows in its height.
@@ -136,8 +140,7 @@ void Writer::text(QStringView text)
             word(u"tab");
         } else if (c == QChar::LineSeparator) {
             word(u"line");
-        } else if (c >= 0x80 && c != QChar::ObjectReplacementCharacter
-            && c != QChar::ParagraphSeparator) {
+        } else if (c >= 0x80 && isKeptCharacter(c)) {
             // \u takes a signed 16-bit value; the fallback follows it directly.
             word(u"u", c > 0x7FFF ? qint64(c) - 0x10000 : qint64(c));
             m_body += QChar(fallbackFor(c));

@@ -184,6 +184,27 @@ TEST(RichText, AnEmptyParagraphKeepsItsSize)
     EXPECT_EQ(read.document->findBlockByNumber(1).charFormat().fontPointSize(), 20);
 }
 
+// Control characters and object placeholders are not written, and neither is the format of
+// a run that holds nothing else: reading the note back must give the same text and format.
+TEST(RichText, CharactersANoteDoesNotKeepChangeNoFormat)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat courier;
+    courier.setFontFamilies(QStringList {u"Courier New"_s});
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(u"\x7f\x01\ufffc"_s, courier);
+    cursor.insertText(u"x\x7f"_s, bold);
+    const QString written = writeNote(document);
+    EXPECT_FALSE(written.contains(u"Courier"_s)) << written.toStdString();
+    const ReadNote read = readOk(written);
+    EXPECT_EQ(read.document->toRawText(), u"x"_s);
+    EXPECT_EQ(writeNote(*read.document), written);
+    const ReadNote escaped = readOk(uR"({\rtf1 a\'7f\'01\u127?\u65532?b\'09})"_s);
+    EXPECT_EQ(escaped.document->toRawText(), u"ab\t"_s);
+}
+
 // The online search finds a note by LIKE on its stored text, so every run of plain ASCII
 // text must stand in the written note as typed, however long and however formatted around it.
 TEST(RichText, PlainTextRunsAreWrittenWhole)
