@@ -116,7 +116,12 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
     applyRowRule();
 }
 
-TExtraUsers::~TExtraUsers() = default;
+TExtraUsers::~TExtraUsers()
+{
+    // The grid reads the controller, a member that is gone before the child widgets are: a
+    // window destroyed while shown hides them, and the grid would read it then.
+    delete wwDBGrid1;
+}
 
 void TExtraUsers::loadLayout()
 {

@@ -309,6 +309,7 @@ TEST(ExtraUsersGui, TheNoteShowsRichTextFormattedAndPlainTextAsItStands)
     state.ProgramFolder = home.path();
     ScriptedPrompter prompter;
     TExtraUsers window(dm10, state, windows, prompter);
+    window.show(); // destroyed while shown: its grid must not outlive what it reads
     ExtraUserRow rich = user(7, "harborclerk", false);
     rich.Note = u"{\\rtf1 Keys at {\\b gate 4}\\par}"_s;
     ExtraUserRow plain = user(8, "dockclerk1", false);

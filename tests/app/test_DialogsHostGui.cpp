@@ -15,12 +15,12 @@
 #include "tests/support/TempHome.h"
 
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace vellix;
