@@ -176,10 +176,21 @@ void HostQueryBackend::fetchPageText(const PageTextRequest &request, Done<PageTe
 }
 
 // Search-word marks
-void HostQueryBackend::fetchCharPositions(int, Done<std::optional<QByteArray>> done)
+void HostQueryBackend::fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done)
 {
-    QTimer::singleShot(0, this,
-        [done] { done(Result<std::optional<QByteArray>>::failure(u"Not available yet."_s)); });
+    using Fetched = Result<std::optional<QByteArray>>;
+    run<std::optional<QByteArray>>(
+        m_pages,
+        [db = m_dataDb, docTextId](HostJobContext &job) {
+            sql::HostSession &session = job.session(db);
+            auto rows = session.exec(qs::charPositions(session.dialect(), db, docTextId));
+            if (!rows.ok())
+                return Fetched::failure(rows.error.message());
+            if (rows.value.isEmpty())
+                return Fetched::success(std::nullopt);
+            return Fetched::success(rows.value.value(0, u"CharPosZipFile").toByteArray());
+        },
+        std::move(done));
 }
 // (end search-word marks)
 

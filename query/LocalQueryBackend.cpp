@@ -264,10 +264,19 @@ void LocalQueryBackend::fetchPageText(const PageTextRequest &request, Done<PageT
 }
 
 // Search-word marks
-void LocalQueryBackend::fetchCharPositions(int, Done<std::optional<QByteArray>> done)
+void LocalQueryBackend::fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done)
 {
-    QTimer::singleShot(0, this,
-        [done] { done(Result<std::optional<QByteArray>>::failure(u"Not available yet."_s)); });
+    using Fetched = Result<std::optional<QByteArray>>;
+    run<std::optional<QByteArray>>(
+        [docTextId](LocalStoreWorker &w) {
+            auto q = w.query(ls::charPositions(), {docTextId}, "QueryCharPos.txt");
+            if (!q)
+                return Fetched::failure(q.text);
+            if (!q.value.next())
+                return Fetched::success(std::nullopt);
+            return Fetched::success(q.value.value(u"CharPosZipFile"_s).toByteArray());
+        },
+        std::move(done));
 }
 // (end search-word marks)
 

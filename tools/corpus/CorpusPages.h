@@ -24,7 +24,7 @@ QStringList pageLines(const CorpusPage &page);
 
 /// Where each character of the page's text stands on its page image: one position per
 /// character of the lines joined with one separator between them (a separator stands just
-/// right of its line's end). X and Y are a character's centre.
+/// right of its line's end). X is the left edge of a character's cell, Y its middle.
 archive::CharPositions pagePositions(const QStringList &lines);
 
 /// Draws the page's text on a letter page at 200 dots per inch (monospaced, where
