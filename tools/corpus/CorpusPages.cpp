@@ -30,11 +30,7 @@ QFont pageFont()
 
 QByteArray drawPage(const QStringList &lines)
 {
-    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    const int dotsPerMetre = qRound(kDpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    QImage image = blankPage();
     {
         QPainter painter(&image);
         painter.setFont(pageFont());
@@ -54,6 +50,16 @@ QByteArray drawPage(const QStringList &lines)
 }
 
 } // namespace
+
+QImage blankPage()
+{
+    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    const int dotsPerMetre = qRound(kDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+}
 
 QStringList pageLines(const CorpusPage &page)
 {

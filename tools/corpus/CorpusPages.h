@@ -5,6 +5,7 @@
 #include "tools/corpus/SearchCorpus.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ struct PageArchives
     QByteArray text;
     QByteArray charPos;
 };
+
+/// A white letter page at 200 dots per inch in 8-bit gray, to draw a page's text on.
+QImage blankPage();
 
 /// The page's text lines as the text archive holds them.
 QStringList pageLines(const CorpusPage &page);

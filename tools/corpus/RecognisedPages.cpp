@@ -2,6 +2,7 @@
 
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
+#include "tools/corpus/CorpusPages.h"
 
 #include <QFont>
 #include <QImage>
@@ -13,22 +14,15 @@ namespace vellix::corpusgen {
 
 namespace {
 
-constexpr int kDpi = 200;
-constexpr int kWidth = 1700; // letter paper at kDpi
-constexpr int kHeight = 2200;
 constexpr int kMargin = 100;
 constexpr int kLineHeight = 56;
 
 QImage drawLines(const QStringList &lines)
 {
-    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    const int dotsPerMetre = qRound(kDpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    QImage image = blankPage();
     QPainter painter(&image);
     QFont font(u"DejaVu Sans"_s);
-    font.setPixelSize(26); // about 9 points at kDpi: small print, still read well
+    font.setPixelSize(26); // about 9 points at 200 dpi: small print, still read well
     painter.setFont(font);
     painter.setPen(Qt::black);
     for (qsizetype l = 0; l < lines.size(); ++l)
