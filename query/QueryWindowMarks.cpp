@@ -1,7 +1,8 @@
+#include "query/QueryWindowBase.h"
+
 #include "platform/archive/PageArchive.h"
 #include "platform/ui/PageView.h"
 #include "query/QueryTexts.h"
-#include "query/QueryWindowBase.h"
 #include "query/SearchMarks.h"
 
 #include <QAction>
