@@ -52,14 +52,16 @@ bool isRichText(QStringView stored);
 
 /// Reads a stored note: rich text into paragraphs, bold, italic, underline, font, size, colour
 /// and alignment (Windows-1252 `\'hh` escapes, `\uN` with `\ucN`); plain text as it stands.
-/// Malformed or oversized rich text is `Unreadable` with the reason as text. Bounded in time
-/// and memory by the input's length.
+/// Malformed or oversized rich text is `Unreadable` with the reason as text and no document.
+/// Bounded in time and memory by the input's length. Other code pages than Windows-1252 are
+/// read as Windows-1252.
 Result<ReadNote, ReadStatus> readNote(QStringView stored);
 
 /// Writes a document as rich text of 7-bit ASCII. A run of plain ASCII text in one format is
 /// written as it stands, with no control word, escape or line break inside, so its words can be
 /// searched in the stored text. Reading the result and writing again gives the same text.
-/// Embedded objects of the document are not written.
+/// Embedded objects and control characters other than tabs are not written; lists and tables
+/// of the document are written as their paragraphs.
 QString writeNote(const QTextDocument &document);
 
 } // namespace vellix::rtf
