@@ -19,6 +19,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBlock>
@@ -99,7 +100,7 @@ RichTextEditor::RichTextEditor(
     if (m_unreadable)
         m_status->showMessage(u"This note cannot be read as rich text: it is shown as stored "
                               u"and cannot be changed."_s);
-    resize(640, 480);
+    resize(860, 520);
 }
 
 RichTextEditor::~RichTextEditor() = default;
@@ -135,8 +136,8 @@ void RichTextEditor::buildCommands()
         u"Save the note and close"_s, &RichTextEditor::accept);
     PrintAction = addCommand(
         m_tools, u"&Print"_s, QKeySequence::Print, u"Print the note"_s, &RichTextEditor::print);
-    PageSetupAction = addCommand(
-        m_tools, u"Page Set&up"_s, {}, u"Paper and margins"_s, &RichTextEditor::pageSetup);
+    PageSetupAction = addCommand(m_tools, u"Page Set&up"_s, QKeySequence(u"Ctrl+Shift+U"_s),
+        u"Paper and margins"_s, &RichTextEditor::pageSetup);
     m_tools->addSeparator();
     QAction *cut = addCommand(m_tools, u"Cu&t"_s, QKeySequence::Cut, u"Cut"_s, nullptr);
     QAction *copy = addCommand(m_tools, u"&Copy"_s, QKeySequence::Copy, u"Copy"_s, nullptr);
@@ -166,13 +167,13 @@ void RichTextEditor::buildCommands()
     SpellAction->setEnabled(m_marks != nullptr);
 }
 
-void RichTextEditor::buildFormatBar()
+void RichTextEditor::buildFontBoxes()
 {
-    m_format = new QToolBar(u"Format"_s, this);
-    m_format->setAccessibleName(u"Format"_s);
     FontName = new QFontComboBox(m_format);
     FontName->setAccessibleName(u"Font name"_s);
-    FontName->setToolTip(u"Font name"_s);
+    FontName->setToolTip(u"Font name (Ctrl+Shift+F)"_s);
+    connect(new QShortcut(QKeySequence(u"Ctrl+Shift+F"_s), this), &QShortcut::activated, FontName,
+        [this] { FontName->setFocus(Qt::ShortcutFocusReason); });
     m_format->addWidget(FontName);
     connect(FontName, &QFontComboBox::textActivated, this, [this](const QString &family) {
         QTextCharFormat format;
@@ -182,7 +183,9 @@ void RichTextEditor::buildFormatBar()
     FontSize = new QComboBox(m_format);
     FontSize->setEditable(true);
     FontSize->setAccessibleName(u"Font size"_s);
-    FontSize->setToolTip(u"Font size"_s);
+    FontSize->setToolTip(u"Font size (Ctrl+Shift+P)"_s);
+    connect(new QShortcut(QKeySequence(u"Ctrl+Shift+P"_s), this), &QShortcut::activated, FontSize,
+        [this] { FontSize->setFocus(Qt::ShortcutFocusReason); });
     FontSize->setValidator(new QDoubleValidator(1, 1638, 1, FontSize));
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         FontSize->addItem(QString::number(size));
@@ -196,6 +199,13 @@ void RichTextEditor::buildFormatBar()
         format.setFontPointSize(points);
         mergeFormat(format);
     });
+}
+
+void RichTextEditor::buildFormatBar()
+{
+    m_format = new QToolBar(u"Format"_s, this);
+    m_format->setAccessibleName(u"Format"_s);
+    buildFontBoxes();
 
     auto toggle = [this](const QString &text, const QKeySequence &keys, const QString &hint) {
         QAction *a = addCommand(m_format, text, keys, hint, nullptr);
@@ -220,8 +230,8 @@ void RichTextEditor::buildFormatBar()
         f.setFontUnderline(on);
         mergeFormat(f);
     });
-    ColourAction
-        = addCommand(m_format, u"C&olour"_s, {}, u"Text colour"_s, &RichTextEditor::chooseColour);
+    ColourAction = addCommand(m_format, u"C&olour"_s, QKeySequence(u"Ctrl+Shift+K"_s),
+        u"Text colour"_s, &RichTextEditor::chooseColour);
 
     m_format->addSeparator();
     auto *alignments = new QActionGroup(this);

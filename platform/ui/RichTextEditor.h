@@ -107,6 +107,7 @@ protected:
 private:
     void buildCommands();
     void buildFormatBar();
+    void buildFontBoxes();
     void buildLayout();
     QAction *addCommand(QToolBar *bar, const QString &text, const QKeySequence &keys,
         const QString &hint, void (RichTextEditor::*slot)());

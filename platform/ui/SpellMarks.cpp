@@ -1,8 +1,11 @@
 #include "SpellMarks.h"
 
+#include "RichTextLinks.h"
 #include "SpellChecker.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -12,10 +15,17 @@ QList<WordSpan> wordsOf(const QString &text)
 {
     static const QRegularExpression word(u"[\\p{L}\\p{M}\\d]+(?:['\u2019][\\p{L}\\p{M}\\d]+)*"_s);
     static const QRegularExpression digit(u"\\d"_s);
+    // The words of a web or mail address are not words of the text.
+    const QList<LinkSpan> links = findLinks(text);
+    const auto inLink = [&links](qsizetype at) {
+        return std::any_of(links.begin(), links.end(), [at](const LinkSpan &link) {
+            return at >= link.start && at < link.start + link.length;
+        });
+    };
     QList<WordSpan> words;
     for (auto it = word.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (!match.captured().contains(digit))
+        if (!match.captured().contains(digit) && !inLink(match.capturedStart()))
             words.append({match.capturedStart(), match.capturedLength()});
     }
     return words;

@@ -17,7 +17,8 @@ struct WordSpan
     qsizetype length = 0;
 };
 
-/// The words of one line: letters with inner apostrophes. Words holding digits are left out.
+/// The words of one line: letters with inner apostrophes. Words holding digits and the words of
+/// web and mail addresses are left out.
 QList<WordSpan> wordsOf(const QString &text);
 
 /// Underlines the misspelt words of a document with the style's spelling line. The marks are

@@ -138,6 +138,23 @@ struct NewUserDialog
     TExtraUserDialog dialog;
 };
 
+// What the additional-users window of one account needs, its host answering within 30 s.
+struct UsersWindowParts
+{
+    UsersWindowParts(qint64 customer, const sql::HostServer &server)
+    {
+        dm10.sessions.setServer(server);
+        state.ProgramFolder = home.path();
+        state.CustomerId = int(customer);
+    }
+
+    test::TempHome home;
+    Tdm10 dm10;
+    LoginState state;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+};
+
 const QString kTimedOut = sql::hostErrorKindText(sql::HostErrorKind::StatementTimeout);
 
 TEST_F(DialogsHostGui, SignUpKeepsTheWindowTurningAndRefusesASecondSubmitAndClosing)
@@ -218,20 +235,15 @@ TEST_F(DialogsHostGui, UsersWindowListsAndDeletesOnTheWorkerAndCannotCloseMeanwh
     const qint64 customer = addAccount(*master, makeAccount(u"lists@example.com"_s, u"Owner123"_s));
     ASSERT_GT(customer, 0);
     ASSERT_GT(addExtraUser(*master, customer, u"dockclerk1"_s, u"dock1234"_s, 2), 0);
-    test::TempHome home;
-    Tdm10 dm10;
-    dm10.sessions.setServer(serverWithTimeout(30));
-    LoginState state;
-    state.ProgramFolder = home.path();
-    state.CustomerId = int(customer);
-    TaskWindows windows;
-    ScriptedPrompter prompter;
+    UsersWindowParts parts(customer, serverWithTimeout(30));
+    Tdm10 &dm10 = parts.dm10;
+    ScriptedPrompter &prompter = parts.prompter;
 
     HeldTable held(hostServer(), u"ExtraUsers"_s);
     ASSERT_EQ(held.error(), QString());
     const Ticker ticker(held);
     QMdiArea area;
-    auto *window = new TExtraUsers(dm10, state, windows, prompter);
+    auto *window = new TExtraUsers(dm10, parts.state, parts.windows, prompter);
     QMdiSubWindow *frame = area.addSubWindow(window);
     int closed = 0;
     QObject::connect(window, &TExtraUsers::closed, [&] { ++closed; });
@@ -354,15 +366,10 @@ TEST_F(DialogsHostGui, UserNotesInRichTextAndPlainText)
             .toString();
     };
 
-    test::TempHome home;
-    Tdm10 dm10;
-    dm10.sessions.setServer(serverWithTimeout(30));
-    LoginState state;
-    state.ProgramFolder = home.path();
-    state.CustomerId = int(customer);
-    TaskWindows windows;
-    ScriptedPrompter prompter;
-    TExtraUsers window(dm10, state, windows, prompter);
+    UsersWindowParts parts(customer, serverWithTimeout(30));
+    Tdm10 &dm10 = parts.dm10;
+    ScriptedPrompter &prompter = parts.prompter;
+    TExtraUsers window(dm10, parts.state, parts.windows, prompter);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.controller().rows().size() == 2 && !window.controller().isBusy(); },

@@ -296,7 +296,8 @@ TEST_F(Dictionaries, SpellCheckMarksMisspeltWordsAndChangesThemKeepingTheirForma
 {
     ScriptedPrompter prompter;
     RichTextEditor editor(
-        u"{\\rtf1 We {\\b recieve} 12abc it, thier way}"_s, prompter, with(english));
+        u"{\\rtf1 We {\\b recieve} 12abc it, thier way\\par see www.exampel.com}"_s, prompter,
+        with(english));
     ASSERT_TRUE(editor.SpellAction->isEnabled());
     editor.show();
     QTextEdit *edit = editor.textEdit();
@@ -318,7 +319,7 @@ TEST_F(Dictionaries, SpellCheckMarksMisspeltWordsAndChangesThemKeepingTheirForma
     EXPECT_EQ(spell->word(), u"thier"_s);
     EXPECT_FALSE(spell->ignoreAll());
     EXPECT_TRUE(spell->word().isEmpty());
-    EXPECT_EQ(edit->toPlainText(), u"We receive 12abc it, thier way"_s);
+    EXPECT_EQ(edit->toPlainText(), u"We receive 12abc it, thier way\nsee www.exampel.com"_s);
     EXPECT_TRUE(formatAt(*edit->document(), 3).font().bold());
 
     // The marks are drawn, never saved.
