@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <functional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -116,9 +115,9 @@ bool copyDescriptiveTags(TIFF *in, TIFF *out)
     return ok && TIFFSetField(out, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_PAGE)) == 1;
 }
 
-// The compressed strips or tiles, as they stand. `limit` is the source's size: a byte count
-// beyond it is a damaged file, not a reason to allocate.
-ImageResult copyData(TiffMemory &source, TiffMemory &target, qsizetype limit)
+// The compressed strips or tiles, as they stand, straight from the source's bytes. A strip
+// outside them is a damaged file.
+ImageResult copyData(TiffMemory &source, const QByteArray &bytes, TiffMemory &target)
 {
     TIFF *in = source.tiff();
     TIFF *out = target.tiff();
@@ -126,23 +125,23 @@ ImageResult copyData(TiffMemory &source, TiffMemory &target, qsizetype limit)
     const uint32_t chunks = tiled ? TIFFNumberOfTiles(in) : TIFFNumberOfStrips(in);
     if (chunks != (tiled ? TIFFNumberOfTiles(out) : TIFFNumberOfStrips(out)))
         return ImageResult::of(ImageStatus::ReadFailed, u"the strips do not cover the image"_s);
+    uint64_t *offsets = nullptr;
     uint64_t *counts = nullptr;
-    if (!TIFFGetField(in, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts)
-        || counts == nullptr)
-        return readFailed(source, u"byte counts"_s);
-    std::vector<char> data;
+    if (!TIFFGetField(in, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets)
+        || !TIFFGetField(in, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &counts)
+        || offsets == nullptr || counts == nullptr)
+        return readFailed(source, u"strip offsets"_s);
+    const uint64_t size = uint64_t(bytes.size());
     for (uint32_t i = 0; i < chunks; ++i) {
-        if (counts[i] == 0 || counts[i] > uint64_t(limit))
-            return ImageResult::of(ImageStatus::ReadFailed, u"strip %1 has no valid size"_s.arg(i));
-        data.resize(size_t(counts[i]));
-        const tmsize_t size = tmsize_t(counts[i]);
-        const tmsize_t read = tiled ? TIFFReadRawTile(in, i, data.data(), size)
-                                    : TIFFReadRawStrip(in, i, data.data(), size);
-        if (read != size)
-            return readFailed(source, u"strip %1"_s.arg(i));
-        const tmsize_t written = tiled ? TIFFWriteRawTile(out, i, data.data(), size)
-                                       : TIFFWriteRawStrip(out, i, data.data(), size);
-        if (written != size)
+        if (counts[i] == 0 || offsets[i] > size || counts[i] > size - offsets[i])
+            return ImageResult::of(
+                ImageStatus::ReadFailed, u"strip %1 lies outside the file"_s.arg(i));
+        // libtiff takes the data as writable but only copies it.
+        auto *data = const_cast<char *>(bytes.constData() + offsets[i]);
+        const tmsize_t count = tmsize_t(counts[i]);
+        const tmsize_t written = tiled ? TIFFWriteRawTile(out, i, data, count)
+                                       : TIFFWriteRawStrip(out, i, data, count);
+        if (written != count)
             return writeFailed(target, u"strip %1"_s.arg(i));
     }
     return ImageResult::success();
@@ -196,7 +195,7 @@ ImageResult TiffBook::addPage(const QByteArray &tiff)
     TIFF *out = m_writer->file.tiff();
     if (!copyLayoutTags(in, out, TIFFIsTiled(in)) || !copyDescriptiveTags(in, out))
         return fail(writeFailed(m_writer->file, u"tags"_s));
-    if (ImageResult copied = copyData(source, m_writer->file, bytes.size()); !copied.ok())
+    if (ImageResult copied = copyData(source, bytes, m_writer->file); !copied.ok())
         return fail(copied);
     if (!TIFFWriteDirectory(out))
         return fail(writeFailed(m_writer->file, u"directory"_s));

@@ -133,6 +133,24 @@ QList<QList<QByteArray>> rawChunks(const QString &path)
     return images;
 }
 
+// The file with its strip's byte count made larger than the file: a damaged page file.
+QByteArray withOversizedStrip(QByteArray tiff)
+{
+    const auto at = [&](qsizetype offset, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | uchar(tiff.at(offset + i));
+        return value;
+    };
+    const qsizetype directory = at(4, 4); // little-endian, as libtiff writes here
+    for (quint32 entry = 0; entry < at(directory, 2); ++entry) {
+        const qsizetype field = directory + 2 + 12 * entry;
+        if (at(field, 2) == TIFFTAG_STRIPBYTECOUNTS)
+            tiff.replace(field + 8, 4, QByteArray("\xff\xff\xff\x0f", 4));
+    }
+    return tiff;
+}
+
 QString writeTemp(const QString &folder, const QString &name, const QByteArray &bytes)
 {
     const QString path = QDir(folder).filePath(name);
@@ -312,6 +330,8 @@ TEST(PageBook, FailedSavesLeaveNoFileAndKeepAnOlderOne)
         {"a page that is not a TIFF", {good, "%PDF-1.4 not an image", good}, target,
             ImageStatus::ReadFailed, u"Page 2: "_s},
         {"an empty page", {good, QByteArray()}, target, ImageStatus::ReadFailed, u"Page 2: "_s},
+        {"a strip beyond the end of its file", {withOversizedStrip(good)}, target,
+            ImageStatus::ReadFailed, u"Page 1: "_s},
         {"no such folder", {good}, home.file(u"missing/saved"_s), ImageStatus::WriteFailed, {}},
         {"a file where the folder should be", {good}, aFile + u"/saved"_s, ImageStatus::WriteFailed,
             {}},
