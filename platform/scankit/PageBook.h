@@ -19,7 +19,8 @@ namespace vellix::scankit {
 /// decoded or encoded again. The file gets its name only by a successful end(), through a
 /// temporary file in the target's folder and a rename: any failure, and a book destroyed before
 /// end(), leaves no new file and an existing target as it was. After a failed step the book is
-/// closed: later steps return NotOpen until the next begin().
+/// closed: later steps return NotOpen until the next begin(). The file is put together in
+/// memory and written at end().
 class TiffBook
 {
 public:
