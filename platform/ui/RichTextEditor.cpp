@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -357,6 +358,14 @@ void RichTextEditor::appendStampLine(
 
 void RichTextEditor::printTo(QPrinter &printer) const
 {
+    const QTextCursor cursor = m_edit->textCursor();
+    if (printer.printRange() == QPrinter::Selection && cursor.hasSelection()) {
+        QTextDocument selection;
+        selection.setDefaultFont(m_edit->document()->defaultFont());
+        QTextCursor(&selection).insertFragment(cursor.selection());
+        selection.print(&printer);
+        return;
+    }
     m_edit->document()->print(&printer);
 }
 

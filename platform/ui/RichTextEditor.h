@@ -86,7 +86,7 @@ public:
         const QString &line, const QTextCharFormat &format, const QTextCharFormat &after);
     /// Sets the colour of the selection, or of what is typed next.
     void setTextColour(const QColor &colour);
-    /// Prints the note on `printer`.
+    /// Prints the note on `printer`, or the selection when the printer's range says so.
     void printTo(QPrinter &printer) const;
     /// The printer that print and page setup share.
     QPrinter &printer() { return m_printer; }

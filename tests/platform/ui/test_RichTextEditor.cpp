@@ -427,6 +427,15 @@ TEST_F(Dictionaries, PrintsTheNote)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(u"plain bold red"_s)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(u"centred"_s));
+
+    editor.textEdit()->setTextCursor(editor.textEdit()->document()->find(u"centred"_s));
+    printer.setPrintRange(QPrinter::Selection);
+    editor.printTo(printer);
+    text.start(u"pdftotext"_s, {dir.filePath(u"note.pdf"_s), u"-"_s});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString selected = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(selected.contains(u"centred"_s)) << selected.toStdString();
+    EXPECT_FALSE(selected.contains(u"plain"_s));
 }
 
 } // namespace
