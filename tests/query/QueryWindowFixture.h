@@ -111,8 +111,9 @@ inline bool waitForPage(const QueryWindowBase &window)
         10000);
 }
 
-// The online window on a FakeBackend, shown offscreen, its lists filled.
-struct OnlineWindow
+// What a query window on a FakeBackend is made with; the window itself comes after them, so it
+// goes first.
+struct FakeStoreParts
 {
     vellix::test::TempHome home;
     LoginState state;
@@ -122,6 +123,22 @@ struct OnlineWindow
     SelectedPageList selected;
     vellix::test::RecordingStatusBar statusBar;
     FakeBackend *backend = nullptr;
+
+    // A new FakeBackend with two index rows, and the window's dependencies on these parts.
+    QueryWindowBase::Deps deps()
+    {
+        auto fake = std::make_unique<FakeBackend>();
+        backend = fake.get();
+        backend->rows
+            = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}, {u"Owner's"_s, u"File 2"_s, u"Doc 2"_s}};
+        return {state, windows, prompter, &statusBar, choice, selected, std::move(fake),
+            [] { return QStringList {kPassword}; }};
+    }
+};
+
+// The online window on a FakeBackend, shown offscreen, its lists filled.
+struct OnlineWindow : FakeStoreParts
+{
     std::unique_ptr<TQuery> window;
 
     explicit OnlineWindow(int securityLevel = 1, bool showNotes = false,
@@ -139,12 +156,7 @@ struct OnlineWindow
         QDir().mkpath(state.QueryCacheFolder); // the host login makes it
         state.SecurityLevel = securityLevel;
         state.LoginUserName = u"owner@example.com"_s;
-        auto fake = std::make_unique<FakeBackend>();
-        backend = fake.get();
-        backend->rows
-            = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}, {u"Owner's"_s, u"File 2"_s, u"Doc 2"_s}};
-        window = std::make_unique<TQuery>(QueryWindowBase::Deps {state, windows, prompter,
-            &statusBar, choice, selected, std::move(fake), [] { return QStringList {kPassword}; }});
+        window = std::make_unique<TQuery>(deps());
         window->FormCreate();
         window->show();
         EXPECT_TRUE(QTest::qWaitFor(

@@ -19,16 +19,8 @@ using namespace vellix::query::test;
 namespace {
 
 // The local window on a FakeBackend in the local edition, shown offscreen, its lists filled.
-struct LocalWindow
+struct LocalWindow : FakeStoreParts
 {
-    vellix::test::TempHome home;
-    LoginState state;
-    TaskWindows windows;
-    ScriptedPrompter prompter;
-    ChoiceRow choice;
-    SelectedPageList selected;
-    vellix::test::RecordingStatusBar statusBar;
-    FakeBackend *backend = nullptr;
     std::unique_ptr<TQuery2> window;
 
     LocalWindow()
@@ -37,13 +29,7 @@ struct LocalWindow
         state.ProgramFolderWritable = true;
         state.LocalEdition = true;
         state.LocalDbPath = home.file(u"Databases/Vellix"_s);
-        auto fake = std::make_unique<FakeBackend>();
-        backend = fake.get();
-        backend->rows = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}};
-        window = std::make_unique<TQuery2>(
-            QueryWindowBase::Deps {state, windows, prompter, &statusBar, choice, selected,
-                std::move(fake), [] { return QStringList {kPassword}; }},
-            nullptr, TQuery2::FileChooser {});
+        window = std::make_unique<TQuery2>(deps(), nullptr, TQuery2::FileChooser {});
         window->FormCreate();
         window->show();
         EXPECT_TRUE(QTest::qWaitFor(
