@@ -148,6 +148,33 @@ QString pageNote()
     return u"SELECT * FROM DocNotes WHERE Id = ?"_s;
 }
 
+QString insertPageNote()
+{
+    return u"INSERT INTO DocNotes(Id) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM DocNotes WHERE "
+           "Id = ?)"_s;
+}
+
+LocalStatement updatePageNote(int docImageId, const QString &readText, const QString &newText)
+{
+    QVariantList params;
+    QString text = u"UPDATE DocNotes SET NoteText = "_s;
+    if (newText.isNull()) {
+        text += u"NULL"_s;
+    } else {
+        text += u'?';
+        params << newText;
+    }
+    text += u" WHERE Id = ? AND NoteText "_s;
+    params << docImageId;
+    if (readText.isNull()) {
+        text += u"IS NULL"_s;
+    } else {
+        text += u"= ?"_s;
+        params << readText;
+    }
+    return LocalStatement {text, params};
+}
+
 QList<LocalStatement> thumbnailArchives(const QList<int> &docImageIds)
 {
     QList<LocalStatement> statements;

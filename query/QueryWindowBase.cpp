@@ -100,19 +100,6 @@ settings::WindowPlace rectPlace(const QRect &rect)
 
 } // namespace
 
-NotesStandIn::NotesStandIn(QWidget *owner)
-    : QWidget(owner, Qt::Tool)
-{
-    setObjectName(u"NotesWindow"_s);
-    setWindowTitle(u"Notes"_s);
-    auto *layout = new QVBoxLayout(this);
-    m_edit = ui::makeButton(this, "bEdit", u"&Edit"_s);
-    m_edit->setAccessibleName(u"Edit"_s);
-    m_edit->setEnabled(false);
-    layout->addStretch();
-    layout->addWidget(m_edit);
-}
-
 QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     : QWidget(parent)
     , m_state(deps.state)
@@ -408,7 +395,10 @@ void QueryWindowBase::FormCreate()
     qint64 freeBytes = -1;
     m_state.DriveFreeBytes
         = DriveFreeSpace(m_state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
-    m_notes = new NotesStandIn(this);
+    // The edition's store keeps the notes; the local window in the central edition has none.
+    NoteStore *notes
+        = m_edition == Edition::Online || m_state.LocalEdition ? m_backend->notes() : nullptr;
+    m_notes = new TNotes1({notes, m_prompter, m_state.LoginUserName}, this);
     m_notes->hide();
     placeNotesWindow();
     m_windows.QueryWindow = this;
@@ -518,8 +508,6 @@ void QueryWindowBase::Notes1Click()
         m_notes->hide();
         return;
     }
-    if (m_results.isOpen())
-        m_notes->editButton()->setEnabled(!m_results.shownPages().isEmpty());
     m_notes->show();
 }
 
@@ -564,6 +552,13 @@ int QueryWindowBase::currentDocumentRow() const
 {
     const int row = wwDBGrid1->currentIndex().row();
     return row >= 0 && row < m_results.shownDocuments().size() ? row : -1;
+}
+
+void QueryWindowBase::showPageNote(bool shown)
+{
+    const int row = currentPageRow();
+    m_notes->showPage(
+        shown && row >= 0 ? std::optional(m_results.shownPages()[row].DocImageId) : std::nullopt);
 }
 
 int QueryWindowBase::currentPageRow() const

@@ -294,7 +294,9 @@ TEST(QueryWindow, NotesWindowByLevel)
         w.store(documents(1));
         w.search(u"word"_s);
         ASSERT_TRUE(w.waitForLoad());
-        EXPECT_TRUE(w.window->notesWindow()->editButton()->isEnabled());
+        // The note is read after the page shows.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return w.window->notesWindow()->editButton()->isEnabled(); }, 5000));
         w.control<QPushButton>("bReset")->click();
         EXPECT_FALSE(w.window->notesWindow()->editButton()->isEnabled());
         notes1->trigger();
