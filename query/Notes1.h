@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/RichTextEditor.h"
 #include "query/NoteStore.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@ class QPushButton;
 namespace vellix {
 class Prompter;
 namespace ui {
-class RichTextEditor;
 class RichTextView;
 } // namespace ui
 } // namespace vellix

@@ -558,7 +558,7 @@ void QueryWindowBase::showPageNote(bool shown)
 {
     const int row = currentPageRow();
     m_notes->showPage(
-        shown && row >= 0 ? std::optional(m_results.shownPages()[row].DocImageId) : std::nullopt);
+        shown && row >= 0 ? std::optional(m_results.page(row).DocImageId) : std::nullopt);
 }
 
 int QueryWindowBase::currentPageRow() const

@@ -78,7 +78,15 @@ TEST(Notes1, FormAndAccess)
     EXPECT_TRUE(w.view()->isReadOnly());
     EXPECT_EQ(w.view()->accessibleName(), u"Page note"_s);
     EXPECT_EQ(w.editButton()->accessibleName(), u"Edit"_s);
-    EXPECT_EQ(w.view()->nextInFocusChain(), w.editButton());
+    // Tab goes from the note to Edit and back.
+    QList<QWidget *> tabStops;
+    QWidget *at = w.view();
+    do {
+        if (at->focusPolicy() & Qt::TabFocus)
+            tabStops << at;
+        at = at->nextInFocusChain();
+    } while (at != w.view() && tabStops.size() < 10);
+    EXPECT_EQ(tabStops, (QList<QWidget *> {w.view(), w.editButton()}));
 }
 
 // English names and fixed separators whatever the locale; the 12-hour clock around noon and
