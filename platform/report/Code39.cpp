@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportCanvas.h"
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::report {
@@ -16,45 +18,48 @@ constexpr unsigned short kPatterns[] = {0x034, 0x121, 0x061, 0x160, 0x031, 0x130
     0x190, 0x0D0, 0x085, 0x184, 0x0C4, 0x0A8, 0x0A2, 0x08A, 0x02A, 0x094};
 static_assert(sizeof(kChars) - 1 == std::size(kPatterns));
 
-// Index of a character in the set, -1 outside it; `*` only frames the text.
-constexpr std::array<signed char, 128> makeIndex()
-{
-    std::array<signed char, 128> index {};
-    index.fill(-1);
-    for (int k = 0; k + 1 < int(sizeof(kChars)) - 1; ++k)
-        index[static_cast<unsigned char>(kChars[k])] = static_cast<signed char>(k);
-    return index;
-}
-constexpr auto kIndex = makeIndex();
-constexpr int kStar = int(sizeof(kChars)) - 2;
+// Each character's elements with the narrow space before it, ready to copy; an empty entry
+// (a zero first width) is outside the set, and `*` only frames the text.
+using Symbol = std::array<unsigned char, 10>;
 
-void append(Code39::Elements &into, int symbol)
+constexpr Symbol expand(unsigned short bits)
 {
-    const unsigned short bits = kPatterns[symbol];
-    for (int k = 8; k >= 0; --k)
-        into.push_back((bits >> k) & 1 ? 3 : 1);
+    Symbol symbol {1};
+    for (int k = 0; k < 9; ++k)
+        symbol[size_t(k + 1)] = (bits >> (8 - k)) & 1 ? 3 : 1;
+    return symbol;
 }
+
+constexpr std::array<Symbol, 128> makeTable()
+{
+    std::array<Symbol, 128> table {};
+    for (size_t k = 0; k + 1 < std::size(kPatterns); ++k)
+        table[static_cast<unsigned char>(kChars[k])] = expand(kPatterns[k]);
+    return table;
+}
+constexpr auto kTable = makeTable();
+constexpr Symbol kStar = expand(kPatterns[std::size(kPatterns) - 1]);
 
 } // namespace
 
 Result<> Code39::encode(const QString &text, Elements &into)
 {
-    into.clear();
-    into.reserve(size_t(text.size() + 2) * 10);
-    append(into, kStar);
+    into.resize(size_t(text.size() + 2) * 10 - 1);
+    unsigned char *out = into.data();
+    std::memcpy(out, kStar.data() + 1, 9);
+    out += 9;
     for (const QChar c : text) {
-        const int symbol = c.unicode() < 128 ? kIndex[c.unicode()] : -1;
-        if (symbol < 0) {
+        const Symbol &symbol = kTable[c.unicode() < 128 ? c.unicode() : 0];
+        if (symbol[0] == 0) {
             into.clear();
             return Result<>::failure(
                 u"\"%1\" cannot be printed in a Code 39 bar code (the character \"%2\")."_s.arg(
                     text, c));
         }
-        into.push_back(1);
-        append(into, symbol);
+        std::memcpy(out, symbol.data(), 10);
+        out += 10;
     }
-    into.push_back(1);
-    append(into, kStar);
+    std::memcpy(out, kStar.data(), 10);
     return Result<>::success();
 }
 
