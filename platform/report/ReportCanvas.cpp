@@ -215,6 +215,9 @@ int ReportCanvas::printMemo(const ReportMemo &memo, int first)
         return 0;
     const double top = m_pos.y() - lines[first].ascent / m_unit; // canvas cm of the first top
     const double bottom = m_page.height() - m_margins.bottom();
+    // A line that does not fit waits for the next page, unless it already starts one.
+    if (top + lines[first].height / m_unit > bottom && top > m_margins.top() + 1e-6)
+        return 0;
     int last = first;
     while (last + 1 < lines.size()
         && top + (lines[last + 1].top + lines[last + 1].height - lines[first].top) / m_unit
@@ -249,7 +252,6 @@ ReportMemo::ReportMemo(const ReportCanvas &canvas, const QString &plain, double 
     , m_left(left)
     , m_right(right)
 {
-    m_document->setDefaultFont(canvas.font());
     m_document->setPlainText(plain);
     layOut(canvas);
 }
@@ -263,6 +265,8 @@ int ReportMemo::lineCount() const
 
 void ReportMemo::layOut(const ReportCanvas &canvas)
 {
+    // Text without a font of its own takes the canvas's.
+    m_document->setDefaultFont(canvas.font());
     m_document->setDocumentMargin(0);
     m_document->documentLayout()->setPaintDevice(&canvas.m_device);
     m_document->setTextWidth(canvas.device(m_right - m_left));

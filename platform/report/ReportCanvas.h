@@ -97,7 +97,8 @@ public:
 
     /// Prints the memo's lines from `first`, as many as fit above the bottom margin (at
     /// least one at the top of a page), each at the memo's left limit; returns the lines
-    /// printed. The position ends on the next line at the left margin.
+    /// printed. After a printed line the position is on the next line at the left margin;
+    /// when none fits it stays where it was.
     int printMemo(const ReportMemo &memo, int first = 0);
 
     /// Centimetres to device units along one axis.
@@ -126,7 +127,8 @@ private:
 class ReportMemo
 {
 public:
-    /// Takes a copy of `document` (rich text as read from a note) laid out for `canvas`.
+    /// Takes a copy of `document` (rich text as read from a note) laid out for `canvas`;
+    /// text without a font of its own takes the canvas's current font.
     ReportMemo(
         const ReportCanvas &canvas, const QTextDocument &document, double left, double right);
     /// Plain text in the canvas's current font.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -175,6 +176,10 @@ TEST_F(ReportPdf, MemoContinuesOnTheNextPageAndLinesLeftCountsWholeLines)
         const ReportMemo memo(canvas, rich, 2, 10);
         lines = memo.lineCount();
         firstPage = canvas.printMemo(memo);
+        // Below the last line nothing more fits on this page.
+        const double at = canvas.y();
+        EXPECT_EQ(canvas.printMemo(memo, firstPage), 0);
+        EXPECT_EQ(canvas.y(), at);
         canvas.newPage();
         secondPage = canvas.printMemo(memo, firstPage);
         return Result<>::success();
@@ -214,6 +219,20 @@ TEST_F(ReportPdf, AFailedWriteKeepsTheOlderFile)
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {u"C10025M0007.pdf"_s});
+}
+
+TEST_F(ReportPdf, PrinterPathDrawsTheSameLabelsOnLetter)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4)); // the job sets its own paper
+    const auto printed = printJob(printer, u"Shipping Manifest"_s, drawLabels);
+    ASSERT_TRUE(printed.ok()) << qPrintable(printed.text);
+    const QString info = QString::fromUtf8(pdftools::run(u"pdfinfo"_s, {pdf}));
+    EXPECT_TRUE(info.contains(u"612 x 792 pts (letter)"_s)) << qPrintable(info);
+    pdftools::render(pdf, 300);
+    EXPECT_EQ(pdftools::decode(pdf + u".r300.pgm"_s), (QStringList {u"-10-7-1E"_s, u"25-7-2E"_s}));
 }
 
 TEST(ReportPreview, ShowsEveryPageMaximisedAtTheGivenZoom)
