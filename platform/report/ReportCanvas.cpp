@@ -30,6 +30,7 @@ ReportCanvas::ReportCanvas(
     , m_page(pageCm)
     , m_margins(unprintable + QMarginsF(0.1, 0.1, 0.1, 0.1))
     , m_unit(target.logicalDpiX() / kCmPerInch)
+    , m_metrics(m_font, &target)
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Qt::black);
@@ -66,40 +67,46 @@ void ReportCanvas::setFont(const QString &family, double points)
     m_font = QFont(family);
     m_font.setPointSizeF(points);
     m_font.setKerning(false);
+    applyFont();
+}
+
+void ReportCanvas::applyFont()
+{
     m_painter.setFont(m_font);
+    m_metrics = QFontMetricsF(m_font, &m_device);
 }
 
 void ReportCanvas::setBold(bool on)
 {
     m_font.setBold(on);
-    m_painter.setFont(m_font);
+    applyFont();
 }
 
 void ReportCanvas::setItalic(bool on)
 {
     m_font.setItalic(on);
-    m_painter.setFont(m_font);
+    applyFont();
 }
 
 void ReportCanvas::setUnderline(bool on)
 {
     m_font.setUnderline(on);
-    m_painter.setFont(m_font);
+    applyFont();
 }
 
 double ReportCanvas::lineHeight() const
 {
-    return QFontMetricsF(m_font, &m_device).lineSpacing() / m_unit;
+    return m_metrics.lineSpacing() / m_unit;
 }
 
 double ReportCanvas::ascent() const
 {
-    return QFontMetricsF(m_font, &m_device).ascent() / m_unit;
+    return m_metrics.ascent() / m_unit;
 }
 
 double ReportCanvas::descent() const
 {
-    return QFontMetricsF(m_font, &m_device).descent() / m_unit;
+    return m_metrics.descent() / m_unit;
 }
 
 int ReportCanvas::linesLeft() const
@@ -110,7 +117,7 @@ int ReportCanvas::linesLeft() const
 
 double ReportCanvas::textWidth(const QString &text) const
 {
-    return QFontMetricsF(m_font, &m_device).horizontalAdvance(text) / m_unit;
+    return m_metrics.horizontalAdvance(text) / m_unit;
 }
 
 void ReportCanvas::clearTabs()

@@ -3,6 +3,7 @@
 #include "common/Result.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QList>
 #include <QMarginsF>
@@ -107,6 +108,7 @@ public:
 private:
     friend class ReportMemo;
     void printPiece(const QString &text, int stop);
+    void applyFont();
     double ascent() const;
     double descent() const;
     QPointF devicePoint(double x, double y) const { return {device(x), device(y)}; }
@@ -118,6 +120,7 @@ private:
     double m_unit; // device units per centimetre
     QPointF m_pos;
     QFont m_font;
+    QFontMetricsF m_metrics; // of m_font on the device
     QList<TabStop> m_tabs;
     int m_nextTab = 0;
 };
