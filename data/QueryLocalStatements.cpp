@@ -156,22 +156,7 @@ QString insertPageNote()
 
 LocalStatement updatePageNote(int docImageId, const QString &readText, const QString &newText)
 {
-    QVariantList params;
-    QString text = u"UPDATE DocNotes SET NoteText = "_s;
-    if (newText.isNull()) {
-        text += u"NULL"_s;
-    } else {
-        text += u'?';
-        params << newText;
-    }
-    text += u" WHERE Id = ? AND NoteText "_s;
-    params << docImageId;
-    if (readText.isNull()) {
-        text += u"IS NULL"_s;
-    } else {
-        text += u"= ?"_s;
-        params << readText;
-    }
+    auto [text, params] = detail::noteUpdate(docImageId, readText, newText, u"NoteText"_s, u' ');
     return LocalStatement {text, params};
 }
 

@@ -185,22 +185,7 @@ HostStatement updatePageNote(const SqlDialect &dialect, const QString &dataDb, i
     // check compares the exact text.
     const QString stored = isPostgres(dialect) ? u"CAST(NoteText AS text)"_s
                                                : u"NoteText COLLATE Latin1_General_BIN2"_s;
-    QVariantList params;
-    QString text = u"UPDATE DocNotes SET NoteText="_s;
-    if (newText.isNull()) {
-        text += u"NULL"_s;
-    } else {
-        text += u'?';
-        params << newText;
-    }
-    text += u"\nWHERE Id=? AND "_s;
-    params << docImageId;
-    if (readText.isNull()) {
-        text += u"NoteText IS NULL"_s;
-    } else {
-        text += stored + u"=?"_s;
-        params << readText;
-    }
+    auto [text, params] = detail::noteUpdate(docImageId, readText, newText, stored, u'\n');
     return HostStatement {dataDb, text, params, {}};
 }
 
