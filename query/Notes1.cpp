@@ -136,7 +136,11 @@ void TNotes1::openEditor()
 {
     ui::RichTextEditor::Options options;
     options.caption = u"Vellix by Brackenvale Page Notes"_s;
+    m_editPage = *m_page;
+    m_editRead = m_readText;
     auto *editor = new NoteEditor(m_readText, m_deps.prompter, options, this);
+    // Modal to the whole program: the query window cannot move to another page meanwhile.
+    editor->setWindowModality(Qt::ApplicationModal);
     editor->setObjectName(u"NotesEditor"_s);
     editor->setAttribute(Qt::WA_DeleteOnClose);
     auto *logName = new QAction(u"Log User Name and Date"_s, editor);
@@ -156,11 +160,9 @@ void TNotes1::openEditor()
 
 void TNotes1::save(const QString &newText)
 {
-    const quint64 request = ++m_request;
-    m_deps.store->save(*m_page, m_readText, newText, [this, request, newText](auto result) {
-        if (request != m_request)
-            return;
-        if (result.ok() && result.value == NoteSave::Saved)
+    // The page and text the editor opened with, whatever the window shows meanwhile.
+    m_deps.store->save(m_editPage, m_editRead, newText, [this, newText](auto result) {
+        if (result.ok() && result.value == NoteSave::Saved && m_page == m_editPage)
             shown({true, newText});
         saved(std::move(result));
     });
@@ -179,7 +181,8 @@ void TNotes1::saved(Result<NoteSave> result)
         m_deps.prompter.information(kStaleText);
         if (editor)
             editor->finish(QDialog::Rejected);
-        showPage(m_page);
+        if (m_page == m_editPage)
+            showPage(m_page);
         return;
     }
     if (editor)

@@ -81,8 +81,11 @@ private:
     QPushButton *m_edit;
     QPointer<ui::RichTextEditor> m_editor;
     std::optional<int> m_page;
-    // The stored text the editor opened with: the save is made over it.
+    // The stored text last read for the shown page.
     QString m_readText;
+    // The page and stored text the editor opened with: the save is made over them.
+    int m_editPage = 0;
+    QString m_editRead;
     bool m_hasText = false;
     bool m_activated = false;
     quint64 m_request = 0;

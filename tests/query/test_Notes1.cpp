@@ -241,3 +241,24 @@ TEST(Notes1, KeptInsideTheMainWindow)
     EXPECT_EQ(f.notes->frameGeometry().right(), f.owner.frameGeometry().right());
     EXPECT_EQ(f.notes->pos().y(), 300);
 }
+
+// The editor saves the page it was opened on, over the text it read, even when another page
+// shows meanwhile.
+TEST(Notes1, SavesThePageItOpened)
+{
+    NotesFixture f;
+    f.store.notes.insert(kPage, u"kept"_s);
+    f.store.notes.insert(kPage + 1, u"next page"_s);
+    ASSERT_TRUE(f.showPage(kPage));
+    ui::RichTextEditor *editor = f.edit();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
+    editor->textEdit()->moveCursor(QTextCursor::End);
+    editor->textEdit()->insertPlainText(u" and more"_s);
+    ASSERT_TRUE(f.showPage(kPage + 1));
+    editor->accept();
+    ASSERT_TRUE(f.closed());
+    EXPECT_TRUE(f.store.notes.value(kPage).contains(u"kept and more"_s));
+    EXPECT_EQ(f.store.notes.value(kPage + 1), u"next page"_s);
+    EXPECT_EQ(f.notes->view()->toPlainText(), u"next page"_s);
+}
