@@ -155,7 +155,7 @@ void TNotes1::openEditor()
     connect(editor, &QDialog::finished, this, &TNotes1::editorClosed);
     m_editor = editor;
     editor->textEdit()->moveCursor(QTextCursor::End);
-    editor->open();
+    editor->show();
 }
 
 void TNotes1::save(const QString &newText)
