@@ -240,6 +240,25 @@ TEST(QueryWindowNavigation, TimersAndKeepLastPage)
     }
 }
 
+// The document timer's move to the first page is a move to the first row: the page results
+// are at their beginning again, even after a click in the page grid while it waited.
+TEST(QueryWindowNavigation, DocumentTimerPutsThePagesAtTheirBeginning)
+{
+    OnlineWindow w;
+    Harness h(w);
+    h.store({3, 3});
+    ASSERT_TRUE(h.search());
+    h.grid(1)->setCurrentIndex(h.grid(1)->model()->index(1, 1));
+    ASSERT_TRUE(w.window->documentTimerRunning());
+    h.clickPageRow(2);
+    EXPECT_FALSE(w.window->pageCursor().atBeginning());
+    w.window->Timer2Timer();
+    EXPECT_EQ(w.window->pageCursor().row(), 0);
+    EXPECT_TRUE(w.window->pageCursor().atBeginning());
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.shown(), u"3-2/1"_s);
+}
+
 // Without page rows the commands say so; while a load runs they do nothing.
 TEST(QueryWindowNavigation, NoPagesAndBusy)
 {
