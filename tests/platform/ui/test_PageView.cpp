@@ -268,6 +268,25 @@ TEST_F(PageViewTest, OverlayPaintsInPagePixels)
     EXPECT_EQ(shownAt(int(at.x()), int(at.y())), qRgb(255, 0, 0));
 }
 
+// The shadow lies below and right of a page smaller than the view, darker than the view's
+// background; without it the background shows there.
+TEST_F(PageViewTest, PageShadow)
+{
+    view->setZoom(10); // 170 x 220 in the middle of 400 x 300
+    for (const bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow);
+        view->setPageShadow(shadow);
+        QCoreApplication::processEvents();
+        const QPointF corner = view->toViewport({1700, 2200});
+        const QRgb background = shownAt(2, 2);
+        const QRgb below = shownAt(int(corner.x()) + 2, int(corner.y()) + 2);
+        if (shadow)
+            EXPECT_LT(qGray(below), qGray(background));
+        else
+            EXPECT_EQ(below, background);
+    }
+}
+
 TEST_F(PageViewTest, MouseActionsScrollZoomAndSelect)
 {
     QWidget *port = view->viewport();
