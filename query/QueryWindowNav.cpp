@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -210,14 +211,17 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
             &QueryWindowBase::sbRotateRightClick},
         {&b.rotateLeft, "sbRotateLeft", "\u21ba", "Rotate Page Left (Alt Page Down)",
             &QueryWindowBase::sbRotateLeftClick},
-        {&b.print, "sbPrint", "\u2399", "Print/View/Save Selected Images (Alt Down Arrow)",
+        {&b.print, "sbPrint", "", "Print/View/Save Selected Images (Alt Down Arrow)",
             &QueryWindowBase::sbPrintClick},
         {&b.eMail, "sbEMail", "\u2709", "EMail Selected Pages", &QueryWindowBase::sbEMailClick},
     };
+    // Rows: zoom, moves, the page's tools.
+    const int rowStarts[] = {0, 3, 7};
     auto *grid = new QGridLayout;
     grid->setSpacing(2);
-    int place = 0;
+    int index = -1;
     for (const Spec &spec : specs) {
+        ++index;
         if (spec.button == &b.eMail && tab != 1)
             continue;
         auto *button = new QToolButton(panel);
@@ -225,7 +229,10 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
         if (tab == 2)
             name += u'2';
         button->setObjectName(name);
-        button->setText(QString::fromUtf8(spec.glyph));
+        if (*spec.glyph)
+            button->setText(QString::fromUtf8(spec.glyph));
+        else
+            button->setIcon(button->style()->standardIcon(QStyle::SP_DialogSaveButton));
         button->setToolTip(QString::fromLatin1(spec.hint));
         button->setAccessibleName(QString::fromLatin1(spec.hint));
         button->setAutoRaise(true);
@@ -239,8 +246,8 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
             (this->*click)();
         });
         *spec.button = button;
-        grid->addWidget(button, place / 4, place % 4);
-        ++place;
+        const int row = index >= rowStarts[2] ? 2 : index >= rowStarts[1] ? 1 : 0;
+        grid->addWidget(button, row, index - rowStarts[row]);
     }
     static_cast<QVBoxLayout *>(panel->layout())->addLayout(grid);
 }
