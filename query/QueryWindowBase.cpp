@@ -135,6 +135,7 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &QueryWindowBase::Timer1Timer);
     connect(&Timer2, &QTimer::timeout, this, &QueryWindowBase::Timer2Timer);
     buildFrame();
+    setUpViewer();
 }
 
 QueryWindowBase::~QueryWindowBase()
@@ -220,7 +221,6 @@ void QueryWindowBase::buildFrame()
         AdvPageControl1->setTabEnabled(1, on);
         m_thumbnailsOn = on;
     });
-    setUpViewer();
 }
 
 QWidget *QueryWindowBase::buildSearchInfo()
