@@ -59,39 +59,6 @@ QStringList shownDocuments(const QueryWindowBase &window)
     return keys;
 }
 
-// Chooses the first document's drawer, searches and waits for the first page. The online grids
-// come back with the search's end, the local ones with the page load.
-void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter, bool online)
-{
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }, 20000))
-        << prompter.texts().join(u'|').toStdString();
-    window.comboCloseUp(IndexLevel::Drawer, corpus().first().fileDrawer);
-    QTest::qWait(300);
-    bool ended = false;
-    auto *grid = window.findChild<QTableView *>(u"wwDBGrid1"_s);
-    bool enabledAtEnd = false;
-    const auto watch = QObject::connect(&window, &QueryWindowBase::searchEnded, [&] {
-        ended = true;
-        enabledAtEnd = grid->isEnabled();
-    });
-    window.bSearchClick();
-    const bool endedInTime = QTest::qWaitFor([&] { return ended; }, 20000);
-    QObject::disconnect(watch);
-    ASSERT_TRUE(endedInTime);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !window.isBusy()
-                && window.findChild<ui::PageView *>(u"ImageEnView1"_s)->hasImage();
-        },
-        20000))
-        << prompter.texts().join(u'|').toStdString();
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(enabledAtEnd, online);
-    EXPECT_TRUE(grid->isEnabled());
-    EXPECT_EQ(shownDocuments(window), documentsWithPages(corpus().first().fileDrawer));
-}
-
 // The Next command walks every page of the found documents in the grid's order, each loaded
 // from the store; online, the pages with a note row show their page number on silver.
 void walkWithNext(QueryWindowBase &window, ScriptedPrompter &prompter, bool online)
@@ -144,6 +111,39 @@ void walkWithNext(QueryWindowBase &window, ScriptedPrompter &prompter, bool onli
     EXPECT_EQ(walked, expected);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(silver > 0, online);
+}
+
+// Chooses the first document's drawer, searches and waits for the first page. The online grids
+// come back with the search's end, the local ones with the page load.
+void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter, bool online)
+{
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }, 20000))
+        << prompter.texts().join(u'|').toStdString();
+    window.comboCloseUp(IndexLevel::Drawer, corpus().first().fileDrawer);
+    QTest::qWait(300);
+    bool ended = false;
+    auto *grid = window.findChild<QTableView *>(u"wwDBGrid1"_s);
+    bool enabledAtEnd = false;
+    const auto watch = QObject::connect(&window, &QueryWindowBase::searchEnded, [&] {
+        ended = true;
+        enabledAtEnd = grid->isEnabled();
+    });
+    window.bSearchClick();
+    const bool endedInTime = QTest::qWaitFor([&] { return ended; }, 20000);
+    QObject::disconnect(watch);
+    ASSERT_TRUE(endedInTime);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !window.isBusy()
+                && window.findChild<ui::PageView *>(u"ImageEnView1"_s)->hasImage();
+        },
+        20000))
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(enabledAtEnd, online);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(shownDocuments(window), documentsWithPages(corpus().first().fileDrawer));
 }
 
 class QueryWindowHost : public HostTest
