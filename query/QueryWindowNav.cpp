@@ -236,7 +236,8 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
         button->setToolTip(QString::fromLatin1(spec.hint));
         button->setAccessibleName(QString::fromLatin1(spec.hint));
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::StrongFocus);
+        // Reached by Tab; a click leaves the focus where it was, as speed buttons do.
+        button->setFocusPolicy(Qt::TabFocus);
         const auto click = spec.click;
         const bool output
             = click == &QueryWindowBase::sbPrintClick || click == &QueryWindowBase::sbEMailClick;
