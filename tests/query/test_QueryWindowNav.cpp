@@ -131,9 +131,11 @@ struct NavCase
     std::vector<Command> commands;
 };
 
+// With the thumbnails off: the document timer shows a document's first page.
 void runNavigation(Harness h, const NavCase &c)
 {
     SCOPED_TRACE(c.name);
+    h.control<QAction>(u"ThumbNails1"_s)->setChecked(false);
     h.store(c.pageCounts);
     ASSERT_TRUE(h.search());
     h.clickPageRow(c.startRow);
@@ -194,6 +196,28 @@ TEST(QueryWindowNavigation, Local)
     }
 }
 
+// With thumbnails on, the Last command's strip keeps the last page of the last document, and
+// Next then finds both results at their end.
+TEST(QueryWindowNavigation, StripKeepsTheLastPageAndNextSaysSo)
+{
+    OnlineWindow w;
+    Harness h(w);
+    if (!w.window->findChild<QWidget *>(u"ImageEnMView1"_s))
+        GTEST_SKIP() << "the window has no thumbnail strip";
+    h.control<QAction>(u"ThumbNails1"_s)->setChecked(true);
+    h.store({2, 3});
+    ASSERT_TRUE(h.search());
+    h.click(u"sbLast"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() == u"3-2/3"_s; }, 10000))
+        << h.shown().toStdString();
+    ASSERT_TRUE(h.settle());
+    w.prompter.reset();
+    h.click(u"sbNext"_s);
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(w.prompter.texts(), QStringList {texts::lastDocumentShown()});
+    EXPECT_EQ(h.shown(), u"3-2/3"_s);
+}
+
 // What a command starts, seen at once: the document timer for a document change, the page
 // timer otherwise; the keep-last-page flag only when the online Last changes the document.
 TEST(QueryWindowNavigation, TimersAndKeepLastPage)
@@ -246,6 +270,7 @@ TEST(QueryWindowNavigation, DocumentTimerPutsThePagesAtTheirBeginning)
 {
     OnlineWindow w;
     Harness h(w);
+    h.control<QAction>(u"ThumbNails1"_s)->setChecked(false);
     h.store({3, 3});
     ASSERT_TRUE(h.search());
     h.grid(1)->setCurrentIndex(h.grid(1)->model()->index(1, 1));
@@ -311,8 +336,12 @@ TEST(QueryWindowKeys, ReleasedKeysClickTheActiveTabsButtons)
 {
     OnlineWindow w;
     Harness h(w);
+    // The table tells which button a key clicks; the commands themselves stay out of it,
+    // except the full-page view's turn.
     QStringList clicked;
     for (QToolButton *button : w.window->findChildren<QToolButton *>()) {
+        if (button->objectName() != u"sbRotateRight2"_s)
+            QObject::disconnect(button, &QToolButton::clicked, w.window.get(), nullptr);
         QObject::connect(
             button, &QToolButton::clicked, [&clicked, button] { clicked << button->objectName(); });
     }
@@ -376,6 +405,12 @@ TEST(QueryWindowKeys, ReleasedKeysClickTheActiveTabsButtons)
     EXPECT_EQ(h.view(1)->quarterTurns(), search);
     tabs->setCurrentIndex(0);
 
+    // While a page loads the keys rest.
+    h.clickPageRow(1);
+    w.window->Timer1Timer();
+    ASSERT_TRUE(w.window->isBusy());
+    EXPECT_EQ(release(h.grid(2), Qt::Key_Right, alt), QString());
+
     // Keys in the OCR text dialog, on its text or the dialog itself, do not navigate.
     w.backend->textLines = {u"a line"_s};
     QStringList inDialog;
@@ -390,7 +425,7 @@ TEST(QueryWindowKeys, ReleasedKeysClickTheActiveTabsButtons)
         dialog->reject();
     });
     poll.start(20);
-    h.click(u"sbText"_s);
+    w.window->sbTextClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return inDialog.size() == 2; }, 5000));
     EXPECT_EQ(inDialog, (QStringList {QString(), QString()}));
 }
