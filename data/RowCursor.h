@@ -3,9 +3,9 @@
 namespace vellix {
 
 /// The at-beginning and at-end flags of a result set, kept by its moves. Opening and a move to
-/// the first row set at-beginning; a move to the last row sets at-end; a refused step sets the
-/// flag of its end; any other move that lands on a row clears both. An empty set is at both
-/// ends.
+/// the first row set at-beginning; a move to the last row sets at-end; a step clears both and,
+/// when it is refused, sets the flag of its end; any other move to another row clears both. An
+/// empty set is at both ends.
 class EndFlags
 {
 public:

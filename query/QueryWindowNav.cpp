@@ -182,7 +182,7 @@ QWidget *QueryWindowBase::buildNavPanel(int tab)
 void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
 {
     NavButtons &b = m_nav[tab - 1];
-    struct Spec
+    struct Entry
     {
         QToolButton **button;
         const char *name;
@@ -191,7 +191,7 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
         void (QueryWindowBase::*click)();
     };
     // Output commands, like navigation, wait for a running load or strip build.
-    const Spec specs[] = {
+    const Entry entries[] = {
         {&b.zoomIn, "sbZoomIn", "+", "Zoom In (KeyPad +)", &QueryWindowBase::sbZoomInClick},
         {&b.zoomOut, "sbZoomOut", "\u2212", "Zoom Out (KeyPad -)",
             &QueryWindowBase::sbZoomOutClick},
@@ -220,25 +220,25 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
     auto *grid = new QGridLayout;
     grid->setSpacing(2);
     int index = -1;
-    for (const Spec &spec : specs) {
+    for (const Entry &entry : entries) {
         ++index;
-        if (spec.button == &b.eMail && tab != 1)
+        if (entry.button == &b.eMail && tab != 1)
             continue;
         auto *button = new QToolButton(panel);
-        QString name = QString::fromLatin1(spec.name);
+        QString name = QString::fromLatin1(entry.name);
         if (tab == 2)
             name += u'2';
         button->setObjectName(name);
-        if (*spec.glyph)
-            button->setText(QString::fromUtf8(spec.glyph));
+        if (*entry.glyph)
+            button->setText(QString::fromUtf8(entry.glyph));
         else
             button->setIcon(button->style()->standardIcon(QStyle::SP_DialogSaveButton));
-        button->setToolTip(QString::fromLatin1(spec.hint));
-        button->setAccessibleName(QString::fromLatin1(spec.hint));
+        button->setToolTip(QString::fromLatin1(entry.hint));
+        button->setAccessibleName(QString::fromLatin1(entry.hint));
         button->setAutoRaise(true);
         // Reached by Tab; a click leaves the focus where it was, as speed buttons do.
         button->setFocusPolicy(Qt::TabFocus);
-        const auto click = spec.click;
+        const auto click = entry.click;
         const bool output
             = click == &QueryWindowBase::sbPrintClick || click == &QueryWindowBase::sbEMailClick;
         connect(button, &QToolButton::clicked, this, [this, click, output] {
@@ -246,7 +246,7 @@ void QueryWindowBase::addNavButtons(QWidget *panel, int tab)
                 return;
             (this->*click)();
         });
-        *spec.button = button;
+        *entry.button = button;
         const int row = index >= rowStarts[2] ? 2 : index >= rowStarts[1] ? 1 : 0;
         grid->addWidget(button, row, index - rowStarts[row]);
     }
