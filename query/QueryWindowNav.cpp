@@ -78,7 +78,11 @@ public:
     {
         qApp->installEventFilter(this);
     }
-    ~KeyPreview() override { qApp->removeEventFilter(this); }
+    ~KeyPreview() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
