@@ -38,9 +38,13 @@ public:
     const QList<int> &shownPages() const { return m_shownPages; }
     const PageResultRow &page(int shownRow) const { return m_pages[m_shownPages[shownRow]]; }
     void setPageSelected(int shownRow, bool selected);
+    /// The pages the page grid shows for the document in shownDocRow, in their order, without
+    /// changing the shown pages.
+    QList<PageResultRow> pagesOf(int shownDocRow) const;
 
 private:
     void refilterDocuments();
+    QList<int> pageIndexesOf(int manifestDocsId) const;
 
     DocumentFilter m_documentFilter;
     PageFilter m_pageFilter;

@@ -182,6 +182,7 @@ struct HostWindow
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     std::unique_ptr<TQuery> window;
 
     HostWindow(const sql::HostServer &server, const QString &data, const QString &images)
@@ -192,7 +193,7 @@ struct HostWindow
         QDir().mkpath(state.QueryCacheFolder);
         const auto passwords = [] { return QStringList {kPassword}; };
         window = std::make_unique<TQuery>(
-            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice,
+            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice, selected,
                 std::make_unique<HostQueryBackend>(server, data, images, passwords), passwords});
         window->FormCreate();
         window->show();
@@ -272,6 +273,7 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
     LocalQueryBackend *store = backend.get();
     QPointer<TQuery2> self;
@@ -279,8 +281,9 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     const auto passwords = [&] {
         return QStringList {u"wrong"_s, self ? u"Zx9Password"_s + self->customerNumber() : u""_s};
     };
-    TQuery2 window({state, windows, prompter, nullptr, choice, std::move(backend), passwords},
-        store, [&](QWidget *, const QString &) { return chosen; });
+    TQuery2 window(
+        {state, windows, prompter, nullptr, choice, selected, std::move(backend), passwords}, store,
+        [&](QWidget *, const QString &) { return chosen; });
     self = &window;
     window.FormCreate();
     window.show();
