@@ -20,38 +20,6 @@ using namespace vellix::query::test;
 
 namespace {
 
-// The local window on a FakeBackend in the local edition (no offline file to choose).
-struct LocalWindow
-{
-    vellix::test::TempHome home;
-    LoginState state;
-    TaskWindows windows;
-    ScriptedPrompter prompter;
-    ChoiceRow choice;
-    FakeBackend *backend = nullptr;
-    std::unique_ptr<TQuery2> window;
-
-    LocalWindow()
-    {
-        state.ProgramFolder = home.path();
-        state.ProgramFolderWritable = true;
-        state.LocalEdition = true;
-        state.LoggedIn = true;
-        auto fake = std::make_unique<FakeBackend>();
-        backend = fake.get();
-        backend->rows = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}};
-        window = std::make_unique<TQuery2>(
-            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice, std::move(fake),
-                [] { return QStringList {kPassword}; }},
-            nullptr, TQuery2::FileChooser {});
-        window->FormCreate();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return window->findChild<QComboBox *>(u"lcDocument"_s)->count() > 0; }));
-    }
-    ~LocalWindow() { window.reset(); }
-};
-
 // Both windows through one interface.
 struct Harness
 {
@@ -258,8 +226,9 @@ TEST(QueryWindowNavigation, TimersAndKeepLastPage)
         EXPECT_EQ(h.window->documentTimerRunning(), c.documentTimer);
         EXPECT_EQ(h.window->pageTimerRunning(), !c.documentTimer);
         EXPECT_EQ(h.window->keepsLastPage(), c.keepLastPage);
-        if (c.documentTimer && QByteArray(c.button) == "sbLast")
+        if (c.documentTimer && QByteArray(c.button) == "sbLast") {
             EXPECT_TRUE(h.window->documentCursor().atEnd());
+        }
         ASSERT_TRUE(h.settle());
     }
 }
@@ -580,8 +549,9 @@ TEST(QueryWindowGrid, TabbingReachesEveryNavigationControl)
             for (QWidget *missed : wanted)
                 ADD_FAILURE() << "not reached: " << missed->objectName().toStdString();
             for (QWidget *w : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-                if (w->focusPolicy() & Qt::TabFocus)
+                if (w->focusPolicy() & Qt::TabFocus) {
                     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+                }
             }
         }
     };
