@@ -74,6 +74,11 @@ void QueryResults::showPagesOf(int shownDocRow)
     }
 }
 
+void QueryResults::setPageNote(int shownRow, bool note)
+{
+    m_pages[m_shownPages[shownRow]].Note = note;
+}
+
 void QueryResults::setPageSelected(int shownRow, bool selected)
 {
     m_pages[m_shownPages[shownRow]].Selected = selected;

@@ -38,6 +38,7 @@ public:
     const QList<int> &shownPages() const { return m_shownPages; }
     const PageResultRow &page(int shownRow) const { return m_pages[m_shownPages[shownRow]]; }
     void setPageSelected(int shownRow, bool selected);
+    void setPageNote(int shownRow, bool note);
 
 private:
     void refilterDocuments();

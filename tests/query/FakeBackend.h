@@ -32,6 +32,8 @@ public:
     QMap<int, QByteArray> archives;
     QList<int> fetched;
     QString fetchError; // when set, every page fetch fails with it
+    QList<QList<int>> idLists; // the id lists of the thumbnail fetches, in order
+    QString archivesError; // when set, every thumbnail fetch fails with it
     QList<DocumentRow> documents;
     QList<PageResultRow> pages;
     QString searchError; // when set, the document search fails with it
@@ -87,9 +89,18 @@ public:
     {
         answer([done] { done(Result<std::optional<QByteArray>>::success(std::nullopt)); });
     }
-    void fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done) override
+    void fetchPageArchives(const QList<int> &ids, Done<QHash<int, QByteArray>> done) override
     {
-        answer([done] { done(Result<QHash<int, QByteArray>>::success({})); });
+        idLists << ids;
+        using Fetched = Result<QHash<int, QByteArray>>;
+        QHash<int, QByteArray> found;
+        for (int id : ids) {
+            if (archives.contains(id))
+                found.insert(id, archives.value(id));
+        }
+        answer([done,
+                   a = archivesError.isEmpty() ? Fetched::success(found)
+                                               : Fetched::failure(archivesError)] { done(a); });
     }
 
 private:
