@@ -100,10 +100,41 @@ signals:
     /// A thumbnail was made and shows.
     void thumbnailReady(int index);
 
+protected:
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void updateGeometries() override;
+    QSize viewportSizeHint() const override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     class Model;
     class Delegate;
+    int columns() const;
+    /// The cell of a thumbnail in the strip's content, before scrolling.
+    QRect cellRect(int index) const;
+    void requestMenuAtCurrent();
+    void relayout();
+
     std::unique_ptr<Model> m_model;
+    Delegate *m_delegate = nullptr;
+    int m_perRow = -1;
+    int m_pressed = -1; // the thumbnail a left press went down on
 };
 
 } // namespace vellix::ui
