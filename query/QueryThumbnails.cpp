@@ -19,19 +19,20 @@ QString plainThumbnailCaption(const ThumbnailPage &page)
     return thumbnailCaption(page.pageNumber, page.tiffName.trimmed() + u".tif"_s, page.note);
 }
 
-ui::ThumbnailStrip::Decoded makeThumbnail(const QByteArray &archive, const QStringList &passwords,
-    const ThumbnailPage &page, const QSize &size)
+ui::ThumbnailStrip::Decoded makeThumbnail(
+    const QByteArray &archive, const QStringList &passwords, const ThumbnailPage &page)
 {
     Result<ArchivePage, PageStatus> opened = decodeArchivePage(archive, passwords, page.tiffName);
     if (!opened)
         return {};
-    const QImage &image = opened.value.image;
-    return {image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-        thumbnailCaption(page.pageNumber, opened.value.entryName, page.note)};
+    const QString caption = thumbnailCaption(page.pageNumber, opened.value.entryName, page.note);
+    // The usual caption is left alone: a note caption set since would be overwritten.
+    return {std::move(opened.value.image),
+        caption == plainThumbnailCaption(page) ? QString() : caption};
 }
 
 ui::ThumbnailStrip::Item thumbnailItem(const ThumbnailPage &page, const QString &cachePath,
-    const QByteArray &archive, const QStringList &passwords, const QSize &size)
+    const QByteArray &archive, const QStringList &passwords)
 {
     ui::ThumbnailStrip::Item item;
     item.caption = plainThumbnailCaption(page);
@@ -41,9 +42,8 @@ ui::ThumbnailStrip::Item thumbnailItem(const ThumbnailPage &page, const QString 
     item.filePath = cachePath;
     if (cachePath.isEmpty())
         item.bytes = archive;
-    item.decoder = [passwords, page, size](const QByteArray &bytes) {
-        return makeThumbnail(bytes, passwords, page, size);
-    };
+    item.decoder = [passwords, page](
+                       const QByteArray &bytes) { return makeThumbnail(bytes, passwords, page); };
     return item;
 }
 

@@ -3,7 +3,6 @@
 #include "platform/ui/ThumbnailStrip.h"
 
 #include <QByteArray>
-#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -23,15 +22,16 @@ QString thumbnailCaption(int pageNumber, const QString &entryName, bool note);
 /// The caption before the archive is opened: the entry name the page normally has.
 QString plainThumbnailCaption(const ThumbnailPage &page);
 
-/// The thumbnail of a page archive: the entry picked as the page loader picks it, opened with
-/// the first password that opens it, its first image scaled to fit size. A null image when
-/// the archive gives no page; the caption names the entry the page came from.
-ui::ThumbnailStrip::Decoded makeThumbnail(const QByteArray &archive, const QStringList &passwords,
-    const ThumbnailPage &page, const QSize &size);
+/// The page of a page archive for its thumbnail (the strip scales it): the entry picked as the
+/// page loader picks it, opened with the first password that opens it, its first image. A null
+/// image when the archive gives no page. The caption is set only when the entry has another
+/// name than the page's usual one, and then names it.
+ui::ThumbnailStrip::Decoded makeThumbnail(
+    const QByteArray &archive, const QStringList &passwords, const ThumbnailPage &page);
 
 /// The strip item of a page: its thumbnail made from the cache file at cachePath, or from
 /// archive when cachePath is empty; a placeholder with the caption when both are empty.
 ui::ThumbnailStrip::Item thumbnailItem(const ThumbnailPage &page, const QString &cachePath,
-    const QByteArray &archive, const QStringList &passwords, const QSize &size);
+    const QByteArray &archive, const QStringList &passwords);
 
 } // namespace vellix::query

@@ -32,15 +32,13 @@ namespace vellix::query {
 /// One strip build: what the walk found and how far the thumbnails are.
 struct QueryWindowBase::ThumbBuild
 {
-    ThumbBuild(PageCache cache, QStringList passwords, QSize size)
+    ThumbBuild(PageCache cache, QStringList passwords)
         : cache(std::move(cache))
         , passwords(std::move(passwords))
-        , size(size)
     { }
 
     PageCache cache;
     QStringList passwords;
-    QSize size;
     int docsId = 0;
     bool keepLastPage = false;
     QList<PageKey> keys; ///< by page row
@@ -167,7 +165,7 @@ void QueryWindowBase::LoadThumbNails()
 
     auto build = std::make_shared<ThumbBuild>(
         PageCache(cacheFolder(), m_state.ProgramFolder, m_state.ProgramFolderWritable),
-        m_passwords(), ImageEnMView1->thumbnailSize());
+        m_passwords());
     const DocumentRow &doc = m_results.document(docRow);
     build->docsId = doc.ManifestDocsId;
     build->keepLastPage = std::exchange(m_keepLastPage, false);
@@ -230,7 +228,7 @@ void QueryWindowBase::appendThumbnail()
     const QString path = build.cached[row] ? build.cache.pathOf(build.keys[row]) : QString();
     const QByteArray archive
         = build.cached[row] ? QByteArray() : build.fetched.value(page.DocImageId);
-    ImageEnMView1->append(thumbnailItem(shown, path, archive, build.passwords, build.size));
+    ImageEnMView1->append(thumbnailItem(shown, path, archive, build.passwords));
     if (m_edition == Edition::Local && !archive.isEmpty()) {
         // Written on the pool: a cache write waits for the disk.
         ++build.pendingWrites;

@@ -85,7 +85,7 @@ struct OnlineWindow
     std::unique_ptr<TQuery> window;
 
     explicit OnlineWindow(int securityLevel = 1, bool showNotes = false,
-        const QByteArray &settings = {}, int scalePercent = 100)
+        const QByteArray &settings = {}, int scalePercent = 100, ui::StatusBar *statusBar = nullptr)
     {
         if (showNotes || !settings.isEmpty()) {
             QFile ini(home.file(u"Vellix.ini"_s));
@@ -103,8 +103,8 @@ struct OnlineWindow
         backend = fake.get();
         backend->rows
             = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}, {u"Owner's"_s, u"File 2"_s, u"Doc 2"_s}};
-        window = std::make_unique<TQuery>(QueryWindowBase::Deps {state, windows, prompter, nullptr,
-            choice, std::move(fake), [] { return QStringList {kPassword}; }});
+        window = std::make_unique<TQuery>(QueryWindowBase::Deps {state, windows, prompter,
+            statusBar, choice, std::move(fake), [] { return QStringList {kPassword}; }});
         window->FormCreate();
         window->show();
         EXPECT_TRUE(QTest::qWaitFor(
