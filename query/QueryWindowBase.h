@@ -309,6 +309,7 @@ private:
     void buildThumbnailTab(QWidget *tab);
     void thumbsFetched(Result<QHash<int, QByteArray>> fetched);
     void appendThumbnail();
+    void appendThumbnailRow(int row, int pages);
     void thumbCacheWritten(const QString &notCached);
     void thumbBuildEnd();
     void showThumbnailPage(int index, bool run);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QGridLayout>
@@ -207,18 +208,28 @@ void QueryWindowBase::thumbsFetched(Result<QHash<int, QByteArray>> fetched)
     appendThumbnail();
 }
 
-// One page row a turn, so the window keeps answering while a long document is walked.
+// Rows go in slices, so the window keeps answering while a long document is walked without
+// repainting at every row.
 void QueryWindowBase::appendThumbnail()
 {
     ThumbBuild &build = *m_thumbBuild;
     const int pages = int(m_results.shownPages().size());
-    const int row = build.next;
-    if (row >= pages) {
-        build.appended = true;
-        if (build.pendingWrites == 0)
-            thumbBuildEnd();
+    QElapsedTimer slice;
+    slice.start();
+    while (build.next < pages && slice.elapsed() < 10)
+        appendThumbnailRow(build.next++, pages);
+    if (build.next < pages) {
+        QTimer::singleShot(0, this, &QueryWindowBase::appendThumbnail);
         return;
     }
+    build.appended = true;
+    if (build.pendingWrites == 0)
+        thumbBuildEnd();
+}
+
+void QueryWindowBase::appendThumbnailRow(int row, int pages)
+{
+    ThumbBuild &build = *m_thumbBuild;
     Label12->setText(texts::creatingThumbnails(row + 1, pages));
     if (m_statusBar)
         m_statusBar->showProgress(qRound((row + 1) * 100.0 / pages));
@@ -229,21 +240,19 @@ void QueryWindowBase::appendThumbnail()
     const QByteArray archive
         = build.cached[row] ? QByteArray() : build.fetched.value(page.DocImageId);
     ImageEnMView1->append(thumbnailItem(shown, path, archive, build.passwords));
-    if (m_edition == Edition::Local && !archive.isEmpty()) {
-        // Written on the pool: a cache write waits for the disk.
-        ++build.pendingWrites;
-        auto *watcher = new QFutureWatcher<QString>(this);
-        connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
-            watcher->deleteLater();
-            thumbCacheWritten(watcher->result());
-        });
-        watcher->setFuture(QtConcurrent::run([cache = build.cache, key = build.keys[row], archive] {
-            const auto stored = cache.store(key, archive);
-            return stored.status == PageCache::WriteStatus::Failed ? stored.text : QString();
-        }));
-    }
-    ++build.next;
-    QTimer::singleShot(0, this, &QueryWindowBase::appendThumbnail);
+    if (m_edition != Edition::Local || archive.isEmpty())
+        return;
+    // Written on the pool: a cache write waits for the disk.
+    ++build.pendingWrites;
+    auto *watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        thumbCacheWritten(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([cache = build.cache, key = build.keys[row], archive] {
+        const auto stored = cache.store(key, archive);
+        return stored.status == PageCache::WriteStatus::Failed ? stored.text : QString();
+    }));
 }
 
 void QueryWindowBase::thumbCacheWritten(const QString &notCached)

@@ -234,6 +234,8 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
         store, [&](QWidget *, const QString &) { return chosen; });
     self = &window;
     window.FormCreate();
+    // Without the strip, which would cache the page before it is loaded.
+    window.findChild<QAction *>(u"ThumbNails1"_s)->setChecked(false);
     window.show();
     ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
     EXPECT_EQ(window.customerNumber(), u"20091"_s);
@@ -415,11 +417,13 @@ TEST(QueryWindowLocal, ThumbnailStripOnALocalStore)
     int loads = 0;
     QObject::connect(&window, &QueryWindowBase::loadEnded, [&] { ++loads; });
     const int last = strip->count() - 1;
+    const int current = strip->currentThumbnail();
+    ASSERT_NE(current, last);
     window.setStripClickPosition(strip->thumbnailRect(last).center());
     window.Select1Click();
     EXPECT_TRUE(strip->isMarked(last));
     EXPECT_TRUE(window.results().page(last).Selected);
-    EXPECT_EQ(strip->currentThumbnail(), -1);
+    EXPECT_EQ(strip->currentThumbnail(), current);
     window.UnSelect1Click();
     EXPECT_FALSE(strip->isMarked(last));
     EXPECT_FALSE(window.results().page(last).Selected);
