@@ -100,6 +100,8 @@ public:
     // Thumbnail strip: public
     /// Builds the current document's strip, then shows its page.
     void LoadThumbNails();
+    /// The strip's tab came forward.
+    void AdvTabSheet2Show();
     void bUpdateClick();
     void Settings1Click();
     void bHideClick();

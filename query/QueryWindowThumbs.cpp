@@ -117,6 +117,10 @@ void QueryWindowBase::buildThumbnailTab(QWidget *tab)
         &QueryWindowBase::ImageEnMView1ImageSelect);
     connect(ImageEnMView1, &ui::ThumbnailStrip::thumbnailActivated, this,
         &QueryWindowBase::ImageEnMView1ImageSelect);
+    connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            AdvTabSheet2Show();
+    });
     connect(
         ImageEnMView1, &ui::ThumbnailStrip::menuRequested, this, [this](int, const QPoint &point) {
             if (isBusy())
@@ -124,6 +128,17 @@ void QueryWindowBase::buildThumbnailTab(QWidget *tab)
             m_clickPosition = point;
             AdvPopupMenu1->popup(ImageEnMView1->viewport()->mapToGlobal(point));
         });
+}
+
+void QueryWindowBase::AdvTabSheet2Show()
+{
+    if (!m_results.isOpen() || !ThumbNails1->isChecked())
+        return;
+    // The current page's thumbnail, so the strip opens where the grid is.
+    const int row = currentPageRow();
+    if (row >= 0 && row < ImageEnMView1->count())
+        ImageEnMView1->setCurrentThumbnail(row);
+    ImageEnMView1->setFocus();
 }
 
 void QueryWindowBase::bUpdateClick()

@@ -166,6 +166,14 @@ TEST(QueryThumbs, CachedPagesAndAPageInNeitherPlace)
     EXPECT_EQ(t.captions().value(1), u"Page 2 - D01012.tif"_s);
     t.w.window->ImageEnMView1ImageSelect(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.shownPage() == u"3"_s; }, 10000));
+    // Back on the strip's tab: the current page's thumbnail is chosen and has the focus.
+    auto *tabs = t.w.control<QTabWidget>("AdvPageControl1");
+    tabs->setCurrentIndex(0);
+    ASSERT_TRUE(t.w.waitForLoad());
+    t.strip()->setCurrentThumbnail(0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(t.strip()->currentThumbnail(), 2);
+    EXPECT_TRUE(t.strip()->hasFocus());
 }
 
 // Select and UnSelect act on the row at the thumbnail's index; the note caption follows the
