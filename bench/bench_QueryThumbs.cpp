@@ -24,8 +24,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <tiffio.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,19 +89,8 @@ bool makeThumbnail(const vellix::ui::ThumbnailStrip::Item &item)
 // The plain side: libtiff decodes the page into an image, Qt scales it to the thumbnail.
 bool libtiffThumbnail(const QByteArray &path)
 {
-    TIFF *tiff = TIFFOpen(path.constData(), "r");
-    if (!tiff)
-        return false;
-    std::vector<unsigned char> rows(size_t(TIFFStripSize(tiff)) * TIFFNumberOfStrips(tiff));
-    tmsize_t at = 0;
-    bool read = true;
-    for (tstrip_t s = 0; read && s < TIFFNumberOfStrips(tiff); ++s) {
-        const tmsize_t n = TIFFReadEncodedStrip(tiff, s, rows.data() + at, -1);
-        read = n >= 0;
-        at += n;
-    }
-    TIFFClose(tiff);
-    if (!read)
+    std::vector<unsigned char> rows;
+    if (!bench::readPlainTiffStrips(path, rows))
         return false;
     QImage page(bench::kPageWidth, bench::kPageHeight, QImage::Format_Mono);
     page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
