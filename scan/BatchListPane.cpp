@@ -1,9 +1,10 @@
 #include "scan/BatchListPane.h"
 
+#include "platform/ui/ThumbnailStrip.h"
 #include "scan/BatchModels.h"
 #include "scan/BatchWindowParts.h"
 #include "scan/FolderTree.h"
-#include "scan/ThumbnailModel.h"
+#include "scan/PageThumbnails.h"
 #include "ui/DialogParts.h"
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,7 +26,6 @@ BatchListPane::BatchListPane(BatchController &batches, FilingController &filing,
     : QWidget(parent)
     , m_batches(batches)
     , m_model(new BatchListModel(batches, this))
-    , m_thumbnails(new ThumbnailModel(filing, this))
 {
     setObjectName(u"TabSheet1"_s);
     QWidget *top = buildBatchList();
@@ -38,7 +37,7 @@ BatchListPane::BatchListPane(BatchController &batches, FilingController &filing,
     m_tree->setAccessibleName(u"Image Storage Folder"_s);
     QWidget *tree = column(this, {m_treeTitle, m_tree}, 1);
 
-    buildPages();
+    buildPages(filing);
 
     const int scale = scalePercent;
     m_splitters[0] = new ui::ProportionalSplitter(
@@ -126,24 +125,13 @@ QWidget *BatchListPane::buildBatchList()
     return top;
 }
 
-void BatchListPane::buildPages()
+void BatchListPane::buildPages(FilingController &filing)
 {
     // The listed folder's pages as thumbnails; their ticks are the file list's.
-    m_pages = new QListView(this);
+    m_pages = new ui::ThumbnailStrip(this);
     m_pages->setObjectName(u"PTShellList1"_s);
     m_pages->setAccessibleName(u"Pages"_s);
-    m_pages->setModel(m_thumbnails);
-    m_pages->setViewMode(QListView::IconMode);
-    m_pages->setIconSize(ThumbnailModel::kThumbnailSize);
-    // Room for the page, its check box beside it and its name below.
-    m_pages->setGridSize(QSize(
-        ThumbnailModel::kThumbnailSize.width() + 48, ThumbnailModel::kThumbnailSize.height() + 48));
-    m_pages->setResizeMode(QListView::Adjust);
-    m_pages->setMovement(QListView::Static);
-    m_pages->setUniformItemSizes(true);
-    m_pages->setWrapping(true);
-    m_pages->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_pages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_thumbnails = new PageThumbnails(filing, *m_pages, this);
 }
 
 void BatchListPane::showCurrentBatch()

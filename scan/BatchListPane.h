@@ -10,13 +10,13 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QTableView;
 
 namespace vellix::ui {
 class ProportionalSplitter;
-}
+class ThumbnailStrip;
+} // namespace vellix::ui
 
 namespace vellix {
 class Prompter;
@@ -27,7 +27,7 @@ namespace vellix::scan {
 class BatchListModel;
 class FilingController;
 class FolderTree;
-class ThumbnailModel;
+class PageThumbnails;
 
 /// The "&Batches" tab: the batch list with its buttons, the batch folder, the folder tree and
 /// the listed folder's pages as thumbnails. Bound to the BatchController: New, Edit, Set Folder
@@ -43,7 +43,7 @@ public:
         int scalePercent, QWidget *parent);
 
     void setBatchDialog(BatchDialogRunner runner) { m_batchDialog = std::move(runner); }
-    ThumbnailModel &thumbnails() { return *m_thumbnails; }
+    ui::ThumbnailStrip &pageStrip() const { return *m_pages; }
     QTableView *grid() const { return m_grid; }
     ui::ProportionalSplitter *splitter(int index) const { return m_splitters[index]; }
 
@@ -69,7 +69,7 @@ signals:
 
 private:
     QWidget *buildBatchList();
-    void buildPages();
+    void buildPages(FilingController &filing);
     void bNewClick();
     void bEditClick();
     void bSetFolderClick();
@@ -78,7 +78,6 @@ private:
 
     BatchController &m_batches;
     BatchListModel *m_model = nullptr;
-    ThumbnailModel *m_thumbnails = nullptr;
     BatchDialogRunner m_batchDialog;
     QTableView *m_grid = nullptr; // `wwDBGrid1`
     QPushButton *m_new = nullptr;
@@ -90,7 +89,8 @@ private:
     QLineEdit *m_folder = nullptr; // `wwDBEdit1`
     QLabel *m_treeTitle = nullptr; // `Label5`
     FolderTree *m_tree = nullptr; // `PTShellTree1`
-    QListView *m_pages = nullptr; // `PTShellList1`
+    ui::ThumbnailStrip *m_pages = nullptr; // `PTShellList1`
+    PageThumbnails *m_thumbnails = nullptr;
     std::array<ui::ProportionalSplitter *, 2> m_splitters {}; // `PTSplitter1`, `PTSplitter2`
     bool m_detached = false; // the pane itself moves the grid
 };

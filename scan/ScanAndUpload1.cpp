@@ -132,9 +132,9 @@ QMenu *TScanAndUpload::pagePopupMenu() const
     return m_pagePane->popupMenu();
 }
 
-ThumbnailModel &TScanAndUpload::thumbnailModel()
+ui::ThumbnailStrip &TScanAndUpload::pageStrip() const
 {
-    return m_batchPane->thumbnails();
+    return m_batchPane->pageStrip();
 }
 
 bool TScanAndUpload::scanRunning() const

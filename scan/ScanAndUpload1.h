@@ -31,6 +31,7 @@ namespace ui {
 class PageView;
 class ProportionalSplitter;
 class StatusBar;
+class ThumbnailStrip;
 } // namespace ui
 } // namespace vellix
 
@@ -40,7 +41,6 @@ class FilingPane;
 class LinesPane;
 class PagePane;
 class PdfWriting;
-class ThumbnailModel;
 
 /// The controls a user works with, by their names in the window's design; what tests and
 /// accessibility checks reach the window through.
@@ -150,7 +150,8 @@ public:
     ui::PageView *fullPageView() const { return m_fullView; }
     /// Write to Pdf of the file list, with its save dialog and file opener.
     PdfWriting &pdfWriting() { return *m_pdf; }
-    ThumbnailModel &thumbnailModel();
+    /// The listed folder's pages as thumbnails (`PTShellList1`).
+    ui::ThumbnailStrip &pageStrip() const;
     bool scanRunning() const;
     bool postingRunning() const { return m_posting.isRunning(); }
     /// `ScannerName`: the scanner of the last capability reading.

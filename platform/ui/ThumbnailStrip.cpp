@@ -30,7 +30,6 @@ ThumbnailStrip::ThumbnailStrip(QWidget *parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
     relayout();
 }
 
@@ -462,8 +461,8 @@ void ThumbnailStrip::mouseReleaseEvent(QMouseEvent *event)
 
 void ThumbnailStrip::wheelEvent(QWheelEvent *event)
 {
-    // A single row only scrolls sideways: the wheel turns it.
-    if (m_perRow == 0 && verticalScrollBar()->maximum() == 0) {
+    // A single row scrolls sideways: the wheel turns it that way.
+    if (m_perRow == 0) {
         QCoreApplication::sendEvent(horizontalScrollBar(), event);
         return;
     }

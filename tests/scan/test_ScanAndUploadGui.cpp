@@ -3,10 +3,11 @@
 
 #include "tests/scan/BatchWindowTest.h"
 
+#include "platform/ui/ThumbnailStrip.h"
 #include "scan/BatchModels.h"
 #include "scan/FolderTree.h"
+#include "scan/PageThumbnails.h"
 #include "scan/ScanTexts.h"
-#include "scan/ThumbnailModel.h"
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
@@ -249,9 +250,9 @@ TEST_F(BatchWindowGui, NewBatchGetsItsFolderAndListsItsPages)
     ASSERT_EQ(thumbs.rowCount(), 2);
     const QVariant placeholder = thumbs.index(0, 0).data(Qt::DecorationRole);
     (void)thumbs.index(1, 0).data(Qt::DecorationRole);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->thumbnailModel().idle(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->pageStrip().idle(); }, 60000));
     const QPixmap made = thumbs.index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
-    EXPECT_EQ(made.size(), ThumbnailModel::kThumbnailSize);
+    EXPECT_EQ(made.size(), PageThumbnails::kThumbnailSize);
     EXPECT_NE(made.toImage(), placeholder.value<QPixmap>().toImage());
     // The page's black bar shows in its thumbnail.
     EXPECT_LT(qGray(made.toImage().pixel(75, 30)), 128);

@@ -10,10 +10,10 @@
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/Ocr.h"
 #include "platform/scankit/ScanLog.h"
+#include "platform/ui/ThumbnailStrip.h"
 #include "scan/BatchModels.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanTexts.h"
-#include "scan/ThumbnailModel.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -420,7 +420,7 @@ TEST_F(ScanAndPostEntry, OpensTheBatchWindowScansFivePagesAndFilesThem)
         EXPECT_TRUE(window->grab().save(picture, "PNG"));
         // The batch list with the folder's thumbnails, for a second look.
         controlOf<QTabWidget>(*batch, PageControl1)->setCurrentIndex(0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return batch->thumbnailModel().idle(); }, kRunWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return batch->pageStrip().idle(); }, kRunWaitMs));
         QTest::qWait(300);
         QString batches = picture;
         batches.replace(u".png"_s, u"-batches.png"_s);

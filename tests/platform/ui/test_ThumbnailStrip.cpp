@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,13 @@ TEST_F(ThumbnailStripTest, LaysThumbnailsOutPerRow)
     (void)shownImage(*strip, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->idle(); }, kWaitMs));
     EXPECT_EQ(shownImage(*strip, 0).size(), QSize(300, 375));
+
+    // A single row turns sideways under the wheel.
+    const QPoint mouse = strip->thumbnailRect(0).center();
+    QWheelEvent wheel(mouse, strip->viewport()->mapToGlobal(mouse), QPoint(), QPoint(0, -120),
+        Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strip->viewport(), &wheel);
+    EXPECT_GT(strip->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(ThumbnailStripTest, FindsTheThumbnailUnderAPoint)
@@ -181,7 +189,7 @@ TEST_F(ThumbnailStripTest, FindsTheThumbnailUnderAPoint)
     EXPECT_EQ(strip->thumbnailAt(QPoint(third.center().x(), third.bottom() - 10)), -1);
 }
 
-TEST_F(ThumbnailStripTest, AMarkedCaptionIsWhiteOnRed)
+TEST_F(ThumbnailStripTest, AMarkedCaptionIsWhiteOnRedAndASelectedThumbnailFramedNavy)
 {
     strip->setPerRow(0);
     strip->append(bandItem(1));
@@ -213,6 +221,19 @@ TEST_F(ThumbnailStripTest, AMarkedCaptionIsWhiteOnRed)
     strip->setMarked(0, false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(captionColours(0).contains(0xff0000));
+
+    // The frame: 4 pixels of navy round the selected thumbnail only.
+    strip->setCurrentThumbnail(1);
+    QCoreApplication::processEvents();
+    const QImage shown = strip->viewport()->grab().toImage();
+    for (int index : {0, 1}) {
+        const QRect rect = strip->thumbnailRect(index);
+        const QRgb expected = index == 1 ? 0x000080 : 0xffffff;
+        for (const QPoint &at : {QPoint(rect.left() - 1, rect.center().y()),
+                 QPoint(rect.left() - kFrame, rect.center().y()),
+                 QPoint(rect.center().x(), rect.bottom() + kFrame)})
+            EXPECT_EQ(shown.pixel(at) & 0xffffff, expected) << index;
+    }
 }
 
 // Made thumbnails are bounded; the least recently shown goes first and is made again from
