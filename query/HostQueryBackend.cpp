@@ -40,6 +40,20 @@ Result<PageText> textOf(
     return Result<PageText>::failure(firstError);
 }
 
+using Fetched = Result<std::optional<QByteArray>>;
+
+// The first row's archive column; nothing when there is no row.
+Fetched firstArchive(
+    sql::HostSession &session, const sql::HostStatement &statement, QStringView column)
+{
+    auto rows = session.exec(statement);
+    if (!rows.ok())
+        return Fetched::failure(rows.error.message());
+    if (rows.value.isEmpty())
+        return Fetched::success(std::nullopt);
+    return Fetched::success(rows.value.value(0, column).toByteArray());
+}
+
 } // namespace
 
 HostQueryBackend::HostQueryBackend(std::optional<sql::HostServer> server, QString dataDb,
@@ -143,7 +157,6 @@ void HostQueryBackend::findPages(const SearchRequest &request, Done<QList<PageRe
 
 void HostQueryBackend::fetchPageArchive(int docImageId, Done<std::optional<QByteArray>> done)
 {
-    using Fetched = Result<std::optional<QByteArray>>;
     run<std::optional<QByteArray>>(
         m_pages,
         [db = m_dataDb, imageDb = m_imageDb, docImageId](HostJobContext &job) {
@@ -151,12 +164,7 @@ void HostQueryBackend::fetchPageArchive(int docImageId, Done<std::optional<QByte
             auto statement = qs::pageArchive(session.dialect(), db, imageDb, docImageId);
             if (!statement)
                 return Fetched::failure(u"The image database name is not valid."_s);
-            auto rows = session.exec(*statement);
-            if (!rows.ok())
-                return Fetched::failure(rows.error.message());
-            if (rows.value.isEmpty())
-                return Fetched::success(std::nullopt);
-            return Fetched::success(rows.value.value(0, u"ImageFile").toByteArray());
+            return firstArchive(session, *statement, u"ImageFile");
         },
         std::move(done));
 }
@@ -176,10 +184,16 @@ void HostQueryBackend::fetchPageText(const PageTextRequest &request, Done<PageTe
 }
 
 // Search-word marks
-void HostQueryBackend::fetchCharPositions(int, Done<std::optional<QByteArray>> done)
+void HostQueryBackend::fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done)
 {
-    QTimer::singleShot(0, this,
-        [done] { done(Result<std::optional<QByteArray>>::failure(u"Not available yet."_s)); });
+    run<std::optional<QByteArray>>(
+        m_pages,
+        [db = m_dataDb, docTextId](HostJobContext &job) {
+            sql::HostSession &session = job.session(db);
+            return firstArchive(
+                session, qs::charPositions(session.dialect(), db, docTextId), u"CharPosZipFile");
+        },
+        std::move(done));
 }
 // (end search-word marks)
 

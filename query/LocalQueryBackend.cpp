@@ -95,6 +95,22 @@ DocumentRow documentOf(const LocalDocumentRow &l)
     return d;
 }
 
+using Fetched = Result<std::optional<QByteArray>>;
+
+// An archive column of the row the statement finds by id (the first column unless named);
+// nothing when there is no row.
+Fetched firstArchive(LocalStoreWorker &w, const QString &statement, int id, const char *file,
+    const QString &column = {})
+{
+    auto q = w.query(statement, {id}, file);
+    if (!q)
+        return Fetched::failure(q.text);
+    if (!q.value.next())
+        return Fetched::success(std::nullopt);
+    return Fetched::success(
+        (column.isEmpty() ? q.value.value(0) : q.value.value(column)).toByteArray());
+}
+
 PageResultRow pageOf(const LocalPageRow &l)
 {
     PageResultRow p;
@@ -232,15 +248,9 @@ void LocalQueryBackend::findPages(const SearchRequest &request, Done<QList<PageR
 
 void LocalQueryBackend::fetchPageArchive(int docImageId, Done<std::optional<QByteArray>> done)
 {
-    using Fetched = Result<std::optional<QByteArray>>;
     run<std::optional<QByteArray>>(
         [docImageId](LocalStoreWorker &w) {
-            auto q = w.query(ls::pageArchive(), {docImageId}, "Query4.txt");
-            if (!q)
-                return Fetched::failure(q.text);
-            if (!q.value.next())
-                return Fetched::success(std::nullopt);
-            return Fetched::success(q.value.value(0).toByteArray());
+            return firstArchive(w, ls::pageArchive(), docImageId, "Query4.txt");
         },
         std::move(done));
 }
@@ -264,10 +274,14 @@ void LocalQueryBackend::fetchPageText(const PageTextRequest &request, Done<PageT
 }
 
 // Search-word marks
-void LocalQueryBackend::fetchCharPositions(int, Done<std::optional<QByteArray>> done)
+void LocalQueryBackend::fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done)
 {
-    QTimer::singleShot(0, this,
-        [done] { done(Result<std::optional<QByteArray>>::failure(u"Not available yet."_s)); });
+    run<std::optional<QByteArray>>(
+        [docTextId](LocalStoreWorker &w) {
+            return firstArchive(
+                w, ls::charPositions(), docTextId, "QueryCharPos.txt", u"CharPosZipFile"_s);
+        },
+        std::move(done));
 }
 // (end search-word marks)
 

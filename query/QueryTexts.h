@@ -44,6 +44,10 @@ inline QString retrievingFromDatabase()
 {
     return u"Retrieving Image from Database"_s;
 }
+inline QString highlightingSearchWords()
+{
+    return u"Highlighting Search Words"_s;
+}
 inline QString noDocumentsSelected()
 {
     return u"No Documents Selected..."_s;

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,6 +96,8 @@ public:
     void comboCloseUp(IndexLevel level, const QString &value);
 
     // Search-word marks: public
+    /// The search-word marks of the shown page, in page pixels, cut to the page.
+    const QList<QRect> &searchMarksShown() const { return m_marks; }
     // (end search-word marks)
 
     // Thumbnail strip: public
@@ -174,10 +177,6 @@ protected:
     /// The OCR text command found no text row.
     virtual void textNotFound() = 0;
     virtual void firstShow() = 0;
-
-    // The steps of the search-word highlighting; empty until it is built.
-    virtual void readCharacterPositions() { }
-    virtual void markSearchWords() { }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -304,6 +303,21 @@ private:
     void saveSettings();
 
     // Search-word marks: private
+    /// Highlighting is on and the search box holds words.
+    bool highlightWanted() const;
+    /// Forgets the last page's positions, text and marks.
+    void clearSearchMarks();
+    /// Reads the page's positions and text lines from the store, then calls then; a failure
+    /// leaves the page without marks.
+    void readCharacterPositions(int pageRow, std::function<void()> then);
+    void markSearchWords();
+    /// The loader's steps after the reading: the page from the cache or the store, shown.
+    void loadShownPage(int docRow, int pageRow);
+    QVector<int> m_markX;
+    QVector<int> m_markY;
+    QStringList m_markLines;
+    bool m_positionsLoaded = false;
+    QList<QRect> m_marks;
     // (end search-word marks)
 
     // Thumbnail strip: private

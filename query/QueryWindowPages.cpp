@@ -69,14 +69,23 @@ void QueryWindowBase::LoadDocument()
     for (int i = 0; i < 4; ++i)
         pageLabels[i]->hide();
     setGridsEnabled(false);
+    clearSearchMarks();
     if (docRow < 0 || pageRow < 0) {
         loadEnd();
         return;
     }
+    if (highlightWanted()) {
+        readCharacterPositions(
+            pageRow, [this, docRow, pageRow] { loadShownPage(docRow, pageRow); });
+        return;
+    }
+    loadShownPage(docRow, pageRow);
+}
+
+void QueryWindowBase::loadShownPage(int docRow, int pageRow)
+{
     const DocumentRow &doc = m_results.document(docRow);
     const PageResultRow &page = m_results.page(pageRow);
-    if (HighlightSearchWords1->isChecked() && !dbTextSearch->text().trimmed().isEmpty())
-        readCharacterPositions();
     const PageCache cache(cacheFolder(), m_state.ProgramFolder, m_state.ProgramFolderWritable);
     const PageRequest request {
         {doc.ManifestNumber, doc.ManDocNum, page.PageNumber}, page.DocImageId, page.TiffName};

@@ -7,7 +7,9 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vellix::ui {
 
@@ -16,6 +18,45 @@ namespace {
 constexpr int kWheelStep = 120; // eighths of a degree in one notch of a wheel
 // Scroll ranges are whole pixels; a fitted page may come out a hair wider than the view.
 constexpr double kScrollSlack = 0.01;
+
+// A part of a black-and-white page in 32-bit colour, eight pixels a byte through a table:
+// QImage::copy() and convertToFormat() take a 1-bit page pixel by pixel, several times slower.
+QImage monoPieceToRgb32(const QImage &image, const QRect &source)
+{
+    const QRgb colours[2] = {0xff000000 | image.color(0), 0xff000000 | image.color(1)};
+    std::array<std::array<QRgb, 8>, 256> table;
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int bit = 0; bit < 8; ++bit)
+            table[byte][bit] = colours[(byte >> (7 - bit)) & 1];
+    }
+    QImage piece(source.size(), QImage::Format_RGB32);
+    const int left = source.left();
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar *in = image.constScanLine(source.top() + y);
+        auto *out = reinterpret_cast<QRgb *>(piece.scanLine(y));
+        int x = 0;
+        // Whole bytes where the piece starts on one; single pixels around them.
+        for (; x < source.width() && (left + x) % 8 != 0; ++x)
+            out[x] = colours[(in[(left + x) / 8] >> (7 - (left + x) % 8)) & 1];
+        for (; x + 8 <= source.width(); x += 8)
+            std::memcpy(out + x, table[in[(left + x) / 8]].data(), 8 * sizeof(QRgb));
+        for (; x < source.width(); ++x)
+            out[x] = colours[(in[(left + x) / 8] >> (7 - (left + x) % 8)) & 1];
+    }
+    return piece;
+}
+
+// The part of the page in a format that smooth scaling works on.
+QImage colourPiece(const QImage &image, const QRect &source)
+{
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2)
+        return monoPieceToRgb32(image, source);
+    QImage piece = image.copy(source);
+    if (piece.format() != QImage::Format_RGB32
+        && piece.format() != QImage::Format_ARGB32_Premultiplied)
+        piece = piece.convertToFormat(QImage::Format_RGB32);
+    return piece;
+}
 
 } // namespace
 
@@ -479,10 +520,7 @@ void PageView::paintPage(QPainter &painter)
     if (cache.rendered.isNull() || cache.imageKey != m_image.cacheKey() || cache.source != source
         || cache.size != size || cache.turns != m_turns || cache.smooth != m_smooth) {
         // Scaled first, then turned: the turn works on the view-sized piece.
-        QImage piece = m_image.copy(source);
-        if (m_smooth && piece.format() != QImage::Format_RGB32
-            && piece.format() != QImage::Format_ARGB32_Premultiplied)
-            piece = piece.convertToFormat(QImage::Format_RGB32);
+        QImage piece = m_smooth ? colourPiece(m_image, source) : m_image.copy(source);
         const QSize unturned = m_turns % 2 ? size.transposed() : size;
         if (piece.size() != unturned) {
             piece = piece.scaled(unturned, Qt::IgnoreAspectRatio,

@@ -81,13 +81,23 @@ public:
     }
     void fetchPageText(const PageTextRequest &, Done<PageText> done) override
     {
+        ++textFetches;
         PageText text {
             textLines.isEmpty() ? PageText::Found::NoRow : PageText::Found::Lines, textLines};
         answer([done, text] { done(Result<PageText>::success(text)); });
     }
-    void fetchCharPositions(int, Done<std::optional<QByteArray>> done) override
+    // Position archives by DocTextId; every CharPos statement and text fetch is counted.
+    QMap<int, QByteArray> charPositions;
+    QList<int> charPosFetched;
+    int textFetches = 0;
+    void fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done) override
     {
-        answer([done] { done(Result<std::optional<QByteArray>>::success(std::nullopt)); });
+        charPosFetched << docTextId;
+        using Fetched = Result<std::optional<QByteArray>>;
+        Fetched a = charPositions.contains(docTextId)
+            ? Fetched::success(charPositions.value(docTextId))
+            : Fetched::success(std::nullopt);
+        answer([done, a] { done(a); });
     }
     void fetchPageArchives(const QList<int> &ids, Done<QHash<int, QByteArray>> done) override
     {

@@ -30,11 +30,7 @@ QFont pageFont()
 
 QByteArray drawPage(const QStringList &lines)
 {
-    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    const int dotsPerMetre = qRound(kDpi / 0.0254);
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
+    QImage image = blankPage();
     {
         QPainter painter(&image);
         painter.setFont(pageFont());
@@ -55,6 +51,16 @@ QByteArray drawPage(const QStringList &lines)
 
 } // namespace
 
+QImage blankPage()
+{
+    QImage image(kWidth, kHeight, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    const int dotsPerMetre = qRound(kDpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    return image;
+}
+
 QStringList pageLines(const CorpusPage &page)
 {
     return archive::splitTextLines(page.text);
@@ -68,7 +74,7 @@ archive::CharPositions pagePositions(const QStringList &lines)
         // The separator after a line (none after the last) stands in the cell past its end.
         const qsizetype cells = lines[l].size() + (l + 1 < lines.size() ? 1 : 0);
         for (qsizetype c = 0; c < cells; ++c) {
-            positions.x << kMargin + int(c) * kCharWidth + kCharWidth / 2;
+            positions.x << kMargin + int(c) * kCharWidth;
             positions.y << y;
         }
     }
@@ -78,7 +84,11 @@ archive::CharPositions pagePositions(const QStringList &lines)
 Result<PageArchives> buildPageArchives(const CorpusPage &page, const QString &password)
 {
     const QStringList lines = pageLines(page);
-    const QByteArray tiff = drawPage(lines);
+    const bool recognised = !page.tiff.isEmpty();
+    const QByteArray tiff = recognised ? page.tiff : drawPage(lines);
+    const archive::CharPositions positions = recognised
+        ? archive::CharPositions {page.positionsX, page.positionsY}
+        : pagePositions(lines);
     if (tiff.isEmpty())
         return Result<PageArchives>::failure(u"cannot draw page %1"_s.arg(page.tiffName));
     PageArchives archives;
@@ -88,7 +98,7 @@ Result<PageArchives> buildPageArchives(const CorpusPage &page, const QString &pa
     };
     if (!check(archive::buildPageArchive(tiff, page.tiffName, password), archives.page)
         || !check(archive::buildTextArchive(lines, page.tiffName, password), archives.text)
-        || !check(archive::buildCharPosArchive(pagePositions(lines), password), archives.charPos))
+        || !check(archive::buildCharPosArchive(positions, password), archives.charPos))
         return Result<PageArchives>::failure(
             u"cannot build the archives of %1"_s.arg(page.tiffName));
     return Result<PageArchives>::success(std::move(archives));

@@ -5,6 +5,7 @@
 #include "tools/corpus/SearchCorpus.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -19,12 +20,15 @@ struct PageArchives
     QByteArray charPos;
 };
 
+/// A white letter page at 200 dots per inch in 8-bit gray, to draw a page's text on.
+QImage blankPage();
+
 /// The page's text lines as the text archive holds them.
 QStringList pageLines(const CorpusPage &page);
 
 /// Where each character of the page's text stands on its page image: one position per
 /// character of the lines joined with one separator between them (a separator stands just
-/// right of its line's end). X and Y are a character's centre.
+/// right of its line's end). X is the left edge of a character's cell, Y its middle.
 archive::CharPositions pagePositions(const QStringList &lines);
 
 /// Draws the page's text on a letter page at 200 dots per inch (monospaced, where

@@ -6,9 +6,11 @@
 #include "data/QueryHostObjects.h"
 #include "platform/sql/HostSession.h"
 #include "tools/corpus/CorpusWriter.h"
+#include "tools/corpus/RecognisedPages.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,41 @@ int fail(const QString &why)
     return 1;
 }
 
+// The document that a search for the README's word lists first (by drawer, file name and
+// document), so that its pages show first.
+corpusgen::CorpusDocument *firstWithWord(QList<corpusgen::CorpusDocument> &documents)
+{
+    const auto key = [](const corpusgen::CorpusDocument &d) {
+        return QStringList {d.fileDrawer, d.fileName, d.fileDocument}.join(u'\x1f').toLower();
+    };
+    corpusgen::CorpusDocument *first = nullptr;
+    for (corpusgen::CorpusDocument &d : documents) {
+        const bool has = std::any_of(d.pages.cbegin(), d.pages.cend(),
+            [](const auto &p) { return p.text.contains(u"Lantern"_s, Qt::CaseInsensitive); });
+        if (has && (!first || key(d) < key(*first)))
+            first = &d;
+    }
+    return first;
+}
+
+// Its pages are drawn, read by the OCR engine and stored with what the engine read and where,
+// as the service stores a recognised page: a search for one of their words marks it.
+QString recogniseOneDocument(QList<corpusgen::CorpusDocument> &documents)
+{
+    corpusgen::CorpusDocument *document = firstWithWord(documents);
+    if (!document)
+        return u"no document holds the demo's word"_s;
+    scankit::OcrEngine engine;
+    for (corpusgen::CorpusPage &page : document->pages) {
+        if (const auto read = corpusgen::recognisePage(page, engine); !read.ok())
+            return u"the OCR engine cannot read page %1: %2"_s.arg(page.tiffName, read.text);
+    }
+    std::printf("recognised the pages of document %s (%s, %s, %s) with the OCR engine\n",
+        qPrintable(document->key()), qPrintable(document->fileDrawer),
+        qPrintable(document->fileName), qPrintable(document->fileDocument));
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,7 +104,9 @@ int main(int argc, char **argv)
     sql::HostSession master(server, sql::HostSession::masterCatalog());
     const corpusgen::HostCorpusTarget target {
         data, u"Cust%1IMGa"_s.arg(kCustomer), u"harbor7731"_s + QString::number(kCustomer)};
-    const auto documents = corpusgen::makeSearchCorpus(demoOptions());
+    auto documents = corpusgen::makeSearchCorpus(demoOptions());
+    if (const QString error = recogniseOneDocument(documents); !error.isEmpty())
+        return fail(error);
     if (const QString error = corpusgen::writeCorpus(master, target, documents); !error.isEmpty())
         return fail(error);
     std::printf("posted %d documents for customer %d\n", int(documents.size()), kCustomer);

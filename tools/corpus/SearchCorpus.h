@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace vellix::corpusgen {
 
@@ -15,6 +17,11 @@ struct CorpusPage
     QString tiffName;
     QString text; ///< lines separated by "\n"
     QString note; ///< null: the page has no note row
+    /// A page read by the OCR engine (recognisePage()): its image, a TIFF file, and the position
+    /// of each character of text. Empty for a page drawn from its text.
+    QByteArray tiff;
+    QVector<int> positionsX;
+    QVector<int> positionsY;
 };
 
 struct CorpusDocument

@@ -202,6 +202,48 @@ TEST_F(PageViewTest, PaintsTheVisiblePartAtAnyZoomAndTurn)
     }
 }
 
+// A 1-bit page, smoothly scaled, shows the pixels its 32-bit colour copy shows, wherever the
+// visible part starts within a byte of the page's rows.
+TEST_F(PageViewTest, SmoothOneBitPageShowsAsItsColourCopy)
+{
+    QImage mono(203, 157, QImage::Format_Mono);
+    mono.setColorTable({qRgb(250, 240, 230), qRgb(10, 20, 30)});
+    for (int y = 0; y < mono.height(); ++y) {
+        for (int x = 0; x < mono.width(); ++x)
+            mono.setPixel(x, y, (x * 7 + y * 3) % 11 < 4 || x == 202 ? 1 : 0);
+    }
+    const QImage colour = mono.convertToFormat(QImage::Format_RGB32);
+    PageView views[2];
+    for (PageView &v : views) {
+        v.setFrameShape(QFrame::NoFrame);
+        v.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v.resize(300, 200);
+        v.show();
+    }
+    const struct
+    {
+        double zoom;
+        int turns;
+        QPointF scroll;
+    } cases[] = {{100, 0, {0, 0}}, {61, 0, {0, 0}}, {250, 0, {13, 5}}, {333, 1, {77, 40}},
+        {400, 2, {203, 9}}, {37, 3, {0, 0}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zoom);
+        QImage shown[2];
+        for (int i = 0; i < 2; ++i) {
+            PageView *v = &views[i];
+            v->setImage(i == 0 ? mono : colour);
+            v->setSmoothScaling(true);
+            v->setQuarterTurns(c.turns);
+            v->setZoom(c.zoom);
+            v->setScrollPosition(c.scroll);
+            shown[i] = v->viewport()->grab().toImage();
+        }
+        EXPECT_EQ(shown[0], shown[1]);
+    }
+}
+
 TEST_F(PageViewTest, OverlayPaintsInPagePixels)
 {
     view->setSmoothScaling(false);
