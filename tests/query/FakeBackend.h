@@ -41,11 +41,14 @@ public:
     int searches = 0;
     // While set, search answers wait for release(), as a long statement would.
     bool hold = false;
+    // While set, thumbnail fetches wait for release() (hold leaves them alone).
+    bool holdArchives = false;
     QList<std::function<void()>> held;
 
     void release()
     {
         hold = false;
+        holdArchives = false;
         for (const auto &answer : std::exchange(held, {}))
             QTimer::singleShot(0, this, answer);
     }
@@ -108,9 +111,13 @@ public:
             if (archives.contains(id))
                 found.insert(id, archives.value(id));
         }
-        answer([done,
-                   a = archivesError.isEmpty() ? Fetched::success(found)
-                                               : Fetched::failure(archivesError)] { done(a); });
+        auto call = [done,
+                        a = archivesError.isEmpty() ? Fetched::success(found)
+                                                    : Fetched::failure(archivesError)] { done(a); };
+        if (holdArchives)
+            held << std::move(call);
+        else
+            QTimer::singleShot(0, this, std::move(call));
     }
 
 private:

@@ -104,7 +104,7 @@ TEST(QueryThumbs, OnlyMissingPagesAreFetchedWhileTheWindowWaits)
     QStringList banners;
     t.bar.onProgress = [&] { banners << t.banner()->text(); };
     t.w.search(u"word"_s);
-    t.w.backend->hold = true;
+    t.w.backend->holdArchives = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.w.backend->held.isEmpty(); }, 10000));
     EXPECT_EQ(t.banner()->text(), texts::retrievingImagesFromServer());
     EXPECT_TRUE(t.banner()->isVisible());
