@@ -51,6 +51,31 @@ ImageResult PdfBook::addPage(
     return result;
 }
 
+ImageResult PdfBook::addTiffPage(const QByteArray &tiff)
+{
+    if (!m_backend)
+        return ImageResult::of(ImageStatus::NotOpen);
+    const Result<G4Page, ImageStatus> g4 = g4PageOf(tiff);
+    if (g4.status == ImageStatus::ReadFailed)
+        return fail({g4.status, g4.text});
+    if (g4.ok() && m_kind == Kind::ImageOnly) {
+        ImageResult result = m_backend->addG4Page(g4.value);
+        if (!result.ok())
+            return fail(result);
+        ++m_pages;
+        return result;
+    }
+    Bitmap page;
+    if (ImageResult loaded = page.loadFromData(tiff); !loaded.ok())
+        return fail(loaded);
+    return addPage(page);
+}
+
+ImageResult PdfBackend::addG4Page(const G4Page &)
+{
+    return ImageResult::of(ImageStatus::PdfFailed, u"Group 4 data cannot be written here"_s);
+}
+
 ImageResult PdfBook::end()
 {
     if (!m_backend)

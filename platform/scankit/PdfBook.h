@@ -49,6 +49,11 @@ public:
     /// is written.
     [[nodiscard]] ImageResult addPage(const Bitmap &page, OcrPage *recognised = nullptr,
         const std::function<void()> &recognisedStep = {});
+    /// Adds the first image of a TIFF file's bytes as the next page. In an image-only book a
+    /// Group 4 page in one strip keeps its coded data byte for byte (bit-reversed only when the
+    /// file stores it lowest bit first), its photometric telling black from white; other pages
+    /// are decoded and added as addPage() adds them. ReadFailed for bytes that are not a TIFF file.
+    [[nodiscard]] ImageResult addTiffPage(const QByteArray &tiff);
     /// Finishes the file and gives it its name. A book without pages is refused and leaves no file.
     [[nodiscard]] ImageResult end();
     /// Drops the book under way; its temporary file is removed.

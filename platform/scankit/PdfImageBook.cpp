@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSaveFile>
 
+#include <climits>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::scankit {
@@ -81,6 +83,17 @@ struct PdfImage
     QByteArray data;
 };
 
+// BlackIs1 false: the codes' black runs decode to 0, which DeviceGray paints black.
+QByteArray g4Dict(int width, int height, bool blackIs1, qsizetype length)
+{
+    return "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(width) + " /Height "
+        + QByteArray::number(height)
+        + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode"
+          " /DecodeParms << /K -1 /Columns "
+        + QByteArray::number(width) + " /Rows " + QByteArray::number(height) + " /BlackIs1 "
+        + (blackIs1 ? "true" : "false") + " >> /Length " + QByteArray::number(length) + " >>";
+}
+
 // A page's image object by the page's depth: 1-bit pages in Group 4, gray and colour pages
 // losslessly in their own depth; never made black and white.
 Result<PdfImage, ImageStatus> encodeImage(const Bitmap &page)
@@ -93,12 +106,7 @@ Result<PdfImage, ImageStatus> encodeImage(const Bitmap &page)
         const ImageResult encoded = g4Data(page, image.data);
         if (!encoded.ok())
             return Encoded::failure(encoded.status, encoded.text);
-        // BlackIs1 false: a decoded 0 is black, which DeviceGray paints black.
-        image.dict = "<< /Type /XObject /Subtype /Image" + size
-            + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode"
-              " /DecodeParms << /K -1 /Columns "
-            + QByteArray::number(page.width()) + " /Rows " + QByteArray::number(page.height())
-            + " /BlackIs1 false >> /Length " + QByteArray::number(image.data.size()) + " >>";
+        image.dict = g4Dict(page.width(), page.height(), false, image.data.size());
         return Encoded::success(std::move(image));
     }
     if (page.depth() != 8 && page.depth() != 32)
@@ -144,27 +152,15 @@ public:
         const Result<PdfImage, ImageStatus> image = encodeImage(page);
         if (!image.ok())
             return {image.status, image.text};
-        const int w = page.width();
-        const int h = page.height();
-        const int xres = page.resolutionX() > 0 ? page.resolutionX() : kDefaultPdfResolution;
-        const int yres = page.resolutionY() > 0 ? page.resolutionY() : kDefaultPdfResolution;
-        const double widthPt = w * 72.0 / xres;
-        const double heightPt = h * 72.0 / yres;
-        const int pageObject = int(m_offsets.size());
-        const int contentsObject = pageObject + 1;
-        const int imageObject = pageObject + 2;
-        m_pages.append(pageObject);
+        return putPage(image.value, page.width(), page.height(), page.resolutionX(),
+            page.resolutionY(), page.depth() == 32);
+    }
 
-        const QByteArray pageDict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(widthPt)
-            + ' ' + number(heightPt) + "] /Resources << /XObject << /Im0 " + ref(imageObject)
-            + " >> /ProcSet [/PDF " + (page.depth() == 32 ? "/ImageC" : "/ImageB")
-            + "] >> /Contents " + ref(contentsObject) + " >>";
-        const QByteArray contents
-            = "q " + number(widthPt) + " 0 0 " + number(heightPt) + " 0 0 cm /Im0 Do Q\n";
-        if (!putObject(pageObject, pageDict) || !putStream(contentsObject, {}, contents)
-            || !putStream(imageObject, image.value.dict, image.value.data))
-            return writeFailed();
-        return ImageResult::success();
+    ImageResult addG4Page(const G4Page &page) override
+    {
+        PdfImage image {
+            g4Dict(page.width, page.height, page.blackIs1, page.data.size()), page.data};
+        return putPage(image, page.width, page.height, page.resolutionX, page.resolutionY, false);
     }
 
     ImageResult end() override
@@ -201,6 +197,30 @@ public:
     }
 
 private:
+    ImageResult putPage(
+        const PdfImage &image, int w, int h, int resolutionX, int resolutionY, bool colour)
+    {
+        const int xres = resolutionX > 0 ? resolutionX : kDefaultPdfResolution;
+        const int yres = resolutionY > 0 ? resolutionY : kDefaultPdfResolution;
+        const double widthPt = w * 72.0 / xres;
+        const double heightPt = h * 72.0 / yres;
+        const int pageObject = int(m_offsets.size());
+        const int contentsObject = pageObject + 1;
+        const int imageObject = pageObject + 2;
+        m_pages.append(pageObject);
+
+        const QByteArray pageDict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(widthPt)
+            + ' ' + number(heightPt) + "] /Resources << /XObject << /Im0 " + ref(imageObject)
+            + " >> /ProcSet [/PDF " + (colour ? "/ImageC" : "/ImageB") + "] >> /Contents "
+            + ref(contentsObject) + " >>";
+        const QByteArray contents
+            = "q " + number(widthPt) + " 0 0 " + number(heightPt) + " 0 0 cm /Im0 Do Q\n";
+        if (!putObject(pageObject, pageDict) || !putStream(contentsObject, {}, contents)
+            || !putStream(imageObject, image.dict, image.data))
+            return writeFailed();
+        return ImageResult::success();
+    }
+
     bool put(const QByteArray &bytes)
     {
         if (m_file->write(bytes) != bytes.size())
@@ -245,7 +265,67 @@ private:
     qint64 m_written = 0;
 };
 
+// Dots per inch as an image reader takes them from the tags: centimetres converted, rounded.
+int dotsPerInch(TIFF *t, ttag_t tag)
+{
+    float value = 0;
+    uint16_t unit = RESUNIT_INCH;
+    if (TIFFGetField(t, tag, &value) != 1 || !(value > 0 && value < 1e6f))
+        return 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+    return int((unit == RESUNIT_CENTIMETER ? value * 2.54 : double(value)) + 0.5);
+}
+
 } // namespace
+
+Result<G4Page, ImageStatus> g4PageOf(const QByteArray &tiff)
+{
+    using Found = Result<G4Page, ImageStatus>;
+    QByteArray bytes = tiff;
+    TiffMemory file(bytes, "r");
+    TIFF *t = file.tiff();
+    if (t == nullptr)
+        return Found::failure(
+            ImageStatus::ReadFailed, ImageResult::of(ImageStatus::ReadFailed, file.error()).text);
+    uint16_t compression = 0, bits = 0, samples = 0, photometric = 0, fillOrder = 0;
+    uint32_t options = 0, width = 0, height = 0;
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(t, TIFFTAG_FILLORDER, &fillOrder);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    if (compression == COMPRESSION_CCITTFAX4)
+        TIFFGetFieldDefaulted(t, TIFFTAG_GROUP4OPTIONS, &options);
+    // Several strips each start their codes afresh and cannot be joined into one stream.
+    const bool passes = compression == COMPRESSION_CCITTFAX4 && bits == 1 && samples == 1
+        && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)
+        && (options & GROUP4OPT_UNCOMPRESSED) == 0 && !TIFFIsTiled(t) && TIFFNumberOfStrips(t) == 1
+        && width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX;
+    if (!passes)
+        return Found::failure(ImageStatus::Unsupported, {});
+    uint64_t *counts = nullptr;
+    if (!TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || counts == nullptr || counts[0] == 0
+        || counts[0] > uint64_t(bytes.size()))
+        return Found::failure(ImageStatus::ReadFailed,
+            ImageResult::of(ImageStatus::ReadFailed, u"Group 4 strip"_s).text);
+    G4Page page;
+    page.data.resize(qsizetype(counts[0]));
+    if (TIFFReadRawStrip(t, 0, page.data.data(), tmsize_t(page.data.size()))
+        != tmsize_t(page.data.size()))
+        return Found::failure(ImageStatus::ReadFailed,
+            ImageResult::of(ImageStatus::ReadFailed, u"Group 4 strip"_s).text);
+    // PDF reads the codes from the highest bit of each byte.
+    if (fillOrder == FILLORDER_LSB2MSB)
+        TIFFReverseBits(reinterpret_cast<uint8_t *>(page.data.data()), tmsize_t(page.data.size()));
+    page.width = int(width);
+    page.height = int(height);
+    page.blackIs1 = photometric == PHOTOMETRIC_MINISBLACK;
+    page.resolutionX = dotsPerInch(t, TIFFTAG_XRESOLUTION);
+    page.resolutionY = dotsPerInch(t, TIFFTAG_YRESOLUTION);
+    return Found::success(std::move(page));
+}
 
 std::unique_ptr<PdfBackend> makeImagePdfBackend()
 {

@@ -79,8 +79,16 @@ tmsize_t TiffMemory::writeProc(thandle_t handle, void *buffer, tmsize_t size)
         self->m_writeFailed = true;
         return -1;
     }
-    if (end > self->m_bytes.size())
-        self->m_bytes.resize(end, '\0');
+    if (end > self->m_bytes.size()) {
+        // Pages are written strip by strip: grow by half again, not by each strip.
+        if (end > self->m_bytes.capacity())
+            self->m_bytes.reserve(qMax<qint64>(end, self->m_bytes.capacity() * 3 / 2));
+        // Only a gap left by a seek past the end needs filling; the rest is overwritten below.
+        const qint64 oldSize = self->m_bytes.size();
+        self->m_bytes.resize(end);
+        if (self->m_position > oldSize)
+            std::memset(self->m_bytes.data() + oldSize, 0, size_t(self->m_position - oldSize));
+    }
     std::memcpy(self->m_bytes.data() + self->m_position, buffer, size_t(size));
     self->m_position = end;
     return size;
