@@ -328,6 +328,9 @@ bool TMainMenu::event(QEvent *event)
 {
     // Every hint of the application goes to the hint panel, in the window's colour.
     if (event->type() == QEvent::StatusTip) {
+        // A running job's progress bar keeps the panel; a hover must not hide it.
+        if (m_statusBar->progressShown())
+            return true;
         m_statusBar->resetHintPanel(windowColour());
         setHintText(static_cast<QStatusTipEvent *>(event)->tip());
         return true;

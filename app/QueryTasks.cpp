@@ -24,7 +24,7 @@ QWidget *openOnlineQuery(TMainMenu &m)
     auto backend = std::make_unique<query::HostQueryBackend>(
         m.dm().sessions.server(), m.dm().custCatalog, m.dm().imageCatalog, passwords);
     auto *window = new query::TQuery({m.state(), m.windows(), m.prompter(), &m.taskStatusBar(),
-        m.dm().vtChoice, std::move(backend), passwords});
+        m.dm().vtChoice, m.dm().vtSelected, std::move(backend), passwords});
     window->FormCreate();
     return window;
 }
@@ -48,8 +48,9 @@ QWidget *openLocalQuery(TMainMenu &m)
         list << m.archivePassword();
         return list;
     };
-    *window = new query::TQuery2({state, m.windows(), m.prompter(), &m.taskStatusBar(),
-                                     m.dm2().vtChoice, std::move(backend), passwords},
+    *window = new query::TQuery2(
+        {state, m.windows(), m.prompter(), &m.taskStatusBar(), m.dm2().vtChoice, m.dm2().vtSelected,
+            std::move(backend), passwords},
         store, {});
     (*window)->FormCreate();
     return *window;

@@ -4,6 +4,7 @@
 #include "data/ResultRows.h"
 #include "data/RowSet.h"
 #include "data/SearchCriteria.h"
+#include "data/SelectedPages.h"
 
 #include <QStringList>
 
@@ -41,6 +42,9 @@ public:
 
     RowSet<DocumentRow> AdoResult1; ///< documents; rows with no pages are filtered out
     RowSet<PageResultRow> AdoResult2; ///< pages of the current document that have a TiffName
+
+    /// The pages the online window hands to its output windows, with their grid model.
+    SelectedPageList vtSelected;
 
     /// The user ticked or cleared the current document's Selected box.
     void AdoResult1SelectedChange();

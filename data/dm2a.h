@@ -3,6 +3,7 @@
 #include "data/ResultRows.h"
 #include "data/RowSet.h"
 #include "data/SearchCriteria.h"
+#include "data/SelectedPages.h"
 
 #include <QStringList>
 
@@ -27,6 +28,9 @@ public:
 
     RowSet<LocalDocumentRow> vtResult1;
     RowSet<LocalPageRow> vtResult2;
+
+    /// The pages the local window hands to its output windows, with their grid model.
+    SelectedPageList vtSelected;
 
     /// Folder of the local database connection (`AdsConnection1`): the program folder until
     /// a local login chooses a database.

@@ -66,12 +66,28 @@ void QueryResults::showPagesOf(int shownDocRow)
     m_pagesOf = shownDocRow >= 0 && shownDocRow < m_shownDocs.size()
         ? document(shownDocRow).ManifestDocsId
         : 0;
-    if (m_pagesOf == 0)
-        return;
+    if (m_pagesOf != 0)
+        m_shownPages = pageIndexesOf(m_pagesOf);
+}
+
+QList<int> QueryResults::pageIndexesOf(int manifestDocsId) const
+{
+    QList<int> indexes;
     for (int i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i].ManifestDocsId == m_pagesOf && m_pageFilter(m_pages[i]))
-            m_shownPages << i;
+        if (m_pages[i].ManifestDocsId == manifestDocsId && m_pageFilter(m_pages[i]))
+            indexes << i;
     }
+    return indexes;
+}
+
+QList<PageResultRow> QueryResults::pagesOf(int shownDocRow) const
+{
+    QList<PageResultRow> rows;
+    if (shownDocRow < 0 || shownDocRow >= m_shownDocs.size())
+        return rows;
+    for (int i : pageIndexesOf(document(shownDocRow).ManifestDocsId))
+        rows << m_pages[i];
+    return rows;
 }
 
 void QueryResults::setPageNote(int shownRow, bool note)

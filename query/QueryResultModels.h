@@ -39,9 +39,13 @@ public:
     const PageResultRow &page(int shownRow) const { return m_pages[m_shownPages[shownRow]]; }
     void setPageSelected(int shownRow, bool selected);
     void setPageNote(int shownRow, bool note);
+    /// The pages the page grid shows for the document in shownDocRow, in their order, without
+    /// changing the shown pages.
+    QList<PageResultRow> pagesOf(int shownDocRow) const;
 
 private:
     void refilterDocuments();
+    QList<int> pageIndexesOf(int manifestDocsId) const;
 
     DocumentFilter m_documentFilter;
     PageFilter m_pageFilter;

@@ -89,6 +89,33 @@ inline QString noRecordsFound()
 // The document count the notice is shown above.
 inline constexpr int kDocumentNotice = 100;
 
+// Selected pages
+inline QString noRecordsSelected()
+{
+    return u"No Records Selected "_s;
+}
+inline QString includeAllSelected()
+{
+    return u"Include All Selected Images?"_s;
+}
+inline QString includeCurrentOnly()
+{
+    return u"Include Current Image Only?"_s;
+}
+inline QString printViewSaveName()
+{
+    return u"Print/View/Save Selected Images"_s;
+}
+inline QString emailName()
+{
+    return u"EMail Selected Pages"_s;
+}
+// An output window that this build does not have yet, in the task menu's words.
+inline QString outputNotAvailable(const QString &name)
+{
+    return name + u" is not available yet."_s;
+}
+
 // Offline database file
 inline QString offlineFileRefused()
 {

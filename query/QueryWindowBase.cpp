@@ -125,6 +125,7 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     , m_cascade(edition)
     , m_results([this](const DocumentRow &r) { return showsDocument(r); },
           [this](const PageResultRow &r) { return showsPage(r); })
+    , m_selected(deps.selected)
     , m_backend(std::move(deps.backend))
 {
     m_backend->setParent(nullptr);
@@ -142,6 +143,11 @@ QueryWindowBase::~QueryWindowBase()
 {
     m_backend.reset();
     delete m_notes;
+    // The grids outlive the results their models read (children go with the base class):
+    // hiding them on the way out would read freed rows.
+    m_handlersAttached = false;
+    wwDBGrid1->setModel(nullptr);
+    wwDBGrid2->setModel(nullptr);
 }
 
 void QueryWindowBase::buildFrame()

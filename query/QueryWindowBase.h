@@ -2,6 +2,7 @@
 
 #include "data/SearchCriteria.h"
 #include "query/LookupCascade.h"
+#include "query/OutputWindows.h"
 #include "query/PageCache.h"
 #include "query/PageLoader.h"
 #include "query/QueryBackend.h"
@@ -33,6 +34,7 @@ class QTableView;
 namespace vellix {
 class Prompter;
 struct LoginState;
+class SelectedPageList;
 struct TaskWindows;
 namespace ui {
 class PageView;
@@ -72,6 +74,7 @@ public:
         Prompter &prompter;
         ui::StatusBar *statusBar = nullptr;
         ChoiceRow &choice; ///< the data module's vtChoice, kept for the run
+        SelectedPageList &selected; ///< the data module's vtSelected, for the output windows
         std::unique_ptr<QueryBackend> backend;
         std::function<QStringList()> passwords; ///< archive passwords, tried in turn
     };
@@ -284,6 +287,7 @@ protected:
     // (end viewer controls)
 
     // Selected pages: protected
+    SelectedPageList &m_selected;
     // (end selected pages)
 
     // Last: goes first, so no answer arrives at a window being taken apart.
@@ -337,6 +341,22 @@ private:
     // (end viewer controls)
 
     // Selected pages: private
+    /// Where the walk found the window, to put it back.
+    struct WalkMark
+    {
+        int manifestDocsId = 0;
+        int docImageId = 0;
+        bool timer1 = false;
+        bool timer2 = false;
+    };
+    void gatherSelected(OutputKind kind);
+    void postPendingEdits();
+    void addCurrentPage();
+    /// Shows the output window for the gathered list; the failure text when it threw.
+    QString showOutputWindow(OutputKind kind);
+    WalkMark beginWalk();
+    void endWalk(const WalkMark &mark);
+    bool m_gathering = false;
     // (end selected pages)
 };
 

@@ -1,10 +1,169 @@
 #include "query/QueryWindowBase.h"
 
+#include "data/SelectedPages.h"
+#include "platform/ui/Prompter.h"
+#include "query/QueryTexts.h"
+#include "query/SelectedGathering.h"
+#include "ui/StatusBar.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
 namespace vellix::query {
 
-// Filled by the selected-pages gathering.
-void QueryWindowBase::sbPrintClick() { }
+namespace {
 
-void QueryWindowBase::sbEMailClick() { }
+// A Select box still in its editor has not reached the results yet: hand it over, as leaving
+// the cell would.
+void commitSelectEditors(QTableView *grid)
+{
+    const QAbstractItemModel *model = grid->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        QWidget *editor = grid->indexWidget(index);
+        if (!editor)
+            continue;
+        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+} // namespace
+
+void QueryWindowBase::sbPrintClick()
+{
+    gatherSelected(OutputKind::PrintViewSave);
+}
+
+void QueryWindowBase::sbEMailClick()
+{
+    gatherSelected(OutputKind::EMail);
+}
+
+void QueryWindowBase::gatherSelected(OutputKind kind)
+{
+    if (isBusy() || m_gathering)
+        return;
+    const QScopedValueRollback gathering(m_gathering, true);
+    postPendingEdits();
+    m_selected.open();
+    m_selected.empty();
+    // Without results there is nothing to ask about.
+    const bool onlineFullPage
+        = m_edition == Edition::Online && PageControl1->currentWidget() == TabSheet2;
+    const PageChoice choice
+        = m_results.isOpen() ? choosePages(kind, onlineFullPage, m_prompter) : PageChoice::None;
+    QString failure;
+    if (choice == PageChoice::AllSelected) {
+        const WalkMark mark = beginWalk();
+        // Also when the output window throws something that is not a std::exception.
+        const auto restore = qScopeGuard([this, &mark] { endWalk(mark); });
+        addSelectedPages(m_results, m_selected);
+        failure = showOutputWindow(kind);
+    } else {
+        if (choice == PageChoice::CurrentPage)
+            addCurrentPage();
+        failure = showOutputWindow(kind);
+    }
+    if (!failure.isEmpty())
+        m_prompter.warning(failure);
+}
+
+void QueryWindowBase::postPendingEdits()
+{
+    commitSelectEditors(wwDBGrid2);
+    commitSelectEditors(wwDBGrid1);
+}
+
+void QueryWindowBase::addCurrentPage()
+{
+    const int docRow = currentDocumentRow();
+    const int pageRow = currentPageRow();
+    // A local document without pages has no page to list: a row with empty page fields would
+    // reach an output window that cannot load it.
+    if (docRow < 0 || pageRow < 0)
+        return;
+    m_selected.append(selectedPageRow(m_results.document(docRow), m_results.page(pageRow)));
+}
+
+QString QueryWindowBase::showOutputWindow(OutputKind kind)
+{
+    if (!m_selected.first()) {
+        m_prompter.information(texts::noRecordsSelected());
+        return {};
+    }
+    const OutputWindowRunner &run = OutputWindows::runner(kind, m_edition);
+    if (!run) {
+        if (m_statusBar) {
+            m_statusBar->setPanelText(3,
+                texts::outputNotAvailable(
+                    kind == OutputKind::EMail ? texts::emailName() : texts::printViewSaveName()));
+        }
+        return {};
+    }
+    try {
+        run(m_selected, this);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return {};
+}
+
+QueryWindowBase::WalkMark QueryWindowBase::beginWalk()
+{
+    const int docRow = currentDocumentRow();
+    const int pageRow = currentPageRow();
+    WalkMark mark;
+    mark.manifestDocsId = docRow >= 0 ? m_results.document(docRow).ManifestDocsId : 0;
+    mark.docImageId = pageRow >= 0 ? m_results.page(pageRow).DocImageId : 0;
+    // A load due from a row change just before the click still runs afterwards.
+    mark.timer1 = Timer1.isActive();
+    mark.timer2 = Timer2.isActive();
+    Timer1.stop();
+    Timer2.stop();
+    setGridsEnabled(false);
+    m_thumbnailsOn = false;
+    return mark;
+}
+
+void QueryWindowBase::endWalk(const WalkMark &mark)
+{
+    // The row-change handlers stay detached while the rows are located, so nothing reloads.
+    // Qt's row signals are synchronous, so no window messages are left pending here.
+    const QList<int> &docs = m_results.shownDocuments();
+    for (int row = 0; row < docs.size(); ++row) {
+        if (m_results.document(row).ManifestDocsId != mark.manifestDocsId)
+            continue;
+        if (row != currentDocumentRow()) {
+            wwDBGrid1->setCurrentIndex(m_docModel->index(row, 1));
+            m_results.showPagesOf(row);
+            m_pageModel->reload();
+        }
+        break;
+    }
+    const QList<int> &pages = m_results.shownPages();
+    for (int row = 0; row < pages.size(); ++row) {
+        if (m_results.page(row).DocImageId != mark.docImageId)
+            continue;
+        if (row != currentPageRow())
+            wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
+        break;
+    }
+    setGridsEnabled(true);
+    m_thumbnailsOn = ThumbNails1->isChecked();
+    if (mark.timer1)
+        Timer1.start();
+    if (mark.timer2)
+        Timer2.start();
+}
 
 } // namespace vellix::query

@@ -4,6 +4,7 @@
 #include "app/LocalUsers1.h"
 #include "app/Logo.h"
 #include "app/MainMenu1.h"
+#include "app/MainMenuPanels.h"
 #include "data/SettingsKeys.h"
 #include "data/SettingsTables.h"
 #include "platform/ini/IniFile.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,32 @@ TEST_F(MainMenuGui, LoginBoxesShowTheirHints)
     loginButton()->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(hint()->isHidden());
     EXPECT_EQ(panel->height(), fullHeight - hintHeight);
+}
+
+// A hover while a job's progress bar shows leaves the bar in the hint panel; once the bar is
+// gone, hovering shows hints again.
+TEST_F(MainMenuGui, HintsLeaveTheProgressBarInPlace)
+{
+    prepare();
+    start();
+    auto *bar = static_cast<MainStatusBar *>(window->control(MainControl::fcStatusBar1));
+    const QString tip = loginButton()->statusTip();
+    ASSERT_FALSE(tip.isEmpty());
+    const auto hover = [&] {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(loginButton(), &enter);
+    };
+    window->taskStatusBar().setPanelText(3, u"Building thumbnails"_s);
+    window->taskStatusBar().showProgress(40);
+    hover();
+    EXPECT_TRUE(bar->progressShown());
+    EXPECT_TRUE(window->control(MainControl::fcProgressBar1)->isVisible());
+    EXPECT_EQ(window->statusPanelText(3), u"Building thumbnails"_s);
+
+    window->taskStatusBar().hideProgress();
+    hover();
+    EXPECT_FALSE(bar->progressShown());
+    EXPECT_EQ(window->statusPanelText(3), tip);
 }
 
 TEST_F(MainMenuGui, SaveUserNameWritesOnlyWhenClicked)

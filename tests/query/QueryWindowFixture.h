@@ -2,12 +2,14 @@
 
 #include "FakeBackend.h"
 #include "data/LoginState.h"
+#include "data/SelectedPages.h"
 #include "data/TaskWindows.h"
 #include "platform/archive/PageArchive.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
 #include "platform/ui/PageView.h"
 #include "query/Query1.h"
+#include "tests/support/RecordingStatusBar.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
@@ -73,19 +75,74 @@ inline PageResultRow page(int docsId, int number)
     return p;
 }
 
-// The online window on a FakeBackend, shown offscreen, its lists filled.
-struct OnlineWindow
+// Puts documents with their pages into the store, one archive per page.
+inline void storeDocuments(FakeBackend &backend, const QList<DocumentRow> &documents)
+{
+    backend.documents = documents;
+    backend.pages.clear();
+    for (const DocumentRow &d : documents) {
+        for (int p = 1; p <= d.PageCount; ++p) {
+            backend.pages << page(d.ManifestDocsId, p);
+            backend.archives[backend.pages.last().DocImageId]
+                = pageArchive(backend.pages.last().TiffName);
+        }
+    }
+}
+
+// Types the words into a window, presses Search and waits for the search's end.
+inline void searchFor(QueryWindowBase &window, const QString &words)
+{
+    window.findChild<QLineEdit *>(u"dbTextSearch"_s)->setText(words);
+    bool ended = false;
+    auto c = QObject::connect(&window, &QueryWindowBase::searchEnded, [&] { ended = true; });
+    window.findChild<QPushButton *>(u"bSearch"_s)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
+    QObject::disconnect(c);
+}
+
+// Waits until no job runs and a page of the current document shows.
+inline bool waitForPage(const QueryWindowBase &window)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return !window.isBusy() && !window.results().shownPages().isEmpty()
+                && window.findChild<ui::PageView *>(u"ImageEnView1"_s)->hasImage();
+        },
+        10000);
+}
+
+// What a query window on a FakeBackend is made with; the window itself comes after them, so it
+// goes first.
+struct FakeStoreParts
 {
     vellix::test::TempHome home;
     LoginState state;
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
+    vellix::test::RecordingStatusBar statusBar;
     FakeBackend *backend = nullptr;
+
+    // A new FakeBackend with two index rows, and the window's dependencies on these parts.
+    QueryWindowBase::Deps deps()
+    {
+        auto fake = std::make_unique<FakeBackend>();
+        backend = fake.get();
+        backend->rows
+            = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}, {u"Owner's"_s, u"File 2"_s, u"Doc 2"_s}};
+        return {state, windows, prompter, &statusBar, choice, selected, std::move(fake),
+            [] { return QStringList {kPassword}; }};
+    }
+};
+
+// The online window on a FakeBackend, shown offscreen, its lists filled.
+struct OnlineWindow : FakeStoreParts
+{
     std::unique_ptr<TQuery> window;
 
     explicit OnlineWindow(int securityLevel = 1, bool showNotes = false,
-        const QByteArray &settings = {}, int scalePercent = 100, ui::StatusBar *statusBar = nullptr)
+        const QByteArray &settings = {}, int scalePercent = 100)
     {
         if (showNotes || !settings.isEmpty()) {
             QFile ini(home.file(u"Vellix.ini"_s));
@@ -99,12 +156,7 @@ struct OnlineWindow
         QDir().mkpath(state.QueryCacheFolder); // the host login makes it
         state.SecurityLevel = securityLevel;
         state.LoginUserName = u"owner@example.com"_s;
-        auto fake = std::make_unique<FakeBackend>();
-        backend = fake.get();
-        backend->rows
-            = {{u"Drawer"_s, u"File 1"_s, u"Doc 1"_s}, {u"Owner's"_s, u"File 2"_s, u"Doc 2"_s}};
-        window = std::make_unique<TQuery>(QueryWindowBase::Deps {state, windows, prompter,
-            statusBar, choice, std::move(fake), [] { return QStringList {kPassword}; }});
+        window = std::make_unique<TQuery>(deps());
         window->FormCreate();
         window->show();
         EXPECT_TRUE(QTest::qWaitFor(
@@ -120,40 +172,11 @@ struct OnlineWindow
     QTableView *documentsGrid() const { return control<QTableView>("wwDBGrid1"); }
     QTableView *pagesGrid() const { return control<QTableView>("wwDBGrid2"); }
 
-    // Puts documents with their pages into the store, one archive per page.
-    void store(const QList<DocumentRow> &documents)
-    {
-        backend->documents = documents;
-        backend->pages.clear();
-        for (const DocumentRow &d : documents) {
-            for (int p = 1; p <= d.PageCount; ++p) {
-                backend->pages << page(d.ManifestDocsId, p);
-                backend->archives[backend->pages.last().DocImageId]
-                    = pageArchive(backend->pages.last().TiffName);
-            }
-        }
-    }
+    void store(const QList<DocumentRow> &documents) { storeDocuments(*backend, documents); }
 
     // Types the words, presses Search and waits for the search's end.
-    void search(const QString &words)
-    {
-        control<QLineEdit>("dbTextSearch")->setText(words);
-        bool ended = false;
-        auto c
-            = QObject::connect(window.get(), &QueryWindowBase::searchEnded, [&] { ended = true; });
-        control<QPushButton>("bSearch")->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000));
-        QObject::disconnect(c);
-    }
-    bool waitForLoad()
-    {
-        return QTest::qWaitFor(
-            [&] {
-                return !window->isBusy() && !window->results().shownPages().isEmpty()
-                    && control<ui::PageView>("ImageEnView1")->hasImage();
-            },
-            10000);
-    }
+    void search(const QString &words) { searchFor(*window, words); }
+    bool waitForLoad() { return waitForPage(*window); }
 };
 
 } // namespace vellix::query::test

@@ -2,7 +2,6 @@
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/QueryTexts.h"
 #include "query/QueryThumbnails.h"
-#include "ui/StatusBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,27 +22,6 @@ using namespace vellix::query::test;
 
 namespace {
 
-// Records the progress bar's life; onProgress runs at each position.
-class ProgressBar : public ui::StatusBar
-{
-public:
-    void setPanelText(int panel, const QString &text) override { panels[panel] = text; }
-    QString panelText(int panel) const override { return panels.value(panel); }
-    void paintPanel(int, const QColor &) override { }
-    void resetHintPanel(const QColor &) override { events << u"reset"_s; }
-    void showProgress(int percent) override
-    {
-        events << QString::number(percent);
-        if (onProgress)
-            onProgress();
-    }
-    void hideProgress() override { events << u"hide"_s; }
-
-    QMap<int, QString> panels;
-    QStringList events;
-    std::function<void()> onProgress;
-};
-
 // The keep-last-page flag, as the Last command sets it.
 struct KeepLastPage : QueryWindowBase
 {
@@ -54,8 +32,7 @@ constexpr bool QueryWindowBase::*kKeepLastPage = &KeepLastPage::m_keepLastPage;
 // The online window with thumbnails on, counting its strip builds.
 struct ThumbWindow
 {
-    ProgressBar bar;
-    OnlineWindow w {1, false, {}, 100, &bar};
+    OnlineWindow w;
     int builds = 0;
 
     ThumbWindow()
@@ -102,7 +79,7 @@ TEST(QueryThumbs, OnlyMissingPagesAreFetchedWhileTheWindowWaits)
     t.cache(d, 1);
     t.cache(d, 3);
     QStringList banners;
-    t.bar.onProgress = [&] { banners << t.banner()->text(); };
+    t.w.statusBar.onProgress = [&] { banners << t.banner()->text(); };
     t.w.search(u"word"_s);
     t.w.backend->holdArchives = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !t.w.backend->held.isEmpty(); }, 10000));
@@ -126,7 +103,8 @@ TEST(QueryThumbs, OnlyMissingPagesAreFetchedWhileTheWindowWaits)
         QStringList({texts::retrievingImagesFromServer(), texts::creatingThumbnails(1, 3),
             texts::creatingThumbnails(2, 3), texts::creatingThumbnails(3, 3)}));
     // The bar stays up from the first position to the end of the build.
-    EXPECT_EQ(t.bar.events, QStringList({u"0"_s, u"33"_s, u"67"_s, u"100"_s, u"hide"_s}));
+    EXPECT_EQ(
+        t.w.statusBar.progressHistory, (QList<std::optional<int>> {0, 33, 67, 100, std::nullopt}));
     EXPECT_FALSE(t.banner()->isVisible());
     EXPECT_EQ(t.shownPage(), u"1"_s);
     EXPECT_EQ(t.strip()->currentThumbnail(), 0);
@@ -278,7 +256,7 @@ TEST(QueryThumbs, FailingFetchRestoresTheWindow)
     EXPECT_EQ(t.captions().size(), 3);
     EXPECT_FALSE(t.w.window->isBusy());
     EXPECT_FALSE(t.banner()->isVisible());
-    EXPECT_EQ(t.bar.events.last(), u"hide"_s);
+    EXPECT_EQ(t.w.statusBar.progressHistory.last(), std::nullopt);
     EXPECT_TRUE(t.w.documentsGrid()->isEnabled());
     EXPECT_TRUE(t.w.pagesGrid()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -150,8 +150,9 @@ TEST_F(QueryWindowMarksHost, MarksTheWordsTheEngineRead)
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     const auto passwords = [] { return QStringList {kPassword}; };
-    TQuery window({state, windows, prompter, nullptr, choice,
+    TQuery window({state, windows, prompter, nullptr, choice, selected,
         std::make_unique<HostQueryBackend>(hostServer(), kData, kImages, passwords), passwords});
     window.FormCreate();
     window.show();
@@ -191,11 +192,13 @@ TEST(QueryWindowMarksLocal, MarksTheWordsTheEngineRead)
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
     LocalQueryBackend *store = backend.get();
     const auto passwords = [] { return QStringList {kLocalPassword}; };
-    TQuery2 window({state, windows, prompter, nullptr, choice, std::move(backend), passwords},
-        store, [&](QWidget *, const QString &) { return offline; });
+    TQuery2 window(
+        {state, windows, prompter, nullptr, choice, selected, std::move(backend), passwords}, store,
+        [&](QWidget *, const QString &) { return offline; });
     window.FormCreate();
     window.show();
     ASSERT_TRUE(QTest::qWaitFor(

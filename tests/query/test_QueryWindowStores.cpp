@@ -148,6 +148,7 @@ struct HostWindow
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     std::unique_ptr<TQuery> window;
 
     HostWindow(const sql::HostServer &server, const QString &data, const QString &images)
@@ -158,7 +159,7 @@ struct HostWindow
         QDir().mkpath(state.QueryCacheFolder);
         const auto passwords = [] { return QStringList {kPassword}; };
         window = std::make_unique<TQuery>(
-            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice,
+            QueryWindowBase::Deps {state, windows, prompter, nullptr, choice, selected,
                 std::make_unique<HostQueryBackend>(server, data, images, passwords), passwords});
         window->FormCreate();
         window->show();
@@ -223,6 +224,7 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
     LocalQueryBackend *store = backend.get();
     QPointer<TQuery2> self;
@@ -230,8 +232,9 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     const auto passwords = [&] {
         return QStringList {u"wrong"_s, self ? u"Zx9Password"_s + self->customerNumber() : u""_s};
     };
-    TQuery2 window({state, windows, prompter, nullptr, choice, std::move(backend), passwords},
-        store, [&](QWidget *, const QString &) { return chosen; });
+    TQuery2 window(
+        {state, windows, prompter, nullptr, choice, selected, std::move(backend), passwords}, store,
+        [&](QWidget *, const QString &) { return chosen; });
     self = &window;
     window.FormCreate();
     // Without the strip, which would cache the page before it is loaded.
@@ -381,12 +384,13 @@ TEST(QueryWindowLocal, ThumbnailStripOnALocalStore)
     TaskWindows windows;
     ScriptedPrompter prompter;
     ChoiceRow choice;
+    SelectedPageList selected;
     auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
     LocalQueryBackend *store = backend.get();
     ASSERT_TRUE(runToEnd<Result<>>([&](auto done) {
         store->openStore(state.LocalDbPath, false, done);
     }).ok());
-    TQuery2 window({state, windows, prompter, nullptr, choice, std::move(backend),
+    TQuery2 window({state, windows, prompter, nullptr, choice, selected, std::move(backend),
                        [] { return QStringList {kPassword}; }},
         store, {});
     window.FormCreate();

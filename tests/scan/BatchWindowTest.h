@@ -12,9 +12,9 @@
 #include "scan/BatchStore.h"
 #include "scan/ScanAndUpload1.h"
 #include "tests/support/NoScanners.h"
+#include "tests/support/RecordingStatusBar.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
-#include "ui/StatusBar.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,31 +39,6 @@
 namespace vellix::test {
 
 using namespace Qt::StringLiterals;
-
-class RecordingStatusBar : public ui::StatusBar
-{
-public:
-    void setPanelText(int panel, const QString &text) override
-    {
-        panels[panel] = text;
-        history[panel] << text;
-    }
-    QString panelText(int panel) const override { return panels.value(panel); }
-    void paintPanel(int panel, const QColor &colour) override { painted[panel] = colour; }
-    void resetHintPanel(const QColor &colour) override
-    {
-        hintResets << colour;
-        progress.reset();
-    }
-    void showProgress(int percent) override { progress = percent; }
-    void hideProgress() override { progress.reset(); }
-
-    QMap<int, QString> panels;
-    QMap<int, QColor> painted;
-    QMap<int, QStringList> history;
-    QList<QColor> hintResets;
-    std::optional<int> progress;
-};
 
 // Holds the scanning thread once the run has written its nth page, until release() or the
 // end of the test, so a test can look at the window while it scans.
