@@ -46,6 +46,11 @@ public:
         const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done) override;
     NoteStore *notes() override { return m_notes; }
 
+    // Thumbnail strip
+    /// Whether the store holds a note row for the page.
+    void hasPageNote(int docImageId, Done<bool> done);
+    // (end thumbnail strip)
+
 private:
     friend class LocalNotes;
 

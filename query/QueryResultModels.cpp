@@ -90,6 +90,11 @@ QList<PageResultRow> QueryResults::pagesOf(int shownDocRow) const
     return rows;
 }
 
+void QueryResults::setPageNote(int shownRow, bool note)
+{
+    m_pages[m_shownPages[shownRow]].Note = note;
+}
+
 void QueryResults::setPageSelected(int shownRow, bool selected)
 {
     m_pages[m_shownPages[shownRow]].Selected = selected;
@@ -155,6 +160,12 @@ QVariant ResultGridModel::data(const QModelIndex &index, int role) const
         const bool on = m_kind == Kind::Documents ? m_results.document(index.row()).Selected
                                                   : m_results.page(index.row()).Selected;
         return on ? Qt::Checked : Qt::Unchecked;
+    }
+    if (role == Qt::BackgroundRole && m_noteColouring && m_kind == Kind::Pages
+        && m_results.page(index.row()).Note) {
+        const QString name = field(index.column());
+        if (name == u"PageNumber"_s || name == u"TiffName"_s)
+            return QColor(192, 192, 192);
     }
     if (role == Qt::BackgroundRole && index.row() % 2 == 1)
         return frame::alternateRowColour();

@@ -38,6 +38,7 @@ public:
     const QList<int> &shownPages() const { return m_shownPages; }
     const PageResultRow &page(int shownRow) const { return m_pages[m_shownPages[shownRow]]; }
     void setPageSelected(int shownRow, bool selected);
+    void setPageNote(int shownRow, bool note);
     /// The pages the page grid shows for the document in shownDocRow, in their order, without
     /// changing the shown pages.
     QList<PageResultRow> pagesOf(int shownDocRow) const;
@@ -72,6 +73,8 @@ public:
     QString field(int column) const { return QString::fromLatin1(m_columns[column].field); }
     /// The shown rows changed as a whole.
     void reload();
+    /// Pages with a note show their page number and image name on silver (the online grid).
+    void setNoteColouring(bool on) { m_noteColouring = on; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -90,6 +93,7 @@ private:
     Kind m_kind;
     QueryResults &m_results;
     std::span<const frame::GridColumn> m_columns;
+    bool m_noteColouring = false;
 };
 
 } // namespace vellix::query

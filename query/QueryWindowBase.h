@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RowCursor.h"
 #include "data/SearchCriteria.h"
 #include "query/LookupCascade.h"
 #include "query/Notes1.h"
@@ -28,8 +29,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
+class QToolButton;
+class QKeyEvent;
 
 namespace vellix {
 class Prompter;
@@ -40,6 +44,7 @@ namespace ui {
 class PageView;
 class ProportionalSplitter;
 class StatusBar;
+class ThumbnailStrip;
 } // namespace ui
 } // namespace vellix
 
@@ -90,9 +95,54 @@ public:
     // (end search-word marks)
 
     // Thumbnail strip: public
+    /// Builds the current document's strip, then shows its page.
+    void LoadThumbNails();
+    /// The strip's tab came forward.
+    void AdvTabSheet2Show();
+    void bUpdateClick();
+    void Settings1Click();
+    void bHideClick();
+    void ThumbNails1Click(bool checked);
+    /// Thumbnail index clicked (or Enter on it): its page row is shown.
+    void ImageEnMView1ImageSelect(int index);
+    void Select1Click();
+    void UnSelect1Click();
+    /// The notes window's editor closed; hasText is its has-text flag.
+    void noteChanged(bool hasText);
+    /// A document's Select mark was copied to its pages.
+    void selectionChanged();
+    /// Where the strip's menu acts, in the strip's viewport.
+    void setStripClickPosition(const QPoint &viewportPoint) { m_clickPosition = viewportPoint; }
+
+signals:
+    /// A strip build ended, built or failed.
+    void thumbnailsEnded();
+
+public:
     // (end thumbnail strip)
 
     // Viewer controls: public
+    void sbFirstClick();
+    void sbPriorClick();
+    void sbNextClick();
+    void sbLastClick();
+    /// Moves through the pages and documents: 1 first, 2 prior, 3 next, 4 last.
+    void ViewWhat(int kind);
+    void sbZoomInClick();
+    void sbZoomOutClick();
+    void sbFitWidthClick();
+    void sbRotateRightClick();
+    void sbRotateLeftClick();
+    void seZoomChange(double value);
+    void seZoom2Change(double value);
+    /// A key released in the window or any of its controls; true when it ran a command.
+    bool FormKeyUp(QWidget *receiver, QKeyEvent *event);
+    /// The document and page results as navigation sees them, with their end flags.
+    const RowCursor &documentCursor() const { return m_docCursor; }
+    const RowCursor &pageCursor() const { return m_pageCursor; }
+    bool keepsLastPage() const { return m_keepLastPage; }
+    bool pageTimerRunning() const { return Timer1.isActive(); }
+    bool documentTimerRunning() const { return Timer2.isActive(); }
     // (end viewer controls)
 
     // Selected pages: public
@@ -232,9 +282,47 @@ protected:
     // (end search-word marks)
 
     // Thumbnail strip: protected
+    ui::ThumbnailStrip *ImageEnMView1 = nullptr;
+    QMenu *AdvPopupMenu1 = nullptr;
+    QAction *Select1 = nullptr;
+    QAction *UnSelect1 = nullptr;
+    QAction *Settings1 = nullptr;
+    QWidget *PanelThumb = nullptr;
+    QSpinBox *seThumbZoom = nullptr;
+    QSpinBox *seThumbRows = nullptr;
+    QPushButton *bUpdate = nullptr;
+    QPushButton *bHide = nullptr;
+    /// The strip's thumbnail size at creation.
+    QSize m_designThumbSize;
+    QPoint m_clickPosition;
     // (end thumbnail strip)
 
     // Viewer controls: protected
+    /// The navigation panel's speed buttons of one tab; eMail only on "Search".
+    struct NavButtons
+    {
+        QToolButton *zoomIn = nullptr;
+        QToolButton *zoomOut = nullptr;
+        QToolButton *fitWidth = nullptr;
+        QToolButton *first = nullptr;
+        QToolButton *prior = nullptr;
+        QToolButton *next = nullptr;
+        QToolButton *last = nullptr;
+        QToolButton *text = nullptr;
+        QToolButton *rotateRight = nullptr;
+        QToolButton *rotateLeft = nullptr;
+        QToolButton *print = nullptr;
+        QToolButton *eMail = nullptr;
+    };
+    NavButtons m_nav[2];
+    RowCursor m_docCursor;
+    RowCursor m_pageCursor;
+    bool m_navMoving = false; ///< navigation sets the grids' rows from the cursors
+    /// Writes a zoom into a tab's box (1 "Search", 2 "Full Page") without its change handler,
+    /// limited to the box's range.
+    void showZoom(int tab, double percent);
+    /// Sets up the wheel, shadows, zoom events, cursors and keys once the frame stands.
+    void setUpViewer();
     // (end viewer controls)
 
     // Selected pages: protected
@@ -276,9 +364,26 @@ private:
     // (end search-word marks)
 
     // Thumbnail strip: private
+    struct ThumbBuild;
+    void buildThumbnailTab(QWidget *tab);
+    void thumbsFetched(Result<QHash<int, QByteArray>> fetched);
+    void appendThumbnail();
+    void appendThumbnailRow(int row, int pages);
+    void thumbCacheWritten(const QString &notCached);
+    void thumbBuildEnd();
+    void showThumbnailPage(int index, bool run);
+    void setThumbnailCaption(int pageRow, bool note);
+    std::shared_ptr<ThumbBuild> m_thumbBuild;
     // (end thumbnail strip)
 
     // Viewer controls: private
+    void addNavButtons(QWidget *panel, int tab);
+    int activeTab() const;
+    void navigate(int kind);
+    void showCursorRows();
+    void followGridRow(RowCursor &cursor, int row);
+    void stepZoom(double by);
+    QToolButton *buttonForKey(const QKeyEvent &event) const;
     // (end viewer controls)
 
     // Selected pages: private

@@ -32,7 +32,16 @@ void QueryWindowBase::Timer1Timer()
 void QueryWindowBase::Timer2Timer()
 {
     Timer2.stop();
-    // The thumbnail branch comes with the thumbnail strip; until then the first page loads.
+    const int docRow = currentDocumentRow();
+    if (m_thumbnailsOn && docRow >= 0
+        && m_results.document(docRow).ManifestDocsId != shownDocumentId) {
+        if (isBusy())
+            Timer2.start(); // the strip of the document current then is built after the job
+        else
+            LoadThumbNails(); // keeps the last page when the Last command asked for it
+        return;
+    }
+    m_keepLastPage = false;
     if (m_results.shownPages().isEmpty()) {
         LoadDocument();
         return;
@@ -116,11 +125,7 @@ void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
     if (full)
         ImageEnView2->setImage(image);
     view->fitWidth();
-    {
-        QDoubleSpinBox *zoom = full ? seZoom2 : seZoom;
-        const QSignalBlocker block(zoom);
-        zoom->setValue(qRound(view->zoom()));
-    }
+    showZoom(full ? 2 : 1, qRound(view->zoom()));
     view->scrollToTopLeft();
     markSearchWords();
     ImageEnView2->setImage(ImageEnView1->image());
