@@ -1,6 +1,7 @@
 #include "QueryWindowFixture.h"
 #include "data/SettingsKeys.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/RichTextEditor.h"
 #include "query/GridLayouts.h"
 #include "query/QueryTexts.h"
 
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -278,6 +280,29 @@ TEST(QueryWindow, OcrTextDialog)
     w.window->sbTextClick();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(shown, u"first line\nsecond line"_s);
+}
+
+// A note saved in the notes window flags the shown page row before the editor's close returns;
+// emptied, the flag goes.
+TEST(QueryWindow, SavedNoteFlagsThePageRow)
+{
+    OnlineWindow w(1, true);
+    w.store(documents(1));
+    w.search(u"word"_s);
+    ASSERT_TRUE(w.waitForLoad());
+    TNotes1 *notes = w.window->notesWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes->editButton()->isEnabled(); }, 5000));
+    for (const bool typed : {true, false}) {
+        notes->editButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notes->editor() != nullptr; }, 5000));
+        if (typed)
+            notes->editor()->textEdit()->insertPlainText(u"See the owner"_s);
+        else
+            notes->editor()->textEdit()->clear();
+        notes->editor()->accept();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notes->editor() == nullptr; }, 5000));
+        EXPECT_EQ(w.window->results().page(0).Note, typed);
+    }
 }
 
 // The notes switches by security level with Show set: levels 1 and 2 show the notes window
