@@ -228,4 +228,30 @@ QList<HostStatement> createQueryHostTable(
                                              : lastUpdateStatements(dialect, dataDb);
 }
 
+namespace detail {
+
+std::pair<QString, QVariantList> noteUpdate(int docImageId, const QString &readText,
+    const QString &newText, const QString &stored, QChar separator)
+{
+    QVariantList params;
+    QString text = u"UPDATE DocNotes SET NoteText="_s;
+    if (newText.isNull()) {
+        text += u"NULL"_s;
+    } else {
+        text += u'?';
+        params << newText;
+    }
+    text += separator + u"WHERE Id=? AND "_s;
+    params << docImageId;
+    if (readText.isNull()) {
+        text += u"NoteText IS NULL"_s;
+    } else {
+        text += stored + u"=?"_s;
+        params << readText;
+    }
+    return {text, params};
+}
+
+} // namespace detail
+
 } // namespace vellix::statements::query

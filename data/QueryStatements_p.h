@@ -41,26 +41,7 @@ inline QList<QVariantList> idLists(const QList<int> &ids, qsizetype size)
 
 /// The note save: newText into the page's row while `stored` (the stored text as compared)
 /// is still readText; a null text is spelled NULL. Lines are joined by separator.
-inline std::pair<QString, QVariantList> noteUpdate(int docImageId, const QString &readText,
-    const QString &newText, const QString &stored, QChar separator)
-{
-    QVariantList params;
-    QString text = u"UPDATE DocNotes SET NoteText="_s;
-    if (newText.isNull()) {
-        text += u"NULL"_s;
-    } else {
-        text += u'?';
-        params << newText;
-    }
-    text += separator + u"WHERE Id=? AND "_s;
-    params << docImageId;
-    if (readText.isNull()) {
-        text += u"NoteText IS NULL"_s;
-    } else {
-        text += stored + u"=?"_s;
-        params << readText;
-    }
-    return {text, params};
-}
+std::pair<QString, QVariantList> noteUpdate(int docImageId, const QString &readText,
+    const QString &newText, const QString &stored, QChar separator);
 
 } // namespace vellix::statements::query::detail
