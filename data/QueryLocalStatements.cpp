@@ -148,6 +148,18 @@ QString pageNote()
     return u"SELECT * FROM DocNotes WHERE Id = ?"_s;
 }
 
+QString insertPageNote()
+{
+    return u"INSERT INTO DocNotes(Id) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM DocNotes WHERE "
+           "Id = ?)"_s;
+}
+
+LocalStatement updatePageNote(int docImageId, const QString &readText, const QString &newText)
+{
+    auto [text, params] = detail::noteUpdate(docImageId, readText, newText, u"NoteText"_s, u' ');
+    return LocalStatement {text, params};
+}
+
 QList<LocalStatement> thumbnailArchives(const QList<int> &docImageIds)
 {
     QList<LocalStatement> statements;

@@ -57,6 +57,11 @@ QString pageText();
 QString charPositions();
 /// Values: DocImageId. The page's note rows.
 QString pageNote();
+/// Values: DocImageId twice. The page's first note row, inserted only while it has none.
+QString insertPageNote();
+/// The note text of the page's row while its stored text is still readText (null: no text),
+/// with its values: the new text (none when it is null), DocImageId, readText (none when null).
+LocalStatement updatePageNote(int docImageId, const QString &readText, const QString &newText);
 /// DocImageId, ImageFile of the pages docImageIds, at most 1,000 ids per statement; none for
 /// no id.
 QList<LocalStatement> thumbnailArchives(const QList<int> &docImageIds);

@@ -163,6 +163,32 @@ HostStatement pageNote(const SqlDialect &, const QString &dataDb, int docImageId
         {u"DocNotesId"_s, u"Id"_s, u"NoteText"_s}};
 }
 
+HostStatement insertPageNote(const SqlDialect &dialect, const QString &dataDb, int docImageId)
+{
+    // The locks hold the range until the insert is done, so a second session waits and then
+    // finds the row.
+    if (isPostgres(dialect))
+        return HostStatement {dataDb,
+            u"INSERT INTO DocNotes(Id) SELECT CAST(? AS integer)\n"
+            "WHERE NOT EXISTS (SELECT 1 FROM DocNotes WHERE Id=?)"_s,
+            {docImageId, docImageId}, {}};
+    return HostStatement {dataDb,
+        u"INSERT INTO DocNotes(Id) SELECT ?\n"
+        "WHERE NOT EXISTS (SELECT 1 FROM DocNotes WITH (UPDLOCK, HOLDLOCK) WHERE Id=?)"_s,
+        {docImageId, docImageId}, {}};
+}
+
+HostStatement updatePageNote(const SqlDialect &dialect, const QString &dataDb, int docImageId,
+    const QString &readText, const QString &newText)
+{
+    // NoteText compares without case (and, on SQL Server, without trailing blanks): the stale
+    // check compares the exact text.
+    const QString stored = isPostgres(dialect) ? u"CAST(NoteText AS text)"_s
+                                               : u"NoteText COLLATE Latin1_General_BIN2"_s;
+    auto [text, params] = detail::noteUpdate(docImageId, readText, newText, stored, u'\n');
+    return HostStatement {dataDb, text, params, {}};
+}
+
 QList<HostStatement> thumbnailArchives(
     const SqlDialect &, const QString &imageDb, const QList<int> &docImageIds)
 {
@@ -201,5 +227,31 @@ QList<HostStatement> createQueryHostTable(
     return table == QueryHostTable::DocNotes ? docNotesStatements(dialect, dataDb)
                                              : lastUpdateStatements(dialect, dataDb);
 }
+
+namespace detail {
+
+std::pair<QString, QVariantList> noteUpdate(int docImageId, const QString &readText,
+    const QString &newText, const QString &stored, QChar separator)
+{
+    QVariantList params;
+    QString text = u"UPDATE DocNotes SET NoteText="_s;
+    if (newText.isNull()) {
+        text += u"NULL"_s;
+    } else {
+        text += u'?';
+        params << newText;
+    }
+    text += separator + u"WHERE Id=? AND "_s;
+    params << docImageId;
+    if (readText.isNull()) {
+        text += u"NoteText IS NULL"_s;
+    } else {
+        text += stored + u"=?"_s;
+        params << readText;
+    }
+    return {text, params};
+}
+
+} // namespace detail
 
 } // namespace vellix::statements::query

@@ -69,6 +69,14 @@ HostStatement pageTextArchive(const SqlDialect &dialect, const QString &dataDb, 
 HostStatement charPositions(const SqlDialect &dialect, const QString &dataDb, int docTextId);
 /// The page's note rows: DocNotesId, Id, NoteText.
 HostStatement pageNote(const SqlDialect &dialect, const QString &dataDb, int docImageId);
+/// The page's first note row, without text, inserted only while the page has none; one
+/// statement, so two sessions never make two rows of one page.
+HostStatement insertPageNote(const SqlDialect &dialect, const QString &dataDb, int docImageId);
+/// Writes newText (null: no text) into the page's note row, but only while the stored text is
+/// still readText (null: no text), compared exactly. No row changed means the note was changed
+/// by someone else since it was read.
+HostStatement updatePageNote(const SqlDialect &dialect, const QString &dataDb, int docImageId,
+    const QString &readText, const QString &newText);
 
 /// The most ids one statement sends in an IN list.
 inline constexpr int MaxIdsPerStatement = 1000;

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <utility>
+
 // Helpers the query statements units share.
 namespace vellix::statements::query::detail {
 
@@ -36,5 +38,10 @@ inline QList<QVariantList> idLists(const QList<int> &ids, qsizetype size)
     }
     return lists;
 }
+
+/// The note save: newText into the page's row while `stored` (the stored text as compared)
+/// is still readText; a null text is spelled NULL. Lines are joined by separator.
+std::pair<QString, QVariantList> noteUpdate(int docImageId, const QString &readText,
+    const QString &newText, const QString &stored, QChar separator);
 
 } // namespace vellix::statements::query::detail

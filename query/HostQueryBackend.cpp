@@ -4,6 +4,7 @@
 #include "data/QueryRows.h"
 #include "data/QueryStatements.h"
 #include "platform/archive/PageArchive.h"
+#include "query/NoteStore.h"
 
 #include <QTimer>
 
@@ -56,6 +57,71 @@ Fetched firstArchive(
 
 } // namespace
 
+// Notes run on the lookups' worker, on the customer's data catalog.
+class HostNotes : public NoteStore
+{
+public:
+    explicit HostNotes(HostQueryBackend *backend)
+        : NoteStore(backend)
+        , m_backend(backend)
+    { }
+
+    void read(int docImageId, Done<StoredNote> done) override
+    {
+        m_backend->run<StoredNote>(
+            m_backend->m_lookups,
+            [db = m_backend->m_dataDb, docImageId](
+                HostJobContext &job) { return readNote(job.session(db), db, docImageId); },
+            std::move(done));
+    }
+
+    void open(int docImageId, Done<StoredNote> done) override
+    {
+        m_backend->run<StoredNote>(
+            m_backend->m_lookups,
+            [db = m_backend->m_dataDb, docImageId](HostJobContext &job) {
+                sql::HostSession &session = job.session(db);
+                auto made
+                    = session.execNonQuery(qs::insertPageNote(session.dialect(), db, docImageId));
+                if (!made.ok())
+                    return failed<StoredNote>(made.error);
+                return readNote(session, db, docImageId);
+            },
+            std::move(done));
+    }
+
+    void save(int docImageId, const QString &readText, const QString &newText,
+        Done<NoteSave> done) override
+    {
+        m_backend->run<NoteSave>(
+            m_backend->m_lookups,
+            [db = m_backend->m_dataDb, docImageId, readText, newText](HostJobContext &job) {
+                sql::HostSession &session = job.session(db);
+                auto changed = session.execNonQuery(
+                    qs::updatePageNote(session.dialect(), db, docImageId, readText, newText));
+                if (!changed.ok())
+                    return failed<NoteSave>(changed.error);
+                return Result<NoteSave>::success(
+                    changed.value > 0 ? NoteSave::Saved : NoteSave::Stale);
+            },
+            std::move(done));
+    }
+
+private:
+    static Result<StoredNote> readNote(sql::HostSession &session, const QString &db, int id)
+    {
+        auto rows = session.exec(qs::pageNote(session.dialect(), db, id));
+        if (!rows.ok())
+            return failed<StoredNote>(rows.error);
+        if (rows.value.isEmpty())
+            return Result<StoredNote>::success({});
+        const QVariant text = rows.value.value(0, u"NoteText");
+        return Result<StoredNote>::success({true, text.isNull() ? QString() : text.toString()});
+    }
+
+    HostQueryBackend *m_backend;
+};
+
 HostQueryBackend::HostQueryBackend(std::optional<sql::HostServer> server, QString dataDb,
     QString imageDb, std::function<QStringList()> passwords, QObject *parent)
     : QueryBackend(parent)
@@ -65,6 +131,7 @@ HostQueryBackend::HostQueryBackend(std::optional<sql::HostServer> server, QStrin
 {
     m_lookups.worker = HostWorker::create(u"query"_s, server);
     m_pages.worker = HostWorker::create(u"pagefetch"_s, server);
+    m_notes = new HostNotes(this);
 }
 
 HostQueryBackend::~HostQueryBackend() = default;

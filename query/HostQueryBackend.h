@@ -28,8 +28,11 @@ public:
     void fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done) override;
     void fetchPageArchives(
         const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done) override;
+    NoteStore *notes() override { return m_notes; }
 
 private:
+    friend class HostNotes;
+
     struct Queue
     {
         HostWorker::Handle worker;
@@ -44,6 +47,7 @@ private:
     std::function<QStringList()> m_passwords;
     Queue m_lookups;
     Queue m_pages;
+    NoteStore *m_notes = nullptr;
 };
 
 } // namespace vellix::query

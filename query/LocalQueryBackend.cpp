@@ -6,6 +6,7 @@
 #include "data/QueryRows.h"
 #include "platform/archive/PageArchive.h"
 #include "platform/sql/SqliteConnection.h"
+#include "query/NoteStore.h"
 
 #include <QTimer>
 
@@ -124,6 +125,63 @@ PageResultRow pageOf(const LocalPageRow &l)
 
 } // namespace
 
+// Notes run on the store's thread, in turn with the other statements.
+class LocalNotes : public NoteStore
+{
+public:
+    explicit LocalNotes(LocalQueryBackend *backend)
+        : NoteStore(backend)
+        , m_backend(backend)
+    { }
+
+    void read(int docImageId, Done<StoredNote> done) override
+    {
+        m_backend->run<StoredNote>(
+            [docImageId](LocalStoreWorker &w) { return readNote(w, docImageId); }, std::move(done));
+    }
+
+    void open(int docImageId, Done<StoredNote> done) override
+    {
+        m_backend->run<StoredNote>(
+            [docImageId](LocalStoreWorker &w) {
+                auto made = w.query(ls::insertPageNote(), {docImageId, docImageId}, nullptr);
+                if (!made)
+                    return made.as<StoredNote>();
+                return readNote(w, docImageId);
+            },
+            std::move(done));
+    }
+
+    void save(int docImageId, const QString &readText, const QString &newText,
+        Done<NoteSave> done) override
+    {
+        m_backend->run<NoteSave>(
+            [docImageId, readText, newText](LocalStoreWorker &w) {
+                const auto statement = ls::updatePageNote(docImageId, readText, newText);
+                auto changed = w.query(statement.text, statement.params, nullptr);
+                if (!changed)
+                    return changed.as<NoteSave>();
+                return Result<NoteSave>::success(
+                    changed.value.numRowsAffected() > 0 ? NoteSave::Saved : NoteSave::Stale);
+            },
+            std::move(done));
+    }
+
+private:
+    static Result<StoredNote> readNote(LocalStoreWorker &w, int docImageId)
+    {
+        auto q = w.query(ls::pageNote(), {docImageId}, nullptr);
+        if (!q)
+            return q.as<StoredNote>();
+        if (!q.value.next())
+            return Result<StoredNote>::success({});
+        const QVariant text = q.value.value(u"NoteText"_s);
+        return Result<StoredNote>::success({true, text.isNull() ? QString() : text.toString()});
+    }
+
+    LocalQueryBackend *m_backend;
+};
+
 LocalQueryBackend::LocalQueryBackend(
     QString programFolder, bool programFolderWritable, QObject *parent)
     : QueryBackend(parent)
@@ -132,6 +190,7 @@ LocalQueryBackend::LocalQueryBackend(
 {
     m_thread->setObjectName(u"localquery"_s);
     m_worker->moveToThread(m_thread);
+    m_notes = new LocalNotes(this);
     m_thread->start();
 }
 

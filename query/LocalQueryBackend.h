@@ -44,6 +44,7 @@ public:
     void fetchCharPositions(int docTextId, Done<std::optional<QByteArray>> done) override;
     void fetchPageArchives(
         const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done) override;
+    NoteStore *notes() override { return m_notes; }
 
     // Thumbnail strip
     /// Whether the store holds a note row for the page.
@@ -51,11 +52,14 @@ public:
     // (end thumbnail strip)
 
 private:
+    friend class LocalNotes;
+
     template<class T>
     void run(std::function<Result<T>(LocalStoreWorker &)> job, Done<T> done);
 
     QThread *m_thread;
     LocalStoreWorker *m_worker;
+    NoteStore *m_notes = nullptr;
 };
 
 } // namespace vellix::query

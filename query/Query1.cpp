@@ -54,17 +54,15 @@ void TQuery::searchFound()
     setNavigationEnabled(true);
 }
 
-void TQuery::loadFinished(bool)
+void TQuery::loadFinished(bool shown)
 {
-    if (notesChecked())
-        m_notes->editButton()->setEnabled(!m_results.shownPages().isEmpty());
+    showPageNote(shown);
 }
 
 void TQuery::resetDone()
 {
     showFullPageTab(false);
-    if (notesChecked())
-        m_notes->editButton()->setEnabled(false);
+    showPageNote(false);
 }
 
 frame::StatusLine TQuery::activatedStatus() const

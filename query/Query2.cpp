@@ -103,7 +103,7 @@ void TQuery2::searchFound()
 
 void TQuery2::loadFinished(bool shown)
 {
-    m_notes->editButton()->setEnabled(shown);
+    showPageNote(shown);
 }
 
 frame::StatusLine TQuery2::activatedStatus() const

@@ -15,6 +15,8 @@
 
 namespace vellix::query {
 
+class NoteStore;
+
 /// What one search looks for: the current choice and the word box's text as typed (the
 /// backend splits it into terms and builds its store's statements).
 struct SearchRequest
@@ -66,6 +68,9 @@ public:
     /// Makes what the store needs before its first list: the online window's host objects.
     /// By default there is nothing to make.
     virtual void prepare(Done<None> done);
+
+    /// The store's page notes, owned by the backend; none when the store keeps no notes.
+    virtual NoteStore *notes() { return nullptr; }
 
     /// The values of one index level that occur with the request's two values (empty values
     /// do not narrow), one per row in the order the list shows them.

@@ -99,19 +99,6 @@ settings::WindowPlace rectPlace(const QRect &rect)
 
 } // namespace
 
-NotesStandIn::NotesStandIn(QWidget *owner)
-    : QWidget(owner, Qt::Tool)
-{
-    setObjectName(u"NotesWindow"_s);
-    setWindowTitle(u"Notes"_s);
-    auto *layout = new QVBoxLayout(this);
-    m_edit = ui::makeButton(this, "bEdit", u"&Edit"_s);
-    m_edit->setAccessibleName(u"Edit"_s);
-    m_edit->setEnabled(false);
-    layout->addStretch();
-    layout->addWidget(m_edit);
-}
-
 QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     : QWidget(parent)
     , m_state(deps.state)
@@ -360,7 +347,13 @@ void QueryWindowBase::FormCreate()
     qint64 freeBytes = -1;
     m_state.DriveFreeBytes
         = DriveFreeSpace(m_state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
-    m_notes = new NotesStandIn(this);
+    // The edition's store keeps the notes; the local window in the central edition has none.
+    NoteStore *notes
+        = m_edition == Edition::Online || m_state.LocalEdition ? m_backend->notes() : nullptr;
+    m_notes = new TNotes1({notes, m_prompter, m_state.LoginUserName}, this);
+    // The page row and its caption follow before the editor's close handling returns.
+    connect(
+        m_notes, &TNotes1::noteChanged, this, &QueryWindowBase::noteChanged, Qt::DirectConnection);
     m_notes->hide();
     placeNotesWindow();
     m_windows.QueryWindow = this;
@@ -470,8 +463,6 @@ void QueryWindowBase::Notes1Click()
         m_notes->hide();
         return;
     }
-    if (m_results.isOpen())
-        m_notes->editButton()->setEnabled(!m_results.shownPages().isEmpty());
     m_notes->show();
 }
 
@@ -516,6 +507,13 @@ int QueryWindowBase::currentDocumentRow() const
 {
     const int row = wwDBGrid1->currentIndex().row();
     return row >= 0 && row < m_results.shownDocuments().size() ? row : -1;
+}
+
+void QueryWindowBase::showPageNote(bool shown)
+{
+    const int row = currentPageRow();
+    m_notes->showPage(
+        shown && row >= 0 ? std::optional(m_results.page(row).DocImageId) : std::nullopt);
 }
 
 int QueryWindowBase::currentPageRow() const

@@ -3,6 +3,7 @@
 #include "data/RowCursor.h"
 #include "data/SearchCriteria.h"
 #include "query/LookupCascade.h"
+#include "query/Notes1.h"
 #include "query/OutputWindows.h"
 #include "query/PageCache.h"
 #include "query/PageLoader.h"
@@ -48,19 +49,6 @@ class ThumbnailStrip;
 } // namespace vellix
 
 namespace vellix::query {
-
-/// The stand-in for the page-notes window: placed from the settings, shown and hidden by the
-/// notes switches; its Edit button follows the loader's rules.
-class NotesStandIn : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit NotesStandIn(QWidget *owner);
-    QPushButton *editButton() const { return m_edit; }
-
-private:
-    QPushButton *m_edit;
-};
 
 /// The frame, search, sorting, Reset, timers and page loader that the online and the local
 /// query windows share; each window adds only its differences. Every statement runs in the
@@ -173,7 +161,7 @@ public:
     const QueryResults &results() const { return m_results; }
     QueryBackend &backend() const { return *m_backend; }
     const settings::QuerySettings &settingsRead() const { return m_read; }
-    NotesStandIn *notesWindow() const { return m_notes; }
+    TNotes1 *notesWindow() const { return m_notes; }
     /// The OCR text dialog while it is open.
     QDialog *textDialog() const { return m_textDialog; }
 
@@ -198,6 +186,8 @@ protected:
     virtual void searchFound() = 0;
     /// At the end of a page load; shown when a page was shown.
     virtual void loadFinished(bool shown) = 0;
+    /// Shows the current page's note when a page is shown, else none.
+    void showPageNote(bool shown);
     /// Reset's step 5.
     virtual void resetDone() = 0;
     virtual frame::StatusLine activatedStatus() const = 0;
@@ -278,7 +268,7 @@ protected:
     QAction *Notes1 = nullptr;
     QAction *ThumbNails1 = nullptr;
     QAction *HighlightSearchWords1 = nullptr;
-    NotesStandIn *m_notes = nullptr;
+    TNotes1 *m_notes = nullptr;
     QPointer<QDialog> m_textDialog;
     QTimer Timer1;
     QTimer Timer2;

@@ -161,6 +161,23 @@ std::vector<GoldenCase> goldenCases()
             kData, {u"SELECT * FROM CharPos"_s, u"WHERE DocTextId=?"_s}, {8}},
         {"page note", [](const SqlDialect &d) { return qs::pageNote(d, kData, 7); }, kData,
             {u"SELECT * FROM DocNotes"_s, u"WHERE Id=?"_s}, {7}},
+        {"first note row", [](const SqlDialect &d) { return qs::insertPageNote(d, kData, 7); },
+            kData,
+            {u"INSERT INTO DocNotes(Id) SELECT ?"_s,
+                u"WHERE NOT EXISTS (SELECT 1 FROM DocNotes WITH (UPDLOCK, HOLDLOCK) WHERE Id=?)"_s},
+            {7, 7}},
+        {"note saved over the text read",
+            [](const SqlDialect &d) { return qs::updatePageNote(d, kData, 7, u"old"_s, u"new"_s); },
+            kData,
+            {u"UPDATE DocNotes SET NoteText=?"_s,
+                u"WHERE Id=? AND NoteText COLLATE Latin1_General_BIN2=?"_s},
+            {u"new"_s, 7, u"old"_s}},
+        {"note emptied, read without text",
+            [](const SqlDialect &d) {
+                return qs::updatePageNote(d, kData, 7, QString(), QString());
+            },
+            kData, {u"UPDATE DocNotes SET NoteText=NULL"_s, u"WHERE Id=? AND NoteText IS NULL"_s},
+            {7}},
         {"thumbnail archives",
             [](const SqlDialect &d) {
                 return qs::thumbnailArchives(d, kImages, {7, 9, 12}).value(0);

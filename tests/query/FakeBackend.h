@@ -1,5 +1,6 @@
 #pragma once
 
+#include "query/NoteStore.h"
 #include "query/QueryBackend.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,52 @@
 namespace vellix::query::test {
 
 using namespace Qt::StringLiterals;
+
+// Notes kept in a map by DocImageId (no entry: no row), with the stores' stale-save rule. A set
+// saveError fails every save with it.
+class FakeNoteStore : public NoteStore
+{
+public:
+    using NoteStore::NoteStore;
+    QMap<int, QString> notes;
+    QString saveError;
+    int saves = 0;
+
+    void read(int docImageId, Done<StoredNote> done) override
+    {
+        later(done, Result<StoredNote>::success(noteOf(docImageId)));
+    }
+    void open(int docImageId, Done<StoredNote> done) override
+    {
+        if (!notes.contains(docImageId))
+            notes.insert(docImageId, QString());
+        later(done, Result<StoredNote>::success(noteOf(docImageId)));
+    }
+    void save(int docImageId, const QString &readText, const QString &newText,
+        Done<NoteSave> done) override
+    {
+        ++saves;
+        if (!saveError.isEmpty())
+            return later(done, Result<NoteSave>::failure(saveError));
+        const bool same = notes.contains(docImageId)
+            && notes[docImageId].isNull() == readText.isNull() && notes[docImageId] == readText;
+        if (same)
+            notes[docImageId] = newText;
+        later(done, Result<NoteSave>::success(same ? NoteSave::Saved : NoteSave::Stale));
+    }
+
+private:
+    StoredNote noteOf(int docImageId) const
+    {
+        return notes.contains(docImageId) ? StoredNote {true, notes.value(docImageId)}
+                                          : StoredNote {};
+    }
+    template<class T>
+    void later(Done<T> done, Result<T> answer)
+    {
+        QTimer::singleShot(0, this, [done, answer] { done(answer); });
+    }
+};
 
 // A store for the query rules' tests. Lists come from a table of index rows (drawer, file,
 // document), as the host procedures and the local statements give them: the distinct values
@@ -30,6 +77,7 @@ public:
     QList<ListRequest> asked;
     std::optional<IndexLevel> failOn;
     QMap<int, QByteArray> archives;
+    FakeNoteStore noteStore;
     QList<int> fetched;
     QString fetchError; // when set, every page fetch fails with it
     QList<QList<int>> idLists; // the id lists of the thumbnail fetches, in order
@@ -53,6 +101,7 @@ public:
             QTimer::singleShot(0, this, answer);
     }
 
+    NoteStore *notes() override { return &noteStore; }
     void fillList(const ListRequest &request, Done<QStringList> done) override
     {
         asked << request;

@@ -1,6 +1,7 @@
 #include "QueryWindowFixture.h"
 #include "data/SettingsKeys.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/RichTextEditor.h"
 #include "query/GridLayouts.h"
 #include "query/QueryTexts.h"
 
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -280,6 +282,29 @@ TEST(QueryWindow, OcrTextDialog)
     EXPECT_EQ(shown, u"first line\nsecond line"_s);
 }
 
+// A note saved in the notes window flags the shown page row before the editor's close returns;
+// emptied, the flag goes.
+TEST(QueryWindow, SavedNoteFlagsThePageRow)
+{
+    OnlineWindow w(1, true);
+    w.store(documents(1));
+    w.search(u"word"_s);
+    ASSERT_TRUE(w.waitForLoad());
+    TNotes1 *notes = w.window->notesWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes->editButton()->isEnabled(); }, 5000));
+    for (const bool typed : {true, false}) {
+        notes->editButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notes->editor() != nullptr; }, 5000));
+        if (typed)
+            notes->editor()->textEdit()->insertPlainText(u"See the owner"_s);
+        else
+            notes->editor()->textEdit()->clear();
+        notes->editor()->accept();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notes->editor() == nullptr; }, 5000));
+        EXPECT_EQ(w.window->results().page(0).Note, typed);
+    }
+}
+
 // The notes switches by security level with Show set: levels 1 and 2 show the notes window
 // and may switch it; level 3 keeps it hidden. Edit follows the page results.
 TEST(QueryWindow, NotesWindowByLevel)
@@ -295,7 +320,9 @@ TEST(QueryWindow, NotesWindowByLevel)
         w.store(documents(1));
         w.search(u"word"_s);
         ASSERT_TRUE(w.waitForLoad());
-        EXPECT_TRUE(w.window->notesWindow()->editButton()->isEnabled());
+        // The note is read after the page shows.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return w.window->notesWindow()->editButton()->isEnabled(); }, 5000));
         w.control<QPushButton>("bReset")->click();
         EXPECT_FALSE(w.window->notesWindow()->editButton()->isEnabled());
         notes1->trigger();

@@ -1,0 +1,154 @@
+#include "data/LocalStore.h"
+#include "data/QueryHostObjects.h"
+#include "platform/sql/HostSession.h"
+#include "platform/sql/SqliteConnection.h"
+#include "query/HostQueryBackend.h"
+#include "query/LocalQueryBackend.h"
+#include "query/NoteStore.h"
+#include "tests/host/HostKitSupport.h"
+#include "tests/support/HostFixture.h"
+#include "tests/support/TempHome.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace vellix;
+using namespace vellix::query;
+using namespace vellix::test;
+
+namespace {
+
+const QString kData = u"Cust20109a"_s;
+const QString kImages = u"Cust20109IMGa"_s;
+constexpr int kPage = 17;
+constexpr int kOtherPage = 18;
+
+// The answer of one store call, waited for on this thread.
+template<class T, class Call>
+Result<T> await(Call call)
+{
+    std::optional<Result<T>> answer;
+    call([&](Result<T> r) { answer = std::move(r); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+    return answer.value_or(Result<T>::failure(u"no answer"_s));
+}
+
+StoredNote read(NoteStore &notes, int page)
+{
+    auto r = await<StoredNote>([&](auto done) { notes.read(page, done); });
+    EXPECT_TRUE(r.ok()) << qPrintable(r.text);
+    return r.value;
+}
+
+StoredNote open(NoteStore &notes, int page)
+{
+    auto r = await<StoredNote>([&](auto done) { notes.open(page, done); });
+    EXPECT_TRUE(r.ok()) << qPrintable(r.text);
+    return r.value;
+}
+
+std::optional<NoteSave> save(
+    NoteStore &notes, int page, const QString &readText, const QString &newText)
+{
+    auto r = await<NoteSave>([&](auto done) { notes.save(page, readText, newText, done); });
+    EXPECT_TRUE(r.ok()) << qPrintable(r.text);
+    return r.ok() ? std::optional(r.value) : std::nullopt;
+}
+
+// The same life of a page's note on either store: sessions a and b are two users' windows,
+// rows counts the page's note rows.
+void expectNoteLife(NoteStore &a, NoteStore &b, const std::function<int(int)> &rows)
+{
+    // Another page's note is not this page's.
+    EXPECT_EQ(read(a, kPage), StoredNote {});
+    ASSERT_EQ(rows(kPage), 0);
+
+    // The first edit makes one empty row; a second opening, from anywhere, makes no other.
+    EXPECT_EQ(open(a, kPage), (StoredNote {true, QString()}));
+    EXPECT_EQ(open(b, kPage), (StoredNote {true, QString()}));
+    EXPECT_EQ(rows(kPage), 1);
+
+    // Both read no text; b saves first, so a's save would overwrite what a never saw.
+    EXPECT_EQ(save(b, kPage, QString(), u"{\\rtf1 B's words}"_s), NoteSave::Saved);
+    EXPECT_EQ(save(a, kPage, QString(), u"{\\rtf1 A's words}"_s), NoteSave::Stale);
+    EXPECT_EQ(read(a, kPage).text, u"{\\rtf1 B's words}"_s);
+
+    // The check is exact: another case or trailing blanks are another text.
+    const QString stored = u"{\\rtf1 B's words}"_s;
+    for (const QString &seen : {u"{\\RTF1 B'S WORDS}"_s, stored + u"  "_s}) {
+        SCOPED_TRACE(seen.toStdString());
+        EXPECT_EQ(save(a, kPage, seen, u"x"_s), NoteSave::Stale);
+    }
+    EXPECT_EQ(read(b, kPage).text, stored);
+
+    // Saved over the text it read; then emptied, which leaves the row without text.
+    EXPECT_EQ(save(a, kPage, stored, u"{\\rtf1 Two}"_s), NoteSave::Saved);
+    EXPECT_EQ(read(b, kPage), (StoredNote {true, u"{\\rtf1 Two}"_s}));
+    EXPECT_EQ(save(b, kPage, u"{\\rtf1 Two}"_s, QString()), NoteSave::Saved);
+    EXPECT_EQ(read(a, kPage), (StoredNote {true, QString()}));
+    EXPECT_EQ(rows(kPage), 1);
+    EXPECT_EQ(read(a, kOtherPage).text, u"other page"_s);
+}
+
+class NoteStoresHost : public HostTest
+{
+};
+
+} // namespace
+
+TEST_F(NoteStoresHost, OneRowPerPageAndNoStaleOverwrite)
+{
+    ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), kData, kImages));
+    sql::HostSession data(hostServer(), kData);
+    ASSERT_TRUE(ensureQueryHostObjects(data).ok());
+    ASSERT_TRUE(data.execNonQuery(u"INSERT INTO DocNotes(Id, NoteText) VALUES (?, ?)"_s,
+                        {kOtherPage, u"other page"_s})
+                    .ok());
+    const auto passwords = [] { return QStringList(); };
+    HostQueryBackend a(hostServer(), kData, kImages, passwords);
+    HostQueryBackend b(hostServer(), kData, kImages, passwords);
+    ASSERT_TRUE(a.notes() && b.notes());
+    expectNoteLife(*a.notes(), *b.notes(), [&](int page) {
+        auto n = data.exec(u"SELECT Count(*) AS n FROM DocNotes WHERE Id = ?"_s, {page});
+        EXPECT_TRUE(n.ok());
+        return n.ok() ? n.value.value(0, u"n").toInt() : -1;
+    });
+}
+
+TEST(NoteStoresLocal, OneRowPerPageAndNoStaleOverwrite)
+{
+    TempHome home;
+    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
+    const QString path = QDir(home.path()).filePath(localStoreFileName());
+    sql::SqliteConnection store(u"notes-check"_s);
+    ASSERT_TRUE(store.open(path).ok());
+    {
+        QSqlQuery q = store.query();
+        ASSERT_TRUE(q.prepare(u"INSERT INTO DocNotes(Id, NoteText) VALUES (?, ?)"_s));
+        q.addBindValue(kOtherPage);
+        q.addBindValue(u"other page"_s);
+        ASSERT_TRUE(q.exec());
+    }
+    LocalQueryBackend a(home.path(), false);
+    LocalQueryBackend b(home.path(), false);
+    for (LocalQueryBackend *backend : {&a, &b}) {
+        auto opened
+            = await<None>([&](auto done) { backend->openStore(path, false, std::move(done)); });
+        ASSERT_TRUE(opened.ok()) << qPrintable(opened.text);
+    }
+    ASSERT_TRUE(a.notes() && b.notes());
+    expectNoteLife(*a.notes(), *b.notes(), [&](int page) {
+        QSqlQuery q = store.query();
+        q.prepare(u"SELECT Count(*) FROM DocNotes WHERE Id = ?"_s);
+        q.addBindValue(page);
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    });
+}
