@@ -97,18 +97,9 @@ public:
             : Fetched::success(std::nullopt);
         answer([done, a] { done(a); });
     }
-    void fetchPageArchives(const QList<int> &ids, Done<QHash<int, QByteArray>> done) override
+    void fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done) override
     {
-        fetched << ids;
-        using Fetched = Result<QHash<int, QByteArray>>;
-        QHash<int, QByteArray> found;
-        for (int id : ids) {
-            if (archives.contains(id))
-                found.insert(id, archives.value(id));
-        }
-        Fetched answer
-            = fetchError.isEmpty() ? Fetched::success(found) : Fetched::failure(fetchError);
-        QTimer::singleShot(0, this, [done, answer] { done(answer); });
+        answer([done] { done(Result<QHash<int, QByteArray>>::success({})); });
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "query/LocalQueryBackend.h"
 #include "query/PrintSelected1.h"
 
+#include <QButtonGroup>
 #include <QProcess>
 #include <QSqlQuery>
 
@@ -47,7 +48,12 @@ TEST(PrintSelectedLocal, PagesFromTheStoreAreCachedAndSavedAsOnePdf)
     state.ProgramFolderWritable = true;
     ScriptedPrompter prompter;
     LocalQueryBackend backend(home.path(), true);
+    bool opened = false;
+    backend.openStore(QDir(home.path()).filePath(localStoreFileName()), false,
+        [&](Result<None> result) { opened = result.ok(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 20000));
     const QString cache = home.file(u"QueryCache/Local"_s);
+    ASSERT_TRUE(QDir().mkpath(cache)); // as the login makes it
     const QString pdf = home.file(u"pages.pdf"_s);
     PrintSelected::Dialogs dialogs;
     dialogs.saveFile = [&](QWidget *, const QString &, bool) { return pdf; };
