@@ -4,10 +4,13 @@
 
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace vellix {
+
+namespace ui {
+class RichTextView;
+}
 
 class ExtraUsersController;
 struct ExtraUserRecord;
@@ -27,9 +30,15 @@ public:
     QLineEdit *Name = nullptr;
     QLineEdit *PWord = nullptr;
     QComboBox *SecurityLevel = nullptr;
-    QPlainTextEdit *Note = nullptr;
+    // The note as it will be saved, shown; EditNote opens the editor on it.
+    ui::RichTextView *Note = nullptr;
+    QPushButton *EditNote = nullptr;
     QPushButton *OkButton = nullptr;
     QPushButton *CancelButton = nullptr;
+
+    // Opens the note editor over the dialog (window-modal); its OK with a changed note
+    // replaces the note shown. An unchanged note stays as stored, plain text too.
+    void EditNoteClick();
 
     // True while the host checks and writes.
     bool isSaving() const { return m_saving; }
@@ -45,6 +54,7 @@ private:
     ExtraUsersController &m_controller;
     ExtraUserRecord &m_copy;
     bool m_saving = false;
+    QString m_note;
 };
 
 } // namespace vellix

@@ -9,6 +9,7 @@
 #include "data/TaskWindows.h"
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/RichTextView.h"
 #include "ui/MdiChild.h"
 #include "ui/WindowLook.h"
 
@@ -17,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -82,9 +82,9 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
     QFont bold = NotesHeader->font();
     bold.setBold(true);
     NotesHeader->setFont(bold);
-    NoteView = new QPlainTextEdit(this);
+    NoteView = new ui::RichTextView(this);
     NoteView->setObjectName(u"NoteView"_s);
-    NoteView->setReadOnly(true);
+    NoteView->setAccessibleName(texts::currentUserNotes());
 
     bAdd = ui::makeButton(this, "bAdd", u"&Add"_s, "Add New User");
     bEdit = ui::makeButton(this, "bEdit", u"&Edit"_s, "Edit Current User");
@@ -116,7 +116,12 @@ TExtraUsers::TExtraUsers(Tdm10 &dm10, const LoginState &state, const TaskWindows
     applyRowRule();
 }
 
-TExtraUsers::~TExtraUsers() = default;
+TExtraUsers::~TExtraUsers()
+{
+    // The grid reads the controller, a member that is gone before the child widgets are: a
+    // window destroyed while shown hides them, and the grid would read it then.
+    delete wwDBGrid1;
+}
 
 void TExtraUsers::loadLayout()
 {
@@ -229,7 +234,7 @@ void TExtraUsers::applyRowRule()
     bEdit->setEnabled(enabled);
     bDelete->setEnabled(enabled);
     const ExtraUserRow *row = m_controller.current();
-    NoteView->setPlainText(row ? row->Note : QString());
+    NoteView->setNote(row ? row->Note : QString());
 }
 
 void TExtraUsers::runEditDialog()

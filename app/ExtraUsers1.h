@@ -5,12 +5,15 @@
 #include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
 namespace vellix {
+
+namespace ui {
+class RichTextView;
+}
 
 class ExtraUsersModel;
 class Prompter;
@@ -36,7 +39,7 @@ public:
 
     QTableView *wwDBGrid1 = nullptr;
     QLabel *NotesHeader = nullptr;
-    QPlainTextEdit *NoteView = nullptr;
+    ui::RichTextView *NoteView = nullptr;
     QPushButton *bAdd = nullptr;
     QPushButton *bEdit = nullptr;
     QPushButton *bDelete = nullptr;

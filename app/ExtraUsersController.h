@@ -29,6 +29,9 @@ public:
     // The three levels, 1 to 3, in list order.
     static QStringList levelTexts();
 
+    // Asks the window's questions, the note editor's too.
+    Prompter &prompter() const { return m_prompter; }
+
     // True from a started step until its messages were shown.
     bool isBusy() const { return m_busy; }
 

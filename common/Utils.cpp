@@ -30,10 +30,14 @@ namespace vellix {
 static_assert(std::numeric_limits<long double>::digits == 64, "long double is not x87 extended");
 #endif
 
+long double RoundCentsWhole(long double value)
+{
+    return std::trunc((value + 0.006L) * 100.0L);
+}
+
 double RoundCents(double value)
 {
-    const long double cents = std::trunc((static_cast<long double>(value) + 0.006L) * 100.0L);
-    return static_cast<double>(cents * 0.01L);
+    return static_cast<double>(RoundCentsWhole(value) * 0.01L);
 }
 
 QString PadLeftZeros(const QString &text, int length)

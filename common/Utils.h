@@ -7,6 +7,8 @@ namespace vellix {
 /// Cuts a money value to whole cents after adding 0.006, computed in extended precision so the
 /// figures match the ones customers have always been billed.
 double RoundCents(double value);
+/// The same rule on an extended-precision value, giving the whole number of cents.
+long double RoundCentsWhole(long double value);
 
 /// Puts "0" in front of text until it is length characters long.
 QString PadLeftZeros(const QString &text, int length);

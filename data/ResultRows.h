@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -65,9 +67,9 @@ struct ManifestInProcessRow
     int ManifestNumber = 0;
     int TotalPages = 0;
     bool Color = false;
-    double PriceColor = 0;
-    double PriceBlackWhite = 0;
-    double TotalPrice = 0;
+    Money PriceColor;
+    Money PriceBlackWhite;
+    qint64 TotalPriceCents = 0;
 };
 
 /// A document line of a manifest (`AdoMDetail`), with its calculated number.

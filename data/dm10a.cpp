@@ -1,7 +1,7 @@
 #include "data/dm10a.h"
 
-#include "common/Utils.h"
 #include "data/LoginStatements.h"
+#include "data/Money.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,8 +42,8 @@ void Tdm10::AdoMDetailCalcFields(int headerManifestNumber, ManifestDetailRow &ro
 
 void Tdm10::AdoManInProcessCalcFields(ManifestInProcessRow &row)
 {
-    const double price = row.Color ? row.PriceColor : row.PriceBlackWhite;
-    row.TotalPrice = RoundCents(row.TotalPages * price);
+    row.TotalPriceCents
+        = lineCents(row.TotalPages, row.Color ? row.PriceColor : row.PriceBlackWhite);
 }
 
 } // namespace vellix

@@ -11,6 +11,7 @@
 #include "data/dm10a.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sql/HostSession.h"
+#include "platform/ui/RichTextView.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -295,6 +298,32 @@ TEST(ExtraUsersGui, ActivationHidesThePageNotesWindow)
     TExtraUsers window(dm10, state, windows, prompter);
     window.FormActivate();
     EXPECT_FALSE(notes.isVisible());
+}
+
+TEST(ExtraUsersGui, TheNoteShowsRichTextFormattedAndPlainTextAsItStands)
+{
+    test::TempHome home;
+    Tdm10 dm10;
+    LoginState state;
+    TaskWindows windows;
+    state.ProgramFolder = home.path();
+    ScriptedPrompter prompter;
+    TExtraUsers window(dm10, state, windows, prompter);
+    window.show(); // destroyed while shown: its grid must not outlive what it reads
+    ExtraUserRow rich = user(7, "harborclerk", false);
+    rich.Note = u"{\\rtf1 Keys at {\\b gate 4}\\par}"_s;
+    ExtraUserRow plain = user(8, "dockclerk1", false);
+    plain.Note = u"{\\b} is not rich text"_s;
+    window.controller().setRows({rich, plain}, 7);
+    window.refreshList();
+    EXPECT_EQ(window.NoteView->toPlainText(), u"Keys at gate 4"_s);
+    QTextCursor gate(window.NoteView->document());
+    gate.setPosition(9);
+    EXPECT_TRUE(gate.charFormat().font().bold());
+    EXPECT_FALSE(window.NoteView->accessibleName().isEmpty());
+
+    window.wwDBGrid1->setCurrentIndex(window.wwDBGrid1->model()->index(1, 0));
+    EXPECT_EQ(window.NoteView->toPlainText(), u"{\\b} is not rich text"_s);
 }
 
 } // namespace

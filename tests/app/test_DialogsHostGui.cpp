@@ -7,6 +7,9 @@
 #include "data/LoginState.h"
 #include "data/TaskWindows.h"
 #include "data/dm10a.h"
+#include "platform/rtf/RichText.h"
+#include "platform/ui/RichTextEditor.h"
+#include "platform/ui/RichTextView.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace vellix;
@@ -134,6 +138,23 @@ struct NewUserDialog
     TExtraUserDialog dialog;
 };
 
+// What the additional-users window of one account needs, its host answering within 30 s.
+struct UsersWindowParts
+{
+    UsersWindowParts(qint64 customer, const sql::HostServer &server)
+    {
+        dm10.sessions.setServer(server);
+        state.ProgramFolder = home.path();
+        state.CustomerId = int(customer);
+    }
+
+    test::TempHome home;
+    Tdm10 dm10;
+    LoginState state;
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+};
+
 const QString kTimedOut = sql::hostErrorKindText(sql::HostErrorKind::StatementTimeout);
 
 TEST_F(DialogsHostGui, SignUpKeepsTheWindowTurningAndRefusesASecondSubmitAndClosing)
@@ -214,20 +235,15 @@ TEST_F(DialogsHostGui, UsersWindowListsAndDeletesOnTheWorkerAndCannotCloseMeanwh
     const qint64 customer = addAccount(*master, makeAccount(u"lists@example.com"_s, u"Owner123"_s));
     ASSERT_GT(customer, 0);
     ASSERT_GT(addExtraUser(*master, customer, u"dockclerk1"_s, u"dock1234"_s, 2), 0);
-    test::TempHome home;
-    Tdm10 dm10;
-    dm10.sessions.setServer(serverWithTimeout(30));
-    LoginState state;
-    state.ProgramFolder = home.path();
-    state.CustomerId = int(customer);
-    TaskWindows windows;
-    ScriptedPrompter prompter;
+    UsersWindowParts parts(customer, serverWithTimeout(30));
+    Tdm10 &dm10 = parts.dm10;
+    ScriptedPrompter &prompter = parts.prompter;
 
     HeldTable held(hostServer(), u"ExtraUsers"_s);
     ASSERT_EQ(held.error(), QString());
     const Ticker ticker(held);
     QMdiArea area;
-    auto *window = new TExtraUsers(dm10, state, windows, prompter);
+    auto *window = new TExtraUsers(dm10, parts.state, parts.windows, prompter);
     QMdiSubWindow *frame = area.addSubWindow(window);
     int closed = 0;
     QObject::connect(window, &TExtraUsers::closed, [&] { ++closed; });
@@ -323,6 +339,106 @@ TEST_F(DialogsHostGui, UserSaveTimeOutLeavesTheDialogIdleWithItsValues)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isSaving(); }, kWaitMs));
     EXPECT_TRUE(prompter.shown().isEmpty()) << qPrintable(prompter.texts().join(u'|'));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// One user's note is rich text, another's plain. The window shows the rich one formatted, not
+// its markup; saving the plain one unchanged stores it as it was; an edit of the rich one is
+// stored as rich text with its formats.
+TEST_F(DialogsHostGui, UserNotesInRichTextAndPlainText)
+{
+    const qint64 customer = addAccount(*master, makeAccount(u"notes@example.com"_s, u"Owner123"_s));
+    ASSERT_GT(customer, 0);
+    const qint64 rich = addExtraUser(*master, customer, u"richclerk1"_s, u"rich1234"_s, 2);
+    const qint64 plain = addExtraUser(*master, customer, u"plainclerk"_s, u"plain123"_s, 2);
+    ASSERT_GT(rich, 0);
+    ASSERT_GT(plain, 0);
+    const QString richNote = u"{\\rtf1 Works {\\b nights}\\par}"_s;
+    const QString plainNote = u"{\\b} looks like markup but is plain"_s;
+    const auto setNote = [&](qint64 id, const QString &note) {
+        EXPECT_TRUE(
+            master->exec(u"UPDATE ExtraUsers SET Note=? WHERE ExtraUsersId=?"_s, {note, id}).ok());
+    };
+    setNote(rich, richNote);
+    setNote(plain, plainNote);
+    const auto storedNote = [&](qint64 id) {
+        return rowsOf(master->exec(u"SELECT Note FROM ExtraUsers WHERE ExtraUsersId=?"_s, {id}))
+            .value(0, u"Note")
+            .toString();
+    };
+
+    UsersWindowParts parts(customer, serverWithTimeout(30));
+    Tdm10 &dm10 = parts.dm10;
+    ScriptedPrompter &prompter = parts.prompter;
+    TExtraUsers window(dm10, parts.state, parts.windows, prompter);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.controller().rows().size() == 2 && !window.controller().isBusy(); },
+        kWaitMs));
+    const auto rowOf = [&](qint64 id) {
+        const QList<ExtraUserRow> &rows = window.controller().rows();
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].ExtraUsersId == id)
+                return i;
+        }
+        return -1;
+    };
+    const auto saveDialog = [&](TExtraUserDialog &dialog) {
+        dialog.OkButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isSaving(); }, kWaitMs));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << qPrintable(prompter.texts().join(u'|'));
+        window.refreshList();
+    };
+
+    window.controller().setCurrentRow(rowOf(rich));
+    window.refreshList();
+    EXPECT_EQ(window.NoteView->toPlainText(), u"Works nights"_s);
+    const QTextDocument &shown = *window.NoteView->document();
+    QTextCursor at(const_cast<QTextDocument *>(&shown));
+    at.setPosition(shown.find(u"nights"_s).selectionStart() + 1);
+    EXPECT_TRUE(at.charFormat().font().bold());
+
+    // The plain note saved unchanged, though the editor was opened and closed with OK.
+    window.controller().setCurrentRow(rowOf(plain));
+    ASSERT_TRUE(window.controller().beginEdit());
+    {
+        TExtraUserDialog dialog(window.controller(), dm10.mdExtraUsers, &window);
+        dialog.show();
+        EXPECT_EQ(dialog.Note->toPlainText(), plainNote);
+        dialog.EditNoteClick();
+        auto *editor = dialog.findChild<ui::RichTextEditor *>();
+        ASSERT_NE(editor, nullptr);
+        editor->accept();
+        ASSERT_NO_FATAL_FAILURE(saveDialog(dialog));
+    }
+    EXPECT_EQ(storedNote(plain), plainNote);
+
+    // The rich note edited: a word typed in italics at its end.
+    window.controller().setCurrentRow(rowOf(rich));
+    ASSERT_TRUE(window.controller().beginEdit());
+    {
+        TExtraUserDialog dialog(window.controller(), dm10.mdExtraUsers, &window);
+        dialog.show();
+        dialog.EditNoteClick();
+        auto *editor = dialog.findChild<ui::RichTextEditor *>();
+        ASSERT_NE(editor, nullptr);
+        editor->ItalicAction->trigger();
+        editor->textEdit()->insertPlainText(u" weekends"_s);
+        editor->accept();
+        EXPECT_EQ(dialog.Note->toPlainText(), u"Works nights weekends"_s);
+        ASSERT_NO_FATAL_FAILURE(saveDialog(dialog));
+    }
+    const QString saved = storedNote(rich);
+    ASSERT_TRUE(rtf::isRichText(saved)) << qPrintable(saved);
+    window.controller().setCurrentRow(rowOf(rich));
+    window.refreshList();
+    const QTextDocument &again = *window.NoteView->document();
+    EXPECT_EQ(again.toPlainText(), u"Works nights weekends"_s);
+    QTextCursor word(const_cast<QTextDocument *>(&again));
+    word.setPosition(again.find(u"nights"_s).selectionStart() + 1);
+    EXPECT_TRUE(word.charFormat().font().bold());
+    word.setPosition(again.find(u"weekends"_s).selectionStart() + 1);
+    EXPECT_TRUE(word.charFormat().fontItalic());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << qPrintable(prompter.texts().join(u'|'));
 }
 
 } // namespace

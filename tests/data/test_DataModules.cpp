@@ -173,13 +173,18 @@ TEST(ManifestCalculations, DocNumAndTotalPrice)
     ManifestInProcessRow m;
     m.TotalPages = 250;
     m.Color = true;
-    m.PriceColor = 0.035;
-    m.PriceBlackWhite = 0.01;
+    m.PriceColor = Money::fromTenThousandths(350);
+    m.PriceBlackWhite = Money::fromTenThousandths(100);
     Tdm10::AdoManInProcessCalcFields(m);
-    EXPECT_DOUBLE_EQ(m.TotalPrice, 8.75);
+    EXPECT_EQ(m.TotalPriceCents, 875);
     m.Color = false;
     Tdm10::AdoManInProcessCalcFields(m);
-    EXPECT_DOUBLE_EQ(m.TotalPrice, 2.5);
+    EXPECT_EQ(m.TotalPriceCents, 250);
+    // A double product would have cut this one to 4 cents.
+    m.TotalPages = 4;
+    m.PriceBlackWhite = Money::fromTenThousandths(110);
+    Tdm10::AdoManInProcessCalcFields(m);
+    EXPECT_EQ(m.TotalPriceCents, 5);
 }
 
 TEST(ManifestCalculations, LastEditStampsOnlyRowsBeingEdited)

@@ -1,0 +1,290 @@
+#include "platform/report/ReportCanvas.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::report {
+
+namespace {
+
+constexpr double kCmPerInch = 2.54;
+// Text in a tab stop keeps this far from the stop's edge it is justified to.
+constexpr double kTabInnerMargin = 0.02 * kCmPerInch;
+constexpr double kPenWidth = 0.02;
+
+} // namespace
+
+ReportCanvas::ReportCanvas(
+    QPainter &painter, QPagedPaintDevice &target, QSizeF pageCm, QMarginsF unprintable)
+    : m_painter(painter)
+    , m_device(target)
+    , m_page(pageCm)
+    , m_margins(unprintable + QMarginsF(0.1, 0.1, 0.1, 0.1))
+    , m_unit(target.logicalDpiX() / kCmPerInch)
+    , m_metrics(m_font, &target)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(Qt::black);
+    pen.setWidthF(device(kPenWidth));
+    m_painter.setPen(pen);
+    setFont(u"Arial"_s, 8);
+    home();
+}
+
+ReportCanvas::~ReportCanvas() = default;
+
+bool ReportCanvas::newPage()
+{
+    const bool started = m_device.newPage();
+    m_nextTab = 0;
+    home();
+    return started;
+}
+
+void ReportCanvas::home()
+{
+    m_pos = {m_margins.left(), m_margins.top() + ascent()};
+    m_nextTab = 0;
+}
+
+void ReportCanvas::newLine()
+{
+    m_pos = {m_margins.left(), m_pos.y() + lineHeight()};
+    m_nextTab = 0;
+}
+
+void ReportCanvas::setFont(const QString &family, double points)
+{
+    m_font = QFont(family);
+    m_font.setPointSizeF(points);
+    m_font.setKerning(false);
+    applyFont();
+}
+
+void ReportCanvas::applyFont()
+{
+    m_painter.setFont(m_font);
+    m_metrics = QFontMetricsF(m_font, &m_device);
+}
+
+void ReportCanvas::setBold(bool on)
+{
+    m_font.setBold(on);
+    applyFont();
+}
+
+void ReportCanvas::setItalic(bool on)
+{
+    m_font.setItalic(on);
+    applyFont();
+}
+
+void ReportCanvas::setUnderline(bool on)
+{
+    m_font.setUnderline(on);
+    applyFont();
+}
+
+double ReportCanvas::lineHeight() const
+{
+    return m_metrics.lineSpacing() / m_unit;
+}
+
+double ReportCanvas::ascent() const
+{
+    return m_metrics.ascent() / m_unit;
+}
+
+double ReportCanvas::descent() const
+{
+    return m_metrics.descent() / m_unit;
+}
+
+int ReportCanvas::linesLeft() const
+{
+    const double left = (m_page.height() - m_margins.bottom() - m_pos.y()) / lineHeight();
+    return left > 0 ? int(std::floor(left)) : 0;
+}
+
+double ReportCanvas::textWidth(const QString &text) const
+{
+    return m_metrics.horizontalAdvance(text) / m_unit;
+}
+
+void ReportCanvas::clearTabs()
+{
+    m_tabs.clear();
+    m_nextTab = 0;
+}
+
+void ReportCanvas::addTab(TabStop stop)
+{
+    if (stop.left < 0)
+        stop.left = m_tabs.isEmpty() ? m_margins.left() : m_tabs.last().left + m_tabs.last().width;
+    m_tabs.append(stop);
+}
+
+void ReportCanvas::print(const QString &text)
+{
+    const QStringList pieces = text.split(u'\t');
+    printPiece(pieces.first(), -1);
+    for (qsizetype k = 1; k < pieces.size(); ++k)
+        printPiece(pieces[k], m_nextTab++);
+}
+
+void ReportCanvas::printPiece(const QString &text, int stop)
+{
+    if (stop < 0 || stop >= m_tabs.size()) {
+        // Text before the first tab, or past the last stop, follows on where the line is.
+        if (!text.isEmpty())
+            m_painter.drawText(devicePoint(m_pos.x(), m_pos.y()), text);
+        m_pos.rx() += textWidth(text);
+        return;
+    }
+    const TabStop &tab = m_tabs[stop];
+    const double width = textWidth(text);
+    double at = tab.left + kTabInnerMargin;
+    if (tab.justify == Justify::Right)
+        at = tab.left + tab.width - kTabInnerMargin - width;
+    else if (tab.justify == Justify::Center)
+        at = tab.left + (tab.width - width) / 2;
+    if (!text.isEmpty())
+        m_painter.drawText(devicePoint(at, m_pos.y()), text);
+    if (tab.bottomLine) {
+        const double bottom = m_pos.y() + descent();
+        line(tab.left, bottom, tab.left + tab.width, bottom);
+    }
+    m_pos.rx() = at + width;
+}
+
+void ReportCanvas::printLn(const QString &text)
+{
+    print(text);
+    newLine();
+}
+
+void ReportCanvas::printCenter(const QString &text, double center)
+{
+    const double width = textWidth(text);
+    m_painter.drawText(devicePoint(center - width / 2, m_pos.y()), text);
+    m_pos.rx() = center + width / 2;
+}
+
+void ReportCanvas::printFooter(const QString &text, Justify justify)
+{
+    const double left = m_margins.left();
+    const double right = m_page.width() - m_margins.right();
+    const double width = textWidth(text);
+    double at = left;
+    if (justify == Justify::Right)
+        at = right - width;
+    else if (justify == Justify::Center)
+        at = (left + right - width) / 2;
+    const double baseLine = m_page.height() - m_margins.bottom() - descent();
+    m_painter.drawText(devicePoint(at, baseLine), text);
+}
+
+void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
+{
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized());
+}
+
+void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
+{
+    m_painter.fillRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized(), Qt::black);
+}
+
+void ReportCanvas::line(double x1, double y1, double x2, double y2)
+{
+    m_painter.drawLine(devicePoint(x1, y1), devicePoint(x2, y2));
+}
+
+void ReportCanvas::stretchDraw(const QImage &image, double x1, double y1, double x2, double y2)
+{
+    if (!image.isNull())
+        m_painter.drawImage(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized(), image);
+}
+
+int ReportCanvas::printMemo(const ReportMemo &memo, int first)
+{
+    const auto &lines = memo.m_lines;
+    if (first < 0 || first >= lines.size())
+        return 0;
+    const double top = m_pos.y() - lines[first].ascent / m_unit; // canvas cm of the first top
+    const double bottom = m_page.height() - m_margins.bottom();
+    // A line that does not fit waits for the next page, unless it already starts one.
+    if (top + lines[first].height / m_unit > bottom && top > m_margins.top() + 1e-6)
+        return 0;
+    int last = first;
+    while (last + 1 < lines.size()
+        && top + (lines[last + 1].top + lines[last + 1].height - lines[first].top) / m_unit
+            <= bottom)
+        ++last;
+    const double docTop = lines[first].top;
+    const double docBottom = lines[last].top + lines[last].height;
+    m_painter.save();
+    m_painter.translate(device(memo.left()), device(top) - docTop);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, docTop, device(memo.m_right - memo.m_left) + 1, docBottom - docTop);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_painter.setClipRect(context.clip);
+    memo.m_document->documentLayout()->draw(&m_painter, context);
+    m_painter.restore();
+    m_pos = {m_margins.left(), top + (docBottom - docTop) / m_unit + ascent()};
+    m_nextTab = 0;
+    return last - first + 1;
+}
+
+ReportMemo::ReportMemo(
+    const ReportCanvas &canvas, const QTextDocument &document, double left, double right)
+    : m_document(document.clone())
+    , m_left(left)
+    , m_right(right)
+{
+    layOut(canvas);
+}
+
+ReportMemo::ReportMemo(const ReportCanvas &canvas, const QString &plain, double left, double right)
+    : m_document(std::make_unique<QTextDocument>())
+    , m_left(left)
+    , m_right(right)
+{
+    m_document->setPlainText(plain);
+    layOut(canvas);
+}
+
+ReportMemo::~ReportMemo() = default;
+
+int ReportMemo::lineCount() const
+{
+    return int(m_lines.size());
+}
+
+void ReportMemo::layOut(const ReportCanvas &canvas)
+{
+    // Text without a font of its own takes the canvas's.
+    m_document->setDefaultFont(canvas.font());
+    m_document->setDocumentMargin(0);
+    m_document->documentLayout()->setPaintDevice(&canvas.m_device);
+    m_document->setTextWidth(canvas.device(m_right - m_left));
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        const double blockTop = layout->position().y();
+        for (int k = 0; k < layout->lineCount(); ++k) {
+            const QTextLine line = layout->lineAt(k);
+            m_lines.append({blockTop + line.y(), line.height(), line.ascent()});
+        }
+    }
+}
+
+} // namespace vellix::report
