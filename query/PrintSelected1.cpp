@@ -89,7 +89,7 @@ const PrintVariant &PrintVariant::of(Edition edition)
     static const PrintVariant local {
         u"Vellix by Brackenvale Local File Query - Print/View/Save Selected Images"_s, 0, 50,
         QSize(500, 650), u"Current Drive Is Write-Protected.\nClick OK To Select Drive Files To."_s,
-        true};
+        true, true};
     return edition == Edition::Online ? online : local;
 }
 
@@ -208,6 +208,10 @@ void PrintSelected::buildControls()
         return button;
     };
     bPrint = addButton(u"bPrint"_s, u"&Print"_s, u"Print Images"_s);
+    if (m_variant.hasButton1) {
+        Button1 = addButton(u"Button1"_s, u"Button1"_s, {});
+        connect(Button1, &QPushButton::clicked, this, &PrintSelected::Button1Click);
+    }
     bSave = addButton(u"bSave"_s, u"&Save"_s, u"Save Images to File"_s);
     bCancel = addButton(u"bCancel"_s, u"&Cancel"_s, u"Close Window"_s);
     panel->addStretch();

@@ -31,6 +31,7 @@ struct PrintVariant
     QSize designThumbnail; ///< the base of the zoom
     QString writeProtectedQuestion;
     bool showsEndCode = false; ///< "End Code " before "Image(s) Saved to "
+    bool hasButton1 = false; ///< a button writing "output.pdf" in the program folder
 
     static const PrintVariant &of(Edition edition);
 };
@@ -69,6 +70,8 @@ public:
 
     void bPrintClick();
     void bSaveClick();
+    /// Writes all pages as "output.pdf" in the program folder, replacing it, without asking.
+    void Button1Click();
     /// Draws one page per list row, each inside the printer's margins.
     void paintPages(QPrinter &printer, SizeMode mode = SizeMode::FitPage) const;
     /// The pages were loaded (first showing ended).
@@ -116,6 +119,7 @@ private:
     QSpinBox *seColumns = nullptr;
     QButtonGroup *rg1 = nullptr;
     QPushButton *bPrint = nullptr;
+    QPushButton *Button1 = nullptr;
     QPushButton *bSave = nullptr;
     QPushButton *bCancel = nullptr;
     ui::ThumbnailStrip *ImageEnMView1 = nullptr;

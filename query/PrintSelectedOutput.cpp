@@ -181,6 +181,11 @@ void PrintSelected::bSaveClick()
     m_pages.prompter->information(u"Image(s) Saved to "_s + path);
 }
 
+void PrintSelected::Button1Click()
+{
+    (void)saveTo(QDir(m_pages.state->ProgramFolder).filePath(u"output.pdf"_s), true);
+}
+
 bool PrintSelected::saveTo(const QString &path, bool pdf)
 {
     QList<QByteArray> pages;

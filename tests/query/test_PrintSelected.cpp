@@ -42,6 +42,13 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+int pdfPages(const QString &path)
+{
+    const auto match
+        = QRegularExpression(u"Pages:\\s+(\\d+)\\n"_s).match(run(u"pdfinfo"_s, {path}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
 // A selected-page list on a FakeBackend, and the window over it with scripted dialogs.
 struct PrintFixture
 {
@@ -191,9 +198,19 @@ TEST(PrintSelected, SavesAllPagesInListOrderAsTiffOrPdf)
         expected << u"Image(s) Saved to "_s + path;
         EXPECT_EQ(f.prompter.texts().mid(0, expected.size()), expected);
 
+        // The local window's Button1 writes output.pdf in the program folder without asking.
+        auto *button1 = f.control<QPushButton>(u"Button1"_s);
+        EXPECT_EQ(button1 != nullptr, c.edition == Edition::Local);
+        const QString output = f.home.file(u"output.pdf"_s);
+        if (button1) {
+            f.prompter.reset();
+            button1->click();
+            EXPECT_TRUE(f.prompter.shown().isEmpty());
+            EXPECT_EQ(pdfPages(output), 3);
+        }
+
         if (c.pdf) {
-            EXPECT_TRUE(
-                run(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+3\\n"_s)));
+            EXPECT_EQ(pdfPages(path), 3);
             const QString images = run(u"pdfimages"_s, {u"-list"_s, path});
             EXPECT_EQ(images.count(QRegularExpression(u"gray +1 +1 +ccitt"_s)), 2)
                 << images.toStdString();
@@ -210,27 +227,29 @@ TEST(PrintSelected, SavesAllPagesInListOrderAsTiffOrPdf)
 
 TEST(PrintSelected, AFailingSaveIsReportedAndLeavesNoFile)
 {
-    PrintFixture f;
-    f.addRow(1, pageArchive(u"D1"_s));
-    f.addRow(2, {}); // unreadable: the whole file is refused
-    f.open();
-    const QString path = f.home.file(u"out.tif"_s);
-    f.picks = {path};
-    f.control<QPushButton>(u"bSave"_s)->click();
-    EXPECT_FALSE(QFile::exists(path));
-    ASSERT_EQ(f.prompter.shown().size(), 1);
-    EXPECT_EQ(f.prompter.shown().at(0).kind, PromptKind::Warning);
-    EXPECT_TRUE(f.prompter.shown().at(0).text.startsWith(u"Page 2 "_s));
-
-    PrintFixture g;
-    g.addRow(1, pageArchive(u"D1"_s));
-    g.open();
-    const QString nowhere = g.home.file(u"missing/folder/out.pdf"_s);
-    g.picks = {nowhere};
-    g.control<QPushButton>(u"bSave"_s)->click();
-    EXPECT_FALSE(QFile::exists(nowhere));
-    ASSERT_EQ(g.prompter.shown().size(), 1);
-    EXPECT_EQ(g.prompter.shown().at(0).kind, PromptKind::Warning);
+    struct Case
+    {
+        bool unreadablePage; // the whole file is refused
+        QString file;
+        QString textStart;
+    };
+    const QList<Case> cases {
+        {true, u"out.tif"_s, u"Page 2 "_s}, {false, u"missing/folder/out.pdf"_s, QString()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        PrintFixture f;
+        f.addRow(1, pageArchive(u"D1"_s));
+        if (c.unreadablePage)
+            f.addRow(2, {});
+        f.open();
+        const QString path = f.home.file(c.file);
+        f.picks = {path};
+        f.control<QPushButton>(u"bSave"_s)->click();
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(f.prompter.shown().size(), 1);
+        EXPECT_EQ(f.prompter.shown().at(0).kind, PromptKind::Warning);
+        EXPECT_TRUE(f.prompter.shown().at(0).text.startsWith(c.textStart));
+    }
 }
 
 TEST(PrintSelected, AFolderPickedOnAReadOnlyProgramDriveIsRememberedForLaterSaves)
@@ -296,7 +315,7 @@ TEST(PrintSelected, PrintsOnePagePerRowInsideTheMargins)
     };
     f.control<QPushButton>(u"bPrint"_s)->click();
     ASSERT_TRUE(previewed);
-    EXPECT_TRUE(run(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+3\\n"_s)));
+    EXPECT_EQ(pdfPages(pdf), 3);
 
     // Page 1 drawn, inside a white band of 0.4 cm (at 100 dpi about 15 pixels).
     run(u"pdftoppm"_s,
