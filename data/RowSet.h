@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RowCursor.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -36,7 +38,7 @@ public:
         m_state = State::Inactive;
         m_editBackup.reset();
         m_current = -1;
-        m_eof = true;
+        m_ends.closed();
     }
 
     bool isOpen() const { return m_state != State::Inactive; }
@@ -66,24 +68,27 @@ public:
     }
     bool controlsDisabled() const { return m_controlsDisabled > 0; }
 
-    bool first() { return moveTo(nextShown(0)); }
-    bool last() { return moveTo(priorShown(static_cast<int>(m_rows.size()) - 1)); }
-    bool next()
+    bool first()
     {
-        const int n = nextShown(m_current + 1);
-        if (n < 0) {
-            m_eof = true;
-            return false;
-        }
-        return moveTo(n);
+        const bool found = moveTo(nextShown(0));
+        m_ends.movedFirst(!found);
+        return found;
     }
-    bool prior()
+    bool last()
     {
-        const int p = priorShown(m_current - 1);
-        return p >= 0 && moveTo(p);
+        const bool found = moveTo(priorShown(static_cast<int>(m_rows.size()) - 1));
+        m_ends.movedLast(!found);
+        return found;
     }
-    /// True when the set is empty (as shown) or a next() ran past the last shown row.
-    bool eof() const { return m_eof; }
+    /// False at the last shown row, which stays current.
+    bool next() { return step(nextShown(m_current + 1), true); }
+    /// False at the first shown row, which stays current.
+    bool prior() { return step(priorShown(m_current - 1), false); }
+    /// At the end: the set is empty (as shown), last() ran or a next() was refused.
+    bool eof() const { return m_ends.atEnd(); }
+    /// At the beginning: the set is empty (as shown), was just opened, first() ran or a prior()
+    /// was refused.
+    bool bof() const { return m_ends.atBeginning(); }
     bool isEmpty() const { return shownCount() == 0; }
 
     int shownCount() const
@@ -200,12 +205,26 @@ private:
         }
         return -1;
     }
+    bool step(int index, bool forward)
+    {
+        const bool refused = index < 0;
+        if (!refused)
+            moveTo(index);
+        m_ends.stepped(forward, refused);
+        if (isEmpty())
+            m_ends.closed();
+        return !refused;
+    }
     bool moveTo(int index)
     {
-        /// Leaving a row in edit posts it, as a grid does.
+        // Leaving a row in edit posts it, as a grid does.
         if (isEditing() && index != m_current)
             post();
-        m_eof = index < 0;
+        // Staying on the current row is no move.
+        if (index != m_current)
+            m_ends.moved();
+        if (index < 0)
+            m_ends.closed();
         const bool moved = index != m_current;
         m_current = index;
         if (moved)
@@ -227,7 +246,7 @@ private:
     int m_current = -1;
     int m_controlsDisabled = 0;
     bool m_filtered = false;
-    bool m_eof = true;
+    EndFlags m_ends;
 };
 
 } // namespace vellix

@@ -156,6 +156,12 @@ QVariant ResultGridModel::data(const QModelIndex &index, int role) const
                                                   : m_results.page(index.row()).Selected;
         return on ? Qt::Checked : Qt::Unchecked;
     }
+    if (role == Qt::BackgroundRole && m_noteColouring && m_kind == Kind::Pages
+        && m_results.page(index.row()).Note) {
+        const QString name = field(index.column());
+        if (name == u"PageNumber"_s || name == u"TiffName"_s)
+            return QColor(192, 192, 192);
+    }
     if (role == Qt::BackgroundRole && index.row() % 2 == 1)
         return frame::alternateRowColour();
     if (role == Qt::DisplayRole && !select)

@@ -72,6 +72,8 @@ public:
     QString field(int column) const { return QString::fromLatin1(m_columns[column].field); }
     /// The shown rows changed as a whole.
     void reload();
+    /// Pages with a note show their page number and image name on silver (the online grid).
+    void setNoteColouring(bool on) { m_noteColouring = on; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -90,6 +92,7 @@ private:
     Kind m_kind;
     QueryResults &m_results;
     std::span<const frame::GridColumn> m_columns;
+    bool m_noteColouring = false;
 };
 
 } // namespace vellix::query

@@ -21,6 +21,20 @@ inline QString offLineQuery(const QString &offlineFileStatus)
     return u"OffLine Query: "_s + offlineFileStatus;
 }
 
+// Page navigation
+inline QString firstDocumentShown()
+{
+    return u"First Document is Shown.."_s;
+}
+inline QString lastDocumentShown()
+{
+    return u"Last Document is Shown.."_s;
+}
+inline QString noImagesToView()
+{
+    return u"No Images to View..."_s;
+}
+
 // Page loading
 inline QString imageNotFound()
 {

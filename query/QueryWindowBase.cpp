@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -137,6 +136,7 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &QueryWindowBase::Timer1Timer);
     connect(&Timer2, &QTimer::timeout, this, &QueryWindowBase::Timer2Timer);
     buildFrame();
+    setUpViewer();
 }
 
 QueryWindowBase::~QueryWindowBase()
@@ -201,8 +201,7 @@ void QueryWindowBase::buildFrame()
         ImageEnView2->clear();
         ImageEnView2->setImage(ImageEnView1->image());
         ImageEnView2->fitWidth();
-        const QSignalBlocker block(seZoom2);
-        seZoom2->setValue(int(ImageEnView2->zoom()));
+        showZoom(2, int(ImageEnView2->zoom()));
         if (cbNotes2)
             cbNotes2->setChecked(Notes1->isChecked());
     });
@@ -212,8 +211,6 @@ void QueryWindowBase::buildFrame()
         if (index == 0 && m_edition == Edition::Online)
             wwDBGrid2RowChanged();
     });
-    auto *textKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this);
-    connect(textKey, &QShortcut::activated, this, &QueryWindowBase::sbTextClick);
 
     AdvPopupMenu2 = new QMenu(this);
     AdvPopupMenu2->setObjectName(u"AdvPopupMenu2"_s);
@@ -338,62 +335,6 @@ QWidget *QueryWindowBase::buildSearchInfo()
     return page;
 }
 
-QWidget *QueryWindowBase::buildNavPanel(int tab)
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(tab == 1 ? u"navPanel1"_s : u"navPanel2"_s);
-    panel->setMinimumWidth(frame::NavigationPanelMinimum);
-    ui::paintBackground(panel, frame::panelColour(), Qt::black);
-    auto *layout = new QVBoxLayout(panel);
-    const char *names1[4] = {"lDocumentNum", "lPageNum", "lFileName", "lDocumentName"};
-    const char *names2[4] = {"lDocumentNum2", "lPageNum2", "lFileName2", "lDocumentName2"};
-    for (int i = 0; i < 4; ++i) {
-        QLabel *label = makeLabel(panel, tab == 1 ? names1[i] : names2[i]);
-        label->hide();
-        pageLabels[(tab - 1) * 4 + i] = label;
-        layout->addWidget(label);
-    }
-    auto *zoom = new QDoubleSpinBox(panel);
-    zoom->setObjectName(tab == 1 ? u"seZoom"_s : u"seZoom2"_s);
-    zoom->setAccessibleName(u"Zoom"_s);
-    zoom->setRange(1, 5000);
-    zoom->setDecimals(0);
-    layout->addWidget(zoom);
-    connect(zoom, &QDoubleSpinBox::valueChanged, this,
-        [this, tab](double value) { (tab == 1 ? ImageEnView1 : ImageEnView2)->setZoom(value); });
-    auto *text = ui::makeButton(panel, tab == 1 ? "sbText" : "sbText2", u"OCR &Text"_s,
-        "View OCR Text For Current Page (Ctrl End)");
-    text->setAccessibleName(u"OCR Text"_s);
-    connect(text, &QPushButton::clicked, this, &QueryWindowBase::sbTextClick);
-    layout->addWidget(text);
-    if (tab == 1) {
-        seZoom = zoom;
-        navPanel1 = panel;
-        lFeedBack = makeLabel(panel, "lFeedBack");
-        ui::paintBackground(lFeedBack, Qt::red, Qt::white);
-        ui::makeBold(lFeedBack);
-        lFeedBack->hide();
-        layout->addStretch();
-        layout->addWidget(lFeedBack);
-    } else {
-        seZoom2 = zoom;
-        navPanel2 = panel;
-        if (m_edition == Edition::Online) {
-            cbNotes2 = new QCheckBox(u"Notes"_s, panel);
-            cbNotes2->setObjectName(u"cbNotes2"_s);
-            cbNotes2->setToolTip(u"Show Notes Window"_s);
-            cbNotes2->setAccessibleName(u"Notes"_s);
-            connect(cbNotes2, &QCheckBox::clicked, this, [this](bool on) {
-                Notes1->setChecked(on);
-                Notes1Click();
-            });
-            layout->addWidget(cbNotes2);
-        }
-        layout->addStretch();
-    }
-    return panel;
-}
-
 void QueryWindowBase::FormCreate()
 {
     ui::scaleFont(this, m_state.ScalePercent);
@@ -438,8 +379,7 @@ void QueryWindowBase::applySettings()
 {
     PTSplitter1->setProportion(m_read.pane1);
     PTSplitter3->setProportion(m_read.pane3);
-    const QSignalBlocker block(seZoom);
-    seZoom->setValue(m_read.imageZoom);
+    showZoom(1, m_read.imageZoom);
     AdvPageControl1->setCurrentIndex(0);
     AdvPageControl1->setTabEnabled(1, ThumbNails1->isChecked());
 }

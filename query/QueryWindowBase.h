@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/RowCursor.h"
 #include "data/SearchCriteria.h"
 #include "query/LookupCascade.h"
 #include "query/OutputWindows.h"
@@ -29,6 +30,8 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QToolButton;
+class QKeyEvent;
 
 namespace vellix {
 class Prompter;
@@ -105,6 +108,27 @@ public:
     // (end thumbnail strip)
 
     // Viewer controls: public
+    void sbFirstClick();
+    void sbPriorClick();
+    void sbNextClick();
+    void sbLastClick();
+    /// Moves through the pages and documents: 1 first, 2 prior, 3 next, 4 last.
+    void ViewWhat(int kind);
+    void sbZoomInClick();
+    void sbZoomOutClick();
+    void sbFitWidthClick();
+    void sbRotateRightClick();
+    void sbRotateLeftClick();
+    void seZoomChange(double value);
+    void seZoom2Change(double value);
+    /// A key released in the window or any of its controls; true when it ran a command.
+    bool FormKeyUp(QWidget *receiver, QKeyEvent *event);
+    /// The document and page results as navigation sees them, with their end flags.
+    const RowCursor &documentCursor() const { return m_docCursor; }
+    const RowCursor &pageCursor() const { return m_pageCursor; }
+    bool keepsLastPage() const { return m_keepLastPage; }
+    bool pageTimerRunning() const { return Timer1.isActive(); }
+    bool documentTimerRunning() const { return Timer2.isActive(); }
     // (end viewer controls)
 
     // Selected pages: public
@@ -245,6 +269,31 @@ protected:
     // (end thumbnail strip)
 
     // Viewer controls: protected
+    /// The navigation panel's speed buttons of one tab; eMail only on "Search".
+    struct NavButtons
+    {
+        QToolButton *zoomIn = nullptr;
+        QToolButton *zoomOut = nullptr;
+        QToolButton *fitWidth = nullptr;
+        QToolButton *first = nullptr;
+        QToolButton *prior = nullptr;
+        QToolButton *next = nullptr;
+        QToolButton *last = nullptr;
+        QToolButton *text = nullptr;
+        QToolButton *rotateRight = nullptr;
+        QToolButton *rotateLeft = nullptr;
+        QToolButton *print = nullptr;
+        QToolButton *eMail = nullptr;
+    };
+    NavButtons m_nav[2];
+    RowCursor m_docCursor;
+    RowCursor m_pageCursor;
+    bool m_navMoving = false; ///< navigation sets the grids' rows from the cursors
+    /// Writes a zoom into a tab's box (1 "Search", 2 "Full Page") without its change handler,
+    /// limited to the box's range.
+    void showZoom(int tab, double percent);
+    /// Sets up the wheel, shadows, zoom events, cursors and keys once the frame stands.
+    void setUpViewer();
     // (end viewer controls)
 
     // Selected pages: protected
@@ -289,6 +338,13 @@ private:
     // (end thumbnail strip)
 
     // Viewer controls: private
+    void addNavButtons(QWidget *panel, int tab);
+    int activeTab() const;
+    void navigate(int kind);
+    void showCursorRows();
+    void followGridRow(RowCursor &cursor, int row);
+    void stepZoom(double by);
+    QToolButton *buttonForKey(const QKeyEvent &event) const;
     // (end viewer controls)
 
     // Selected pages: private

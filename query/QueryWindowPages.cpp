@@ -116,11 +116,7 @@ void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
     if (full)
         ImageEnView2->setImage(image);
     view->fitWidth();
-    {
-        QDoubleSpinBox *zoom = full ? seZoom2 : seZoom;
-        const QSignalBlocker block(zoom);
-        zoom->setValue(qRound(view->zoom()));
-    }
+    showZoom(full ? 2 : 1, qRound(view->zoom()));
     view->scrollToTopLeft();
     markSearchWords();
     ImageEnView2->setImage(ImageEnView1->image());

@@ -1,5 +1,6 @@
 #include "query/QueryWindowBase.h"
 
+#include "data/LoginState.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
 #include "query/LookupFill.h"
@@ -198,7 +199,7 @@ void QueryWindowBase::wwDBGrid1RowChanged()
 
 void QueryWindowBase::wwDBGrid2RowChanged()
 {
-    if (!m_handlersAttached || !m_results.isOpen())
+    if (!m_handlersAttached || !m_results.isOpen() || m_state.SelectionUpdating)
         return;
     if (!Timer1.isActive())
         Timer1.start();

@@ -18,6 +18,7 @@ namespace {
 constexpr int kWheelStep = 120; // eighths of a degree in one notch of a wheel
 // Scroll ranges are whole pixels; a fitted page may come out a hair wider than the view.
 constexpr double kScrollSlack = 0.01;
+constexpr int kShadowOffset = 5;
 
 // A part of a black-and-white page in 32-bit colour, eight pixels a byte through a table:
 // QImage::copy() and convertToFormat() take a 1-bit page pixel by pixel, several times slower.
@@ -210,6 +211,12 @@ void PageView::setSmoothScaling(bool smooth)
     viewport()->update();
 }
 
+void PageView::setPageShadow(bool on)
+{
+    m_shadow = on;
+    viewport()->update();
+}
+
 void PageView::clearSelection()
 {
     if (m_selection.isEmpty())
@@ -352,10 +359,33 @@ void PageView::wheelEvent(QWheelEvent *event)
         return;
     m_wheelRest -= steps * kWheelStep;
     if (m_wheel.scrollMode || (m_wheel.shiftScrolls && shift)) {
+        wheelScroll(steps, event->modifiers().testFlag(Qt::ControlModifier));
+        return;
+    }
+    if (!m_wheel.inPercent) {
+        zoomByView(m_zoom + steps * m_wheel.zoomStep, event->position());
+        return;
+    }
+    double zoom = m_zoom;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        const double change = std::max(1.0, zoom * m_wheel.zoomStep / 100);
+        zoom = std::clamp(zoom + (steps > 0 ? change : -change), m_minZoom, m_maxZoom);
+    }
+    zoomByView(zoom, event->position());
+}
+
+void PageView::wheelScroll(int steps, bool ctrl)
+{
+    if (!m_wheel.inPercent) {
         setScrollPosition(m_scroll - QPointF(0, steps * m_wheel.scrollStep));
         return;
     }
-    zoomByView(m_zoom + steps * m_wheel.zoomStep, event->position());
+    const QPointF most = maxScroll();
+    const bool sideways = ctrl || (most.y() <= 0 && most.x() > 0);
+    const QSize room = viewport()->size();
+    const double share = steps * m_wheel.scrollStep / 100.0;
+    setScrollPosition(m_scroll
+        - (sideways ? QPointF(share * room.width(), 0) : QPointF(0, share * room.height())));
 }
 
 void PageView::mousePressEvent(QMouseEvent *event)
@@ -505,6 +535,10 @@ void PageView::paintPage(QPainter &painter)
 {
     const QTransform toView = pageTransform();
     const QRectF onView = toView.mapRect(QRectF(m_image.rect()));
+    if (m_shadow) {
+        painter.fillRect(
+            onView.translated(kShadowOffset, kShadowOffset).toAlignedRect(), QColor(0, 0, 0, 96));
+    }
     const QRectF visible = onView & QRectF(viewport()->rect());
     if (visible.isEmpty())
         return;

@@ -29,13 +29,17 @@ public:
         Zoom, ///< a click zooms in, a click with Shift zooms out, centred on the click
     };
 
-    /// What a step of the mouse wheel does. Steps are fixed amounts, not shares of the zoom.
+    /// What a step of the mouse wheel does. Steps are fixed amounts unless inPercent is set.
     struct WheelPolicy
     {
         double zoomStep = 2; ///< percentage points per step, centred on the mouse
         int scrollStep = 10; ///< pixels per step, vertically
         bool shiftScrolls = true; ///< with Shift held a step scrolls instead of zooming
         bool scrollMode = false; ///< every step scrolls
+        /// Steps are shares: a zoom step changes the zoom by zoomStep percent of itself (at
+        /// least one point); a scroll step moves by scrollStep percent of the view's size,
+        /// sideways when Ctrl is held or the page can only scroll sideways.
+        bool inPercent = false;
     };
 
     /// Paints over the page; the painter maps page pixels to the view (zoom, scroll, turns).
@@ -88,6 +92,9 @@ public:
     /// Smooth (filtered) scaling; on by default.
     void setSmoothScaling(bool smooth);
     bool smoothScaling() const { return m_smooth; }
+    /// A shadow below and right of the page; off by default.
+    void setPageShadow(bool on);
+    bool pageShadow() const { return m_shadow; }
 
     /// The selection in page pixels; empty when there is none.
     QRectF selection() const { return m_selection; }
@@ -125,6 +132,7 @@ private:
     QPointF maxScroll() const;
     void applyZoom(double percent, const QPointF &anchor);
     void zoomByView(double percent, const QPointF &anchor);
+    void wheelScroll(int steps, bool ctrl);
     void fitTo(bool wholePage);
     void clampScroll();
     void updateScrollBars();
@@ -143,6 +151,7 @@ private:
     QCursor m_cursor;
     double m_clickZoom = 1.25;
     bool m_smooth = true;
+    bool m_shadow = false;
     Overlay m_overlay;
     QRectF m_selection;
     Drag m_drag = Drag::None;

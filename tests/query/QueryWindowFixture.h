@@ -9,6 +9,7 @@
 #include "platform/scankit/TiffWriter.h"
 #include "platform/ui/PageView.h"
 #include "query/Query1.h"
+#include "query/Query2.h"
 #include "tests/support/RecordingStatusBar.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
@@ -177,6 +178,31 @@ struct OnlineWindow : FakeStoreParts
     // Types the words, presses Search and waits for the search's end.
     void search(const QString &words) { searchFor(*window, words); }
     bool waitForLoad() { return waitForPage(*window); }
+};
+
+// The local window on a FakeBackend in the local edition, shown offscreen, its lists filled.
+struct LocalWindow : FakeStoreParts
+{
+    std::unique_ptr<TQuery2> window;
+
+    LocalWindow()
+    {
+        state.ProgramFolder = home.path();
+        state.ProgramFolderWritable = true;
+        state.LocalEdition = true;
+        state.LocalDbPath = home.file(u"Databases/Vellix"_s);
+        window = std::make_unique<TQuery2>(deps(), nullptr, TQuery2::FileChooser {});
+        window->FormCreate();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }));
+    }
+    ~LocalWindow() { window.reset(); }
+
+    QTableView *documentsGrid() const { return window->findChild<QTableView *>(u"wwDBGrid1"_s); }
+    QTableView *pagesGrid() const { return window->findChild<QTableView *>(u"wwDBGrid2"_s); }
+    void store(const QList<DocumentRow> &documents) { storeDocuments(*backend, documents); }
+    void search(const QString &words) { searchFor(*window, words); }
 };
 
 } // namespace vellix::query::test

@@ -18,31 +18,6 @@ using namespace vellix::query::test;
 
 namespace {
 
-// The local window on a FakeBackend in the local edition, shown offscreen, its lists filled.
-struct LocalWindow : FakeStoreParts
-{
-    std::unique_ptr<TQuery2> window;
-
-    LocalWindow()
-    {
-        state.ProgramFolder = home.path();
-        state.ProgramFolderWritable = true;
-        state.LocalEdition = true;
-        state.LocalDbPath = home.file(u"Databases/Vellix"_s);
-        window = std::make_unique<TQuery2>(deps(), nullptr, TQuery2::FileChooser {});
-        window->FormCreate();
-        window->show();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return window->findChild<QComboBox *>(u"lcDrawer"_s)->count() > 1; }));
-    }
-    ~LocalWindow() { window.reset(); }
-
-    QTableView *documentsGrid() const { return window->findChild<QTableView *>(u"wwDBGrid1"_s); }
-    QTableView *pagesGrid() const { return window->findChild<QTableView *>(u"wwDBGrid2"_s); }
-    void store(const QList<DocumentRow> &documents) { storeDocuments(*backend, documents); }
-    void search(const QString &words) { searchFor(*window, words); }
-};
-
 // An output window for one test: records the list each opening was given, runs `body` while
 // it is open, and closes the list as the real windows do.
 class OutputStub

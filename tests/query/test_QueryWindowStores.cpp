@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,60 @@ QStringList shownDocuments(const QueryWindowBase &window)
         keys << window.results().document(r).DocumentNumber;
     keys.sort();
     return keys;
+}
+
+// The Next command walks every page of the found documents in the grid's order, each loaded
+// from the store; online, the pages with a note row show their page number on silver.
+void walkWithNext(QueryWindowBase &window, ScriptedPrompter &prompter, bool online)
+{
+    QMap<QString, const CorpusDocument *> byKey;
+    for (const CorpusDocument &d : corpus())
+        byKey[d.key()] = &d;
+    QStringList expected;
+    for (int r = 0; r < window.results().shownDocuments().size(); ++r) {
+        const QString key = window.results().document(r).DocumentNumber;
+        ASSERT_TRUE(byKey.contains(key)) << qPrintable(key);
+        QList<int> numbers;
+        for (const CorpusPage &p : byKey[key]->pages)
+            numbers << p.pageNumber;
+        std::sort(numbers.begin(), numbers.end());
+        for (int n : numbers)
+            expected << key + u'/' + QString::number(n);
+    }
+    const auto shown = [&] {
+        return window.findChild<QLabel *>(u"lDocumentNum"_s)->text() + u'/'
+            + window.findChild<QLabel *>(u"lPageNum"_s)->text();
+    };
+    auto *pages = window.findChild<QTableView *>(u"wwDBGrid2"_s);
+    int silver = 0;
+    QStringList walked {shown()};
+    while (walked.size() < expected.size()) {
+        window.findChild<QToolButton *>(u"sbNext"_s)->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !window.isBusy() && !window.pageTimerRunning()
+                    && !window.documentTimerRunning();
+            },
+            20000));
+        walked << shown();
+        const QString shownKey = window.findChild<QLabel *>(u"lDocumentNum"_s)->text();
+        ASSERT_TRUE(byKey.contains(shownKey)) << qPrintable(shownKey);
+        const CorpusDocument &d = *byKey[shownKey];
+        for (int r = 0; r < pages->model()->rowCount(); ++r) {
+            const QModelIndex number = pages->model()->index(r, 1);
+            const int pageNumber = number.data().toInt();
+            const auto page = std::find_if(d.pages.begin(), d.pages.end(),
+                [&](const CorpusPage &p) { return p.pageNumber == pageNumber; });
+            ASSERT_NE(page, d.pages.end());
+            const bool onSilver
+                = number.data(Qt::BackgroundRole).value<QColor>() == QColor(192, 192, 192);
+            EXPECT_EQ(onSilver, online && !page->note.isNull()) << qPrintable(walked.last());
+            silver += onSilver;
+        }
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(silver > 0, online);
 }
 
 // Chooses the first document's drawer, searches and waits for the first page. The online grids
@@ -159,6 +214,7 @@ TEST_F(QueryWindowHost, SearchAndPageLoadEndToEnd)
     if (const QString shot = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOT"); !shot.isEmpty()) {
         EXPECT_TRUE(w.window->grab().save(shot, "PNG"));
     }
+    ASSERT_NO_FATAL_FAILURE(walkWithNext(*w.window, w.prompter, true));
 }
 
 // A catalog made before the online window existed lacks its objects: the window makes them on
@@ -232,6 +288,7 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     window.FormCreate();
     window.show();
     ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
+    ASSERT_NO_FATAL_FAILURE(walkWithNext(window, prompter, false));
     EXPECT_EQ(window.customerNumber(), u"20091"_s);
     // A local lookup keeps its value against Delete and Backspace.
     auto *drawer = window.findChild<QComboBox *>(u"lcDrawer"_s);

@@ -111,6 +111,55 @@ TEST_F(PageViewTest, WheelZoomsAboutTheMouseOrScrollsByFixedSteps)
     }
 }
 
+// Steps as shares: a zoom step is a share of the zoom (at least a point), a scroll step a share
+// of the view, sideways with Ctrl or when the page only scrolls sideways.
+TEST_F(PageViewTest, WheelStepsInPercent)
+{
+    struct Case
+    {
+        const char *name;
+        bool widePage; // 4000 x 100: scrolls only sideways
+        double zoomBefore;
+        int step;
+        Qt::KeyboardModifiers modifiers;
+        int delta;
+        double zoom;
+        QPointF scrolled; // shares of the view's width and height
+    };
+    const Case cases[] = {
+        {"one step in", false, 400, 15, {}, 120, 460, {}},
+        {"two steps out", false, 400, 15, {}, -240, 289, {}},
+        {"at least a point", false, 4, 15, {}, 120, 5, {}},
+        {"shift scrolls down", false, 400, 15, Qt::ShiftModifier, -120, 400, {0, 0.15}},
+        {"ctrl scrolls sideways", false, 400, 8, Qt::ShiftModifier | Qt::ControlModifier, -240, 400,
+            {0.16, 0}},
+        {"a wide page scrolls sideways", true, 100, 15, Qt::ShiftModifier, -120, 100, {0.15, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage wide(4000, 100, QImage::Format_Grayscale8);
+        wide.fill(Qt::white);
+        view->setImage(c.widePage ? wide : letterPage());
+        view->setZoom(c.zoomBefore);
+        view->setScrollPosition({100, 100});
+        QCoreApplication::processEvents();
+        PageView::WheelPolicy policy;
+        policy.zoomStep = c.step;
+        policy.scrollStep = c.step;
+        policy.inPercent = true;
+        view->setWheelPolicy(policy);
+        const QPointF before = view->scrollPosition();
+        const QSize room = view->viewport()->size();
+        wheel({200, 150}, c.delta, c.modifiers);
+        EXPECT_NEAR(view->zoom(), c.zoom, 1e-9);
+        if (c.zoom == c.zoomBefore) {
+            const QPointF moved = view->scrollPosition() - before;
+            EXPECT_NEAR(moved.x(), c.scrolled.x() * room.width(), 1e-6);
+            EXPECT_NEAR(moved.y(), c.scrolled.y() * room.height(), 1e-6);
+        }
+    }
+}
+
 TEST_F(PageViewTest, CallersZoomQuietlyAndFitsAreReported)
 {
     QSignalSpy zoomed(view.get(), &PageView::zoomedByView);
@@ -259,6 +308,25 @@ TEST_F(PageViewTest, OverlayPaintsInPagePixels)
     const QPointF at = view->toViewport({105, 55});
     ASSERT_TRUE(view->viewport()->rect().contains(at.toPoint()));
     EXPECT_EQ(shownAt(int(at.x()), int(at.y())), qRgb(255, 0, 0));
+}
+
+// The shadow lies below and right of a page smaller than the view, darker than the view's
+// background; without it the background shows there.
+TEST_F(PageViewTest, PageShadow)
+{
+    view->setZoom(10); // 170 x 220 in the middle of 400 x 300
+    for (const bool shadow : {false, true}) {
+        SCOPED_TRACE(shadow);
+        view->setPageShadow(shadow);
+        QCoreApplication::processEvents();
+        const QPointF corner = view->toViewport({1700, 2200});
+        const QRgb background = shownAt(2, 2);
+        const QRgb below = shownAt(int(corner.x()) + 2, int(corner.y()) + 2);
+        if (shadow)
+            EXPECT_LT(qGray(below), qGray(background));
+        else
+            EXPECT_EQ(below, background);
+    }
 }
 
 TEST_F(PageViewTest, MouseActionsScrollZoomAndSelect)
