@@ -71,4 +71,21 @@ bool writePlainG4Tiff(const QByteArray &path, const std::vector<unsigned char> &
     return written;
 }
 
+bool readPlainTiffStrips(const QByteArray &path, std::vector<unsigned char> &rows)
+{
+    TIFF *tiff = TIFFOpen(path.constData(), "r");
+    if (!tiff)
+        return false;
+    rows.resize(size_t(TIFFStripSize(tiff)) * TIFFNumberOfStrips(tiff));
+    tmsize_t at = 0;
+    bool read = true;
+    for (tstrip_t s = 0; read && s < TIFFNumberOfStrips(tiff); ++s) {
+        const tmsize_t n = TIFFReadEncodedStrip(tiff, s, rows.data() + at, -1);
+        read = n >= 0;
+        at += n;
+    }
+    TIFFClose(tiff);
+    return read;
+}
+
 } // namespace bench

@@ -18,4 +18,7 @@ const std::vector<unsigned char> &letterPageRows();
 // Writes the rows as a one-strip G4 TIFF; false when libtiff fails.
 bool writePlainG4Tiff(const QByteArray &path, const std::vector<unsigned char> &rows);
 
+// libtiff alone opens a page file and decodes its strips into rows; false when it fails.
+bool readPlainTiffStrips(const QByteArray &path, std::vector<unsigned char> &rows);
+
 } // namespace bench

@@ -26,8 +26,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include <tiffio.h>
-
 using namespace Qt::StringLiterals;
 
 using vellix::query::PageCache;
@@ -71,24 +69,6 @@ double secondsSince(const std::chrono::steady_clock::time_point &start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The plain side: libtiff opens the page file and decodes its strips into one buffer.
-bool decodeWithLibtiff(const QByteArray &path, std::vector<unsigned char> &rows)
-{
-    TIFF *tiff = TIFFOpen(path.constData(), "r");
-    if (!tiff)
-        return false;
-    rows.resize(size_t(TIFFStripSize(tiff)) * TIFFNumberOfStrips(tiff));
-    tmsize_t at = 0;
-    bool read = true;
-    for (tstrip_t s = 0; read && s < TIFFNumberOfStrips(tiff); ++s) {
-        const tmsize_t n = TIFFReadEncodedStrip(tiff, s, rows.data() + at, -1);
-        read = n >= 0;
-        at += n;
-    }
-    TIFFClose(tiff);
-    return read;
-}
-
 bench::PairedTimes g_times;
 bench::PairedTimes g_viewTimes;
 bench::PairedTimes g_markTimes;
@@ -97,7 +77,7 @@ auto libtiffOnce(std::vector<unsigned char> &rows)
 {
     return [&rows] {
         const auto start = std::chrono::steady_clock::now();
-        const bool decoded = decodeWithLibtiff(pages().tiffPath, rows);
+        const bool decoded = bench::readPlainTiffStrips(pages().tiffPath, rows);
         benchmark::DoNotOptimize(rows.data());
         return decoded ? secondsSince(start) : -1.0;
     };

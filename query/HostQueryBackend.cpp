@@ -198,10 +198,32 @@ void HostQueryBackend::fetchCharPositions(int docTextId, Done<std::optional<QByt
 // (end search-word marks)
 
 // Thumbnail strip
-void HostQueryBackend::fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done)
+void HostQueryBackend::fetchPageArchives(
+    const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done)
 {
-    QTimer::singleShot(0, this,
-        [done] { done(Result<QHash<int, QByteArray>>::failure(u"Not available yet."_s)); });
+    using Fetched = Result<QHash<int, QByteArray>>;
+    run<QHash<int, QByteArray>>(
+        m_pages,
+        [imageDb = m_imageDb, docImageIds](HostJobContext &job) {
+            if (docImageIds.isEmpty())
+                return Fetched::success({});
+            if (!sql::SqlDialect::isValidIdentifier(imageDb))
+                return Fetched::failure(u"The image database name is not valid."_s);
+            sql::HostSession &session = job.session(imageDb);
+            QHash<int, QByteArray> archives;
+            for (const sql::HostStatement &statement :
+                qs::thumbnailArchives(session.dialect(), imageDb, docImageIds)) {
+                auto rows = session.exec(statement);
+                if (!rows.ok())
+                    return Fetched::failure(rows.error.message());
+                for (int r = 0; r < rows.value.size(); ++r) {
+                    archives.insert(rows.value.value(r, u"DocImageId").toInt(),
+                        rows.value.value(r, u"ImageFile").toByteArray());
+                }
+            }
+            return Fetched::success(archives);
+        },
+        std::move(done));
 }
 // (end thumbnail strip)
 

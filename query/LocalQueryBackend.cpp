@@ -286,10 +286,35 @@ void LocalQueryBackend::fetchCharPositions(int docTextId, Done<std::optional<QBy
 // (end search-word marks)
 
 // Thumbnail strip
-void LocalQueryBackend::fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done)
+void LocalQueryBackend::fetchPageArchives(
+    const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done)
 {
-    QTimer::singleShot(0, this,
-        [done] { done(Result<QHash<int, QByteArray>>::failure(u"Not available yet."_s)); });
+    using Fetched = Result<QHash<int, QByteArray>>;
+    run<QHash<int, QByteArray>>(
+        [docImageIds](LocalStoreWorker &w) {
+            QHash<int, QByteArray> archives;
+            for (const ls::LocalStatement &statement : ls::thumbnailArchives(docImageIds)) {
+                auto q = w.query(statement.text, statement.params, "Query5.txt");
+                if (!q)
+                    return Fetched::failure(q.text);
+                while (q.value.next())
+                    archives.insert(q.value.value(0).toInt(), q.value.value(1).toByteArray());
+            }
+            return Fetched::success(archives);
+        },
+        std::move(done));
+}
+
+void LocalQueryBackend::hasPageNote(int docImageId, Done<bool> done)
+{
+    run<bool>(
+        [docImageId](LocalStoreWorker &w) {
+            auto q = w.query(ls::pageNote(), {docImageId}, nullptr);
+            if (!q)
+                return q.as<bool>();
+            return Result<bool>::success(q.value.next());
+        },
+        std::move(done));
 }
 // (end thumbnail strip)
 

@@ -45,6 +45,11 @@ public:
     void fetchPageArchives(
         const QList<int> &docImageIds, Done<QHash<int, QByteArray>> done) override;
 
+    // Thumbnail strip
+    /// Whether the store holds a note row for the page.
+    void hasPageNote(int docImageId, Done<bool> done);
+    // (end thumbnail strip)
+
 private:
     template<class T>
     void run(std::function<Result<T>(LocalStoreWorker &)> job, Done<T> done);

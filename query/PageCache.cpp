@@ -62,17 +62,22 @@ QString offlineFileCacheFolder(const QString &programFolder, const QString &offl
         .filePath(u"QueryCache/Offline/"_s + QFileInfo(offlineFile).completeBaseName());
 }
 
-Result<QImage, PageStatus> decodePageArchive(
+Result<ArchivePage, PageStatus> decodeArchivePage(
     const QByteArray &archive, const QStringList &passwords, const QString &tiffName)
 {
+    using Page = Result<ArchivePage, PageStatus>;
     std::optional<archive::ZipResult<archive::ZipEntry>> first;
     for (const QString &password : passwords) {
         auto entry
             = archive::extractPage(archive, password, tiffName, archive::FirstEntryFallback::Yes);
         if (entry.status == archive::ZipStatus::NotFound)
-            return Decoded::failure(PageStatus::NotFound, texts::imageNotFound());
-        if (entry.ok())
-            return decodeEntry(entry.value.data);
+            return Page::failure(PageStatus::NotFound, texts::imageNotFound());
+        if (entry.ok()) {
+            Decoded image = decodeEntry(entry.value.data);
+            if (!image)
+                return image.as<ArchivePage>();
+            return Page::success({std::move(entry.value.name), std::move(image.value)});
+        }
         // The traditional encryption's one check byte passes a wrong password now and then,
         // which then shows as damage: the next password is tried either way.
         if (!first)
@@ -80,7 +85,16 @@ Result<QImage, PageStatus> decodePageArchive(
     }
     const QString why
         = first ? first->errorText() : archive::zipStatusText(archive::ZipStatus::BadPassword);
-    return Decoded::failure(PageStatus::ArchiveFailed, why);
+    return Page::failure(PageStatus::ArchiveFailed, why);
+}
+
+Result<QImage, PageStatus> decodePageArchive(
+    const QByteArray &archive, const QStringList &passwords, const QString &tiffName)
+{
+    Result<ArchivePage, PageStatus> page = decodeArchivePage(archive, passwords, tiffName);
+    if (!page)
+        return page.as<QImage>();
+    return Decoded::success(std::move(page.value.image));
 }
 
 PageCache::PageCache(

@@ -48,6 +48,17 @@ enum class PageStatus {
     Failed, ///< the store could not be asked; the text is its error
 };
 
+/// A page taken from its archive: the entry's name and the decoded image.
+struct ArchivePage
+{
+    QString entryName;
+    QImage image;
+};
+
+/// Opens a page archive as decodePageArchive() does and tells which entry the page came from.
+Result<ArchivePage, PageStatus> decodeArchivePage(
+    const QByteArray &archive, const QStringList &passwords, const QString &tiffName);
+
 /// Opens a page archive with the first of passwords that opens it, takes the entry
 /// TiffName (blanks removed) + ".tif", or the first entry when its file name differs (letter
 /// case counts), and decodes the TIFF page. A failure under every password reports the first

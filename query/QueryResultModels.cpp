@@ -90,6 +90,11 @@ QList<PageResultRow> QueryResults::pagesOf(int shownDocRow) const
     return rows;
 }
 
+void QueryResults::setPageNote(int shownRow, bool note)
+{
+    m_pages[m_shownPages[shownRow]].Note = note;
+}
+
 void QueryResults::setPageSelected(int shownRow, bool selected)
 {
     m_pages[m_shownPages[shownRow]].Selected = selected;

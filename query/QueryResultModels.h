@@ -38,6 +38,7 @@ public:
     const QList<int> &shownPages() const { return m_shownPages; }
     const PageResultRow &page(int shownRow) const { return m_pages[m_shownPages[shownRow]]; }
     void setPageSelected(int shownRow, bool selected);
+    void setPageNote(int shownRow, bool note);
     /// The pages the page grid shows for the document in shownDocRow, in their order, without
     /// changing the shown pages.
     QList<PageResultRow> pagesOf(int shownDocRow) const;

@@ -141,4 +141,23 @@ inline QString offlineFileUnusable(const QString &why)
     return u"The chosen file is not a Vellix database (%1). Choose another file."_s.arg(why);
 }
 
+// Thumbnail strip
+inline QString checkingImages()
+{
+    return u"Checking Images..."_s;
+}
+inline QString retrievingImagesFromServer()
+{
+    return u"Retrieving Images from Server"_s;
+}
+inline QString creatingThumbnails(int page, int pages)
+{
+    return u"Creating Thumbnails - Page "_s + QString::number(page) + u" of "_s
+        + QString::number(pages);
+}
+inline QString selectionConfusion()
+{
+    return u"Selection Confusion.\n\nPlease Right-Click in Center of Image."_s;
+}
+
 } // namespace vellix::query::texts

@@ -172,6 +172,7 @@ void QueryWindowBase::buildFrame()
     AdvPageControl1->addTab(buildSearchInfo(), u"Search Info"_s);
     auto *thumbs = new QWidget;
     thumbs->setObjectName(u"AdvTabSheet2"_s);
+    buildThumbnailTab(thumbs);
     AdvPageControl1->addTab(thumbs, u"Thumbnail View"_s);
     if (m_edition == Edition::Online)
         AdvPageControl1->setTabToolTip(1, u"Thumb View"_s);
@@ -223,10 +224,7 @@ void QueryWindowBase::buildFrame()
     ThumbNails1->setObjectName(u"ThumbNails1"_s);
     HighlightSearchWords1->setObjectName(u"HighlightSearchWords1"_s);
     connect(Notes1, &QAction::triggered, this, &QueryWindowBase::Notes1Click);
-    connect(ThumbNails1, &QAction::toggled, this, [this](bool on) {
-        AdvPageControl1->setTabEnabled(1, on);
-        m_thumbnailsOn = on;
-    });
+    connect(ThumbNails1, &QAction::toggled, this, &QueryWindowBase::ThumbNails1Click);
 }
 
 QWidget *QueryWindowBase::buildSearchInfo()
@@ -331,7 +329,20 @@ QWidget *QueryWindowBase::buildSearchInfo()
         [this] { wwDBGrid2RowChanged(); });
     connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
         [this](int section) { wwDBGrid1TitleButtonClick(m_docModel->field(section)); });
-    connect(m_docModel, &ResultGridModel::selectionEdited, this, [this] { m_pageModel->reload(); });
+    connect(
+        m_docModel, &ResultGridModel::selectionEdited, this,
+        [this] {
+            // The copied marks show; the current page row stays.
+            const int row = currentPageRow();
+            const bool attached = std::exchange(m_handlersAttached, false);
+            m_pageModel->reload();
+            if (row >= 0)
+                wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
+            m_handlersAttached = attached;
+            if (m_edition == Edition::Online)
+                selectionChanged();
+        },
+        Qt::DirectConnection);
     return page;
 }
 
@@ -392,6 +403,7 @@ void QueryWindowBase::showEvent(QShowEvent *event)
     m_firstShowPending = false;
     applySettings();
     firstShow();
+    bUpdateClick();
 }
 
 bool QueryWindowBase::event(QEvent *e)

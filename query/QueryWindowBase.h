@@ -28,6 +28,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -42,6 +43,7 @@ namespace ui {
 class PageView;
 class ProportionalSplitter;
 class StatusBar;
+class ThumbnailStrip;
 } // namespace ui
 } // namespace vellix
 
@@ -105,6 +107,30 @@ public:
     // (end search-word marks)
 
     // Thumbnail strip: public
+    /// Builds the current document's strip, then shows its page.
+    void LoadThumbNails();
+    /// The strip's tab came forward.
+    void AdvTabSheet2Show();
+    void bUpdateClick();
+    void Settings1Click();
+    void bHideClick();
+    void ThumbNails1Click(bool checked);
+    /// Thumbnail index clicked (or Enter on it): its page row is shown.
+    void ImageEnMView1ImageSelect(int index);
+    void Select1Click();
+    void UnSelect1Click();
+    /// The notes window's editor closed; hasText is its has-text flag.
+    void noteChanged(bool hasText);
+    /// A document's Select mark was copied to its pages.
+    void selectionChanged();
+    /// Where the strip's menu acts, in the strip's viewport.
+    void setStripClickPosition(const QPoint &viewportPoint) { m_clickPosition = viewportPoint; }
+
+signals:
+    /// A strip build ended, built or failed.
+    void thumbnailsEnded();
+
+public:
     // (end thumbnail strip)
 
     // Viewer controls: public
@@ -266,6 +292,19 @@ protected:
     // (end search-word marks)
 
     // Thumbnail strip: protected
+    ui::ThumbnailStrip *ImageEnMView1 = nullptr;
+    QMenu *AdvPopupMenu1 = nullptr;
+    QAction *Select1 = nullptr;
+    QAction *UnSelect1 = nullptr;
+    QAction *Settings1 = nullptr;
+    QWidget *PanelThumb = nullptr;
+    QSpinBox *seThumbZoom = nullptr;
+    QSpinBox *seThumbRows = nullptr;
+    QPushButton *bUpdate = nullptr;
+    QPushButton *bHide = nullptr;
+    /// The strip's thumbnail size at creation.
+    QSize m_designThumbSize;
+    QPoint m_clickPosition;
     // (end thumbnail strip)
 
     // Viewer controls: protected
@@ -335,6 +374,16 @@ private:
     // (end search-word marks)
 
     // Thumbnail strip: private
+    struct ThumbBuild;
+    void buildThumbnailTab(QWidget *tab);
+    void thumbsFetched(Result<QHash<int, QByteArray>> fetched);
+    void appendThumbnail();
+    void appendThumbnailRow(int row, int pages);
+    void thumbCacheWritten(const QString &notCached);
+    void thumbBuildEnd();
+    void showThumbnailPage(int index, bool run);
+    void setThumbnailCaption(int pageRow, bool note);
+    std::shared_ptr<ThumbBuild> m_thumbBuild;
     // (end thumbnail strip)
 
     // Viewer controls: private

@@ -32,7 +32,16 @@ void QueryWindowBase::Timer1Timer()
 void QueryWindowBase::Timer2Timer()
 {
     Timer2.stop();
-    // The thumbnail branch comes with the thumbnail strip; until then the first page loads.
+    const int docRow = currentDocumentRow();
+    if (m_thumbnailsOn && docRow >= 0
+        && m_results.document(docRow).ManifestDocsId != shownDocumentId) {
+        if (isBusy())
+            Timer2.start(); // the strip of the document current then is built after the job
+        else
+            LoadThumbNails(); // keeps the last page when the Last command asked for it
+        return;
+    }
+    m_keepLastPage = false;
     if (m_results.shownPages().isEmpty()) {
         LoadDocument();
         return;

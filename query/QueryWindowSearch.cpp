@@ -70,6 +70,7 @@ void QueryWindowBase::bSearchClick()
         return;
     }
     m_job = Job::Search;
+    m_keepLastPage = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Label12->setText(texts::buildingQuery());
     Label12->show();

@@ -14,6 +14,8 @@ const PromptStyle &promptStyle(PromptKind kind)
         QMessageBox::Question, B::Yes | B::No, B::No, B::No, "Yes/No question, No default"};
     static const PromptStyle okCancel {
         QMessageBox::Question, B::Ok | B::Cancel, B::Ok, B::Cancel, "OK/Cancel question"};
+    static const PromptStyle questionOk {
+        QMessageBox::Question, B::Ok, B::Ok, B::Ok, "question, OK only"};
     static const PromptStyle textInput {
         QMessageBox::NoIcon, B::Ok | B::Cancel, B::Ok, B::Cancel, "text input"};
     static const PromptStyle unknown {
@@ -30,6 +32,8 @@ const PromptStyle &promptStyle(PromptKind kind)
         return yesNoDefaultNo;
     case PromptKind::OkCancel:
         return okCancel;
+    case PromptKind::QuestionOk:
+        return questionOk;
     case PromptKind::TextInput:
         return textInput;
     }

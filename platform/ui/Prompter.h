@@ -13,6 +13,7 @@ enum class PromptKind {
     YesNo, ///< question, Yes and No
     YesNoDefaultNo, ///< question, Yes and No, No the default (destructive questions)
     OkCancel, ///< question, OK and Cancel
+    QuestionOk, ///< question icon, OK only
     TextInput, ///< one line of text, OK and Cancel
 };
 

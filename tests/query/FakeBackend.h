@@ -32,6 +32,8 @@ public:
     QMap<int, QByteArray> archives;
     QList<int> fetched;
     QString fetchError; // when set, every page fetch fails with it
+    QList<QList<int>> idLists; // the id lists of the thumbnail fetches, in order
+    QString archivesError; // when set, every thumbnail fetch fails with it
     QList<DocumentRow> documents;
     QList<PageResultRow> pages;
     QString searchError; // when set, the document search fails with it
@@ -39,11 +41,14 @@ public:
     int searches = 0;
     // While set, search answers wait for release(), as a long statement would.
     bool hold = false;
+    // While set, thumbnail fetches wait for release() (hold leaves them alone).
+    bool holdArchives = false;
     QList<std::function<void()>> held;
 
     void release()
     {
         hold = false;
+        holdArchives = false;
         for (const auto &answer : std::exchange(held, {}))
             QTimer::singleShot(0, this, answer);
     }
@@ -97,9 +102,22 @@ public:
             : Fetched::success(std::nullopt);
         answer([done, a] { done(a); });
     }
-    void fetchPageArchives(const QList<int> &, Done<QHash<int, QByteArray>> done) override
+    void fetchPageArchives(const QList<int> &ids, Done<QHash<int, QByteArray>> done) override
     {
-        answer([done] { done(Result<QHash<int, QByteArray>>::success({})); });
+        idLists << ids;
+        using Fetched = Result<QHash<int, QByteArray>>;
+        QHash<int, QByteArray> found;
+        for (int id : ids) {
+            if (archives.contains(id))
+                found.insert(id, archives.value(id));
+        }
+        auto call = [done,
+                        a = archivesError.isEmpty() ? Fetched::success(found)
+                                                    : Fetched::failure(archivesError)] { done(a); };
+        if (holdArchives)
+            held << std::move(call);
+        else
+            QTimer::singleShot(0, this, std::move(call));
     }
 
 private:

@@ -45,7 +45,8 @@ TEST(QueryWindow, SearchShowsDocumentsAndLoadsTheFirstPage)
     EXPECT_EQ(w.control<QLabel>("lPageNum2")->text(), u"1"_s);
     EXPECT_TRUE(w.control<ui::PageView>("ImageEnView2")->hasImage());
     EXPECT_EQ(w.window->SearchWords, QStringList {u"word"_s});
-    EXPECT_EQ(w.window->shownDocumentId, -1);
+    // Thumbnails are on in a new settings file: the first document's strip was built.
+    EXPECT_EQ(w.window->shownDocumentId, 101);
     EXPECT_TRUE(QFile::exists(w.state.QueryCacheFolder + u"/M0002D0001P0001.zip"_s));
 }
 

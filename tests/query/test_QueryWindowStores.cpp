@@ -2,6 +2,7 @@
 #include "data/LocalStore.h"
 #include "data/QueryHostObjects.h"
 #include "platform/sql/SqliteConnection.h"
+#include "platform/ui/ThumbnailStrip.h"
 #include "query/HostQueryBackend.h"
 #include "query/LocalQueryBackend.h"
 #include "query/Query2.h"
@@ -10,10 +11,12 @@
 #include "tests/support/HostFixture.h"
 #include "tests/support/SearchCorpus.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
@@ -146,6 +149,24 @@ void searchDrawerAndLoad(QueryWindowBase &window, ScriptedPrompter &prompter, bo
     EXPECT_EQ(shownDocuments(window), documentsWithPages(corpus().first().fileDrawer));
 }
 
+// A local store in home with the corpus and its page archives under password.
+void writeLocalStore(const TempHome &home, const QString &password)
+{
+    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
+    sql::SqliteConnection store;
+    ASSERT_TRUE(store.open(QDir(home.path()).filePath(localStoreFileName())).ok());
+    ASSERT_TRUE(writeCorpus(store, corpus()).isEmpty());
+    for (const CorpusDocument &d : corpus()) {
+        for (const CorpusPage &p : d.pages) {
+            QSqlQuery insert = store.query();
+            insert.prepare(u"INSERT INTO DocImage(DocImageId, ImageFile) VALUES(?, ?)"_s);
+            insert.addBindValue(p.docImageId);
+            insert.addBindValue(pageArchive(p.tiffName, password));
+            ASSERT_TRUE(insert.exec());
+        }
+    }
+}
+
 class QueryWindowHost : public HostTest
 {
 protected:
@@ -242,21 +263,7 @@ TEST_F(QueryWindowHost, OnlineWindowMakesMissingHostObjects)
 TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
 {
     TempHome home;
-    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
-    {
-        sql::SqliteConnection store;
-        ASSERT_TRUE(store.open(QDir(home.path()).filePath(localStoreFileName())).ok());
-        ASSERT_TRUE(writeCorpus(store, corpus()).isEmpty());
-        for (const CorpusDocument &d : corpus()) {
-            for (const CorpusPage &p : d.pages) {
-                QSqlQuery insert = store.query();
-                insert.prepare(u"INSERT INTO DocImage(DocImageId, ImageFile) VALUES(?, ?)"_s);
-                insert.addBindValue(p.docImageId);
-                insert.addBindValue(pageArchive(p.tiffName, u"Zx9Password20091"_s));
-                ASSERT_TRUE(insert.exec());
-            }
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(writeLocalStore(home, u"Zx9Password20091"_s));
     const QString offline = home.file(u"C20091.mdb"_s);
     ASSERT_TRUE(QFile::rename(QDir(home.path()).filePath(localStoreFileName()), offline));
     const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
@@ -286,6 +293,8 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
         [&](QWidget *, const QString &) { return chosen; });
     self = &window;
     window.FormCreate();
+    // Without the strip, which would cache the page before it is loaded.
+    window.findChild<QAction *>(u"ThumbNails1"_s)->setChecked(false);
     window.show();
     ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
     ASSERT_NO_FATAL_FAILURE(walkWithNext(window, prompter, false));
@@ -347,4 +356,160 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
         EXPECT_EQ(window.statusText(), status);
         EXPECT_EQ(window.customerNumber(), u"20091"_s);
     }
+}
+
+namespace {
+
+ui::ThumbnailStrip *stripOf(const QueryWindowBase &window)
+{
+    return window.findChild<ui::ThumbnailStrip *>(u"ImageEnMView1"_s);
+}
+
+// Shows the strip's tab and waits until every thumbnail is made.
+void waitForThumbnails(QueryWindowBase &window)
+{
+    window.findChild<QTabWidget *>(u"AdvPageControl1"_s)->setCurrentIndex(1);
+    ui::ThumbnailStrip *strip = stripOf(window);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return strip->count() == window.results().shownPages().size()
+                && strip->madeCount() == strip->count() && strip->idle();
+        },
+        20000));
+}
+
+const CorpusDocument &currentDocument(const QueryWindowBase &window)
+{
+    const int row = window.findChild<QTableView *>(u"wwDBGrid1"_s)->currentIndex().row();
+    const QString key = window.results().document(row).DocumentNumber;
+    for (const CorpusDocument &d : corpus()) {
+        if (d.key() == key)
+            return d;
+    }
+    throw std::runtime_error("the current document is not in the corpus");
+}
+
+} // namespace
+
+// The page archives of a strip in one statement per 1,000 ids: ids past the first two
+// thousand are found, ids without a row are left out.
+TEST_F(QueryWindowHost, ThumbnailArchivesAndStripOnTheHostKit)
+{
+    QList<int> ids;
+    for (int id = 900001; id <= 902500; ++id)
+        ids << id;
+    QSet<int> real;
+    for (const CorpusDocument &d : corpus()) {
+        for (const CorpusPage &p : d.pages)
+            real << p.docImageId;
+    }
+    ids += real.values();
+    HostQueryBackend backend(hostServer(), kData, kImages, [] { return QStringList {kPassword}; });
+    const auto fetched = runToEnd<Result<QHash<int, QByteArray>>>(
+        [&](auto done) { backend.fetchPageArchives(ids, done); });
+    ASSERT_TRUE(fetched.ok()) << fetched.text.toStdString();
+    EXPECT_EQ(QSet<int>(fetched.value.keyBegin(), fetched.value.keyEnd()), real);
+
+    HostWindow w(hostServer(), kData, kImages);
+    w.window->resize(1200, 900);
+    w.window->findChild<QAction *>(u"ThumbNails1"_s)->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(*w.window, w.prompter, true));
+    ASSERT_NO_FATAL_FAILURE(waitForThumbnails(*w.window));
+    const CorpusDocument &d = currentDocument(*w.window);
+    ui::ThumbnailStrip *strip = stripOf(*w.window);
+    ASSERT_EQ(strip->count(), d.pages.size());
+    for (int k = 0; k < strip->count(); ++k) {
+        EXPECT_EQ(strip->caption(k).section(u"  -  "_s, 0, 0),
+            u"Page %1 - %2.tif"_s.arg(d.pages[k].pageNumber).arg(d.pages[k].tiffName.trimmed()));
+    }
+    // Only the page shown was cached; the strip's fetches are not.
+    EXPECT_EQ(QDir(w.state.QueryCacheFolder).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
+}
+
+// The local window's strip: the fetch written to Query5.txt, every fetched page cached; Select
+// and UnSelect reload nothing and say nothing off a thumbnail; the note caption asks the store;
+// a document's Select copy reloads nothing.
+TEST(QueryWindowLocal, ThumbnailStripOnALocalStore)
+{
+    TempHome home;
+    ASSERT_NO_FATAL_FAILURE(writeLocalStore(home, kPassword));
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    state.LocalEdition = true;
+    state.LocalDbPath = QDir(home.path()).filePath(localStoreFileName());
+    TaskWindows windows;
+    ScriptedPrompter prompter;
+    ChoiceRow choice;
+    SelectedPageList selected;
+    auto backend = std::make_unique<LocalQueryBackend>(home.path(), true);
+    LocalQueryBackend *store = backend.get();
+    ASSERT_TRUE(runToEnd<Result<>>([&](auto done) {
+        store->openStore(state.LocalDbPath, false, done);
+    }).ok());
+    TQuery2 window({state, windows, prompter, nullptr, choice, selected, std::move(backend),
+                       [] { return QStringList {kPassword}; }},
+        store, {});
+    window.FormCreate();
+    window.findChild<QAction *>(u"ThumbNails1"_s)->setChecked(true);
+    window.resize(1200, 900);
+    window.show();
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
+    ASSERT_NO_FATAL_FAILURE(waitForThumbnails(window));
+    const CorpusDocument &d = currentDocument(window);
+    ui::ThumbnailStrip *strip = stripOf(window);
+    ASSERT_EQ(strip->count(), d.pages.size());
+    QFile statement(home.file(u"Query5.txt"_s));
+    ASSERT_TRUE(statement.open(QIODevice::ReadOnly));
+    QStringList marks(d.pages.size(), u"?"_s);
+    EXPECT_EQ(QString::fromUtf8(statement.readAll()),
+        u"SELECT DocImageId,ImageFile FROM DocImage WHERE DocImageId IN ("_s + marks.join(u',')
+            + u")"_s);
+    for (int row = 0; row < window.results().shownPages().size(); ++row) {
+        const PageResultRow &p = window.results().page(row);
+        const DocumentRow &doc = window.results().document(
+            window.findChild<QTableView *>(u"wwDBGrid1"_s)->currentIndex().row());
+        EXPECT_TRUE(QFile::exists(
+            QDir(state.LocalQueryCacheFolder)
+                .filePath(cacheFileName({doc.ManifestNumber, doc.ManDocNum, p.PageNumber}))))
+            << p.PageNumber;
+    }
+
+    int loads = 0;
+    QObject::connect(&window, &QueryWindowBase::loadEnded, [&] { ++loads; });
+    const int last = strip->count() - 1;
+    const int current = strip->currentThumbnail();
+    ASSERT_NE(current, last);
+    window.setStripClickPosition(strip->thumbnailRect(last).center());
+    window.Select1Click();
+    EXPECT_TRUE(strip->isMarked(last));
+    EXPECT_TRUE(window.results().page(last).Selected);
+    EXPECT_EQ(strip->currentThumbnail(), current);
+    window.UnSelect1Click();
+    EXPECT_FALSE(strip->isMarked(last));
+    EXPECT_FALSE(window.results().page(last).Selected);
+    window.setStripClickPosition(QPoint(2, strip->viewport()->height() - 2));
+    window.Select1Click();
+    window.UnSelect1Click();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    // The note caption of the current page, from the store's note rows.
+    for (int row = 0; row < d.pages.size(); ++row) {
+        window.ImageEnMView1ImageSelect(row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loads > 0 && !window.isBusy(); }, 20000));
+        loads = 0;
+        window.noteChanged(true);
+        const bool note = !d.pages[row].note.isNull();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return strip->caption(row).endsWith(u"  -  Note"_s) == note; }, 20000))
+            << row;
+    }
+
+    auto *documents = window.findChild<QTableView *>(u"wwDBGrid1"_s)->model();
+    const int docRow = window.findChild<QTableView *>(u"wwDBGrid1"_s)->currentIndex().row();
+    ASSERT_TRUE(documents->setData(documents->index(docRow, 0), Qt::Checked, Qt::CheckStateRole));
+    QTest::qWait(800);
+    EXPECT_EQ(loads, 0);
+    for (int row = 0; row < window.results().shownPages().size(); ++row)
+        EXPECT_TRUE(window.results().page(row).Selected) << row;
 }

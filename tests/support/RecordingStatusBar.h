@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vellix::test {
@@ -26,14 +27,26 @@ public:
         hintResets << colour;
         progress.reset();
     }
-    void showProgress(int percent) override { progress = percent; }
-    void hideProgress() override { progress.reset(); }
+    void showProgress(int percent) override
+    {
+        progress = percent;
+        progressHistory << progress;
+        if (onProgress)
+            onProgress();
+    }
+    void hideProgress() override
+    {
+        progress.reset();
+        progressHistory << progress;
+    }
 
     QMap<int, QString> panels;
     QMap<int, QColor> painted;
     QMap<int, QStringList> history;
     QList<QColor> hintResets;
     std::optional<int> progress;
+    QList<std::optional<int>> progressHistory; ///< each position shown; nothing when hidden
+    std::function<void()> onProgress; ///< runs at each position shown
 };
 
 } // namespace vellix::test

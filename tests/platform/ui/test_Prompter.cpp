@@ -251,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(All, QtPrompterBoxes,
         BoxCase {"Cancel", PromptKind::OkCancel, QMessageBox::Cancel, QMessageBox::Question,
             QMessageBox::Ok | QMessageBox::Cancel, PromptAnswer::Cancel},
         BoxCase {"ClosedOkCancel", PromptKind::OkCancel, QMessageBox::NoButton,
-            QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, PromptAnswer::Cancel}),
+            QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, PromptAnswer::Cancel},
+        BoxCase {"QuestionOk", PromptKind::QuestionOk, QMessageBox::Ok, QMessageBox::Question,
+            QMessageBox::Ok, PromptAnswer::Ok}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(QtPrompter, QuestionsAnswerAsBool)
