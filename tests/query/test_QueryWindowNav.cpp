@@ -170,8 +170,7 @@ TEST(QueryWindowNavigation, StripKeepsTheLastPageAndNextSaysSo)
 {
     OnlineWindow w;
     Harness h(w);
-    if (!w.window->findChild<QWidget *>(u"ImageEnMView1"_s))
-        GTEST_SKIP() << "the window has no thumbnail strip";
+    ASSERT_NE(w.window->findChild<QWidget *>(u"ImageEnMView1"_s), nullptr);
     h.control<QAction>(u"ThumbNails1"_s)->setChecked(true);
     h.store({2, 3});
     ASSERT_TRUE(h.search());
