@@ -7,6 +7,7 @@
 #include "data/dm2a.h"
 #include "query/HostQueryBackend.h"
 #include "query/LocalQueryBackend.h"
+#include "query/PrintSelected1.h"
 #include "query/Query1.h"
 #include "query/Query2.h"
 
@@ -60,6 +61,7 @@ void installQueryWindows(TMainMenu &mainMenu)
 {
     mainMenu.setTaskFactory(ui::TaskKind::OnlineViewer, &openOnlineQuery);
     mainMenu.setTaskFactory(ui::TaskKind::LocalViewer, &openLocalQuery);
+    query::PrintSelected::install();
 }
 
 } // namespace vellix

@@ -15,6 +15,9 @@ struct LoginState
     QString ProgramFolder; ///< absolute, without a trailing separator; join paths with QDir
     bool ProgramFolderWritable = false;
     bool SaveDriveWritable = false;
+    /// The folder picked for saving when the program folder's drive is read-only; output
+    /// windows save there while SaveDriveWritable holds.
+    QString SaveFolder;
     bool LocalEdition = false;
     bool LocalLoginRequired = false;
     bool OcrAvailable = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "query/LookupCascade.h"
+#include "query/OutputPages.h"
 
 #include <QString>
 
@@ -17,9 +18,11 @@ namespace vellix::query {
 /// The windows a query window hands its selected pages to.
 enum class OutputKind { PrintViewSave, EMail };
 
-/// Shows an output window modally over the list (open, on its first row) and returns when the
-/// window is gone. It may throw; the query window reports the failure and restores itself.
-using OutputWindowRunner = std::function<void(SelectedPageList &list, QWidget *owner)>;
+/// Shows an output window modally over the list (open, on its first row), its pages coming
+/// through pages, and returns when the window is gone. It may throw; the query window reports
+/// the failure and restores itself.
+using OutputWindowRunner
+    = std::function<void(SelectedPageList &list, const OutputPages &pages, QWidget *owner)>;
 
 /// The output windows by kind and edition. The windows' units register their runners at
 /// start-up; a kind without one is told to the user as not available yet.

@@ -110,8 +110,9 @@ QString QueryWindowBase::showOutputWindow(OutputKind kind)
         }
         return {};
     }
+    const OutputPages pages {m_backend.get(), &m_state, &m_prompter, cacheFolder(), m_passwords()};
     try {
-        run(m_selected, this);
+        run(m_selected, pages, this);
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     }

@@ -27,18 +27,19 @@ public:
         : m_kind(kind)
         , m_edition(edition)
     {
-        OutputWindows::install(kind, edition, [this, body](SelectedPageList &list, QWidget *) {
-            // What an output window may rely on: open, not empty, on the first row.
-            EXPECT_TRUE(list.isOpen());
-            EXPECT_FALSE(list.eof());
-            if (!list.eof()) {
-                EXPECT_EQ(list.current(), list.rows().first());
-            }
-            opened << list.rows();
-            if (body)
-                body();
-            list.close();
-        });
+        OutputWindows::install(
+            kind, edition, [this, body](SelectedPageList &list, const OutputPages &, QWidget *) {
+                // What an output window may rely on: open, not empty, on the first row.
+                EXPECT_TRUE(list.isOpen());
+                EXPECT_FALSE(list.eof());
+                if (!list.eof()) {
+                    EXPECT_EQ(list.current(), list.rows().first());
+                }
+                opened << list.rows();
+                if (body)
+                    body();
+                list.close();
+            });
     }
     ~OutputStub() { OutputWindows::install(m_kind, m_edition, {}); }
     OutputStub(const OutputStub &) = delete;

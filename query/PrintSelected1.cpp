@@ -1,0 +1,378 @@
+#include "query/PrintSelected1.h"
+
+#include "common/Utils.h"
+#include "data/LoginState.h"
+#include "data/SettingsKeys.h"
+#include "platform/ini/IniFile.h"
+#include "platform/scankit/PageBook.h"
+#include "platform/scankit/PageFile.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/ThumbnailStrip.h"
+#include "ui/ProportionalSplitter.h"
+#include "ui/WindowLook.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::query {
+
+namespace {
+
+using vellix::settings::IniKey;
+using vellix::settings::IniType;
+
+namespace keys {
+inline constexpr IniKey Pane1 {
+    "PrintPaneSplitters", "Pane1", IniType::Float, "0.1589595", "0.1589595"};
+inline constexpr IniKey FileFormat {"SaveFiles", "FileFormat", IniType::Integer, "0", "0"};
+inline constexpr IniKey Zoom {"SaveFiles", "Zoom", IniType::Float, "100.0", "100.0"};
+inline constexpr IniKey Columns {"SaveFiles", "Columns", IniType::Integer, "2", "2"};
+inline constexpr std::array<const IniKey *, 4> All {&Pane1, &FileFormat, &Zoom, &Columns};
+} // namespace keys
+
+// The grid's five columns: field, caption, width in characters.
+struct GridColumn
+{
+    const char *field;
+    QString caption;
+    int chars;
+};
+const std::array<GridColumn, 5> kGridColumns {{{"DocumentNumber", u"Doc #"_s, 10},
+    {"FileDrawer", u"File Drawer"_s, 30}, {"FileName", u"File Name"_s, 30},
+    {"FileDocument", u"Document"_s, 30}, {"PageNumber", u"Page #"_s, 12}}};
+
+// The list's model with the grid's captions.
+class CaptionedModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            const QString field = sourceModel()->headerData(section, orientation, role).toString();
+            for (const GridColumn &column : kGridColumns) {
+                if (field == QLatin1StringView(column.field))
+                    return column.caption;
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+};
+
+} // namespace
+
+const PrintVariant &PrintVariant::of(Edition edition)
+{
+    static const PrintVariant online {
+        u"Vellix by Brackenvale OnLine Query - Print/View/Save Selected Images"_s, 125, 30,
+        QSize(502, 650),
+        u"Current Drive Is Write-Protected.\nClick OK To Select Drive To Save Files To."_s, false};
+    static const PrintVariant local {
+        u"Vellix by Brackenvale Local File Query - Print/View/Save Selected Images"_s, 0, 50,
+        QSize(500, 650), u"Current Drive Is Write-Protected.\nClick OK To Select Drive Files To."_s,
+        true, true};
+    return edition == Edition::Online ? online : local;
+}
+
+PrintSelected::PrintSelected(SelectedPageList &list, const OutputPages &pages, Edition edition,
+    Dialogs dialogs, QWidget *parent)
+    : QDialog(parent)
+    , m_list(list)
+    , m_pages(pages)
+    , m_variant(PrintVariant::of(edition))
+    , m_dialogs(std::move(dialogs))
+{
+    const Dialogs standard = standardDialogs();
+    if (!m_dialogs.saveFile)
+        m_dialogs.saveFile = standard.saveFile;
+    if (!m_dialogs.browseFolder)
+        m_dialogs.browseFolder = standard.browseFolder;
+    if (!m_dialogs.preview)
+        m_dialogs.preview = standard.preview;
+    setObjectName(edition == Edition::Online ? u"PrintSelected"_s : u"Q2PrintSelected"_s);
+    setWindowTitle(m_variant.caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    if (m_variant.helpContext)
+        setProperty("helpContext", m_variant.helpContext);
+    buildControls();
+    readSettings();
+    const int scale = m_pages.state ? m_pages.state->ScalePercent : 100;
+    ui::scaleFont(this, scale);
+    resize(ui::scaleBy(1000, scale), ui::scaleBy(719, scale));
+    if (const QScreen *screen = this->screen()) {
+        const QRect work = screen->availableGeometry();
+        move(work.left() + ui::centredOffset(work.width(), width()),
+            work.top() + ui::centredOffset(work.height(), height()));
+    }
+}
+
+PrintSelected::~PrintSelected() = default;
+
+void PrintSelected::install()
+{
+    for (Edition edition : {Edition::Online, Edition::Local}) {
+        OutputWindows::install(OutputKind::PrintViewSave, edition,
+            [edition](SelectedPageList &list, const OutputPages &pages, QWidget *owner) {
+                PrintSelected window(list, pages, edition, {}, owner);
+                window.exec();
+            });
+    }
+}
+
+void PrintSelected::buildControls()
+{
+    auto *upper = new QWidget(this);
+    auto *upperLayout = new QHBoxLayout(upper);
+    wwDBGrid1 = new QTableView(upper);
+    wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
+    wwDBGrid1->setAccessibleName(u"Selected Pages"_s);
+    wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *captioned = new CaptionedModel(wwDBGrid1);
+    captioned->setSourceModel(&m_list.dsSelected());
+    wwDBGrid1->setModel(captioned);
+    const QStringList &fields = SelectedPagesModel::fields();
+    for (int column = 0; column < fields.size(); ++column)
+        wwDBGrid1->setColumnHidden(column, true);
+    const int charWidth = wwDBGrid1->fontMetrics().averageCharWidth();
+    for (int i = 0; i < int(kGridColumns.size()); ++i) {
+        const int column = int(fields.indexOf(QLatin1StringView(kGridColumns[i].field)));
+        wwDBGrid1->setColumnHidden(column, false);
+        wwDBGrid1->setColumnWidth(column, kGridColumns[i].chars * charWidth);
+        QHeaderView *header = wwDBGrid1->horizontalHeader();
+        header->moveSection(header->visualIndex(column), i);
+    }
+    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this] { rowChanged(); });
+    upperLayout->addWidget(wwDBGrid1, 1);
+
+    auto *panel = new QVBoxLayout;
+    auto addSpin = [&](const QString &name, const QString &label, int min, int max, int step) {
+        auto *box = new QSpinBox(upper);
+        box->setObjectName(name);
+        box->setRange(min, max);
+        box->setSingleStep(step);
+        auto *caption = new QLabel(label, upper);
+        caption->setBuddy(box);
+        box->setAccessibleName(QString(label).remove(u'&'));
+        panel->addWidget(caption);
+        panel->addWidget(box);
+        return box;
+    };
+    seZoom = addSpin(u"seZoom"_s, u"&Zoom %"_s, m_variant.zoomMinimum, 200, 5);
+    seZoom->setValue(100);
+    seColumns = addSpin(u"seColumns"_s, u"C&olumns"_s, 1, 6, 1);
+    seColumns->setValue(2);
+    auto *group = new QGroupBox(u" File Format (File Save)"_s, upper);
+    group->setObjectName(u"rg1"_s);
+    group->setAccessibleName(group->title().trimmed());
+    auto *groupLayout = new QVBoxLayout(group);
+    rg1 = new QButtonGroup(group);
+    const QString formats[2] = {u"Tiff Image (Better Quality)"_s, u"Acrobat Pdf"_s};
+    for (int i = 0; i < 2; ++i) {
+        auto *button = new QRadioButton(formats[i], group);
+        button->setAccessibleName(formats[i]);
+        rg1->addButton(button, i);
+        groupLayout->addWidget(button);
+    }
+    rg1->button(0)->setChecked(true);
+    panel->addWidget(group);
+    auto addButton = [&](const QString &name, const QString &text, const QString &hint) {
+        auto *button = new QPushButton(text, upper);
+        button->setObjectName(name);
+        button->setToolTip(hint);
+        button->setAccessibleName(QString(text).remove(u'&'));
+        button->setAutoDefault(false);
+        panel->addWidget(button);
+        return button;
+    };
+    bPrint = addButton(u"bPrint"_s, u"&Print"_s, u"Print Images"_s);
+    if (m_variant.hasButton1) {
+        Button1 = addButton(u"Button1"_s, u"Button1"_s, {});
+        connect(Button1, &QPushButton::clicked, this, &PrintSelected::Button1Click);
+    }
+    bSave = addButton(u"bSave"_s, u"&Save"_s, u"Save Images to File"_s);
+    bCancel = addButton(u"bCancel"_s, u"&Cancel"_s, u"Close Window"_s);
+    panel->addStretch();
+    upperLayout->addLayout(panel);
+
+    ImageEnMView1 = new ui::ThumbnailStrip(this);
+    ImageEnMView1->setObjectName(u"ImageEnMView1"_s);
+    ImageEnMView1->setAccessibleName(u"Pages"_s);
+    ImageEnMView1->setCacheLimit(0);
+    PTSplitter1 = new ui::ProportionalSplitter(Qt::Vertical, 110, 400, this);
+    PTSplitter1->setObjectName(u"PTSplitter1"_s);
+    PTSplitter1->setPanes(upper, ImageEnMView1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PTSplitter1);
+
+    connect(seZoom, &QSpinBox::valueChanged, this, &PrintSelected::zoomChanged);
+    connect(seColumns, &QSpinBox::valueChanged, this, [this](int value) {
+        ImageEnMView1->setPerRow(value);
+        scrollToThumbnail(ImageEnMView1->currentThumbnail());
+    });
+    connect(ImageEnMView1, &ui::ThumbnailStrip::thumbnailClicked, this, [this](int index) {
+        if (m_following)
+            return;
+        const QScopedValueRollback following(m_following, true);
+        wwDBGrid1->selectRow(index);
+    });
+    connect(bPrint, &QPushButton::clicked, this, &PrintSelected::bPrintClick);
+    connect(bSave, &QPushButton::clicked, this, &PrintSelected::bSaveClick);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PrintSelected::readSettings()
+{
+    const bool writable = m_pages.state && m_pages.state->ProgramFolderWritable;
+    IniFile ini(vellix::settings::settingsFilePath(
+        m_pages.state ? m_pages.state->ProgramFolder : QString()));
+    if (writable)
+        (void)vellix::settings::writeMissingDefaults(ini, keys::All);
+    m_read.pane1 = vellix::settings::readFloat(ini, keys::Pane1);
+    m_read.fileFormat = vellix::settings::readInt(ini, keys::FileFormat);
+    m_read.zoom = vellix::settings::readFloat(ini, keys::Zoom);
+    m_read.columns = vellix::settings::readInt(ini, keys::Columns);
+}
+
+PrintSettings PrintSelected::settingsNow() const
+{
+    return {PTSplitter1->keptProportion(), rg1->checkedId(), double(seZoom->value()),
+        seColumns->value()};
+}
+
+void PrintSelected::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        firstShow();
+    }
+}
+
+void PrintSelected::firstShow()
+{
+    PTSplitter1->setProportion(m_read.pane1);
+    seZoom->setValue(int(std::lround(m_read.zoom)));
+    zoomChanged(seZoom->value());
+    seColumns->setValue(m_read.columns);
+    ImageEnMView1->setPerRow(seColumns->value());
+    if (m_read.fileFormat > 0)
+        rg1->button(1)->setChecked(true);
+    ImageEnMView1->clear();
+    bPrint->setEnabled(false);
+    bSave->setEnabled(false);
+    if (!m_pages.backend) {
+        pagesArrived({});
+        return;
+    }
+    loadOutputPages(m_pages, m_list.rows(), true,
+        [self = QPointer<PrintSelected>(this)](QList<PageBytes> pages) {
+            if (self)
+                self->pagesArrived(pages);
+        });
+}
+
+void PrintSelected::pagesArrived(const QList<PageBytes> &pages)
+{
+    m_bytes = pages;
+    const QList<SelectedPageRow> &rows = m_list.rows();
+    for (int i = 0; i < rows.size(); ++i) {
+        ui::ThumbnailStrip::Item item;
+        const QString caption
+            = rows.at(i).DocumentNumber + u" - "_s + QString::number(rows.at(i).PageNumber);
+        if (i < m_bytes.size() && m_bytes.at(i)) {
+            item.caption = caption;
+            item.bytes = m_bytes.at(i).value;
+            item.decoder = [caption](const QByteArray &bytes) {
+                auto image = scankit::decodePageImage(bytes);
+                return ui::ThumbnailStrip::Decoded {
+                    image ? image.value : QImage(), image ? QString() : image.text};
+            };
+        } else {
+            // An unreadable page keeps its place as a blank page naming why.
+            item.caption = i < m_bytes.size() ? m_bytes.at(i).text : caption;
+        }
+        ImageEnMView1->append(std::move(item));
+    }
+    m_loaded = true;
+    bPrint->setEnabled(true);
+    bSave->setEnabled(true);
+    if (m_list.first())
+        wwDBGrid1->selectRow(0);
+    rowChanged();
+    emit loaded();
+}
+
+void PrintSelected::zoomChanged(int value)
+{
+    if (value < seZoom->minimum() || value > seZoom->maximum())
+        return;
+    ImageEnMView1->setThumbnailSize(QSize(int(value * 0.01 * m_variant.designThumbnail.width()),
+        int(value * 0.01 * m_variant.designThumbnail.height())));
+    const int current = ImageEnMView1->currentThumbnail();
+    if (current >= 0) {
+        scrollToThumbnail(current);
+    }
+}
+
+void PrintSelected::scrollToThumbnail(int index)
+{
+    if (index < 0)
+        return;
+    QAbstractItemView *view = ImageEnMView1;
+    view->scrollTo(view->model()->index(index, 0), QAbstractItemView::PositionAtTop);
+}
+
+void PrintSelected::rowChanged()
+{
+    const int row = wwDBGrid1->currentIndex().row();
+    if (row < 0 || row >= ImageEnMView1->count())
+        return;
+    if (!m_following) {
+        const QScopedValueRollback following(m_following, true);
+        ImageEnMView1->setCurrentThumbnail(row);
+    }
+    scrollToThumbnail(row);
+}
+
+void PrintSelected::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        m_list.close();
+        const PrintSettings now = settingsNow();
+        if (m_pages.state && m_pages.state->ProgramFolderWritable && now != m_read) {
+            IniFile ini(vellix::settings::settingsFilePath(m_pages.state->ProgramFolder));
+            bool ok = vellix::settings::writeFloat(ini, keys::Pane1, now.pane1);
+            ok = vellix::settings::writeFloat(ini, keys::Zoom, now.zoom) && ok;
+            ok = vellix::settings::writeInt(ini, keys::FileFormat, now.fileFormat) && ok;
+            (void)(vellix::settings::writeInt(ini, keys::Columns, now.columns) && ok);
+        }
+    }
+    QDialog::done(result);
+}
+
+} // namespace vellix::query

@@ -1,0 +1,83 @@
+#include "QueryWindowFixture.h"
+#include "data/LocalStore.h"
+#include "platform/sql/SqliteConnection.h"
+#include "platform/ui/ThumbnailStrip.h"
+#include "query/LocalQueryBackend.h"
+#include "query/PrintSelected1.h"
+
+#include <QButtonGroup>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace vellix;
+using namespace vellix::query;
+using namespace vellix::query::test;
+
+namespace {
+
+// The local window's pages come from the SQLite store once, are cached, and save as one PDF.
+TEST(PrintSelectedLocal, PagesFromTheStoreAreCachedAndSavedAsOnePdf)
+{
+    vellix::test::TempHome home;
+    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
+    SelectedPageList list;
+    list.open();
+    {
+        sql::SqliteConnection store;
+        ASSERT_TRUE(store.open(QDir(home.path()).filePath(localStoreFileName())).ok());
+        for (int id : {7, 8}) {
+            QSqlQuery insert = store.query();
+            insert.prepare(u"INSERT INTO DocImage(DocImageId, ImageFile) VALUES(?, ?)"_s);
+            insert.addBindValue(id);
+            insert.addBindValue(pageArchive(u"P%1"_s.arg(id)));
+            ASSERT_TRUE(insert.exec());
+            SelectedPageRow row;
+            row.DocImageId = id;
+            row.ManifestNumber = 3;
+            row.ManDocNum = 1;
+            row.PageNumber = id;
+            row.TiffName = u"P%1"_s.arg(id);
+            list.append(row);
+        }
+    }
+    LoginState state;
+    state.ProgramFolder = home.path();
+    state.ProgramFolderWritable = true;
+    ScriptedPrompter prompter;
+    LocalQueryBackend backend(home.path(), true);
+    bool opened = false;
+    backend.openStore(QDir(home.path()).filePath(localStoreFileName()), false,
+        [&](Result<None> result) { opened = result.ok(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 20000));
+    const QString cache = home.file(u"QueryCache/Local"_s);
+    ASSERT_TRUE(QDir().mkpath(cache)); // as the login makes it
+    const QString pdf = home.file(u"pages.pdf"_s);
+    PrintSelected::Dialogs dialogs;
+    dialogs.saveFile = [&](QWidget *, const QString &, bool) { return pdf; };
+    list.first();
+    PrintSelected window(
+        list, {&backend, &state, &prompter, cache, {kPassword}}, Edition::Local, dialogs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.pagesLoaded(); }, 20000));
+    auto *strip = window.findChild<ui::ThumbnailStrip *>();
+    ASSERT_EQ(strip->count(), 2);
+    EXPECT_EQ(strip->caption(1), u" - 8"_s);
+    EXPECT_TRUE(QFile::exists(QDir(cache).filePath(cacheFileName({3, 1, 7}))));
+    EXPECT_TRUE(QFile::exists(QDir(cache).filePath(cacheFileName({3, 1, 8}))));
+
+    window.findChild<QButtonGroup *>()->button(1)->setChecked(true);
+    window.bSaveClick();
+    EXPECT_EQ(prompter.texts(), (QStringList {u"End Code 0"_s, u"Image(s) Saved to "_s + pdf}));
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(u"Pages:\\s+2\\n"_s)));
+    window.close();
+    EXPECT_FALSE(list.isOpen());
+}
+
+} // namespace
