@@ -90,9 +90,14 @@ ZipStatus fail(int code, bool encrypted, const char *where)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
-    qCDebug(lcArchive) << where << zip_error_strerror(&error);
+    const ZipStatus status = statusFromZipError(code, encrypted);
+    // A failure with no text of its own is logged with libzip's, so it can be traced.
+    if (status == ZipStatus::Failed)
+        qCWarning(lcArchive) << where << zip_error_strerror(&error);
+    else
+        qCDebug(lcArchive) << where << zip_error_strerror(&error);
     zip_error_fini(&error);
-    return statusFromZipError(code, encrypted);
+    return status;
 }
 
 // The password as the archive stores it: one byte per character, so only Latin-1 characters
