@@ -517,10 +517,9 @@ Result<> ManifestJob::label(int k)
     if (c.y() > kLastLabelTop || c.y() + kLabelHeight > H() - B()) {
         if (m_pageUsed)
             newPage();
-        else
-            c.home();
         m_pageUsed = true;
         font(12, true);
+        c.home(); // the title's first line, measured in its own font
         c.printCenter(u"Shipping Labels - Manifest # "_s + QString::number(h.ManifestNumber), 10.5);
         c.newLine();
         font(8);
