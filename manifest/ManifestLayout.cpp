@@ -36,8 +36,11 @@ constexpr double kLastLabelTop = 22;
 constexpr double kLabelWidth = 14;
 constexpr double kLabelHeight = 7;
 
+// Nothing for an empty note: most documents have none, and a document is costly to make.
 std::unique_ptr<QTextDocument> noteDocument(const QString &stored)
 {
+    if (stored.trimmed().isEmpty())
+        return nullptr;
     auto read = rtf::readNote(stored);
     if (read.ok() && read.value.document)
         return std::move(read.value.document);
@@ -210,7 +213,7 @@ void ManifestJob::head(bool withNote)
     // The header note prints whole in the copy's first head only, across pages when long.
     if (withNote) {
         const auto note = noteDocument(d.header.Comment);
-        if (!note->isEmpty()) {
+        if (note && !note->isEmpty()) {
             printNote(ReportMemo(c, *note, L() + 2, W() - R() - 2), [this] {
                 foot();
                 newPage();
@@ -366,7 +369,7 @@ void ManifestJob::documentLine(const ManifestDocRow &row)
     m_pageTotal += std::max(row.Pages, 0); // a negative count is no pages
 
     const auto note = noteDocument(row.Comment);
-    if (!note->toPlainText().trimmed().isEmpty()) {
+    if (note && !note->toPlainText().trimmed().isEmpty()) {
         const double left = L() + (d.ManifestFinalizing ? 4.3 : 2.8);
         const ReportMemo memo(c, *note, left, W() - R() - 4);
         if (memo.lineCount() > c.linesLeft() - kNoteFootLines)

@@ -35,7 +35,7 @@ class SystemPrinters : public PrinterDevice
 {
 public:
     SystemPrinters()
-        : m_printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
+        : m_printer(chosenAtStart(), QPrinter::HighResolution)
     { }
 
     QList<PrinterEntry> printers() const override
@@ -61,6 +61,13 @@ public:
     }
 
 private:
+    // Without a default printer the first one is taken, as the label must name one.
+    static QPrinterInfo chosenAtStart()
+    {
+        const QPrinterInfo byDefault = QPrinterInfo::defaultPrinter();
+        return byDefault.isNull() ? QPrinterInfo::availablePrinters().value(0) : byDefault;
+    }
+
     QPrinter m_printer;
 };
 
