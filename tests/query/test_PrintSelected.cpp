@@ -149,7 +149,9 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
     EXPECT_EQ(strip.caption(1), u"1-2 - 2"_s);
     EXPECT_EQ(strip.caption(2), texts::imageNotFound());
     EXPECT_EQ(strip.caption(3), texts::imageNotFound());
-    EXPECT_EQ(f.backend.fetched, (QList<int> {2, 3, 4}));
+    // The pages the cache lacks come in one batch.
+    EXPECT_TRUE(f.backend.fetched.isEmpty());
+    EXPECT_EQ(f.backend.idLists, (QList<QList<int>> {{2, 3, 4}}));
     EXPECT_TRUE(QFile::exists(QDir(f.cacheFolder()).filePath(cacheFileName({1, 2, 2}))));
     EXPECT_FALSE(QFile::exists(QDir(f.cacheFolder()).filePath(cacheFileName({1, 4, 4}))));
     EXPECT_EQ(strip.currentThumbnail(), 0);
@@ -165,6 +167,30 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
 
     f.window->close();
     EXPECT_FALSE(f.list.isOpen());
+}
+
+// A failed batch gives each page it should have brought a placeholder naming the error; a
+// cached page still shows, and nothing fetched is cached.
+TEST(PrintSelected, AFailedBatchLeavesAPlaceholderForEachFetchedPage)
+{
+    PrintFixture f;
+    QDir().mkpath(f.cacheFolder());
+    {
+        QFile cached(QDir(f.cacheFolder()).filePath(cacheFileName({1, 1, 1})));
+        ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
+        cached.write(pageArchive(u"D1"_s));
+    }
+    f.addRow(1, {});
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.addRow(3, pageArchive(u"D3"_s));
+    f.backend.archivesError = u"Connection lost."_s;
+    f.open();
+    ui::ThumbnailStrip &strip = f.strip();
+    ASSERT_EQ(strip.count(), 3);
+    EXPECT_EQ(strip.caption(0), u"1-1 - 1"_s);
+    EXPECT_EQ(strip.caption(1), u"Connection lost."_s);
+    EXPECT_EQ(strip.caption(2), u"Connection lost."_s);
+    EXPECT_EQ(QDir(f.cacheFolder()).entryList(QDir::Files).size(), 1);
 }
 
 TEST(PrintSelected, SavesAllPagesInListOrderAsTiffOrPdf)

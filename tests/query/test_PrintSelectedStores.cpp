@@ -67,6 +67,11 @@ TEST(PrintSelectedLocal, PagesFromTheStoreAreCachedAndSavedAsOnePdf)
     EXPECT_EQ(strip->caption(1), u" - 8"_s);
     EXPECT_TRUE(QFile::exists(QDir(cache).filePath(cacheFileName({3, 1, 7}))));
     EXPECT_TRUE(QFile::exists(QDir(cache).filePath(cacheFileName({3, 1, 8}))));
+    // Both pages came in one statement.
+    QFile statement(home.file(u"Query5.txt"_s));
+    ASSERT_TRUE(statement.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(statement.readAll()),
+        u"SELECT DocImageId,ImageFile FROM DocImage WHERE DocImageId IN (?,?)"_s);
 
     window.findChild<QButtonGroup *>()->button(1)->setChecked(true);
     window.bSaveClick();
