@@ -1,5 +1,6 @@
 #include "data/LocalStore.h"
 #include "data/QueryHostObjects.h"
+#include "data/QueryStatements.h"
 #include "platform/sql/HostSession.h"
 #include "platform/sql/SqliteConnection.h"
 #include "query/HostQueryBackend.h"
@@ -15,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace vellix;
@@ -121,6 +124,43 @@ TEST_F(NoteStoresHost, OneRowPerPageAndNoStaleOverwrite)
         EXPECT_TRUE(n.ok());
         return n.ok() ? n.value.value(0, u"n").toInt() : -1;
     });
+}
+
+// Two sessions making the same page's first note at the same instant, page after page: each
+// page ends with one row.
+TEST_F(NoteStoresHost, RacingFirstNotesMakeOneRowPerPage)
+{
+    const QString data = u"Cust20110a"_s;
+    ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), data, u"Cust20110IMGa"_s));
+    sql::HostSession check(hostServer(), data);
+    ASSERT_TRUE(ensureQueryHostObjects(check).ok());
+    constexpr int kFirst = 1000;
+    constexpr int kPages = 50;
+    std::barrier together(2);
+    const auto racer = [&](QStringList *errors) {
+        sql::HostSession session(hostServer(), data);
+        if (const sql::HostError opened = session.open(); !opened.ok())
+            *errors << opened.message();
+        for (int page = kFirst; page < kFirst + kPages; ++page) {
+            together.arrive_and_wait();
+            const auto made = session.execNonQuery(
+                statements::query::insertPageNote(session.dialect(), data, page));
+            if (!made.ok())
+                *errors << made.error.message();
+        }
+    };
+    QStringList errorsA, errorsB;
+    std::thread a(racer, &errorsA);
+    std::thread b(racer, &errorsB);
+    a.join();
+    b.join();
+    EXPECT_EQ(errorsA + errorsB, QStringList());
+    const auto counts = check.exec(
+        u"SELECT Count(*) AS n, Count(DISTINCT Id) AS pages FROM DocNotes WHERE Id >= ?"_s,
+        {kFirst});
+    ASSERT_TRUE(counts.ok());
+    EXPECT_EQ(counts.value.value(0, u"n").toInt(), kPages);
+    EXPECT_EQ(counts.value.value(0, u"pages").toInt(), kPages);
 }
 
 TEST(NoteStoresLocal, OneRowPerPageAndNoStaleOverwrite)
