@@ -193,6 +193,51 @@ TEST(PrintSelected, AFailedBatchLeavesAPlaceholderForEachFetchedPage)
     EXPECT_EQ(QDir(f.cacheFolder()).entryList(QDir::Files).size(), 1);
 }
 
+// Each thumbnail has a black line round it; the selected one a red frame 3 pixels wide.
+TEST(PrintSelected, ThumbnailFrames)
+{
+    PrintFixture f;
+    f.addRow(1, pageArchive(u"D1"_s));
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.open();
+    ui::ThumbnailStrip &strip = f.strip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.idle() && strip.madeCount() == 2; }, 10000));
+    ASSERT_EQ(strip.currentThumbnail(), 0);
+    const QImage shown = strip.viewport()->grab().toImage();
+    const auto colourAt = [&](int index, int dx) {
+        const QRect area = strip.thumbnailRect(index);
+        return QColor(shown.pixel(area.left() + dx, area.top() + 20));
+    };
+    for (const int dx : {-1, -3})
+        EXPECT_EQ(colourAt(0, dx), QColor(Qt::red)) << dx;
+    EXPECT_NE(colourAt(0, -4), QColor(Qt::red));
+    EXPECT_NE(colourAt(1, -1), QColor(Qt::red));
+    for (const int index : {0, 1})
+        EXPECT_EQ(colourAt(index, 0), QColor(Qt::black)) << index;
+}
+
+// The grid's column widths come back in the next window, in characters of its font.
+TEST(PrintSelected, GridColumnWidthsAreKept)
+{
+    PrintFixture f;
+    f.addRow(1, pageArchive(u"D1"_s));
+    f.open();
+    auto *grid = f.control<QTableView>(u"wwDBGrid1"_s);
+    const int fileName = int(SelectedPagesModel::fields().indexOf(QLatin1StringView("FileName")));
+    const int before = grid->columnWidth(fileName);
+    grid->setColumnWidth(fileName, before + 10 * grid->fontMetrics().averageCharWidth());
+    f.window->close();
+    const QString iniPath = vellix::settings::settingsFilePath(f.home.path());
+    EXPECT_EQ(IniFile(iniPath).readInteger(u"PrintSelectedGrid1"_s, u"FileName"_s, 0), 40);
+    EXPECT_EQ(IniFile(iniPath).readInteger(u"PrintSelectedGrid1"_s, u"FileDrawer"_s, 0), 0);
+
+    f.list.open();
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.open();
+    grid = f.control<QTableView>(u"wwDBGrid1"_s);
+    EXPECT_EQ(grid->columnWidth(fileName), before + 10 * grid->fontMetrics().averageCharWidth());
+}
+
 TEST(PrintSelected, SavesAllPagesInListOrderAsTiffOrPdf)
 {
     struct Case
