@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextBlock>
@@ -232,6 +233,15 @@ TEST_F(NoteStoresHost, NotesWindowOnTheHostKit)
     for (auto it = first.begin(); !it.atEnd(); ++it)
         colours << it.fragment().charFormat().foreground().color();
     EXPECT_EQ(colours, (QList<QColor> {QColor(255, 0, 0), QColor(Qt::black)}));
+    // For a look at the window with its stamped note (run under Xvfb with QT_QPA_PLATFORM=xcb).
+    if (const QString shot = qEnvironmentVariable("VELLIX_NOTES_SCREENSHOT"); !shot.isEmpty()) {
+        owner.show();
+        notes.move(owner.geometry().topLeft() + QPoint(40, 40));
+        notes.show();
+        notes.activateWindow();
+        QTest::qWait(500);
+        EXPECT_TRUE(owner.screen()->grabWindow(0).save(shot, "PNG"));
+    }
 
     // Another session saves while the editor is open: the stale save writes nothing, says so
     // and shows the other session's note.
