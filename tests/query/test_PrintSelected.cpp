@@ -77,6 +77,14 @@ struct PrintFixture
 
     QString cacheFolder() const { return home.file(u"QueryCache/Online"_s); }
 
+    // Puts the page archive of the row addRow(id) makes into the cache.
+    bool cache(int id) const
+    {
+        QDir().mkpath(cacheFolder());
+        QFile cached(QDir(cacheFolder()).filePath(cacheFileName({1, id, id})));
+        return cached.open(QIODevice::WriteOnly) && cached.write(pageArchive(u"D%1"_s.arg(id))) > 0;
+    }
+
     // A row whose archive the store holds (or not, with archive empty).
     SelectedPageRow &addRow(int id, const QByteArray &archive)
     {
@@ -131,12 +139,7 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
     PrintFixture f;
     // Row 1 is only in the cache; row 2 only in the store; row 3 nowhere; row 4's archive holds
     // another page's entry, which output never takes in its place.
-    QDir().mkpath(f.cacheFolder());
-    {
-        QFile cached(QDir(f.cacheFolder()).filePath(cacheFileName({1, 1, 1})));
-        ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
-        cached.write(pageArchive(u"D1"_s));
-    }
+    ASSERT_TRUE(f.cache(1));
     f.addRow(1, {});
     f.addRow(2, pageArchive(u"D2"_s));
     f.addRow(3, {});
@@ -174,12 +177,7 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
 TEST(PrintSelected, AFailedBatchLeavesAPlaceholderForEachFetchedPage)
 {
     PrintFixture f;
-    QDir().mkpath(f.cacheFolder());
-    {
-        QFile cached(QDir(f.cacheFolder()).filePath(cacheFileName({1, 1, 1})));
-        ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
-        cached.write(pageArchive(u"D1"_s));
-    }
+    ASSERT_TRUE(f.cache(1));
     f.addRow(1, {});
     f.addRow(2, pageArchive(u"D2"_s));
     f.addRow(3, pageArchive(u"D3"_s));

@@ -23,6 +23,19 @@ using namespace vellix::query::test;
 
 namespace {
 
+// Page id of document 3-1, its archive's entry "P" + id.
+SelectedPageRow storedRow(int id)
+{
+    SelectedPageRow row;
+    row.DocumentNumber = u"3-1"_s;
+    row.DocImageId = id;
+    row.ManifestNumber = 3;
+    row.ManDocNum = 1;
+    row.PageNumber = id;
+    row.TiffName = u"P%1"_s.arg(id);
+    return row;
+}
+
 // The local window's pages come from the SQLite store once, are cached, and save as one PDF.
 TEST(PrintSelectedLocal, PagesFromTheStoreAreCachedAndSavedAsOnePdf)
 {
@@ -39,13 +52,7 @@ TEST(PrintSelectedLocal, PagesFromTheStoreAreCachedAndSavedAsOnePdf)
             insert.addBindValue(id);
             insert.addBindValue(pageArchive(u"P%1"_s.arg(id)));
             ASSERT_TRUE(insert.exec());
-            SelectedPageRow row;
-            row.DocImageId = id;
-            row.ManifestNumber = 3;
-            row.ManDocNum = 1;
-            row.PageNumber = id;
-            row.TiffName = u"P%1"_s.arg(id);
-            list.append(row);
+            list.append(storedRow(id));
         }
     }
     LoginState state;
@@ -69,7 +76,7 @@ TEST(PrintSelectedLocal, PagesFromTheStoreAreCachedAndSavedAsOnePdf)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.pagesLoaded(); }, 20000));
     auto *strip = window.findChild<ui::ThumbnailStrip *>();
     ASSERT_EQ(strip->count(), 2);
-    EXPECT_EQ(strip->caption(1), u" - 8"_s);
+    EXPECT_EQ(strip->caption(1), u"3-1 - 8"_s);
     EXPECT_TRUE(QFile::exists(QDir(cache).filePath(cacheFileName({3, 1, 7}))));
     EXPECT_TRUE(QFile::exists(QDir(cache).filePath(cacheFileName({3, 1, 8}))));
     // Both pages came in one statement.
@@ -112,14 +119,7 @@ TEST_F(PrintSelectedHost, PagesFromTheImageDatabaseAreCached)
                         {id, pageArchive(u"P%1"_s.arg(id))})
                     .ok());
         }
-        SelectedPageRow row;
-        row.DocumentNumber = u"3-1"_s;
-        row.DocImageId = id;
-        row.ManifestNumber = 3;
-        row.ManDocNum = 1;
-        row.PageNumber = id;
-        row.TiffName = u"P%1"_s.arg(id);
-        list.append(row);
+        list.append(storedRow(id));
     }
     vellix::test::TempHome home;
     LoginState state;
