@@ -8,6 +8,7 @@
 #include "platform/report/ReportOutput.h"
 
 #include "BenchRatio.h"
+#include "tests/manifest/SampleManifest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,24 +125,9 @@ constexpr int kLabels = 40;
 
 ManifestPrintData manifestOf(int documents)
 {
-    ManifestPrintData data;
-    data.header.CustomerId = 10025;
-    data.header.ManifestNumber = 7;
-    data.header.DateCreated = QDateTime(QDate(2026, 3, 4), QTime(9, 5));
-    data.header.PriceBlackWhite = vellix::Money::fromTenThousandths(105);
+    ManifestPrintData data = vellix::manifest::sampleManifest();
+    data.ManifestFinalizing = false; // one copy
     data.header.ShippingPackages = kLabels;
-    data.company = {u"Vellix Imaging"_s, u"1 Bill Street"_s, u"Dayton"_s, u"OH"_s, u"45402"_s,
-        u"9 Dock Road"_s, u"Dayton"_s, u"OH"_s, u"45403"_s, u"937-555-0100"_s, u"937-555-0101"_s,
-        u"office@vellix.example"_s};
-    data.customer.BusinessName = u"Acme Storage"_s;
-    data.customer.FirstName = u"Pat"_s;
-    data.customer.LastName = u"Doe"_s;
-    data.customer.BillingAddress = u"5 Main Street"_s;
-    data.customer.BillingCity = u"Xenia"_s;
-    data.customer.BillingState = u"OH"_s;
-    data.customer.BillingZip = u"45385"_s;
-    data.PrintedAtText = u"03/05/2026 10:00 am"_s;
-    data.CompletedText = u"03/05/2026 9:59 am"_s;
     for (int k = 1; k <= documents; ++k) {
         vellix::ManifestDocRow row;
         row.DocumentNumber = k;

@@ -111,6 +111,13 @@ private:
     void printNote(const ReportMemo &memo, const std::function<void()> &continuePage);
     void totals();
     void payment();
+    void cardLines();
+    void right(double by) { c.setX(c.x() + by); }
+    // A box with its bottom-left corner at the current position.
+    void box(double width, double height)
+    {
+        c.rectangle(c.x(), c.y() - height, c.x() + width, c.y());
+    }
     void foot();
     Result<> labels();
     Result<> label(int k);
@@ -431,10 +438,6 @@ void ManifestJob::payment()
     c.line(L() + 0.1, c.y() - 0.15, W() - R() - 0.1, c.y() - 0.15);
     c.newLine();
 
-    const auto right = [this](double by) { c.setX(c.x() + by); };
-    const auto box = [this](double width, double height) {
-        c.rectangle(c.x(), c.y() - height, c.x() + width, c.y());
-    };
     right(0.7);
     font(10, true);
     c.setUnderline(true);
@@ -460,7 +463,11 @@ void ManifestJob::payment()
     right(0.5);
     c.print(u"(Extra Processing Time Required)"_s);
     font(8);
+    cardLines();
+}
 
+void ManifestJob::cardLines()
+{
     c.setX(9.5);
     double expiryX = 0;
     for (int k = 1; k <= 16; ++k) {

@@ -7,6 +7,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/rtf/RichText.h"
 
+#include "tests/manifest/SampleManifest.h"
 #include "tests/platform/report/PdfTools.h"
 
 #include <QApplication>
@@ -46,40 +47,15 @@ QString richNote(const QString &text)
     return rtf::writeNote(note);
 }
 
-// Customer 10025's manifest 7, finalised, black and white at 0.0105: 28 pages make 0.29 and
-// 100 pages 1.05. The third document is deleted.
+// Black and white at 0.0105: 28 pages make 0.29 and 100 pages 1.05. The third document is
+// deleted.
 ManifestPrintData manifestSeven()
 {
-    ManifestPrintData data;
-    ManifestHeaderRow &h = data.header;
-    h.CustomerId = 10025;
-    h.ManifestNumber = 7;
-    h.DateCreated = QDateTime(QDate(2026, 3, 4), QTime(9, 5));
-    h.PriceColor = Money::fromTenThousandths(110);
-    h.PriceBlackWhite = Money::fromTenThousandths(105);
-    h.ReturnDocs = true;
-    h.CompletedBy = u"Pat Doe"_s;
-    h.ShippingPackages = 3;
+    ManifestPrintData data = sampleManifest();
     data.documents = {document(1, u"Taxes"_s, 28),
         document(2, u"A drawer name far too wide for its column"_s, 100),
         document(3, u"Gone drawer"_s, 50)};
     data.documents[2].DateDeleted = QDateTime(QDate(2026, 3, 5), QTime(8, 0));
-    data.company = {u"Vellix Imaging"_s, u"1 Bill Street"_s, u"Dayton"_s, u"OH"_s, u"45402"_s,
-        u"9 Dock Road"_s, u"Dayton"_s, u"OH"_s, u"45403"_s, u"937-555-0100"_s, u"937-555-0101"_s,
-        u"office@vellix.example"_s};
-    data.customer.BusinessName = u"Acme Storage"_s;
-    data.customer.FirstName = u"Pat"_s;
-    data.customer.LastName = u"Doe"_s;
-    data.customer.BillingAddress = u"5 Main Street"_s;
-    data.customer.BillingCity = u"Xenia"_s;
-    data.customer.BillingState = u"OH"_s;
-    data.customer.BillingZip = u"45385"_s;
-    data.PrintedAtText = u"03/05/2026 10:00 am"_s;
-    data.ReturnAddressText = u"5 Main Street"_s;
-    data.ReturnCityText = u"Xenia, OH 45385"_s;
-    data.CompletedText = u"03/05/2026 9:59 am"_s;
-    data.ManifestFinalizing = true;
-    data.ManifestPdfName = u"C10025M0007.pdf"_s;
     return data;
 }
 
