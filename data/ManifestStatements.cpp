@@ -1,6 +1,6 @@
 #include "data/ManifestStatements.h"
 
-#include "platform/sql/HostSession.h"
+#include "data/HostStatementParts_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,41 +8,18 @@ namespace vellix::statements::manifest {
 
 namespace {
 
-const QString &master()
-{
-    static const QString name = sql::HostSession::masterCatalog();
-    return name;
-}
-
-QString lines(std::initializer_list<QString> parts)
-{
-    return QStringList(parts).join(u'\n');
-}
-
-// The manifest procedures are the host's, their names always valid.
-HostStatement call(
-    const SqlDialect &dialect, const QString &procedure, QVariantList args, QStringList columns)
-{
-    return HostStatement {master(), *dialect.procedureCall(procedure, int(args.size())),
-        std::move(args), std::move(columns)};
-}
+using detail::call;
+using detail::dateValue;
+using detail::lines;
+using detail::master;
+using detail::text;
 
 const QString kInProcess = u"DateCustomerCompleted IS NULL AND DateDeleted IS NULL"_s;
 
-// An empty box is written as empty text; a missing note stays NULL.
-QVariant text(const QString &value)
-{
-    return value.isNull() ? QVariant(u""_s) : QVariant(value);
-}
-
+// A missing note stays NULL.
 QVariant note(const QString &value)
 {
     return value.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(value);
-}
-
-QVariant dateValue(const QDateTime &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
 // Prices go as decimal text, so no binary fraction comes between the value and the column.

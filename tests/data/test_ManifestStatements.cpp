@@ -1,5 +1,7 @@
 #include "data/ManifestStatements.h"
 
+#include "tests/data/Dialects.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -8,23 +10,11 @@ using namespace vellix;
 using namespace vellix::statements::manifest;
 using sql::HostKind;
 using sql::SqlDialect;
+using test::lines;
+using test::postgres;
+using test::sqlServer;
 
 namespace {
-
-const SqlDialect &sqlServer()
-{
-    return SqlDialect::forKind(HostKind::SqlServer);
-}
-
-const SqlDialect &postgres()
-{
-    return SqlDialect::forKind(HostKind::PostgreSql);
-}
-
-QString lines(std::initializer_list<QString> parts)
-{
-    return QStringList(parts).join(u'\n');
-}
 
 ManifestHeaderRow editedHeader()
 {

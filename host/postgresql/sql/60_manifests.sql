@@ -21,7 +21,8 @@ AS $$
     SELECT p.PriceDate, p.Color, p.BlackWhite FROM Pricing p ORDER BY p.PriceDate DESC
 $$;
 
--- A manifest header as the window reads it.
+-- A manifest header as the window reads it, with the pages of its documents that are not
+-- deleted.
 CREATE TYPE ManifestHeaderRow AS (
     ManifestHeaderId integer,
     CustomerId integer,
@@ -44,53 +45,33 @@ CREATE TYPE ManifestHeaderRow AS (
     EMailSent timestamp,
     Comment text,
     ShippingPackages integer,
-    FreeOffer boolean);
+    FreeOffer boolean,
+    TotalPages integer);
 
 CREATE FUNCTION ManifestHeaderOf(h ManifestHeader) RETURNS ManifestHeaderRow
-LANGUAGE sql IMMUTABLE
-AS $$
-    SELECT ROW(h.ManifestHeaderId, h.CustomerId, h.ManifestNumber, h.DateCreated, h.DateLastEdit,
-        h.DateCustomerCompleted, h.DateShipped, h.DateDeleted, h.DateProcessed, h.PricingDate,
-        h.PriceColor, h.PriceBlackWhite, h.CompletedBy::text, h.ReturnDocs, h.Color, h.Duplex,
-        h.UpsDocNumber::text, h.ServerIP::text, h.EMailSent, h.Comment, h.ShippingPackages,
-        h.FreeOffer)::bkvMaster.ManifestHeaderRow
-$$;
-
--- The customer's manifests by number: 0 those in process, 1 all of them (completed and deleted
--- ones too), with the pages of their documents that are not deleted.
-CREATE FUNCTION ManifestInProcess(pCustomerId integer, pAll integer)
-RETURNS TABLE (
-    ManifestHeaderId integer,
-    CustomerId integer,
-    ManifestNumber integer,
-    DateCreated timestamp,
-    DateLastEdit timestamp,
-    DateCustomerCompleted timestamp,
-    DateShipped timestamp,
-    DateDeleted timestamp,
-    DateProcessed timestamp,
-    PricingDate timestamp,
-    PriceColor numeric,
-    PriceBlackWhite numeric,
-    CompletedBy text,
-    ReturnDocs boolean,
-    Color boolean,
-    Duplex boolean,
-    UpsDocNumber text,
-    ServerIP text,
-    EMailSent timestamp,
-    Comment text,
-    ShippingPackages integer,
-    FreeOffer boolean,
-    TotalPages integer)
 LANGUAGE sql STABLE
 SET search_path = bkvMaster, public
 AS $$
-    SELECT (ManifestHeaderOf(h)).*,
+    SELECT h.ManifestHeaderId, h.CustomerId, h.ManifestNumber, h.DateCreated, h.DateLastEdit,
+        h.DateCustomerCompleted, h.DateShipped, h.DateDeleted, h.DateProcessed, h.PricingDate,
+        h.PriceColor, h.PriceBlackWhite, h.CompletedBy::text, h.ReturnDocs, h.Color, h.Duplex,
+        h.UpsDocNumber::text, h.ServerIP::text, h.EMailSent, h.Comment, h.ShippingPackages,
+        h.FreeOffer,
         coalesce((SELECT sum(d.Pages)::integer
                   FROM ManifestDocs d
                   WHERE d.ManifestHeaderId = h.ManifestHeaderId AND d.DateDeleted IS NULL), 0)
+$$;
+
+-- The customer's manifests by number: 0 those in process, 1 all of them (completed and deleted
+-- ones too).
+CREATE FUNCTION ManifestInProcess(pCustomerId integer, pAll integer)
+RETURNS SETOF ManifestHeaderRow
+LANGUAGE sql STABLE
+SET search_path = bkvMaster, public
+AS $$
+    SELECT r.*
     FROM ManifestHeader h
+    CROSS JOIN LATERAL ManifestHeaderOf(h) r
     WHERE h.CustomerId = pCustomerId
       AND h.ManifestNumber IS NOT NULL
       AND (pAll = 1 OR (h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL))
@@ -154,8 +135,9 @@ BEGIN
         RETURNING ManifestHeader.ManifestHeaderId INTO vId;
     END IF;
     RETURN QUERY
-    SELECT (ManifestHeaderOf(h)).*
+    SELECT r.*
     FROM ManifestHeader h
+    CROSS JOIN LATERAL ManifestHeaderOf(h) r
     WHERE h.ManifestHeaderId = vId AND h.CustomerId = pCustomerId;
 END;
 $$;
