@@ -158,35 +158,29 @@ $$;
 -- Marks a document deleted while it and its manifest are in process; the rows changed (0 or 1).
 CREATE FUNCTION ManifestDeleteDoc(pManifestDocsId integer)
 RETURNS TABLE (RowsChanged integer)
-LANGUAGE plpgsql VOLATILE
+LANGUAGE sql VOLATILE
 SET search_path = bkvMaster, public
 AS $$
-DECLARE
-    vCount integer;
-BEGIN
-    UPDATE ManifestDocs d SET DateDeleted = LOCALTIMESTAMP
-    FROM ManifestHeader h
-    WHERE d.ManifestDocsId = pManifestDocsId AND d.DateDeleted IS NULL
-      AND h.ManifestHeaderId = d.ManifestHeaderId
-      AND h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL;
-    GET DIAGNOSTICS vCount = ROW_COUNT;
-    RETURN QUERY SELECT vCount;
-END;
+    WITH changed AS (
+        UPDATE ManifestDocs d SET DateDeleted = LOCALTIMESTAMP
+        FROM ManifestHeader h
+        WHERE d.ManifestDocsId = pManifestDocsId AND d.DateDeleted IS NULL
+          AND h.ManifestHeaderId = d.ManifestHeaderId
+          AND h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL
+        RETURNING d.ManifestDocsId)
+    SELECT count(*)::integer FROM changed
 $$;
 
 -- Marks a manifest deleted while it is in process; the rows changed (0 or 1).
 CREATE FUNCTION ManifestDeleteHeader(pManifestHeaderId integer)
 RETURNS TABLE (RowsChanged integer)
-LANGUAGE plpgsql VOLATILE
+LANGUAGE sql VOLATILE
 SET search_path = bkvMaster, public
 AS $$
-DECLARE
-    vCount integer;
-BEGIN
-    UPDATE ManifestHeader h SET DateDeleted = LOCALTIMESTAMP
-    WHERE h.ManifestHeaderId = pManifestHeaderId
-      AND h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL;
-    GET DIAGNOSTICS vCount = ROW_COUNT;
-    RETURN QUERY SELECT vCount;
-END;
+    WITH changed AS (
+        UPDATE ManifestHeader h SET DateDeleted = LOCALTIMESTAMP
+        WHERE h.ManifestHeaderId = pManifestHeaderId
+          AND h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL
+        RETURNING h.ManifestHeaderId)
+    SELECT count(*)::integer FROM changed
 $$;
