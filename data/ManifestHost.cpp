@@ -151,6 +151,25 @@ Result<Write> procedureWrite(sql::HostSession &master, const sql::HostStatement 
     return Result<Write>::success(changed == 1 ? Write::Done : Write::NotInProcess);
 }
 
+// Over-long texts are refused before anything is sent, never cut by the host.
+Result<> fits(std::initializer_list<std::pair<const QString *, const char *>> texts, int width)
+{
+    for (const auto &[text, caption] : texts) {
+        if (text->size() > width)
+            return Result<>::failure(u"%1 is longer than %2 characters. Please shorten it."_s
+                                         .arg(QString::fromLatin1(caption))
+                                         .arg(width));
+    }
+    return Result<>::success();
+}
+
+Result<> documentFits(const ManifestDocRow &d)
+{
+    return fits({{&d.FileDrawer, "File Drawer"}, {&d.FileName, "File Name"},
+                    {&d.FileDocument, "Document Description"}},
+        ms::width::FileIndex);
+}
+
 } // namespace
 
 Result<std::optional<PriceList>> currentPrices(sql::HostSession &master)
@@ -243,11 +262,16 @@ Result<FreeOfferHolder> freeOffer(sql::HostSession &master, qint64 customerId)
 
 Result<Write> saveHeader(sql::HostSession &master, const ManifestHeaderRow &header)
 {
+    if (const Result<> ok = fits({{&header.CompletedBy, "Completed By"}}, ms::width::CompletedBy);
+        !ok)
+        return ok.as<Write>();
     return written(master.execNonQuery(ms::updateHeader(master.dialect(), header)));
 }
 
 Result<Write> saveDocument(sql::HostSession &master, const ManifestDocRow &document)
 {
+    if (const Result<> ok = documentFits(document); !ok)
+        return ok.as<Write>();
     return written(master.execNonQuery(ms::updateDocument(master.dialect(), document)));
 }
 
@@ -255,6 +279,8 @@ Result<std::optional<ManifestDocRow>> insertDocument(
     sql::HostSession &master, const ManifestDocRow &document)
 {
     using R = Result<std::optional<ManifestDocRow>>;
+    if (const Result<> ok = documentFits(document); !ok)
+        return ok.as<std::optional<ManifestDocRow>>();
     const auto rows = master.exec(ms::insertDocument(master.dialect(), document));
     if (!rows.ok())
         return failed<std::optional<ManifestDocRow>>(rows.error);

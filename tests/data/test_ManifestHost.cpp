@@ -182,6 +182,33 @@ TEST_F(ManifestHost, EditsAreWrittenAndStamped)
     EXPECT_TRUE(docs[0].DateLastEdit.isValid());
 }
 
+// A text longer than its column is refused before it is sent, the row left as it was.
+TEST_F(ManifestHost, OverlongTextsAreRefusedNotCut)
+{
+    ManifestHeaderRow header = customerWithManifest();
+    ASSERT_NE(customer, 0);
+    const ManifestDocRow doc = addDocument(header, 1, 1);
+    header.CompletedBy = QString(51, u'c');
+    const Result<Write> refused = saveHeader(*master, header);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.text, u"Completed By is longer than 50 characters. Please shorten it."_s);
+    header.CompletedBy = QString(50, u'c');
+    EXPECT_EQ(must(saveHeader(*master, header)), Write::Done);
+
+    const QString longest(100, u'd');
+    for (QString ManifestDocRow::*field :
+        {&ManifestDocRow::FileDrawer, &ManifestDocRow::FileName, &ManifestDocRow::FileDocument}) {
+        ManifestDocRow edited = doc;
+        edited.*field = longest + u'x';
+        EXPECT_FALSE(saveDocument(*master, edited));
+        edited.DocumentNumber = 2;
+        EXPECT_FALSE(insertDocument(*master, edited));
+        edited.*field = longest;
+        EXPECT_EQ(must(saveDocument(*master, edited)), Write::Done);
+    }
+    EXPECT_EQ(must(manifestDocuments(*master, header.ManifestHeaderId)).size(), 1);
+}
+
 // Deleting marks rows; they stay and are listed with their date, and only once.
 TEST_F(ManifestHost, DeletesMarkRows)
 {
