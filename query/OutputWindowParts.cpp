@@ -1,0 +1,108 @@
+#include "query/OutputWindowParts.h"
+
+#include "common/Utils.h"
+#include "data/LoginState.h"
+#include "platform/scankit/PageFile.h"
+#include "platform/ui/Prompter.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTableView>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace vellix::query {
+
+namespace {
+
+// The list's model with the grid's captions.
+class CaptionedModel : public QIdentityProxyModel
+{
+public:
+    CaptionedModel(std::span<const GridColumn> columns, QObject *parent)
+        : QIdentityProxyModel(parent)
+        , m_columns(columns.begin(), columns.end())
+    { }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            const QString field = sourceModel()->headerData(section, orientation, role).toString();
+            for (const GridColumn &column : m_columns) {
+                if (field == QLatin1StringView(column.field))
+                    return column.caption;
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::vector<GridColumn> m_columns;
+};
+
+} // namespace
+
+void showSelectedColumns(
+    QTableView *grid, SelectedPagesModel &model, std::span<const GridColumn> columns)
+{
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *captioned = new CaptionedModel(columns, grid);
+    captioned->setSourceModel(&model);
+    grid->setModel(captioned);
+    const QStringList &fields = SelectedPagesModel::fields();
+    for (int column = 0; column < fields.size(); ++column)
+        grid->setColumnHidden(column, true);
+    const int charWidth = grid->fontMetrics().averageCharWidth();
+    QHeaderView *header = grid->horizontalHeader();
+    for (int i = 0; i < int(columns.size()); ++i) {
+        const int column = int(fields.indexOf(QLatin1StringView(columns[i].field)));
+        grid->setColumnHidden(column, false);
+        grid->setColumnWidth(column, columns[i].chars * charWidth);
+        header->moveSection(header->visualIndex(column), i);
+    }
+}
+
+ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageBytes *page)
+{
+    ui::ThumbnailStrip::Item item;
+    const QString caption = row.DocumentNumber + u" - "_s + QString::number(row.PageNumber);
+    if (page && page->ok()) {
+        item.caption = caption;
+        item.bytes = page->value;
+        item.decoder = [](const QByteArray &bytes) {
+            auto image = scankit::decodePageImage(bytes);
+            return ui::ThumbnailStrip::Decoded {
+                image ? image.value : QImage(), image ? QString() : image.text};
+        };
+    } else {
+        // An unreadable page keeps its place as a blank page naming why.
+        item.caption = page ? page->text : caption;
+    }
+    return item;
+}
+
+QString writableOutputFolder(LoginState &state, Prompter &prompter, const QString &question,
+    const QString &refusal, const std::function<QString(const QString &start)> &browse)
+{
+    if (state.ProgramFolderWritable)
+        return state.ProgramFolder;
+    if (state.SaveDriveWritable)
+        return state.SaveFolder.isEmpty() ? state.ProgramFolder : state.SaveFolder;
+    if (prompter.askOkCancel(question)) {
+        const QString picked = browse(state.ProgramFolder);
+        if (!picked.isEmpty()) {
+            state.SaveDriveWritable = !DriveIsReadOnly(picked);
+            if (state.SaveDriveWritable) {
+                state.SaveFolder = picked;
+                return picked;
+            }
+        }
+    }
+    prompter.information(refusal);
+    return {};
+}
+
+} // namespace vellix::query
