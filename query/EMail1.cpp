@@ -205,12 +205,16 @@ QWidget *EMail::buildBoxes()
         = [&](QWidget *box, const QString &name, const QString &label, const QString &note = {}) {
               box->setObjectName(name);
               box->setAccessibleName(QString(label).remove(u':'));
+              box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 32);
               auto *caption = new QLabel(label, boxes);
               caption->setBuddy(box);
               grid->addWidget(caption, row, 0);
               grid->addWidget(box, row, 1);
-              if (!note.isEmpty())
-                  grid->addWidget(new QLabel(note, boxes), row, 2);
+              if (!note.isEmpty()) {
+                  auto *aside = new QLabel(note, boxes);
+                  aside->setWordWrap(true);
+                  grid->addWidget(aside, row, 2);
+              }
               ++row;
           };
     dbSendTo = new QComboBox(boxes);
@@ -232,14 +236,18 @@ QWidget *EMail::buildBoxes()
     Label9->setFont(bold);
     Label9->hide();
     grid->addWidget(Label9, row, 1, 1, 2);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 2);
     return boxes;
 }
 
 QWidget *EMail::buildSidePanel()
 {
     auto *side = new QWidget(this);
-    auto *panel = new QGridLayout(side);
+    // The format over the zoom, columns and buttons, so the boxes keep the window's width.
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    auto *panel = new QGridLayout;
     auto *group = new QGroupBox(u" File Format "_s, side);
     group->setObjectName(u"rg1"_s);
     group->setAccessibleName(group->title().trimmed());
@@ -258,7 +266,8 @@ QWidget *EMail::buildSidePanel()
     cbSMTP->setToolTip(u"Check if unable to send email"_s);
     cbSMTP->setAccessibleName(cbSMTP->text());
     groupLayout->addWidget(cbSMTP);
-    panel->addWidget(group, 0, 0, 3, 1);
+    sideLayout->addWidget(group);
+    sideLayout->addLayout(panel);
 
     auto addSpin = [&](const QString &name, const QString &label, const QString &hint, int min,
                        int max, int step, int row) {
@@ -270,8 +279,8 @@ QWidget *EMail::buildSidePanel()
         auto *caption = new QLabel(label, side);
         caption->setBuddy(box);
         box->setAccessibleName(QString(label).remove(u'&'));
-        panel->addWidget(caption, row, 1);
-        panel->addWidget(box, row, 2);
+        panel->addWidget(caption, row, 0);
+        panel->addWidget(box, row, 1);
         return box;
     };
     seZoom = addSpin(u"seZoom"_s, u"&Zoom %"_s, u"Zoom Images"_s, m_variant.zoomMinimum, 200, 5, 0);
@@ -285,7 +294,7 @@ QWidget *EMail::buildSidePanel()
         button->setToolTip(hint);
         button->setAccessibleName(QString(text).remove(u'&'));
         button->setAutoDefault(false);
-        panel->addWidget(button, row, 3);
+        panel->addWidget(button, row, 2);
         return button;
     };
     bSend = addButton(u"bSend"_s, u"&Send"_s, u"Send EMail"_s, 0);

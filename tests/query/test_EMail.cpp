@@ -162,6 +162,14 @@ TEST(EMail, TwinsShowTheirControlsAndOneThumbnailPerRow)
         EXPECT_EQ(strip->caption(1), u"1-2 - 2"_s);
         EXPECT_TRUE(QTest::qWaitFor([&] { return strip->idle() && strip->madeCount() == 2; }));
         EXPECT_EQ(strip->perRow(), 2);
+        // For a look at the window (run under Xvfb with QT_QPA_PLATFORM=xcb).
+        if (const QString shot = qEnvironmentVariable("VELLIX_EMAIL_SCREENSHOT");
+            !shot.isEmpty() && edition == Edition::Online) {
+            f.fill();
+            f.control<QPlainTextEdit>(u"Memo1"_s)->setPlainText(u"Two pages attached."_s);
+            QTest::qWait(300);
+            EXPECT_TRUE(window.grab().save(shot, "PNG"));
+        }
         // Every box and button is reachable by its label.
         for (const QString &name : {u"dbSendTo"_s, u"dbCC"_s, u"dbFrom"_s, u"dbSubject"_s,
                  u"dbFile"_s, u"bSend"_s, u"bCancel"_s, u"seZoom"_s, u"seColumns"_s, u"cbSMTP"_s,
