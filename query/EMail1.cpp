@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
@@ -154,8 +153,6 @@ void EMail::buildControls()
     wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
     wwDBGrid1->setAccessibleName(u"Selected Pages"_s);
     showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
-    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { rowChanged(); });
 
     PTSplitter2 = new ui::ProportionalSplitter(Qt::Horizontal, 350, 350, this);
     PTSplitter2->setObjectName(u"PTSplitter2"_s);
@@ -172,17 +169,7 @@ void EMail::buildControls()
     layout->addWidget(top);
     layout->addWidget(PTSplitter1, 1);
 
-    connect(seZoom, &QSpinBox::valueChanged, this, &EMail::zoomChanged);
-    connect(seColumns, &QSpinBox::valueChanged, this, [this](int value) {
-        ImageEnMView1->setPerRow(value);
-        scrollToThumbnail(ImageEnMView1->currentThumbnail());
-    });
-    connect(ImageEnMView1, &ui::ThumbnailStrip::thumbnailClicked, this, [this](int index) {
-        if (m_following)
-            return;
-        const QScopedValueRollback following(m_following, true);
-        wwDBGrid1->selectRow(index);
-    });
+    m_link = new PageListLink(wwDBGrid1, ImageEnMView1, seZoom, seColumns, kDesignThumbnail, this);
     connect(rg1, &QButtonGroup::idClicked, this, &EMail::formatChosen);
     connect(bSend, &QPushButton::clicked, this, [this] {
         if (m_pressSent) {
@@ -360,7 +347,7 @@ void EMail::firstShow()
     PTSplitter1->setProportion(m_read.pane1);
     PTSplitter2->setProportion(m_read.pane2);
     seZoom->setValue(int(std::lround(m_read.zoom)));
-    zoomChanged(seZoom->value());
+    m_link->zoomChanged(seZoom->value());
     seColumns->setValue(m_read.columns);
     ImageEnMView1->setPerRow(seColumns->value());
     cbSMTP->setChecked(m_read.smtp587);
@@ -383,44 +370,11 @@ void EMail::firstShow()
 
 void EMail::pagesArrived(const QList<PageBytes> &pages)
 {
-    const QList<SelectedPageRow> &rows = m_list.rows();
-    for (int i = 0; i < rows.size(); ++i)
-        ImageEnMView1->append(pageThumbnail(rows.at(i), i < pages.size() ? &pages.at(i) : nullptr));
     m_loaded = true;
     bSend->setEnabled(true);
-    if (m_list.first())
-        wwDBGrid1->selectRow(0);
-    rowChanged();
+    m_list.first();
+    m_link->fill(m_list.rows(), pages);
     emit loaded();
-}
-
-void EMail::zoomChanged(int value)
-{
-    if (value < seZoom->minimum() || value > seZoom->maximum())
-        return;
-    ImageEnMView1->setThumbnailSize(QSize(int(value * 0.01 * kDesignThumbnail.width()),
-        int(value * 0.01 * kDesignThumbnail.height())));
-    scrollToThumbnail(ImageEnMView1->currentThumbnail());
-}
-
-void EMail::scrollToThumbnail(int index)
-{
-    if (index < 0)
-        return;
-    QAbstractItemView *view = ImageEnMView1;
-    view->scrollTo(view->model()->index(index, 0), QAbstractItemView::PositionAtTop);
-}
-
-void EMail::rowChanged()
-{
-    const int row = wwDBGrid1->currentIndex().row();
-    if (row < 0 || row >= ImageEnMView1->count())
-        return;
-    if (!m_following) {
-        const QScopedValueRollback following(m_following, true);
-        ImageEnMView1->setCurrentThumbnail(row);
-    }
-    scrollToThumbnail(row);
 }
 
 void EMail::formatChosen(int item)

@@ -27,6 +27,8 @@ class ThumbnailStrip;
 
 namespace vellix::query {
 
+class PageListLink;
+
 /// What tells the online and the local e-mail window apart.
 struct EMailVariant
 {
@@ -107,9 +109,6 @@ private:
     void readSettings();
     void firstShow();
     void pagesArrived(const QList<PageBytes> &pages);
-    void zoomChanged(int value);
-    void rowChanged();
-    void scrollToThumbnail(int index);
     void formatChosen(int item);
     std::shared_ptr<SendJob> checkForm(bool compose);
     QString attachmentFolder();
@@ -134,8 +133,8 @@ private:
     bool m_firstShow = true;
     bool m_loaded = false;
     bool m_closed = false;
-    bool m_following = false; // a thumbnail and the grid row follow each other
 
+    PageListLink *m_link = nullptr;
     ui::ProportionalSplitter *PTSplitter1 = nullptr;
     ui::ProportionalSplitter *PTSplitter2 = nullptr;
     QComboBox *dbSendTo = nullptr;

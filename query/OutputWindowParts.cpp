@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QScopedValueRollback>
+#include <QSpinBox>
 #include <QTableView>
 
 #include <vector>
@@ -82,6 +84,67 @@ ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageByt
         item.caption = page ? page->text : caption;
     }
     return item;
+}
+
+PageListLink::PageListLink(QTableView *grid, ui::ThumbnailStrip *strip, QSpinBox *zoom,
+    QSpinBox *columns, QSize designThumbnail, QObject *parent)
+    : QObject(parent)
+    , m_grid(grid)
+    , m_strip(strip)
+    , m_zoom(zoom)
+    , m_design(designThumbnail)
+{
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this] { rowChanged(); });
+    connect(zoom, &QSpinBox::valueChanged, this, &PageListLink::zoomChanged);
+    connect(columns, &QSpinBox::valueChanged, this, [this](int value) {
+        m_strip->setPerRow(value);
+        scrollToThumbnail(m_strip->currentThumbnail());
+    });
+    connect(strip, &ui::ThumbnailStrip::thumbnailClicked, this, [this](int index) {
+        if (m_following)
+            return;
+        const QScopedValueRollback following(m_following, true);
+        m_grid->selectRow(index);
+    });
+}
+
+void PageListLink::fill(const QList<SelectedPageRow> &rows, const QList<PageBytes> &pages)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        m_strip->append(pageThumbnail(rows.at(i), i < pages.size() ? &pages.at(i) : nullptr));
+    if (!rows.isEmpty())
+        m_grid->selectRow(0);
+    rowChanged();
+}
+
+void PageListLink::zoomChanged(int value)
+{
+    if (value < m_zoom->minimum() || value > m_zoom->maximum())
+        return;
+    m_strip->setThumbnailSize(
+        QSize(int(value * 0.01 * m_design.width()), int(value * 0.01 * m_design.height())));
+    scrollToThumbnail(m_strip->currentThumbnail());
+}
+
+void PageListLink::scrollToThumbnail(int index)
+{
+    if (index < 0)
+        return;
+    QAbstractItemView *view = m_strip;
+    view->scrollTo(view->model()->index(index, 0), QAbstractItemView::PositionAtTop);
+}
+
+void PageListLink::rowChanged()
+{
+    const int row = m_grid->currentIndex().row();
+    if (row < 0 || row >= m_strip->count())
+        return;
+    if (!m_following) {
+        const QScopedValueRollback following(m_following, true);
+        m_strip->setCurrentThumbnail(row);
+    }
+    scrollToThumbnail(row);
 }
 
 QString writableOutputFolder(LoginState &state, Prompter &prompter, const QString &question,

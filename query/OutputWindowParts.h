@@ -4,12 +4,15 @@
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/OutputPages.h"
 
+#include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <span>
 
 #include <functional>
 
+class QSpinBox;
 class QTableView;
 class QWidget;
 
@@ -36,6 +39,30 @@ void showSelectedColumns(
 // The thumbnail of a list row: the page drawn under the row's document and page number, or,
 // for a page that could not be had (page null or failed), a blank one naming why.
 ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageBytes *page);
+
+// Keeps an output window's grid, thumbnails, zoom and column boxes in step: the grid's row and
+// the current thumbnail follow each other; the zoom sizes the thumbnails from the design size
+// (a value outside the box's range changes nothing); the columns set the thumbnails per row.
+class PageListLink : public QObject
+{
+public:
+    PageListLink(QTableView *grid, ui::ThumbnailStrip *strip, QSpinBox *zoom, QSpinBox *columns,
+        QSize designThumbnail, QObject *parent);
+
+    // One thumbnail per row, in order, then the grid's first row current.
+    void fill(const QList<SelectedPageRow> &rows, const QList<PageBytes> &pages);
+    void zoomChanged(int value);
+
+private:
+    void rowChanged();
+    void scrollToThumbnail(int index);
+
+    QTableView *m_grid;
+    ui::ThumbnailStrip *m_strip;
+    QSpinBox *m_zoom;
+    QSize m_design;
+    bool m_following = false; // a thumbnail and the grid row follow each other
+};
 
 // The folder an output window writes to: the program folder while it is writable, else the
 // folder picked earlier, else one the user picks after question (OK/Cancel) through browse,

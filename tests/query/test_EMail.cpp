@@ -259,8 +259,9 @@ TEST(EMail, RefusedSendsBuildNothing)
         f.window->bSendClick();
         EXPECT_EQ(f.prompter.texts(), c.texts);
         EXPECT_FALSE(f.window->isSending());
-        if (!c.focus.isEmpty())
+        if (!c.focus.isEmpty()) {
             EXPECT_EQ(QApplication::focusWidget(), f.control<QWidget>(c.focus));
+        }
         EXPECT_TRUE(f.attachmentFolders().isEmpty());
         EXPECT_EQ(f.sentCount(), 0);
         EXPECT_TRUE(f.window->isVisible());
