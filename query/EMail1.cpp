@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -92,22 +91,10 @@ EMail::EMail(SelectedPageList &list, const OutputPages &pages, Edition edition, 
     if (!m_services.startCompose)
         m_services.startCompose = standard.startCompose;
     setObjectName(edition == Edition::Online ? u"EMail"_s : u"Q2EMail"_s);
-    setWindowTitle(m_variant.caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-        | Qt::WindowCloseButtonHint);
-    if (m_variant.helpContext)
-        setProperty("helpContext", m_variant.helpContext);
     buildControls();
     readSettings();
-    const int scale = m_pages.state ? m_pages.state->ScalePercent : 100;
-    ui::scaleFont(this, scale);
-    resize(ui::scaleBy(m_variant.designSize.width(), scale),
-        ui::scaleBy(m_variant.designSize.height(), scale));
-    if (const QScreen *screen = this->screen()) {
-        const QRect work = screen->availableGeometry();
-        move(work.left() + ui::centredOffset(work.width(), width()),
-            work.top() + ui::centredOffset(work.height(), height()));
-    }
+    placeOutputWindow(this, m_variant.caption, m_variant.helpContext, m_variant.designSize,
+        m_pages.state ? m_pages.state->ScalePercent : 100);
     // No display name: the text starts with the blank.
     dbFrom->setText(u" ("_s + (m_pages.state ? m_pages.state->LoginUserName : QString()) + u")"_s);
     dbSubject->setText(u"See File Attached"_s);
@@ -118,13 +105,7 @@ EMail::~EMail() = default;
 
 void EMail::install()
 {
-    for (Edition edition : {Edition::Online, Edition::Local}) {
-        OutputWindows::install(OutputKind::EMail, edition,
-            [edition](SelectedPageList &list, const OutputPages &pages, QWidget *owner) {
-                EMail window(list, pages, edition, {}, owner);
-                window.exec();
-            });
-    }
+    installOutputWindow<EMail>(OutputKind::EMail);
 }
 
 void EMail::buildControls()

@@ -4,10 +4,13 @@
 #include "data/LoginState.h"
 #include "platform/scankit/PageFile.h"
 #include "platform/ui/Prompter.h"
+#include "ui/WindowLook.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 
@@ -84,6 +87,24 @@ ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageByt
         item.caption = page ? page->text : caption;
     }
     return item;
+}
+
+void placeOutputWindow(
+    QDialog *window, const QString &caption, int helpContext, QSize design, int scalePercent)
+{
+    window->setWindowTitle(caption);
+    window->setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowCloseButtonHint);
+    if (helpContext)
+        window->setProperty("helpContext", helpContext);
+    ui::scaleFont(window, scalePercent);
+    window->resize(
+        ui::scaleBy(design.width(), scalePercent), ui::scaleBy(design.height(), scalePercent));
+    if (const QScreen *screen = window->screen()) {
+        const QRect work = screen->availableGeometry();
+        window->move(work.left() + ui::centredOffset(work.width(), window->width()),
+            work.top() + ui::centredOffset(work.height(), window->height()));
+    }
 }
 
 PageListLink::PageListLink(QTableView *grid, ui::ThumbnailStrip *strip, QSpinBox *zoom,

@@ -3,6 +3,7 @@
 #include "data/SelectedPages.h"
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/OutputPages.h"
+#include "query/OutputWindows.h"
 
 #include <QObject>
 #include <QSize>
@@ -12,6 +13,7 @@
 
 #include <functional>
 
+class QDialog;
 class QSpinBox;
 class QTableView;
 class QWidget;
@@ -39,6 +41,26 @@ void showSelectedColumns(
 // The thumbnail of a list row: the page drawn under the row's document and page number, or,
 // for a page that could not be had (page null or failed), a blank one naming why.
 ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageBytes *page);
+
+// Registers a window class for both editions: each run shows a fresh window modally, made
+// from the list, the pages, the edition and its standard dialogs.
+template<typename Window>
+void installOutputWindow(OutputKind kind)
+{
+    for (Edition edition : {Edition::Online, Edition::Local}) {
+        OutputWindows::install(kind, edition,
+            [edition](SelectedPageList &list, const OutputPages &pages, QWidget *owner) {
+                Window window(list, pages, edition, {}, owner);
+                window.exec();
+            });
+    }
+}
+
+// Gives an output window its caption, frame (system menu, maximise, no minimise) and help
+// context (0: none), scales it and its font by scalePercent from its design size and centres
+// it on its screen's work area.
+void placeOutputWindow(
+    QDialog *window, const QString &caption, int helpContext, QSize design, int scalePercent);
 
 // Keeps an output window's grid, thumbnails, zoom and column boxes in step: the grid's row and
 // the current thumbnail follow each other; the zoom sizes the thumbnails from the design size

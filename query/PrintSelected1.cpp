@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -82,34 +81,17 @@ PrintSelected::PrintSelected(SelectedPageList &list, const OutputPages &pages, E
     if (!m_dialogs.preview)
         m_dialogs.preview = standard.preview;
     setObjectName(edition == Edition::Online ? u"PrintSelected"_s : u"Q2PrintSelected"_s);
-    setWindowTitle(m_variant.caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-        | Qt::WindowCloseButtonHint);
-    if (m_variant.helpContext)
-        setProperty("helpContext", m_variant.helpContext);
     buildControls();
     readSettings();
-    const int scale = m_pages.state ? m_pages.state->ScalePercent : 100;
-    ui::scaleFont(this, scale);
-    resize(ui::scaleBy(1000, scale), ui::scaleBy(719, scale));
-    if (const QScreen *screen = this->screen()) {
-        const QRect work = screen->availableGeometry();
-        move(work.left() + ui::centredOffset(work.width(), width()),
-            work.top() + ui::centredOffset(work.height(), height()));
-    }
+    placeOutputWindow(this, m_variant.caption, m_variant.helpContext, QSize(1000, 719),
+        m_pages.state ? m_pages.state->ScalePercent : 100);
 }
 
 PrintSelected::~PrintSelected() = default;
 
 void PrintSelected::install()
 {
-    for (Edition edition : {Edition::Online, Edition::Local}) {
-        OutputWindows::install(OutputKind::PrintViewSave, edition,
-            [edition](SelectedPageList &list, const OutputPages &pages, QWidget *owner) {
-                PrintSelected window(list, pages, edition, {}, owner);
-                window.exec();
-            });
-    }
+    installOutputWindow<PrintSelected>(OutputKind::PrintViewSave);
 }
 
 void PrintSelected::buildControls()
