@@ -60,26 +60,62 @@ struct LocalPageRow
     QString TiffName;
 };
 
-/// A manifest in process (`AdoManInProcess`), with its calculated total.
-struct ManifestInProcessRow
+/// A manifest header (`AdoMHeader`; as a list row, `AdoManInProcess`). Dates are null when
+/// empty; a null Comment is no note.
+struct ManifestHeaderRow
 {
     int ManifestHeaderId = 0;
+    qint64 CustomerId = 0;
     int ManifestNumber = 0;
-    int TotalPages = 0;
-    bool Color = false;
+    QDateTime DateCreated;
+    QDateTime DateLastEdit;
+    QDateTime DateCustomerCompleted;
+    QDateTime DateShipped;
+    QDateTime DateDeleted;
+    QDateTime DateProcessed;
+    QDateTime PricingDate;
     Money PriceColor;
     Money PriceBlackWhite;
+    QString CompletedBy; ///< 50
+    bool ReturnDocs = false;
+    bool Color = false;
+    bool Duplex = false;
+    QString UpsDocNumber; ///< 50
+    QString ServerIP; ///< 30
+    QDateTime EMailSent;
+    QString Comment; ///< rich text
+    int ShippingPackages = 0;
+    bool FreeOffer = false;
+    /// List rows only: pages of the manifest's documents that are not deleted.
+    int TotalPages = 0;
+    /// Calculated (Tdm10::AdoManInProcessCalcFields).
     qint64 TotalPriceCents = 0;
-};
 
-/// A document line of a manifest (`AdoMDetail`), with its calculated number.
-struct ManifestDetailRow
+    /// Neither completed nor deleted: the only state in which it may change.
+    bool inProcess() const { return DateCustomerCompleted.isNull() && DateDeleted.isNull(); }
+};
+using ManifestInProcessRow = ManifestHeaderRow;
+
+/// A document of a manifest (`AdoMDetail`; in the list tab, `AdoManInProcessDetail`).
+struct ManifestDocRow
 {
     int ManifestDocsId = 0;
     int ManifestHeaderId = 0;
     int DocumentNumber = 0;
+    QString FileDrawer; ///< 100
+    QString FileName; ///< 100
+    QString FileDocument; ///< 100
+    int Pages = 0;
+    QString Comment; ///< rich text
+    int PagesScanned = 0;
+    int FileSize = 0;
+    QDateTime DateScanned;
+    QDateTime DateCreated;
     QDateTime DateLastEdit;
+    QDateTime DateDeleted;
+    /// Calculated (Tdm10::AdoMDetailCalcFields).
     QString DocNum;
 };
+using ManifestDetailRow = ManifestDocRow;
 
 } // namespace vellix
