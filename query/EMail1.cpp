@@ -10,6 +10,7 @@
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,7 +102,11 @@ EMail::EMail(SelectedPageList &list, const OutputPages &pages, Edition edition, 
     dbFile->setText(u"BkvFile.tif"_s);
 }
 
-EMail::~EMail() = default;
+EMail::~EMail()
+{
+    if (m_busy)
+        QApplication::restoreOverrideCursor();
+}
 
 void EMail::install()
 {
