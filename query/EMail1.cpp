@@ -96,6 +96,10 @@ EMail::EMail(SelectedPageList &list, const OutputPages &pages, Edition edition, 
     readSettings();
     placeOutputWindow(this, m_variant.caption, m_variant.helpContext, m_variant.designSize,
         m_pages.state ? m_pages.state->ScalePercent : 100);
+    // After scaling: the widths follow the scaled font.
+    m_gridWidths = restoreColumnWidths(*wwDBGrid1, objectName() + u"Grid1"_s, m_keptColumns,
+        IniFile(vellix::settings::settingsFilePath(
+            m_pages.state ? m_pages.state->ProgramFolder : QString())));
     // No display name: the text starts with the blank.
     dbFrom->setText(u" ("_s + (m_pages.state ? m_pages.state->LoginUserName : QString()) + u")"_s);
     dbSubject->setText(u"See File Attached"_s);
@@ -138,7 +142,7 @@ void EMail::buildControls()
     wwDBGrid1 = new QTableView(this);
     wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
     wwDBGrid1->setAccessibleName(u"Selected Pages"_s);
-    showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
+    m_keptColumns = showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
 
     PTSplitter2 = new ui::ProportionalSplitter(Qt::Horizontal, 350, 350, this);
     PTSplitter2->setObjectName(u"PTSplitter2"_s);
@@ -147,6 +151,7 @@ void EMail::buildControls()
     ImageEnMView1->setObjectName(u"ImageEnMView1"_s);
     ImageEnMView1->setAccessibleName(u"Pages"_s);
     ImageEnMView1->setCacheLimit(0);
+    ImageEnMView1->setFrames({QColor(), Qt::red, 3});
     PTSplitter1 = new ui::ProportionalSplitter(Qt::Vertical, 80, 300, this);
     PTSplitter1->setObjectName(u"PTSplitter1"_s);
     PTSplitter1->setPanes(PTSplitter2, ImageEnMView1);
@@ -412,6 +417,11 @@ void EMail::done(int result)
             ok = vellix::settings::writeFloat(ini, keys::Zoom, now.zoom) && ok;
             ok = vellix::settings::writeInt(ini, keys::FileFormat, now.fileFormat) && ok;
             (void)(vellix::settings::writeInt(ini, keys::Columns, now.columns) && ok);
+        }
+        if (m_pages.state && m_pages.state->ProgramFolderWritable) {
+            IniFile ini(vellix::settings::settingsFilePath(m_pages.state->ProgramFolder));
+            saveColumnWidths(
+                *wwDBGrid1, objectName() + u"Grid1"_s, m_keptColumns, m_gridWidths, ini);
         }
     }
     QDialog::done(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/mail/SmtpClient.h"
+#include "query/GridLayouts.h"
 #include "query/OutputPages.h"
 #include "query/OutputWindows.h"
 
@@ -126,6 +127,8 @@ private:
     const EMailVariant &m_variant;
     Services m_services;
     EMailSettings m_read;
+    QList<KeptColumn> m_keptColumns;
+    QList<int> m_gridWidths; // as applied at creation
     std::shared_ptr<SendJob> m_job;
     bool m_composeMode = false;
     bool m_busy = false;

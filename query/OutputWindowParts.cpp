@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-void showSelectedColumns(
+QList<KeptColumn> showSelectedColumns(
     QTableView *grid, SelectedPagesModel &model, std::span<const GridColumn> columns)
 {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,14 +60,15 @@ void showSelectedColumns(
     const QStringList &fields = SelectedPagesModel::fields();
     for (int column = 0; column < fields.size(); ++column)
         grid->setColumnHidden(column, true);
-    const int charWidth = grid->fontMetrics().averageCharWidth();
     QHeaderView *header = grid->horizontalHeader();
+    QList<KeptColumn> kept;
     for (int i = 0; i < int(columns.size()); ++i) {
         const int column = int(fields.indexOf(QLatin1StringView(columns[i].field)));
         grid->setColumnHidden(column, false);
-        grid->setColumnWidth(column, columns[i].chars * charWidth);
         header->moveSection(header->visualIndex(column), i);
+        kept << KeptColumn {QString::fromLatin1(columns[i].field), column, columns[i].chars};
     }
+    return kept;
 }
 
 ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageBytes *page)

@@ -2,6 +2,7 @@
 
 #include "data/SelectedPages.h"
 #include "platform/ui/ThumbnailStrip.h"
+#include "query/GridLayouts.h"
 #include "query/OutputPages.h"
 #include "query/OutputWindows.h"
 
@@ -34,8 +35,8 @@ struct GridColumn
 };
 
 // Shows the list in the grid, read-only, a row at a time: only the given columns, in their
-// order, with their captions and widths.
-void showSelectedColumns(
+// order, with their captions; returns them as kept columns for their widths.
+QList<KeptColumn> showSelectedColumns(
     QTableView *grid, SelectedPagesModel &model, std::span<const GridColumn> columns);
 
 // The thumbnail of a list row: the page drawn under the row's document and page number, or,

@@ -8,6 +8,7 @@
 #include "platform/scankit/PageFile.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/ThumbnailStrip.h"
+#include "query/GridLayouts.h"
 #include "query/OutputWindowParts.h"
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
@@ -85,6 +86,9 @@ PrintSelected::PrintSelected(SelectedPageList &list, const OutputPages &pages, E
     readSettings();
     placeOutputWindow(this, m_variant.caption, m_variant.helpContext, QSize(1000, 719),
         m_pages.state ? m_pages.state->ScalePercent : 100);
+    // After scaling: the widths follow the scaled font.
+    m_gridWidths = restoreColumnWidths(*wwDBGrid1, gridSection(), m_keptColumns,
+        IniFile(vellix::settings::settingsFilePath(programFolder())));
 }
 
 PrintSelected::~PrintSelected() = default;
@@ -101,7 +105,7 @@ void PrintSelected::buildControls()
     wwDBGrid1 = new QTableView(upper);
     wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
     wwDBGrid1->setAccessibleName(u"Selected Pages"_s);
-    showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
+    m_keptColumns = showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
     upperLayout->addWidget(wwDBGrid1, 1);
 
     auto *panel = new QVBoxLayout;
@@ -158,6 +162,7 @@ void PrintSelected::buildControls()
     ImageEnMView1->setObjectName(u"ImageEnMView1"_s);
     ImageEnMView1->setAccessibleName(u"Pages"_s);
     ImageEnMView1->setCacheLimit(0);
+    ImageEnMView1->setFrames({Qt::black, Qt::red, 3});
     PTSplitter1 = new ui::ProportionalSplitter(Qt::Vertical, 110, 400, this);
     PTSplitter1->setObjectName(u"PTSplitter1"_s);
     PTSplitter1->setPanes(upper, ImageEnMView1);
@@ -172,11 +177,20 @@ void PrintSelected::buildControls()
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QString PrintSelected::programFolder() const
+{
+    return m_pages.state ? m_pages.state->ProgramFolder : QString();
+}
+
+QString PrintSelected::gridSection() const
+{
+    return objectName() + u"Grid1"_s;
+}
+
 void PrintSelected::readSettings()
 {
     const bool writable = m_pages.state && m_pages.state->ProgramFolderWritable;
-    IniFile ini(vellix::settings::settingsFilePath(
-        m_pages.state ? m_pages.state->ProgramFolder : QString()));
+    IniFile ini(vellix::settings::settingsFilePath(programFolder()));
     if (writable)
         (void)vellix::settings::writeMissingDefaults(ini, keys::All);
     m_read.pane1 = vellix::settings::readFloat(ini, keys::Pane1);
@@ -246,6 +260,10 @@ void PrintSelected::done(int result)
             ok = vellix::settings::writeFloat(ini, keys::Zoom, now.zoom) && ok;
             ok = vellix::settings::writeInt(ini, keys::FileFormat, now.fileFormat) && ok;
             (void)(vellix::settings::writeInt(ini, keys::Columns, now.columns) && ok);
+        }
+        if (m_pages.state && m_pages.state->ProgramFolderWritable) {
+            IniFile ini(vellix::settings::settingsFilePath(m_pages.state->ProgramFolder));
+            saveColumnWidths(*wwDBGrid1, gridSection(), m_keptColumns, m_gridWidths, ini);
         }
     }
     QDialog::done(result);

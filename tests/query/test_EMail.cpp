@@ -7,6 +7,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMutex>
 #include <QPlainTextEdit>
@@ -207,10 +208,15 @@ TEST(EMail, SettingsAreReadAtOpeningAndKeptOnlyWhenTheLayoutChanged)
     f.open();
     f.control<QCheckBox>(u"cbSMTP"_s)->setChecked(false);
     f.control<QSpinBox>(u"seColumns"_s)->setValue(3);
+    auto *grid = f.control<QTableView>(u"wwDBGrid1"_s);
+    grid->setColumnWidth(grid->horizontalHeader()->logicalIndex(0), 400);
     f.window->close();
     const IniFile after(vellix::settings::settingsFilePath(f.home.path()));
     EXPECT_FALSE(after.readBool(u"EMail"_s, u"Smtp587"_s, true));
     EXPECT_EQ(after.readInteger(u"EMail"_s, u"Columns"_s, -1), 3);
+    // The grid's column widths are kept too, the one changed only.
+    EXPECT_TRUE(after.valueExists(u"EMailGrid1"_s, u"DocumentNumber"_s));
+    EXPECT_FALSE(after.valueExists(u"EMailGrid1"_s, u"FileDrawer"_s));
     EXPECT_FALSE(f.list.isOpen());
 }
 
