@@ -11,6 +11,7 @@
 #include "query/QueryTexts.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/platform/mail/MailRecorder.h"
+#include "tests/support/GermanLocale.h"
 #include "tests/support/HostFixture.h"
 
 #include <QButtonGroup>
@@ -26,8 +27,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <clocale>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -42,22 +41,6 @@ namespace {
 const QString kData = u"Cust20121a"_s;
 const QString kImages = u"Cust20121IMGa"_s;
 const QString kSubject = u"Übersicht für Jürgen"_s;
-
-// German day and month names wherever the program could pick them up.
-class GermanLocale
-{
-public:
-    GermanLocale()
-    {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        std::setlocale(LC_ALL, "de_DE.UTF-8");
-    }
-    ~GermanLocale()
-    {
-        QLocale::setDefault(QLocale::c());
-        std::setlocale(LC_ALL, "C");
-    }
-};
 
 // A loopback port that nothing listens on.
 int closedPort()
