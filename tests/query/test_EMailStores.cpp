@@ -272,7 +272,11 @@ TEST_F(EMailHost, OnlineWindowSendsTwoPagesAsPdfAndAsTiff)
             w.home.path(), recorder(), closedPort(), recorder().plainPort, recorder().password));
         HostQueryBackend backend(
             hostServer(), kData, kImages, [] { return QStringList {kPassword}; });
-        w.open(backend, Edition::Online, w.home.file(u"QueryCache"_s));
+        const QString cache = w.home.file(u"QueryCache"_s);
+        ASSERT_TRUE(QDir().mkpath(cache)); // as the login makes it
+        w.open(backend, Edition::Online, cache);
+        // The thumbnails' pages are kept in the cache, so the send reads them from disk.
+        EXPECT_EQ(QDir(cache).entryList({u"*.zip"_s}, QDir::Files).size(), 2);
         w.control<QCheckBox>(u"cbSMTP"_s)->setChecked(true);
         ASSERT_NO_FATAL_FAILURE(sendAndReadBack(w, recorder(), Edition::Online, pdf));
         EXPECT_FALSE(w.window->isVisible());
