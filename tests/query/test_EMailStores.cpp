@@ -236,7 +236,8 @@ protected:
         m_recorder = rec::recorder();
         ASSERT_TRUE(m_recorder);
         HostTest::SetUp();
-        if (prepared)
+        // Once per suite database (a repeated run makes a fresh one).
+        if (prepared == hostDatabase().name())
             return;
         ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), kData, kImages));
         sql::HostSession data(hostServer(), kData);
@@ -249,10 +250,10 @@ protected:
                                 {id, pageArchive(u"P%1"_s.arg(id))})
                             .ok());
         }
-        prepared = true;
+        prepared = hostDatabase().name();
     }
     const rec::Recorder &recorder() const { return *m_recorder; }
-    static inline bool prepared = false;
+    static inline QString prepared;
 
 private:
     std::optional<rec::Recorder> m_recorder;
