@@ -15,6 +15,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,31 @@ TEST(EMail, WriteProtectedProgramFolderAsksForAFolder)
     EXPECT_EQ(f.state.SaveFolder, picked);
     EXPECT_TRUE(QDir(picked).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     f.prompter.reset();
+}
+
+// Both editions' e-mail commands reach their own window, shown modally over the list.
+TEST(EMail, InstalledForBothEditions)
+{
+    EMail::install();
+    for (Edition edition : {Edition::Online, Edition::Local}) {
+        EMailFixture f;
+        const OutputWindowRunner &run = OutputWindows::runner(OutputKind::EMail, edition);
+        ASSERT_TRUE(run);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_TRUE(modal);
+            shown = modal->objectName();
+            modal->close();
+        });
+        f.list.first();
+        run(f.list, {&f.backend, &f.state, &f.prompter, f.home.file(u"QueryCache"_s), {kPassword}},
+            nullptr);
+        EXPECT_EQ(shown, edition == Edition::Online ? u"EMail"_s : u"Q2EMail"_s);
+        EXPECT_FALSE(f.list.isOpen());
+    }
+    OutputWindows::install(OutputKind::EMail, Edition::Online, {});
+    OutputWindows::install(OutputKind::EMail, Edition::Local, {});
 }
 
 } // namespace
