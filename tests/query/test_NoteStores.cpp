@@ -227,11 +227,12 @@ TEST_F(NoteStoresHost, NotesWindowOnTheHostKit)
     notes.showPage(kPage);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editButton()->isEnabled(); }, 20000));
     const QTextBlock first = notes.view()->document()->firstBlock();
-    EXPECT_EQ(
-        first.text(), u"- Note added by: jsmith on Thu, 12/10/2026 at 06:16 pmCall the owner"_s);
+    EXPECT_EQ(first.text(), u"- Note added by: jsmith on Thu, 12/10/2026 at 06:16 pm"_s);
+    EXPECT_EQ(first.next().text(), u"Call the owner"_s);
     QList<QColor> colours;
-    for (auto it = first.begin(); !it.atEnd(); ++it)
-        colours << it.fragment().charFormat().foreground().color();
+    for (const QTextBlock &block : {first, first.next()})
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            colours << it.fragment().charFormat().foreground().color();
     EXPECT_EQ(colours, (QList<QColor> {QColor(255, 0, 0), QColor(Qt::black)}));
     // For a look at the window with its stamped note (run under Xvfb with QT_QPA_PLATFORM=xcb).
     if (const QString shot = qEnvironmentVariable("VELLIX_NOTES_SCREENSHOT"); !shot.isEmpty()) {
