@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/GridLayouts.h"
+
 #include <QList>
 
 class QTableView;
@@ -12,14 +14,9 @@ namespace vellix::query {
 
 class ResultGridModel;
 
-// Column widths of a result grid kept in Vellix.ini, in a section named after the grid, one key
-// per field. Widths are counted in average characters of the grid's font, so a layout stays
-// right when the window is scaled.
-
-// The pixel width of a column of the given characters.
-int columnPixels(int widthChars, int charWidth);
-// The characters a column of the given pixels holds, rounded.
-int columnChars(int pixels, int charWidth);
+// A result grid's layout is kept in the section named after the grid (its object name).
+using ui::columnChars;
+using ui::columnPixels;
 
 // Sets the grid's columns to the stored widths, or the design widths where none is stored, and
 // returns the widths in characters as applied.

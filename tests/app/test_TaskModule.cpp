@@ -94,6 +94,24 @@ TEST_F(TaskModuleTest, LocalViewerComesFromTheQueryModule)
     EXPECT_TRUE(libraryLoaded("vellix-query"));
 }
 
+// The manifest window comes from its own module, which resolves against the program.
+TEST_F(TaskModuleTest, ShippingManifestsComeFromTheManifestModule)
+{
+    openWith(QStringLiteral(VELLIX_SCAN_MODULE));
+    if (HasFatalFailure())
+        return;
+    installTaskModule(*window, TaskKind::ShippingManifests, QStringLiteral(VELLIX_MANIFEST_MODULE),
+        "vellix_manifest_window");
+    EXPECT_FALSE(libraryLoaded("vellix-manifest"));
+    window->ShippingManifests1Click();
+    EXPECT_TRUE(libraryLoaded("vellix-manifest"));
+    for (const QString &text : prompter.texts())
+        EXPECT_FALSE(text.startsWith(
+            mainmenu::taskModuleFailedText(QStringLiteral(VELLIX_MANIFEST_MODULE), {}).trimmed()))
+            << text.toStdString();
+    prompter.reset();
+}
+
 // An installation without the module: the user is told, nothing opens, the entry stays.
 TEST_F(TaskModuleTest, MissingModuleIsReportedAndTheEntryStays)
 {

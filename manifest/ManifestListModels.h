@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/ResultRows.h"
+#include "ui/GridLayouts.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include <span>
+
+namespace vellix::manifest {
+
+/// A read-only grid column: its field, title ("~" starts a new title line) and design width.
+struct ManifestColumn
+{
+    const char *field;
+    const char *title;
+    int widthChars;
+};
+
+std::span<const ManifestColumn> listColumns();
+std::span<const ManifestColumn> listDocumentColumns();
+ui::GridColumns gridColumns(std::span<const ManifestColumn> columns);
+
+/// The list tab's manifests (`wwDBGrid3`) over rows the controller keeps.
+class ManifestListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ManifestListModel(const QList<ManifestHeaderRow> &rows, QObject *parent = nullptr);
+    void reload();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QList<ManifestHeaderRow> &m_rows;
+};
+
+/// The listed manifest's documents (`wwDBGrid5`).
+class ManifestDocumentsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ManifestDocumentsModel(const QList<ManifestDocRow> &rows, QObject *parent = nullptr);
+    void reload();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const QList<ManifestDocRow> &m_rows;
+};
+
+} // namespace vellix::manifest
