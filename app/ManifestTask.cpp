@@ -13,9 +13,8 @@
 
 namespace vellix {
 
-QWidget *openShippingManifests(TMainMenu &m)
+QWidget *openShippingManifests(TMainMenu &m, std::unique_ptr<manifest::ManifestStore> store)
 {
-    std::unique_ptr<manifest::ManifestStore> store = makeManifestStore(m);
     if (!store) {
         m.prompter().information(mainmenu::taskNotAvailableText(ui::TaskKind::ShippingManifests));
         return nullptr;
@@ -37,9 +36,15 @@ QWidget *openShippingManifests(TMainMenu &m)
     return new manifest::TShippingManifest(std::move(deps));
 }
 
+QWidget *openShippingManifests(TMainMenu &m)
+{
+    return openShippingManifests(m, makeManifestStore(m));
+}
+
 void installShippingManifests(TMainMenu &mainMenu)
 {
-    mainMenu.setTaskFactory(ui::TaskKind::ShippingManifests, &openShippingManifests);
+    mainMenu.setTaskFactory(
+        ui::TaskKind::ShippingManifests, [](TMainMenu &m) { return openShippingManifests(m); });
 }
 
 } // namespace vellix

@@ -66,6 +66,7 @@ public:
 
     ManifestListController &controller() { return *m_controller; }
     ManifestInputPane &inputPane() { return *m_input; }
+    const QImage &manifestLogo() const { return m_deps.ManifestLogo; }
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
