@@ -56,6 +56,21 @@ QVariant title(std::span<const ManifestColumn> columns, int section, int role, b
 
 } // namespace
 
+// Rows out and in, never a reset, which would give the columns their default widths again.
+void ManifestRowsModel::replaceRows(int count)
+{
+    if (m_shown > 0) {
+        beginRemoveRows({}, 0, m_shown - 1);
+        m_shown = 0;
+        endRemoveRows();
+    }
+    if (count > 0) {
+        beginInsertRows({}, 0, count - 1);
+        m_shown = count;
+        endInsertRows();
+    }
+}
+
 std::span<const ManifestColumn> listColumns()
 {
     return kListColumns;
@@ -77,19 +92,18 @@ ui::GridColumns gridColumns(std::span<const ManifestColumn> columns)
 }
 
 ManifestListModel::ManifestListModel(const QList<ManifestHeaderRow> &rows, QObject *parent)
-    : QAbstractTableModel(parent)
+    : ManifestRowsModel(parent)
     , m_rows(rows)
 { }
 
 void ManifestListModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    replaceRows(int(m_rows.size()));
 }
 
 int ManifestListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int ManifestListModel::columnCount(const QModelIndex &parent) const
@@ -99,7 +113,7 @@ int ManifestListModel::columnCount(const QModelIndex &parent) const
 
 QVariant ManifestListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown || index.row() >= m_rows.size())
         return {};
     const ManifestHeaderRow &row = m_rows[index.row()];
     if (role == Qt::TextAlignmentRole) {
@@ -140,19 +154,18 @@ QVariant ManifestListModel::headerData(int section, Qt::Orientation orientation,
 }
 
 ManifestDocumentsModel::ManifestDocumentsModel(const QList<ManifestDocRow> &rows, QObject *parent)
-    : QAbstractTableModel(parent)
+    : ManifestRowsModel(parent)
     , m_rows(rows)
 { }
 
 void ManifestDocumentsModel::reload()
 {
-    beginResetModel();
-    endResetModel();
+    replaceRows(int(m_rows.size()));
 }
 
 int ManifestDocumentsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int ManifestDocumentsModel::columnCount(const QModelIndex &parent) const
@@ -162,7 +175,7 @@ int ManifestDocumentsModel::columnCount(const QModelIndex &parent) const
 
 QVariant ManifestDocumentsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown || index.row() >= m_rows.size())
         return {};
     const ManifestDocRow &row = m_rows[index.row()];
     if (role == Qt::TextAlignmentRole)

@@ -22,8 +22,20 @@ std::span<const ManifestColumn> listColumns();
 std::span<const ManifestColumn> listDocumentColumns();
 ui::GridColumns gridColumns(std::span<const ManifestColumn> columns);
 
+/// A grid's table over rows another object keeps; reload() shows them again.
+class ManifestRowsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+protected:
+    void replaceRows(int count);
+    int m_shown = 0; ///< rows the views know of
+};
+
 /// The list tab's manifests (`wwDBGrid3`) over rows the controller keeps.
-class ManifestListModel : public QAbstractTableModel
+class ManifestListModel : public ManifestRowsModel
 {
     Q_OBJECT
 public:
@@ -40,7 +52,7 @@ private:
 };
 
 /// The listed manifest's documents (`wwDBGrid5`).
-class ManifestDocumentsModel : public QAbstractTableModel
+class ManifestDocumentsModel : public ManifestRowsModel
 {
     Q_OBJECT
 public:

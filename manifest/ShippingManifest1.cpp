@@ -62,7 +62,16 @@ QTableView *makeGrid(const QString &name, QAbstractItemModel *model, QWidget *pa
     grid->setTabKeyNavigation(false);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->setWordWrap(false);
     return grid;
+}
+
+// Columns are counted in digits: the grids show dates, numbers and amounts.
+int digitWidth(const QTableView &grid)
+{
+    // Measured in the font the grid shows with, which its style may set.
+    grid.ensurePolished();
+    return grid.fontMetrics().horizontalAdvance(u'0');
 }
 
 // The first pane's share of a splitter of two panes; none before it has both.
@@ -254,7 +263,6 @@ void TShippingManifest::FormCreate()
 {
     ui::scaleFont(this, m_deps.ScalePercent);
     PageControl1->setCurrentIndex(kListTab);
-    loadGridLayouts();
     readSplitterRatios();
     refreshButtons();
 }
@@ -270,6 +278,8 @@ void TShippingManifest::showEvent(QShowEvent *event)
 
 void TShippingManifest::FormShow()
 {
+    // The grids' layouts, in the font they show with.
+    loadGridLayouts();
     const auto all = splitters();
     for (std::size_t i = 0; i < all.size(); ++i)
         applyRatio(all[i], m_ratios[i]);
@@ -434,11 +444,12 @@ void TShippingManifest::writeSplitterRatios()
 void TShippingManifest::loadGridLayouts()
 {
     const IniFile ini(vellix::settings::settingsFilePath(m_deps.ProgramFolder));
-    m_gridWidths[0] = ui::restoreGridLayout(*wwDBGrid3,
-        QString::fromLatin1(settings::ListGridSection), gridColumns(listColumns()), ini);
+    m_gridWidths[0]
+        = ui::restoreGridLayout(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
+            gridColumns(listColumns()), ini, digitWidth(*wwDBGrid3));
     m_gridWidths[1]
         = ui::restoreGridLayout(*wwDBGrid5, QString::fromLatin1(settings::ListDocumentsGridSection),
-            gridColumns(listDocumentColumns()), ini);
+            gridColumns(listDocumentColumns()), ini, digitWidth(*wwDBGrid5));
 }
 
 void TShippingManifest::saveGridLayouts()
@@ -447,9 +458,9 @@ void TShippingManifest::saveGridLayouts()
         return;
     IniFile ini(vellix::settings::settingsFilePath(m_deps.ProgramFolder));
     ui::saveGridLayout(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
-        gridColumns(listColumns()), m_gridWidths[0], ini);
+        gridColumns(listColumns()), m_gridWidths[0], ini, digitWidth(*wwDBGrid3));
     ui::saveGridLayout(*wwDBGrid5, QString::fromLatin1(settings::ListDocumentsGridSection),
-        gridColumns(listDocumentColumns()), m_gridWidths[1], ini);
+        gridColumns(listDocumentColumns()), m_gridWidths[1], ini, digitWidth(*wwDBGrid5));
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -498,7 +509,8 @@ void TShippingManifest::closeEvent(QCloseEvent *event)
     m_closeSignalled = true;
     m_mayClose = true;
     writeSplitterRatios();
-    saveGridLayouts();
+    if (m_shown)
+        saveGridLayouts();
     emit closed();
 }
 

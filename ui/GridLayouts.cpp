@@ -13,9 +13,9 @@ namespace {
 // Room for the cell margins and the grid line beside the characters.
 constexpr int kCellPadding = 16;
 
-int charWidthOf(const QTableView &grid)
+int charWidthOf(const QTableView &grid, int charWidth)
 {
-    return qMax(1, grid.fontMetrics().averageCharWidth());
+    return qMax(1, charWidth > 0 ? charWidth : grid.fontMetrics().averageCharWidth());
 }
 
 } // namespace
@@ -30,10 +30,10 @@ int columnChars(int pixels, int charWidth)
     return qMax(1, int(std::lround(double(pixels - kCellPadding) / qMax(1, charWidth))));
 }
 
-QList<int> restoreGridLayout(
-    QTableView &grid, const QString &section, const GridColumns &columns, const IniFile &ini)
+QList<int> restoreGridLayout(QTableView &grid, const QString &section, const GridColumns &columns,
+    const IniFile &ini, int charWidth)
 {
-    const int charWidth = charWidthOf(grid);
+    charWidth = charWidthOf(grid, charWidth);
     QList<int> applied;
     for (int c = 0; c < columns.fields.size() && c < columns.widthChars.size(); ++c) {
         const int stored = ini.readInteger(section, columns.fields[c], 0);
@@ -45,9 +45,9 @@ QList<int> restoreGridLayout(
 }
 
 void saveGridLayout(const QTableView &grid, const QString &section, const GridColumns &columns,
-    const QList<int> &applied, IniFile &ini)
+    const QList<int> &applied, IniFile &ini, int charWidth)
 {
-    const int charWidth = charWidthOf(grid);
+    charWidth = charWidthOf(grid, charWidth);
     for (int c = 0; c < columns.fields.size() && c < applied.size(); ++c) {
         const int chars = columnChars(grid.columnWidth(c), charWidth);
         if (chars != applied[c])

@@ -28,11 +28,12 @@ struct GridColumns
 };
 
 /// Sets the grid's columns to the widths stored under section, or the design widths where none
-/// is stored, and returns the widths in characters as applied.
-QList<int> restoreGridLayout(
-    QTableView &grid, const QString &section, const GridColumns &columns, const IniFile &ini);
+/// is stored, and returns the widths in characters as applied. A charWidth of 0 counts in the
+/// font's average character.
+QList<int> restoreGridLayout(QTableView &grid, const QString &section, const GridColumns &columns,
+    const IniFile &ini, int charWidth = 0);
 /// Writes the widths that differ from those applied at creation; nothing when none changed.
 void saveGridLayout(const QTableView &grid, const QString &section, const GridColumns &columns,
-    const QList<int> &applied, IniFile &ini);
+    const QList<int> &applied, IniFile &ini, int charWidth = 0);
 
 } // namespace vellix::ui

@@ -170,3 +170,19 @@ TEST(ShippingManifestWindow, AFailedPostAtClosingKeepsTheWindowOpenWithItsEdits)
     EXPECT_EQ(h.prompter.texts(),
         (QStringList {texts::pricesChanged(), texts::hostFailed(u"connection lost"_s)}));
 }
+
+TEST(ShippingManifestWindow, ColumnWidthsAreKeptInTheGridsSections)
+{
+    WindowHarness h;
+    TShippingManifest &w = h.open();
+    const int designed = w.wwDBGrid3->columnWidth(5);
+    w.wwDBGrid3->setColumnWidth(5, designed * 2); // "Completed By"
+    EXPECT_TRUE(w.close());
+    const int stored
+        = IniFile(h.ini()).readInteger(u"ShippingManifestInProcess"_s, u"CompletedBy"_s, 0);
+    EXPECT_GT(stored, 15);
+
+    h.owned = std::make_unique<FakeManifestStore>();
+    h.store = h.owned.get();
+    EXPECT_NEAR(h.open().wwDBGrid3->columnWidth(5), designed * 2, 2);
+}
