@@ -81,14 +81,12 @@ std::span<const ManifestColumn> listDocumentColumns()
     return kDocumentColumns;
 }
 
-ui::GridColumns gridColumns(std::span<const ManifestColumn> columns)
+QList<ui::KeptColumn> keptColumns(std::span<const ManifestColumn> columns)
 {
-    ui::GridColumns grid;
-    for (const ManifestColumn &c : columns) {
-        grid.fields << QString::fromLatin1(c.field);
-        grid.widthChars << c.widthChars;
-    }
-    return grid;
+    QList<ui::KeptColumn> kept;
+    for (int c = 0; c < int(columns.size()); ++c)
+        kept << ui::KeptColumn {QString::fromLatin1(columns[c].field), c, columns[c].widthChars};
+    return kept;
 }
 
 ManifestListModel::ManifestListModel(const QList<ManifestHeaderRow> &rows, QObject *parent)

@@ -20,7 +20,8 @@ struct ManifestColumn
 
 std::span<const ManifestColumn> listColumns();
 std::span<const ManifestColumn> listDocumentColumns();
-ui::GridColumns gridColumns(std::span<const ManifestColumn> columns);
+/// The columns as their widths are kept.
+QList<ui::KeptColumn> keptColumns(std::span<const ManifestColumn> columns);
 
 /// A grid's table over rows another object keeps; reload() shows them again.
 class ManifestRowsModel : public QAbstractTableModel

@@ -445,11 +445,11 @@ void TShippingManifest::loadGridLayouts()
 {
     const IniFile ini(vellix::settings::settingsFilePath(m_deps.ProgramFolder));
     m_gridWidths[0]
-        = ui::restoreGridLayout(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
-            gridColumns(listColumns()), ini, digitWidth(*wwDBGrid3));
-    m_gridWidths[1]
-        = ui::restoreGridLayout(*wwDBGrid5, QString::fromLatin1(settings::ListDocumentsGridSection),
-            gridColumns(listDocumentColumns()), ini, digitWidth(*wwDBGrid5));
+        = ui::restoreColumnWidths(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
+            keptColumns(listColumns()), ini, digitWidth(*wwDBGrid3));
+    m_gridWidths[1] = ui::restoreColumnWidths(*wwDBGrid5,
+        QString::fromLatin1(settings::ListDocumentsGridSection), keptColumns(listDocumentColumns()),
+        ini, digitWidth(*wwDBGrid5));
 }
 
 void TShippingManifest::saveGridLayouts()
@@ -457,10 +457,10 @@ void TShippingManifest::saveGridLayouts()
     if (!m_deps.ProgramFolderWritable)
         return;
     IniFile ini(vellix::settings::settingsFilePath(m_deps.ProgramFolder));
-    ui::saveGridLayout(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
-        gridColumns(listColumns()), m_gridWidths[0], ini, digitWidth(*wwDBGrid3));
-    ui::saveGridLayout(*wwDBGrid5, QString::fromLatin1(settings::ListDocumentsGridSection),
-        gridColumns(listDocumentColumns()), m_gridWidths[1], ini, digitWidth(*wwDBGrid5));
+    ui::saveColumnWidths(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
+        keptColumns(listColumns()), m_gridWidths[0], ini, digitWidth(*wwDBGrid3));
+    ui::saveColumnWidths(*wwDBGrid5, QString::fromLatin1(settings::ListDocumentsGridSection),
+        keptColumns(listDocumentColumns()), m_gridWidths[1], ini, digitWidth(*wwDBGrid5));
 }
 
 // ---- Closing ------------------------------------------------------------------------------

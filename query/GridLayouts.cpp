@@ -8,13 +8,11 @@ namespace vellix::query {
 
 namespace {
 
-ui::GridColumns columnsOf(const ResultGridModel &model)
+QList<KeptColumn> keptColumns(const ResultGridModel &model)
 {
-    ui::GridColumns columns;
-    for (int c = 0; c < int(model.columns().size()); ++c) {
-        columns.fields << model.field(c);
-        columns.widthChars << model.columns()[c].widthChars;
-    }
+    QList<KeptColumn> columns;
+    for (int c = 0; c < int(model.columns().size()); ++c)
+        columns << KeptColumn {model.field(c), c, model.columns()[c].widthChars};
     return columns;
 }
 
@@ -22,13 +20,13 @@ ui::GridColumns columnsOf(const ResultGridModel &model)
 
 QList<int> restoreGridLayout(QTableView &grid, const ResultGridModel &model, const IniFile &ini)
 {
-    return ui::restoreGridLayout(grid, grid.objectName(), columnsOf(model), ini);
+    return restoreColumnWidths(grid, grid.objectName(), keptColumns(model), ini);
 }
 
 void saveGridLayout(
     const QTableView &grid, const ResultGridModel &model, const QList<int> &applied, IniFile &ini)
 {
-    ui::saveGridLayout(grid, grid.objectName(), columnsOf(model), applied, ini);
+    saveColumnWidths(grid, grid.objectName(), keptColumns(model), applied, ini);
 }
 
 } // namespace vellix::query

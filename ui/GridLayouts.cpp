@@ -30,28 +30,28 @@ int columnChars(int pixels, int charWidth)
     return qMax(1, int(std::lround(double(pixels - kCellPadding) / qMax(1, charWidth))));
 }
 
-QList<int> restoreGridLayout(QTableView &grid, const QString &section, const GridColumns &columns,
-    const IniFile &ini, int charWidth)
+QList<int> restoreColumnWidths(QTableView &grid, const QString &section,
+    const QList<KeptColumn> &columns, const IniFile &ini, int charWidth)
 {
     charWidth = charWidthOf(grid, charWidth);
     QList<int> applied;
-    for (int c = 0; c < columns.fields.size() && c < columns.widthChars.size(); ++c) {
-        const int stored = ini.readInteger(section, columns.fields[c], 0);
-        const int chars = stored > 0 ? stored : columns.widthChars[c];
-        grid.setColumnWidth(c, columnPixels(chars, charWidth));
+    for (const KeptColumn &column : columns) {
+        const int stored = ini.readInteger(section, column.field, 0);
+        const int chars = stored > 0 ? stored : column.widthChars;
+        grid.setColumnWidth(column.column, columnPixels(chars, charWidth));
         applied << chars;
     }
     return applied;
 }
 
-void saveGridLayout(const QTableView &grid, const QString &section, const GridColumns &columns,
-    const QList<int> &applied, IniFile &ini, int charWidth)
+void saveColumnWidths(const QTableView &grid, const QString &section,
+    const QList<KeptColumn> &columns, const QList<int> &applied, IniFile &ini, int charWidth)
 {
     charWidth = charWidthOf(grid, charWidth);
-    for (int c = 0; c < columns.fields.size() && c < applied.size(); ++c) {
-        const int chars = columnChars(grid.columnWidth(c), charWidth);
-        if (chars != applied[c])
-            ini.writeInteger(section, columns.fields[c], chars);
+    for (int i = 0; i < columns.size() && i < applied.size(); ++i) {
+        const int chars = columnChars(grid.columnWidth(columns[i].column), charWidth);
+        if (chars != applied[i])
+            ini.writeInteger(section, columns[i].field, chars);
     }
 }
 

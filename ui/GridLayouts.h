@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 class QTableView;
 
@@ -11,8 +10,8 @@ class IniFile;
 }
 
 // Column widths of a grid kept in Vellix.ini, in a section of the grid's own, one key per field.
-// Widths are counted in average characters of the grid's font, so a layout stays right when the
-// window is scaled.
+// Widths are counted in characters of the grid's font, so a layout stays right when the window
+// is scaled.
 namespace vellix::ui {
 
 /// The pixel width of a column of the given characters.
@@ -20,20 +19,21 @@ int columnPixels(int widthChars, int charWidth);
 /// The characters a column of the given pixels holds, rounded.
 int columnChars(int pixels, int charWidth);
 
-/// A grid's columns: their fields in column order and their design widths in characters.
-struct GridColumns
+/// One kept column: its field (the key), its column in the grid's model and its design width.
+struct KeptColumn
 {
-    QStringList fields;
-    QList<int> widthChars;
+    QString field;
+    int column = 0;
+    int widthChars = 0;
 };
 
-/// Sets the grid's columns to the widths stored under section, or the design widths where none
-/// is stored, and returns the widths in characters as applied. A charWidth of 0 counts in the
+/// Sets the columns to the widths stored in section, or their design widths where none is
+/// stored, and returns the widths in characters as applied. A charWidth of 0 counts in the
 /// font's average character.
-QList<int> restoreGridLayout(QTableView &grid, const QString &section, const GridColumns &columns,
-    const IniFile &ini, int charWidth = 0);
-/// Writes the widths that differ from those applied at creation; nothing when none changed.
-void saveGridLayout(const QTableView &grid, const QString &section, const GridColumns &columns,
-    const QList<int> &applied, IniFile &ini, int charWidth = 0);
+QList<int> restoreColumnWidths(QTableView &grid, const QString &section,
+    const QList<KeptColumn> &columns, const IniFile &ini, int charWidth = 0);
+/// Writes the widths that differ from those applied; nothing when none changed.
+void saveColumnWidths(const QTableView &grid, const QString &section,
+    const QList<KeptColumn> &columns, const QList<int> &applied, IniFile &ini, int charWidth = 0);
 
 } // namespace vellix::ui
