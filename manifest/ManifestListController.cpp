@@ -342,9 +342,7 @@ void ManifestListController::runReport(ManifestHeaderRow header, QList<ManifestD
         data.CompletedText = completedText;
         data.ManifestFinalizing = finalizing;
         data.ManifestLogo = m_context.logo;
-        const Result<ReportEnd> end = m_context.report
-            ? m_context.report(data)
-            : Result<ReportEnd>::failure(u"No report is available."_s);
+        const Result<ReportEnd> end = m_context.report(data);
         if (!end.ok()) {
             m_prompter.warning(end.text);
             return then(false);

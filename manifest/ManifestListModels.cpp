@@ -40,90 +40,19 @@ bool isDateColumn(int column)
     return column >= 1 && column <= 4;
 }
 
-QVariant title(std::span<const ManifestColumn> columns, int section, int role, bool grouped)
+QVariant rightAligned()
 {
-    if (section < 0 || section >= int(columns.size()))
-        return {};
+    return int(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QVariant listCell(const ManifestHeaderRow &row, int column, int role)
+{
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
+        return column == 0 ? QVariant(int(Qt::AlignCenter))
+                           : (column >= 6 ? rightAligned() : QVariant());
     if (role != Qt::DisplayRole)
         return {};
-    QString text = QString::fromLatin1(columns[section].title).replace(u'~', u'\n');
-    if (grouped && isDateColumn(section))
-        text = texts::dateGroupTitle() + u'\n' + text;
-    return text;
-}
-
-} // namespace
-
-// Rows out and in, never a reset, which would give the columns their default widths again.
-void ManifestRowsModel::replaceRows(int count)
-{
-    if (m_shown > 0) {
-        beginRemoveRows({}, 0, m_shown - 1);
-        m_shown = 0;
-        endRemoveRows();
-    }
-    if (count > 0) {
-        beginInsertRows({}, 0, count - 1);
-        m_shown = count;
-        endInsertRows();
-    }
-}
-
-std::span<const ManifestColumn> listColumns()
-{
-    return kListColumns;
-}
-
-std::span<const ManifestColumn> listDocumentColumns()
-{
-    return kDocumentColumns;
-}
-
-QList<ui::KeptColumn> keptColumns(std::span<const ManifestColumn> columns)
-{
-    QList<ui::KeptColumn> kept;
-    for (int c = 0; c < int(columns.size()); ++c)
-        kept << ui::KeptColumn {QString::fromLatin1(columns[c].field), c, columns[c].widthChars};
-    return kept;
-}
-
-ManifestListModel::ManifestListModel(const QList<ManifestHeaderRow> &rows, QObject *parent)
-    : ManifestRowsModel(parent)
-    , m_rows(rows)
-{ }
-
-void ManifestListModel::reload()
-{
-    replaceRows(int(m_rows.size()));
-}
-
-int ManifestListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_shown;
-}
-
-int ManifestListModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(kListColumns.size());
-}
-
-QVariant ManifestListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_shown || index.row() >= m_rows.size())
-        return {};
-    const ManifestHeaderRow &row = m_rows[index.row()];
-    if (role == Qt::TextAlignmentRole) {
-        if (index.column() == 0)
-            return int(Qt::AlignCenter);
-        if (index.column() >= 6)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    }
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (index.column()) {
+    switch (column) {
     case 0:
         return QString::number(row.ManifestNumber);
     case 1:
@@ -144,43 +73,13 @@ QVariant ManifestListModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant ManifestListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant documentCell(const ManifestDocRow &row, int column, int role)
 {
-    if (orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return title(kListColumns, section, role, true);
-}
-
-ManifestDocumentsModel::ManifestDocumentsModel(const QList<ManifestDocRow> &rows, QObject *parent)
-    : ManifestRowsModel(parent)
-    , m_rows(rows)
-{ }
-
-void ManifestDocumentsModel::reload()
-{
-    replaceRows(int(m_rows.size()));
-}
-
-int ManifestDocumentsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_shown;
-}
-
-int ManifestDocumentsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(kDocumentColumns.size());
-}
-
-QVariant ManifestDocumentsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_shown || index.row() >= m_rows.size())
-        return {};
-    const ManifestDocRow &row = m_rows[index.row()];
     if (role == Qt::TextAlignmentRole)
-        return index.column() == 3 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+        return column == 3 ? rightAligned() : QVariant();
     if (role != Qt::DisplayRole)
         return {};
-    switch (index.column()) {
+    switch (column) {
     case 0:
         return row.FileDrawer;
     case 1:
@@ -199,12 +98,101 @@ QVariant ManifestDocumentsModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QVariant ManifestDocumentsModel::headerData(
-    int section, Qt::Orientation orientation, int role) const
+template<class Row>
+ManifestGridModel *makeModel(std::span<const ManifestColumn> columns, const QList<Row> &rows,
+    QVariant (*cell)(const Row &, int, int), bool dateGroup, QObject *parent)
 {
-    if (orientation != Qt::Horizontal)
+    return new ManifestGridModel(
+        columns, [&rows] { return int(rows.size()); },
+        [&rows, cell](int row, int column, int role) {
+            return row < rows.size() ? cell(rows[row], column, role) : QVariant();
+        },
+        dateGroup, parent);
+}
+
+} // namespace
+
+std::span<const ManifestColumn> listColumns()
+{
+    return kListColumns;
+}
+
+std::span<const ManifestColumn> listDocumentColumns()
+{
+    return kDocumentColumns;
+}
+
+QList<ui::KeptColumn> keptColumns(std::span<const ManifestColumn> columns)
+{
+    QList<ui::KeptColumn> kept;
+    for (int c = 0; c < int(columns.size()); ++c)
+        kept << ui::KeptColumn {QString::fromLatin1(columns[c].field), c, columns[c].widthChars};
+    return kept;
+}
+
+ManifestGridModel::ManifestGridModel(std::span<const ManifestColumn> columns,
+    std::function<int()> rows, Cell cell, bool dateGroup, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_columns(columns)
+    , m_rows(std::move(rows))
+    , m_cell(std::move(cell))
+    , m_dateGroup(dateGroup)
+{ }
+
+// Rows out and in, never a reset, which would give the columns their default widths again.
+void ManifestGridModel::reload()
+{
+    if (m_shown > 0) {
+        beginRemoveRows({}, 0, m_shown - 1);
+        m_shown = 0;
+        endRemoveRows();
+    }
+    if (const int count = m_rows(); count > 0) {
+        beginInsertRows({}, 0, count - 1);
+        m_shown = count;
+        endInsertRows();
+    }
+}
+
+int ManifestGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_shown;
+}
+
+int ManifestGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant ManifestGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown)
+        return {};
+    return m_cell(index.row(), index.column(), role);
+}
+
+QVariant ManifestGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
-    return title(kDocumentColumns, section, role, false);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    QString text = QString::fromLatin1(m_columns[section].title).replace(u'~', u'\n');
+    if (m_dateGroup && isDateColumn(section))
+        text = texts::dateGroupTitle() + u'\n' + text;
+    return text;
+}
+
+ManifestGridModel *makeListModel(const QList<ManifestHeaderRow> &rows, QObject *parent)
+{
+    return makeModel(kListColumns, rows, &listCell, true, parent);
+}
+
+ManifestGridModel *makeListDocumentsModel(const QList<ManifestDocRow> &rows, QObject *parent)
+{
+    return makeModel(kDocumentColumns, rows, &documentCell, false, parent);
 }
 
 } // namespace vellix::manifest

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
 #include <span>
 
 namespace vellix::manifest {
@@ -23,50 +24,34 @@ std::span<const ManifestColumn> listDocumentColumns();
 /// The columns as their widths are kept.
 QList<ui::KeptColumn> keptColumns(std::span<const ManifestColumn> columns);
 
-/// A grid's table over rows another object keeps; reload() shows them again.
-class ManifestRowsModel : public QAbstractTableModel
+/// A read-only grid's table over rows another object keeps; reload() shows them again.
+class ManifestGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    /// A cell's value for a role, by row and column.
+    using Cell = std::function<QVariant(int row, int column, int role)>;
 
-protected:
-    void replaceRows(int count);
+    ManifestGridModel(std::span<const ManifestColumn> columns, std::function<int()> rows, Cell cell,
+        bool dateGroup, QObject *parent = nullptr);
+    void reload();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::span<const ManifestColumn> m_columns;
+    std::function<int()> m_rows;
+    Cell m_cell;
+    bool m_dateGroup;
     int m_shown = 0; ///< rows the views know of
 };
 
-/// The list tab's manifests (`wwDBGrid3`) over rows the controller keeps.
-class ManifestListModel : public ManifestRowsModel
-{
-    Q_OBJECT
-public:
-    explicit ManifestListModel(const QList<ManifestHeaderRow> &rows, QObject *parent = nullptr);
-    void reload();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const QList<ManifestHeaderRow> &m_rows;
-};
-
+/// The list tab's manifests (`wwDBGrid3`).
+ManifestGridModel *makeListModel(const QList<ManifestHeaderRow> &rows, QObject *parent);
 /// The listed manifest's documents (`wwDBGrid5`).
-class ManifestDocumentsModel : public ManifestRowsModel
-{
-    Q_OBJECT
-public:
-    explicit ManifestDocumentsModel(const QList<ManifestDocRow> &rows, QObject *parent = nullptr);
-    void reload();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const QList<ManifestDocRow> &m_rows;
-};
+ManifestGridModel *makeListDocumentsModel(const QList<ManifestDocRow> &rows, QObject *parent);
 
 } // namespace vellix::manifest

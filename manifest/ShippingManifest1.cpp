@@ -10,6 +10,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RichTextView.h"
+#include "ui/DialogParts.h"
 #include "ui/GridLayouts.h"
 #include "ui/MdiChild.h"
 #include "ui/ProportionalSplitter.h"
@@ -40,10 +41,10 @@ constexpr int kListTab = 0;
 constexpr int kInputTab = 1;
 constexpr int kCompanyTab = 2;
 
-QPushButton *makeButton(const texts::ButtonText &text, const QString &name, QWidget *parent)
+// A list tab button whose hint is its tool tip and its accessible description.
+QPushButton *listButton(const texts::ButtonText &text, const char *name, QWidget *parent)
 {
-    auto *button = new QPushButton(text.caption, parent);
-    button->setObjectName(name);
+    QPushButton *button = ui::makeButton(parent, name, text.caption);
     button->setToolTip(text.hint);
     button->setAccessibleName(QString(text.caption).remove(u'&'));
     button->setAccessibleDescription(text.hint);
@@ -166,6 +167,20 @@ TShippingManifest::TShippingManifest(ManifestDeps deps, QWidget *parent)
     PageControl1->addTab(TabSheet3, texts::companyTab());
     (new QVBoxLayout(this))->addWidget(PageControl1);
 
+    connectControls();
+    FormCreate();
+}
+
+TShippingManifest::~TShippingManifest()
+{
+    // The pane and the controller talk to the store: they go first.
+    delete PageControl1;
+    PageControl1 = nullptr;
+    m_controller.reset();
+}
+
+void TShippingManifest::connectControls()
+{
     connect(bTab1Add, &QPushButton::clicked, this, &TShippingManifest::bTab1AddClick);
     connect(bTab1Edit, &QPushButton::clicked, this, &TShippingManifest::bTab1EditClick);
     connect(bTab1Delete, &QPushButton::clicked, this, &TShippingManifest::bTab1DeleteClick);
@@ -199,24 +214,14 @@ TShippingManifest::TShippingManifest(ManifestDeps deps, QWidget *parent)
             if (const std::optional<double> ratio = ratioOf(splitters()[i]))
                 m_ratios[i] = *ratio;
         });
-
-    FormCreate();
-}
-
-TShippingManifest::~TShippingManifest()
-{
-    // The pane and the controller talk to the store: they go first.
-    delete PageControl1;
-    PageControl1 = nullptr;
-    m_controller.reset();
 }
 
 void TShippingManifest::buildListTab()
 {
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(u"TabSheet1"_s);
-    m_listModel = new ManifestListModel(m_controller->rows(), this);
-    m_docModel = new ManifestDocumentsModel(m_controller->listedDocuments(), this);
+    m_listModel = makeListModel(m_controller->rows(), this);
+    m_docModel = makeListDocumentsModel(m_controller->listedDocuments(), this);
     wwDBGrid3 = makeGrid(u"wwDBGrid3"_s, m_listModel, TabSheet1);
     wwDBGrid3->setAccessibleName(u"Manifests"_s);
     wwDBGrid5 = makeGrid(u"wwDBGrid5"_s, m_docModel, TabSheet1);
@@ -242,11 +247,11 @@ void TShippingManifest::buildListTab()
 
     cbCompleted = new QCheckBox(texts::showCompleted(), TabSheet1);
     cbCompleted->setObjectName(u"cbCompleted"_s);
-    bTab1Add = makeButton(texts::addButton(), u"bTab1Add"_s, TabSheet1);
-    bTab1Edit = makeButton(texts::editButton(), u"bTab1Edit"_s, TabSheet1);
-    bTab1Delete = makeButton(texts::deleteButton(), u"bTab1Delete"_s, TabSheet1);
-    bTab1Print = makeButton(texts::printButton(), u"bTab1Print"_s, TabSheet1);
-    bTab1Exit = makeButton(texts::exitButton(), u"bTab1Exit"_s, TabSheet1);
+    bTab1Add = listButton(texts::addButton(), "bTab1Add", TabSheet1);
+    bTab1Edit = listButton(texts::editButton(), "bTab1Edit", TabSheet1);
+    bTab1Delete = listButton(texts::deleteButton(), "bTab1Delete", TabSheet1);
+    bTab1Print = listButton(texts::printButton(), "bTab1Print", TabSheet1);
+    bTab1Exit = listButton(texts::exitButton(), "bTab1Exit", TabSheet1);
     auto *bar = new QHBoxLayout;
     bar->addWidget(cbCompleted);
     bar->addStretch();

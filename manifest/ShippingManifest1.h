@@ -30,9 +30,8 @@ class RichTextView;
 namespace vellix::manifest {
 
 class ManifestCompanyPane;
-class ManifestDocumentsModel;
+class ManifestGridModel;
 class ManifestInputPane;
-class ManifestListModel;
 class ManifestStore;
 
 /// What the composition root hands the manifest window.
@@ -102,6 +101,7 @@ private:
     class PaneEditor;
 
     void buildListTab();
+    void connectControls();
     void FormCreate();
     void FormShow();
     void refreshList();
@@ -123,8 +123,8 @@ private:
     std::unique_ptr<PaneEditor> m_editor;
     std::unique_ptr<ManifestListController> m_controller;
     ManifestInputPane *m_input = nullptr;
-    ManifestListModel *m_listModel = nullptr;
-    ManifestDocumentsModel *m_docModel = nullptr;
+    ManifestGridModel *m_listModel = nullptr;
+    ManifestGridModel *m_docModel = nullptr;
     std::array<double, 4> m_ratiosRead {};
     std::array<double, 4> m_ratios {};
     std::array<QList<int>, 2> m_gridWidths;
