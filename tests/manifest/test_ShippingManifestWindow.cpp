@@ -186,3 +186,27 @@ TEST(ShippingManifestWindow, ColumnWidthsAreKeptInTheGridsSections)
     h.store = h.owned.get();
     EXPECT_NEAR(h.open().wwDBGrid3->columnWidth(5), designed * 2, 2);
 }
+
+TEST(ShippingManifestWindow, WhileTheHostWorksTheWindowIsBusyAndRefusesAnotherStepAndClosing)
+{
+    WindowHarness h;
+    h.store->addHeader(4);
+    TShippingManifest &w = h.open();
+    h.store->deferred = true;
+    h.edit(0);
+    ASSERT_TRUE(w.controller().busy());
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             w.bTab1Add, w.bTab1Edit, w.bTab1Delete, w.bTab1Print, w.bTab1Exit, w.cbCompleted})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(w.cursor().shape(), Qt::BusyCursor);
+    w.controller().add(); // refused before its question
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+
+    h.store->answerPending();
+    EXPECT_FALSE(w.controller().busy());
+    EXPECT_TRUE(w.controller().inInput());
+    EXPECT_TRUE(w.PageControl1->isTabVisible(1));
+    EXPECT_TRUE(w.bTab1Add->isEnabled());
+    EXPECT_NO_THROW(h.prompter.verifyDone());
+}
