@@ -1,13 +1,16 @@
 #include "app/ManifestTask.h"
 
-#include "manifest/ManifestStore.h"
+#include "app/MainMenu1.h"
+#include "data/LoginState.h"
+#include "data/dm10a.h"
+#include "manifest/HostManifestStore.h"
 
 namespace vellix {
 
-// The host store is not part of this build yet: the entry says the task is not available.
-std::unique_ptr<manifest::ManifestStore> makeManifestStore(TMainMenu &)
+std::unique_ptr<manifest::ManifestStore> makeManifestStore(TMainMenu &m)
 {
-    return nullptr;
+    return std::make_unique<manifest::HostManifestStore>(
+        m.dm10().sessions.server(), m.state().CustomerId, m.state().CustDbName);
 }
 
 } // namespace vellix

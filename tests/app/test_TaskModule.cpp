@@ -104,11 +104,14 @@ TEST_F(TaskModuleTest, ShippingManifestsComeFromTheManifestModule)
         "vellix_manifest_window");
     EXPECT_FALSE(libraryLoaded("vellix-manifest"));
     window->ShippingManifests1Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->taskWindow(TaskKind::ShippingManifests); }, 10000));
+    EXPECT_STREQ(window->taskWindow(TaskKind::ShippingManifests)->metaObject()->className(),
+        "vellix::manifest::TShippingManifest");
     EXPECT_TRUE(libraryLoaded("vellix-manifest"));
-    for (const QString &text : prompter.texts())
-        EXPECT_FALSE(text.startsWith(
-            mainmenu::taskModuleFailedText(QStringLiteral(VELLIX_MANIFEST_MODULE), {}).trimmed()))
-            << text.toStdString();
+    EXPECT_FALSE(window->menuAction(mainmenu::MenuEntry::ShippingManifests)->isEnabled());
+    // No host here: the window says so once its store has answered.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 10000));
     prompter.reset();
 }
 
