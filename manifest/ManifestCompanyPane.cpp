@@ -49,8 +49,9 @@ ManifestCompanyPane::ManifestCompanyPane(const LoginRecord &login, QWidget *pare
 
     bTab4Exit = new QPushButton(texts::exitButton().caption, this);
     bTab4Exit->setObjectName(u"bTab4Exit"_s);
-    bTab4Exit->setAccessibleName(u"Exit"_s);
+    bTab4Exit->setAccessibleName(QString(texts::exitButton().caption).remove(u'&'));
     bTab4Exit->setToolTip(texts::exitButton().hint);
+    bTab4Exit->setAccessibleDescription(texts::exitButton().hint);
     auto *bar = new QHBoxLayout;
     bar->addStretch();
     bar->addWidget(bTab4Exit);

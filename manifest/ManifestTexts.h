@@ -86,6 +86,14 @@ inline QString companyTab()
 {
     return u"Company Info"_s;
 }
+inline QString listGridName()
+{
+    return u"Manifests"_s;
+}
+inline QString listDocumentsGridName()
+{
+    return u"Documents"_s;
+}
 inline QString documentNoteCaption()
 {
     return u"Document Note"_s;

@@ -173,7 +173,9 @@ TShippingManifest::TShippingManifest(ManifestDeps deps, QWidget *parent)
 
 TShippingManifest::~TShippingManifest()
 {
-    // The pane and the controller talk to the store: they go first.
+    // The pane and the controller talk to the store: they go first, and the tabs going away
+    // are no user leaving the input tab.
+    PageControl1->disconnect(this);
     delete PageControl1;
     PageControl1 = nullptr;
     m_controller.reset();
@@ -223,9 +225,9 @@ void TShippingManifest::buildListTab()
     m_listModel = makeListModel(m_controller->rows(), this);
     m_docModel = makeListDocumentsModel(m_controller->listedDocuments(), this);
     wwDBGrid3 = makeGrid(u"wwDBGrid3"_s, m_listModel, TabSheet1);
-    wwDBGrid3->setAccessibleName(u"Manifests"_s);
+    wwDBGrid3->setAccessibleName(texts::listGridName());
     wwDBGrid5 = makeGrid(u"wwDBGrid5"_s, m_docModel, TabSheet1);
-    wwDBGrid5->setAccessibleName(u"Documents"_s);
+    wwDBGrid5->setAccessibleName(texts::listDocumentsGridName());
     wwDBRichEdit4 = new ui::RichTextView(TabSheet1);
     wwDBRichEdit4->setObjectName(u"wwDBRichEdit4"_s);
     wwDBRichEdit4->setAccessibleName(texts::documentNoteCaption());
