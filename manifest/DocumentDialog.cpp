@@ -43,7 +43,6 @@ DocumentDialog::DocumentDialog(
     , m_row(row)
     , m_histories(histories)
     , m_prompter(prompter)
-    , m_comment(row.Comment)
 {
     setObjectName(u"rvDetail"_s);
     setWindowTitle(texts::documentDialogCaption());
@@ -60,10 +59,9 @@ DocumentDialog::DocumentDialog(
     Pages->setValue(std::max(0, row.Pages));
     wwDBRichEdit3 = new NoteBox(prompter, texts::documentNoteEditorCaption(), this);
     wwDBRichEdit3->setObjectName(u"wwDBRichEdit3"_s);
-    wwDBRichEdit3->setNote(row.Comment);
+    wwDBRichEdit3->showNote(row.Comment);
+    wwDBRichEdit3->setTabChangesFocus(true);
     wwDBRichEdit3->setFixedHeight(fontMetrics().lineSpacing() * 5);
-    connect(wwDBRichEdit3, &NoteBox::noteEdited, this,
-        [this](const QString &stored) { m_comment = stored; });
     DateCreated = readOnlyBox("DateCreated", dateTimeText(row.DateCreated));
     DateLastEdit = readOnlyBox("DateLastEdit", dateTimeText(row.DateLastEdit));
     DateDeleted = readOnlyBox("DateDeleted", dateTimeText(row.DateDeleted));
@@ -131,12 +129,13 @@ void DocumentDialog::addField(const QString &caption, QWidget *box, int widthCha
 
 ManifestDocRow DocumentDialog::row() const
 {
+    wwDBRichEdit3->flush();
     ManifestDocRow row = m_row;
     row.FileDrawer = lcDrawer->currentText();
     row.FileName = lcName->currentText();
     row.FileDocument = lcDocument->currentText();
     row.Pages = Pages->value();
-    row.Comment = m_comment;
+    row.Comment = wwDBRichEdit3->stored();
     return row;
 }
 

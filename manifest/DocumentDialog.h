@@ -73,7 +73,6 @@ private:
     ManifestDocRow m_row;
     IndexHistories m_histories;
     Prompter &m_prompter;
-    QString m_comment;
     QFormLayout *m_form = nullptr;
 };
 

@@ -173,6 +173,7 @@ void ManifestInputPane::buildHeader(Prompter &prompter)
     auto *title = new QLabel(u"Header Info"_s, fields);
     ui::makeBold(title);
     auto *form = new QFormLayout;
+    form->setVerticalSpacing(2);
     form->addRow(u"Create Date"_s, d->wwDBEdit1);
     form->addRow(u"Manifest #"_s, d->wwDBEdit4);
     form->addRow(u"Completed By"_s, d->lcCompletedBy);
@@ -180,6 +181,7 @@ void ManifestInputPane::buildHeader(Prompter &prompter)
     form->addRow(u"Shipping Packages"_s, d->wwDBSpinEdit1);
     form->addRow(QString(), d->DbCbFreeOffer);
     auto *fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(4, 2, 4, 2);
     fieldsLayout->addWidget(title);
     fieldsLayout->addLayout(form);
     fieldsLayout->addStretch();
@@ -191,8 +193,10 @@ void ManifestInputPane::buildHeader(Prompter &prompter)
     d->wwDBRichEdit2->setObjectName(u"wwDBRichEdit2"_s);
     d->wwDBRichEdit2->setAccessibleName(u"Header Note"_s);
     d->wwDBRichEdit2->setToolTip(u"F2 = Editor"_s);
+    d->wwDBRichEdit2->setTabChangesFocus(true);
     connect(d->wwDBRichEdit2, &NoteBox::noteEdited, &c, &InputController::setComment);
     auto *noteLayout = new QVBoxLayout(note);
+    noteLayout->setContentsMargins(4, 2, 4, 2);
     noteLayout->addWidget(noteTitle);
     noteLayout->addWidget(d->wwDBRichEdit2, 1);
 
@@ -213,10 +217,14 @@ void ManifestInputPane::buildDocuments()
     d->wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     d->wwDBGrid1->setAlternatingRowColors(true);
     d->wwDBGrid1->verticalHeader()->hide();
+    d->wwDBGrid1->setWordWrap(false);
     d->wwDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     const int charWidth = d->wwDBGrid1->fontMetrics().averageCharWidth();
+    QHeaderView *titles = d->wwDBGrid1->horizontalHeader();
     for (int column = 0; column < DocumentsModel::ColumnCount; ++column)
-        d->wwDBGrid1->setColumnWidth(column, DocumentsModel::widthChars(column) * charWidth + 8);
+        d->wwDBGrid1->setColumnWidth(column,
+            std::max(DocumentsModel::widthChars(column) * charWidth + 8,
+                titles->sectionSizeHint(column)));
     connect(d->wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex &current) {
             if (!d->showing)
@@ -258,10 +266,16 @@ void ManifestInputPane::buildDocuments()
     d->s1 = new ui::ProportionalSplitter(Qt::Vertical, 60, 60, this);
     d->s1->setObjectName(u"PTSplitter1"_s);
     d->s1->setPanes(d->s4, d->s2);
+    // The window's stored ratios replace these once it applies them.
+    d->s1->setProportion(0.23);
+    d->s2->setProportion(0.57);
+    d->s4->setProportion(0.37);
 }
 
 void ManifestInputPane::showHeader()
 {
+    // A note typed in place joins the header before the fields show it.
+    d->wwDBRichEdit2->flush();
     const InputController &c = d->controller;
     const ManifestHeaderRow &h = c.header();
     d->showing = true;
@@ -273,8 +287,8 @@ void ManifestInputPane::showHeader()
     d->wwDBSpinEdit1->setValue(h.ShippingPackages);
     d->DbCbFreeOffer->setChecked(h.FreeOffer);
     d->DbCbFreeOffer->setEnabled(c.freeOfferEnabled());
-    if (d->wwDBRichEdit2->note() != h.Comment || h.Comment.isEmpty())
-        d->wwDBRichEdit2->setNote(h.Comment);
+    if (d->wwDBRichEdit2->stored() != h.Comment)
+        d->wwDBRichEdit2->showNote(h.Comment);
     d->showing = false;
 }
 
@@ -320,6 +334,7 @@ void ManifestInputPane::takePrices(const manifests::PriceList &prices)
 
 const ManifestHeaderRow &ManifestInputPane::header() const
 {
+    d->wwDBRichEdit2->flush();
     return d->controller.header();
 }
 
@@ -330,16 +345,20 @@ const QList<ManifestDocRow> &ManifestInputPane::documents() const
 
 bool ManifestInputPane::hasPendingEdits() const
 {
+    d->wwDBRichEdit2->flush();
     return d->controller.hasPendingEdits();
 }
 
 void ManifestInputPane::post(std::function<void(Result<manifests::Write>)> done)
 {
+    d->wwDBRichEdit2->flush();
     d->controller.post(std::move(done));
 }
 
 void ManifestInputPane::end()
 {
+    // What was typed and not posted is dropped with the rest of the input.
+    d->wwDBRichEdit2->showNote({});
     d->controller.end();
     d->lcCompletedBy->reset(QString());
 }

@@ -150,6 +150,40 @@ TEST_F(PaneFixture, HeaderNoteIsEditedInItsEditor)
     EXPECT_EQ(note->toPlainText(), u"Fragile"_s);
 }
 
+// Typing in the header note is a pending edit; a note holding what the box cannot keep is
+// only edited in the pop-up editor, so nothing of it is dropped unasked.
+TEST_F(PaneFixture, HeaderNoteTakesTypingWhenItCanKeepTheNote)
+{
+    struct Case
+    {
+        const char *name;
+        QString stored;
+        bool inPlace;
+    };
+    const QList<Case> cases {
+        {"no note", {}, true},
+        {"plain text", u"Box 2"_s, true},
+        {"rich text", u"{\\rtf1\\ansi {\\b Box} 2\\par}"_s, true},
+        {"with a picture", u"{\\rtf1\\ansi Box{\\pict\\pngblip 0102}\\par}"_s, false},
+        {"unreadable", u"{\\rtf1\\ansi {{{"_s, false},
+    };
+    auto *note = child<NoteBox>("wwDBRichEdit2");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ManifestHeaderRow h = store.headers[headerId];
+        h.Comment = c.stored;
+        pane.begin(h, {}, true);
+        EXPECT_EQ(note->isReadOnly(), !c.inPlace);
+        if (!c.inPlace)
+            continue;
+        note->moveCursor(QTextCursor::End);
+        QTest::keyClicks(note, u" fragile"_s);
+        EXPECT_TRUE(pane.hasPendingEdits());
+        EXPECT_TRUE(pane.header().Comment.startsWith(u"{\\rtf"_s));
+        EXPECT_TRUE(note->toPlainText().endsWith(u" fragile"_s));
+    }
+}
+
 TEST_F(PaneFixture, BottomBarAsksTheWindow)
 {
     int print = 0, finalize = 0;
