@@ -168,8 +168,11 @@ void DocumentDialog::reject()
 bool DocumentDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // Shift+Enter still breaks a line in the comment.
+        const bool lineBreak = watched == wwDBRichEdit3 && key->modifiers() & Qt::ShiftModifier;
+        if (enter && !lineBreak) {
             focusNextChild();
             return true;
         }

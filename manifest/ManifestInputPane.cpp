@@ -210,7 +210,7 @@ void ManifestInputPane::buildDocuments()
     auto *grid = new QWidget(this);
     d->wwDBGrid1 = new QTableView(grid);
     d->wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
-    d->wwDBGrid1->setAccessibleName(u"Documents"_s);
+    d->wwDBGrid1->setAccessibleName(u"Document Detail"_s);
     d->wwDBGrid1->setModel(&d->model);
     d->wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d->wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -230,8 +230,6 @@ void ManifestInputPane::buildDocuments()
             if (!d->showing)
                 d->controller.setCurrentRow(current.isValid() ? current.row() : -1);
         });
-    connect(
-        d->wwDBGrid1, &QTableView::doubleClicked, &d->controller, &InputController::editDocument);
 
     d->bDetailAdd = hintedButton(grid, "bDetailAdd", u"&Add"_s, "Add a Document");
     d->bDetailEdit = hintedButton(grid, "bDetailEdit", u"E&dit"_s, "Edit Current Document");
