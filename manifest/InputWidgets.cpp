@@ -1,11 +1,11 @@
 #include "manifest/InputWidgets_p.h"
 
+#include "common/Utils.h"
 #include "manifest/InputController.h"
 #include "manifest/ManifestFormat.h"
 
 #include <QCompleter>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;

@@ -111,7 +111,7 @@ TEST_F(PaneFixture, DocumentsAreAddedAndDeletedThroughTheDialog)
         dialogSeen = true;
         EXPECT_EQ(dialog->DocumentNumber->text(), u"1"_s);
         dialog->lcDrawer->setEditText(u"Medical"_s);
-        dialog->Pages->setValue(4);
+        dialog->Pages->setValue(1234);
         dialog->OkButton->click();
     });
     child<QPushButton>("bDetailAdd")->click();
@@ -122,7 +122,8 @@ TEST_F(PaneFixture, DocumentsAreAddedAndDeletedThroughTheDialog)
     EXPECT_EQ(grid->model()->index(0, 3).data().toString(), u"7-1"_s);
     EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), u"Document #"_s);
     EXPECT_EQ(grid->currentIndex().row(), 0);
-    EXPECT_EQ(pane.documents().first().Pages, 4);
+    EXPECT_EQ(pane.documents().first().Pages, 1234);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), u"1,234"_s);
     EXPECT_EQ(history.mdDrawer, (QStringList {u"Bank"_s, u"Medical"_s}));
     EXPECT_TRUE(edit->isEnabled());
     EXPECT_TRUE(remove->isEnabled());
