@@ -58,7 +58,7 @@ QVariant DocumentsModel::data(const QModelIndex &index, int role) const
     case DocNum:
         return row.DocNum;
     case Pages:
-        return QLocale::c().toString(row.Pages);
+        return FormatCount(row.Pages);
     case DateCreated:
         return dateTimeText(row.DateCreated);
     case DateLastEdit:
