@@ -2,10 +2,10 @@
 
 #include <QString>
 
-using namespace Qt::StringLiterals;
-
-// The texts the shipping-manifest window shows, in one place.
+// The shipping manifests' texts: captions, hints, questions and messages.
 namespace vellix::manifest::texts {
+
+using namespace Qt::StringLiterals;
 
 // The input tab.
 inline QString headerNoteEditorCaption()
