@@ -19,6 +19,14 @@ int charWidthOf(const QTableView &grid)
     return qMax(1, grid.fontMetrics().averageCharWidth());
 }
 
+QList<KeptColumn> keptColumns(const ResultGridModel &model)
+{
+    QList<KeptColumn> columns;
+    for (int c = 0; c < int(model.columns().size()); ++c)
+        columns << KeptColumn {model.field(c), c, model.columns()[c].widthChars};
+    return columns;
+}
+
 } // namespace
 
 int columnPixels(int widthChars, int charWidth)
@@ -31,28 +39,40 @@ int columnChars(int pixels, int charWidth)
     return qMax(1, int(std::lround(double(pixels - kCellPadding) / qMax(1, charWidth))));
 }
 
-QList<int> restoreGridLayout(QTableView &grid, const ResultGridModel &model, const IniFile &ini)
+QList<int> restoreColumnWidths(
+    QTableView &grid, const QString &section, const QList<KeptColumn> &columns, const IniFile &ini)
 {
     const int charWidth = charWidthOf(grid);
     QList<int> applied;
-    for (int c = 0; c < int(model.columns().size()); ++c) {
-        const int stored = ini.readInteger(grid.objectName(), model.field(c), 0);
-        const int chars = stored > 0 ? stored : model.columns()[c].widthChars;
-        grid.setColumnWidth(c, columnPixels(chars, charWidth));
+    for (const KeptColumn &column : columns) {
+        const int stored = ini.readInteger(section, column.field, 0);
+        const int chars = stored > 0 ? stored : column.widthChars;
+        grid.setColumnWidth(column.column, columnPixels(chars, charWidth));
         applied << chars;
     }
     return applied;
 }
 
+void saveColumnWidths(const QTableView &grid, const QString &section,
+    const QList<KeptColumn> &columns, const QList<int> &applied, IniFile &ini)
+{
+    const int charWidth = charWidthOf(grid);
+    for (int i = 0; i < columns.size() && i < applied.size(); ++i) {
+        const int chars = columnChars(grid.columnWidth(columns[i].column), charWidth);
+        if (chars != applied[i])
+            ini.writeInteger(section, columns[i].field, chars);
+    }
+}
+
+QList<int> restoreGridLayout(QTableView &grid, const ResultGridModel &model, const IniFile &ini)
+{
+    return restoreColumnWidths(grid, grid.objectName(), keptColumns(model), ini);
+}
+
 void saveGridLayout(
     const QTableView &grid, const ResultGridModel &model, const QList<int> &applied, IniFile &ini)
 {
-    const int charWidth = charWidthOf(grid);
-    for (int c = 0; c < int(model.columns().size()) && c < applied.size(); ++c) {
-        const int chars = columnChars(grid.columnWidth(c), charWidth);
-        if (chars != applied[c])
-            ini.writeInteger(grid.objectName(), model.field(c), chars);
-    }
+    saveColumnWidths(grid, grid.objectName(), keptColumns(model), applied, ini);
 }
 
 } // namespace vellix::query

@@ -1,12 +1,15 @@
 #include "query/Notes1.h"
 
+#include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RichTextEditor.h"
 #include "platform/ui/RichTextView.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QTextCharFormat>
@@ -80,6 +83,12 @@ TNotes1::TNotes1(Deps deps, QWidget *owner)
     layout->addWidget(m_view, 1);
     layout->addWidget(m_edit, 0, Qt::AlignCenter);
     setTabOrder(m_view, m_edit);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu *menu = re1Menu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_view->viewport()->mapToGlobal(at));
+    });
     connect(m_edit, &QPushButton::clicked, this, &TNotes1::bEditClick);
     m_moveStopped.setSingleShot(true);
     m_moveStopped.setInterval(300);
@@ -193,6 +202,45 @@ void TNotes1::editorClosed(int)
 {
     m_editor = nullptr;
     emit noteChanged(m_hasText);
+}
+
+QMenu *TNotes1::re1Menu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"re1Menu"_s);
+    menu->setAccessibleName(u"Page note commands"_s);
+    auto add = [menu](const QString &text, bool enabled) {
+        QAction *action = menu->addAction(text);
+        action->setEnabled(enabled);
+        return action;
+    };
+    const bool editable = m_edit->isEnabled() && !m_editor;
+    connect(add(u"&Edit"_s, editable), &QAction::triggered, this, &TNotes1::bEditClick);
+    menu->addSeparator();
+    add(u"Cu&t"_s, false);
+    connect(add(u"&Copy"_s, m_view->textCursor().hasSelection()), &QAction::triggered, m_view,
+        &QTextEdit::copy);
+    add(u"&Paste"_s, false);
+    menu->addSeparator();
+    for (const QString &text :
+        {u"&Bold"_s, u"&Italic"_s, u"&Underline"_s, u"&Font..."_s, u"P&aragraph..."_s})
+        add(text, false);
+    menu->addSeparator();
+    connect(add(u"&Find..."_s, !m_view->document()->isEmpty()), &QAction::triggered, this,
+        &TNotes1::showFind);
+    add(u"R&eplace..."_s, false);
+    add(u"&Spell Check"_s, false);
+    return menu;
+}
+
+void TNotes1::showFind()
+{
+    if (!m_find)
+        m_find = new ui::FindReplaceDialog(*m_view, this);
+    m_find->setReplacing(false);
+    m_find->show();
+    m_find->raise();
+    m_find->FindText->setFocus();
 }
 
 QString TNotes1::stampLine(const QString &user, const QDateTime &now)

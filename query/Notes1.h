@@ -11,11 +11,13 @@
 #include <functional>
 #include <optional>
 
+class QMenu;
 class QPushButton;
 
 namespace vellix {
 class Prompter;
 namespace ui {
+class FindReplaceDialog;
 class RichTextView;
 } // namespace ui
 } // namespace vellix
@@ -49,6 +51,10 @@ public:
     void bEditClick();
     /// Keeps the window inside the main window, as when the user stops moving or sizing it.
     void keepInside();
+    /// The note's context menu, new at each call (the caller owns it): Edit opens the editor,
+    /// Copy and Find work on the note shown; the commands that change the note are there but
+    /// off, since the note changes only in the editor.
+    QMenu *re1Menu();
 
     bool hasText() const { return m_hasText; }
     QPushButton *editButton() const { return m_edit; }
@@ -75,11 +81,13 @@ private:
     void save(const QString &newText);
     void saved(Result<NoteSave> result);
     void stamp();
+    void showFind();
 
     Deps m_deps;
     ui::RichTextView *m_view;
     QPushButton *m_edit;
     QPointer<ui::RichTextEditor> m_editor;
+    ui::FindReplaceDialog *m_find = nullptr;
     std::optional<int> m_page;
     // The stored text last read for the shown page.
     QString m_readText;

@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QTimer>
 
-#include <memory>
-
 namespace vellix::query {
 
 namespace {
@@ -73,31 +71,30 @@ void loadOutputPages(const OutputPages &pages, const QList<SelectedPageRow> &row
         QTimer::singleShot(0, &backend, [done, found] { done(found); });
         return;
     }
-    // One request per page: the store answers each in turn on its worker.
-    struct Pending
-    {
-        QList<PageBytes> found;
-        qsizetype left = 0;
-    };
-    auto pending = std::make_shared<Pending>(Pending {std::move(found), missing.size()});
+    QList<int> ids;
     for (int i : missing) {
-        const SelectedPageRow row = rows.at(i);
-        backend.fetchPageArchive(row.DocImageId,
-            [cache, row, i, pending, done, cacheFetched, passwords = pages.passwords](
-                Result<std::optional<QByteArray>> archive) {
-                PageBytes &page = pending->found[i];
-                if (!archive)
-                    page = PageBytes::failure(PageStatus::Failed, archive.text);
-                else if (!archive.value || archive.value->isEmpty())
+        if (!ids.contains(rows.at(i).DocImageId))
+            ids << rows.at(i).DocImageId;
+    }
+    backend.fetchPageArchives(ids,
+        [cache, rows, missing, found, done, cacheFetched, passwords = pages.passwords](
+            Result<QHash<int, QByteArray>> archives) mutable {
+            for (int i : missing) {
+                const SelectedPageRow &row = rows.at(i);
+                const QByteArray archive
+                    = archives ? archives.value.value(row.DocImageId) : QByteArray();
+                PageBytes &page = found[i];
+                if (!archives)
+                    page = PageBytes::failure(PageStatus::Failed, archives.text);
+                else if (archive.isEmpty())
                     page = PageBytes::failure(PageStatus::NotFound, texts::imageNotFound());
                 else
-                    page = extractOutputPage(*archive.value, passwords, row.TiffName);
+                    page = extractOutputPage(archive, passwords, row.TiffName);
                 if (page && cacheFetched)
-                    (void)cache.store(keyOf(row), *archive.value);
-                if (--pending->left == 0)
-                    done(pending->found);
-            });
-    }
+                    (void)cache.store(keyOf(row), archive);
+            }
+            done(found);
+        });
 }
 
 } // namespace vellix::query

@@ -8,6 +8,7 @@
 #include "platform/scankit/PageFile.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/ThumbnailStrip.h"
+#include "query/GridLayouts.h"
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
@@ -118,6 +119,9 @@ PrintSelected::PrintSelected(SelectedPageList &list, const OutputPages &pages, E
     readSettings();
     const int scale = m_pages.state ? m_pages.state->ScalePercent : 100;
     ui::scaleFont(this, scale);
+    // After scaling: the widths follow the scaled font.
+    m_gridWidths = restoreColumnWidths(*wwDBGrid1, gridSection(), m_keptColumns,
+        IniFile(vellix::settings::settingsFilePath(programFolder())));
     resize(ui::scaleBy(1000, scale), ui::scaleBy(719, scale));
     if (const QScreen *screen = this->screen()) {
         const QRect work = screen->availableGeometry();
@@ -155,13 +159,13 @@ void PrintSelected::buildControls()
     const QStringList &fields = SelectedPagesModel::fields();
     for (int column = 0; column < fields.size(); ++column)
         wwDBGrid1->setColumnHidden(column, true);
-    const int charWidth = wwDBGrid1->fontMetrics().averageCharWidth();
     for (int i = 0; i < int(kGridColumns.size()); ++i) {
         const int column = int(fields.indexOf(QLatin1StringView(kGridColumns[i].field)));
         wwDBGrid1->setColumnHidden(column, false);
-        wwDBGrid1->setColumnWidth(column, kGridColumns[i].chars * charWidth);
         QHeaderView *header = wwDBGrid1->horizontalHeader();
         header->moveSection(header->visualIndex(column), i);
+        m_keptColumns << KeptColumn {
+            QString::fromLatin1(kGridColumns[i].field), column, kGridColumns[i].chars};
     }
     connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this] { rowChanged(); });
@@ -221,6 +225,7 @@ void PrintSelected::buildControls()
     ImageEnMView1->setObjectName(u"ImageEnMView1"_s);
     ImageEnMView1->setAccessibleName(u"Pages"_s);
     ImageEnMView1->setCacheLimit(0);
+    ImageEnMView1->setFrames({Qt::black, Qt::red, 3});
     PTSplitter1 = new ui::ProportionalSplitter(Qt::Vertical, 110, 400, this);
     PTSplitter1->setObjectName(u"PTSplitter1"_s);
     PTSplitter1->setPanes(upper, ImageEnMView1);
@@ -244,11 +249,20 @@ void PrintSelected::buildControls()
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QString PrintSelected::programFolder() const
+{
+    return m_pages.state ? m_pages.state->ProgramFolder : QString();
+}
+
+QString PrintSelected::gridSection() const
+{
+    return objectName() + u"Grid1"_s;
+}
+
 void PrintSelected::readSettings()
 {
     const bool writable = m_pages.state && m_pages.state->ProgramFolderWritable;
-    IniFile ini(vellix::settings::settingsFilePath(
-        m_pages.state ? m_pages.state->ProgramFolder : QString()));
+    IniFile ini(vellix::settings::settingsFilePath(programFolder()));
     if (writable)
         (void)vellix::settings::writeMissingDefaults(ini, keys::All);
     m_read.pane1 = vellix::settings::readFloat(ini, keys::Pane1);
@@ -370,6 +384,10 @@ void PrintSelected::done(int result)
             ok = vellix::settings::writeFloat(ini, keys::Zoom, now.zoom) && ok;
             ok = vellix::settings::writeInt(ini, keys::FileFormat, now.fileFormat) && ok;
             (void)(vellix::settings::writeInt(ini, keys::Columns, now.columns) && ok);
+        }
+        if (m_pages.state && m_pages.state->ProgramFolderWritable) {
+            IniFile ini(vellix::settings::settingsFilePath(m_pages.state->ProgramFolder));
+            saveColumnWidths(*wwDBGrid1, gridSection(), m_keptColumns, m_gridWidths, ini);
         }
     }
     QDialog::done(result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "query/GridLayouts.h"
 #include "query/OutputPages.h"
 #include "query/OutputWindows.h"
 
@@ -100,12 +101,17 @@ private:
     QString saveFolder();
     bool saveTo(const QString &path, bool pdf);
     PrintSettings settingsNow() const;
+    QString programFolder() const;
+    /// The grid's column widths are kept in this section of the settings file.
+    QString gridSection() const;
 
     SelectedPageList &m_list;
     OutputPages m_pages;
     const PrintVariant &m_variant;
     Dialogs m_dialogs;
     PrintSettings m_read;
+    QList<KeptColumn> m_keptColumns;
+    QList<int> m_gridWidths; // as applied at creation
     QList<PageBytes> m_bytes;
     QString m_lastSaved;
     bool m_firstShow = true;

@@ -351,6 +351,8 @@ void RichTextEditor::appendStampLine(
             cursor.insertBlock();
     }
     cursor.insertText(line, format);
+    // The stamp is a line of its own: what is typed next starts below it.
+    cursor.insertBlock(cursor.blockFormat(), after);
     cursor.endEditBlock();
     m_edit->setTextCursor(cursor);
     m_edit->setCurrentCharFormat(after);

@@ -108,6 +108,17 @@ QSize ThumbnailStrip::thumbnailSize() const
     return m_delegate->cell.thumbnail;
 }
 
+void ThumbnailStrip::setFrames(const Frames &frames)
+{
+    m_delegate->frames = frames;
+    viewport()->update();
+}
+
+ThumbnailStrip::Frames ThumbnailStrip::frames() const
+{
+    return m_delegate->frames;
+}
+
 void ThumbnailStrip::setPerRow(int perRow)
 {
     m_perRow = std::max(-1, perRow);

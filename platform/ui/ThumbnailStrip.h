@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QListView>
 #include <QSize>
@@ -50,6 +51,16 @@ public:
         std::optional<bool> checked;
     };
 
+    /// How thumbnails are framed: a line of border colour round each thumbnail (invalid: only
+    /// the page's own thin gray line) and the selected one's frame, of selected colour and
+    /// selectedWidth pixels (1 to 4) round the thumbnail and its caption.
+    struct Frames
+    {
+        QColor border;
+        QColor selected {0, 0, 128};
+        int selectedWidth = 4;
+    };
+
     explicit ThumbnailStrip(QWidget *parent = nullptr);
     ~ThumbnailStrip() override; ///< waits for the thumbnails being made
 
@@ -68,6 +79,8 @@ public:
     /// The thumbnail's size, caption not included.
     void setThumbnailSize(const QSize &size);
     QSize thumbnailSize() const;
+    void setFrames(const Frames &frames);
+    Frames frames() const;
     /// Thumbnails per row: -1 as many as fit, 0 a single row, 1 and more that many.
     void setPerRow(int perRow);
     int perRow() const;

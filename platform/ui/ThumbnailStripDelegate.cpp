@@ -4,11 +4,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace vellix::ui {
 
 namespace {
 
-const QColor kFrameColour(0, 0, 128); // navy
+const QColor kFocusColour(0, 0, 128); // navy
 const QColor kMarkedBackground(255, 0, 0);
 
 } // namespace
@@ -37,14 +39,20 @@ void ThumbnailStrip::Delegate::paint(
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     painter->save();
     if (selected) {
-        const int f = StripCell::kFrame;
-        painter->fillRect(area.adjusted(-f, -f, f, f), kFrameColour);
+        const int f = std::clamp(frames.selectedWidth, 1, StripCell::kFrame);
+        painter->fillRect(area.adjusted(-f, -f, f, f), frames.selected);
         painter->fillRect(area, option.palette.color(QPalette::Base));
     }
     const QRect image = cell.image(option.rect);
     const QPixmap pixmap = index.data(Qt::DecorationRole).value<QPixmap>();
-    painter->drawPixmap(image.left() + (image.width() - pixmap.width()) / 2,
-        image.top() + (image.height() - pixmap.height()) / 2, pixmap);
+    const QRect drawn(image.left() + (image.width() - pixmap.width()) / 2,
+        image.top() + (image.height() - pixmap.height()) / 2, pixmap.width(), pixmap.height());
+    painter->drawPixmap(drawn.topLeft(), pixmap);
+    if (frames.border.isValid() && !drawn.isEmpty()) {
+        painter->setPen(QPen(frames.border, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(drawn.adjusted(0, 0, -1, -1));
+    }
 
     QRect caption = cell.caption(option.rect);
     const bool marked = index.data(Model::kMarkedRole).toBool();
@@ -67,7 +75,7 @@ void ThumbnailStrip::Delegate::paint(
     painter->drawText(caption, Qt::AlignCenter, text);
 
     if (option.state.testFlag(QStyle::State_HasFocus)) {
-        painter->setPen(QPen(selected ? Qt::white : kFrameColour, 1, Qt::DotLine));
+        painter->setPen(QPen(selected ? Qt::white : kFocusColour, 1, Qt::DotLine));
         painter->drawRect(area.adjusted(-2, -2, 1, 1));
     }
     painter->restore();

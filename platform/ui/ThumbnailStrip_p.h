@@ -127,6 +127,7 @@ public:
     QRect checkRect(const QStyleOptionViewItem &option) const;
 
     StripCell cell;
+    Frames frames;
 };
 
 /// Scales a page to fit size, smoothly, centred on a white page with a thin border; a null

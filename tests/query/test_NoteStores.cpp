@@ -1,23 +1,35 @@
 #include "data/LocalStore.h"
 #include "data/QueryHostObjects.h"
+#include "data/QueryStatements.h"
 #include "platform/sql/HostSession.h"
 #include "platform/sql/SqliteConnection.h"
+#include "platform/ui/RichTextEditor.h"
+#include "platform/ui/RichTextView.h"
 #include "query/HostQueryBackend.h"
 #include "query/LocalQueryBackend.h"
 #include "query/NoteStore.h"
+#include "query/Notes1.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 
+#include <QAction>
 #include <QDir>
+#include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace vellix;
@@ -121,6 +133,140 @@ TEST_F(NoteStoresHost, OneRowPerPageAndNoStaleOverwrite)
         EXPECT_TRUE(n.ok());
         return n.ok() ? n.value.value(0, u"n").toInt() : -1;
     });
+}
+
+// Two sessions making the same page's first note at the same instant, page after page: each
+// page ends with one row.
+TEST_F(NoteStoresHost, RacingFirstNotesMakeOneRowPerPage)
+{
+    const QString data = u"Cust20110a"_s;
+    ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), data, u"Cust20110IMGa"_s));
+    sql::HostSession check(hostServer(), data);
+    ASSERT_TRUE(ensureQueryHostObjects(check).ok());
+    constexpr int kFirst = 1000;
+    constexpr int kPages = 50;
+    std::barrier together(2);
+    const auto racer = [&](QStringList *errors) {
+        sql::HostSession session(hostServer(), data);
+        if (const sql::HostError opened = session.open(); !opened.ok())
+            *errors << opened.message();
+        for (int page = kFirst; page < kFirst + kPages; ++page) {
+            together.arrive_and_wait();
+            const auto made = session.execNonQuery(
+                statements::query::insertPageNote(session.dialect(), data, page));
+            if (!made.ok())
+                *errors << made.error.message();
+        }
+    };
+    QStringList errorsA, errorsB;
+    std::thread a(racer, &errorsA);
+    std::thread b(racer, &errorsB);
+    a.join();
+    b.join();
+    EXPECT_EQ(errorsA + errorsB, QStringList());
+    const auto counts = check.exec(
+        u"SELECT Count(*) AS n, Count(DISTINCT Id) AS pages FROM DocNotes WHERE Id >= ?"_s,
+        {kFirst});
+    ASSERT_TRUE(counts.ok());
+    EXPECT_EQ(counts.value.value(0, u"n").toInt(), kPages);
+    EXPECT_EQ(counts.value.value(0, u"pages").toInt(), kPages);
+}
+
+// The notes window on the host worker: the first edit makes the row, Cancel keeps it without
+// text, OK stores the stamped note, a second session's save wins over a stale one, and an
+// emptied note is stored without text.
+TEST_F(NoteStoresHost, NotesWindowOnTheHostKit)
+{
+    const QString data = u"Cust20111a"_s;
+    ASSERT_NO_FATAL_FAILURE(kit::provisionCustomer(hostServer(), data, u"Cust20111IMGa"_s));
+    sql::HostSession check(hostServer(), data);
+    ASSERT_TRUE(ensureQueryHostObjects(check).ok());
+    // The page's one row: its text, or "NULL".
+    const auto stored = [&] {
+        auto rows = check.exec(u"SELECT NoteText FROM DocNotes WHERE Id = ?"_s, {kPage});
+        EXPECT_TRUE(rows.ok() && rows.value.size() == 1);
+        const QVariant text = rows.ok() ? rows.value.value(0, u"NoteText") : QVariant();
+        return text.isNull() ? u"NULL"_s : text.toString();
+    };
+    const auto passwords = [] { return QStringList(); };
+    HostQueryBackend mine(hostServer(), data, u"Cust20111IMGa"_s, passwords);
+    HostQueryBackend other(hostServer(), data, u"Cust20111IMGa"_s, passwords);
+    ScriptedPrompter prompter;
+    QWidget owner;
+    owner.setGeometry(100, 100, 800, 600);
+    TNotes1 notes({mine.notes(), prompter, u"jsmith"_s, &owner,
+                      [] { return QDateTime(QDate(2026, 12, 10), QTime(18, 16)); }},
+        &owner);
+    notes.showPage(kPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editButton()->isEnabled(); }, 20000));
+    const auto edit = [&] {
+        notes.editButton()->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notes.editor() != nullptr; }, 20000));
+        return notes.editor();
+    };
+    const auto closed
+        = [&] { return QTest::qWaitFor([&] { return notes.editor() == nullptr; }, 20000); };
+
+    ui::RichTextEditor *editor = edit();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(stored(), u"NULL"_s);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(stored(), u"NULL"_s);
+
+    editor = edit();
+    ASSERT_TRUE(editor);
+    editor->findChild<QAction *>(u"SpeedButton1"_s)->trigger();
+    editor->textEdit()->insertPlainText(u"Call the owner"_s);
+    editor->accept();
+    ASSERT_TRUE(closed());
+    const QString saved = stored();
+    EXPECT_TRUE(saved.startsWith(u"{\\rtf"_s)) << qPrintable(saved);
+    EXPECT_TRUE(notes.hasText());
+    // What the view shows is read back from the row: the red stamp, then the plain words.
+    notes.showPage(kPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editButton()->isEnabled(); }, 20000));
+    const QTextBlock first = notes.view()->document()->firstBlock();
+    EXPECT_EQ(first.text(), u"- Note added by: jsmith on Thu, 12/10/2026 at 06:16 pm"_s);
+    EXPECT_EQ(first.next().text(), u"Call the owner"_s);
+    QList<QColor> colours;
+    for (const QTextBlock &block : {first, first.next()})
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            colours << it.fragment().charFormat().foreground().color();
+    EXPECT_EQ(colours, (QList<QColor> {QColor(255, 0, 0), QColor(Qt::black)}));
+    // For a look at the window with its stamped note (run under Xvfb with QT_QPA_PLATFORM=xcb).
+    if (const QString shot = qEnvironmentVariable("VELLIX_NOTES_SCREENSHOT"); !shot.isEmpty()) {
+        owner.show();
+        notes.move(owner.geometry().topLeft() + QPoint(40, 40));
+        notes.show();
+        notes.activateWindow();
+        QTest::qWait(500);
+        EXPECT_TRUE(owner.screen()->grabWindow(0).save(shot, "PNG"));
+    }
+
+    // Another session saves while the editor is open: the stale save writes nothing, says so
+    // and shows the other session's note.
+    editor = edit();
+    ASSERT_TRUE(editor);
+    auto theirs = await<NoteSave>(
+        [&](auto done) { other.notes()->save(kPage, saved, u"{\\rtf1 Their words}"_s, done); });
+    ASSERT_TRUE(theirs.ok() && theirs.value == NoteSave::Saved);
+    editor->textEdit()->insertPlainText(u" today"_s);
+    editor->accept();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(stored(), u"{\\rtf1 Their words}"_s);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return notes.view()->toPlainText() == u"Their words"_s; }, 20000));
+
+    editor = edit();
+    ASSERT_TRUE(editor);
+    editor->textEdit()->clear();
+    editor->accept();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(stored(), u"NULL"_s);
+    EXPECT_FALSE(notes.hasText());
+    prompter.verifyDone();
 }
 
 TEST(NoteStoresLocal, OneRowPerPageAndNoStaleOverwrite)

@@ -1,11 +1,16 @@
 #include "FakeBackend.h"
+#include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/RichTextEditor.h"
 #include "platform/ui/RichTextView.h"
 #include "query/Notes1.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +29,15 @@ using namespace vellix::query::test;
 namespace {
 
 constexpr int kPage = 17;
+
+QAction *commandOf(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
 
 // A notes window over a fake store, its page shown and read.
 struct NotesFixture
@@ -261,4 +275,54 @@ TEST(Notes1, SavesThePageItOpened)
     EXPECT_TRUE(f.store.notes.value(kPage).contains(u"kept and more"_s));
     EXPECT_EQ(f.store.notes.value(kPage + 1), u"next page"_s);
     EXPECT_EQ(f.notes->view()->toPlainText(), u"next page"_s);
+}
+
+// The note's own menu: Edit opens the editor, Copy and Find work on the note shown, and the
+// commands that would change it are off outside the editor.
+TEST(Notes1, NoteMenu)
+{
+    NotesFixture f;
+    f.store.notes.insert(kPage, u"Call the owner about the lease"_s);
+    ASSERT_TRUE(f.showPage(kPage));
+    std::unique_ptr<QMenu> menu(f.notes->re1Menu());
+    QStringList texts;
+    QStringList enabled;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts << action->text();
+        if (action->isEnabled())
+            enabled << action->text();
+    }
+    EXPECT_EQ(texts,
+        (QStringList {u"&Edit"_s, u"Cu&t"_s, u"&Copy"_s, u"&Paste"_s, u"&Bold"_s, u"&Italic"_s,
+            u"&Underline"_s, u"&Font..."_s, u"P&aragraph..."_s, u"&Find..."_s, u"R&eplace..."_s,
+            u"&Spell Check"_s}));
+    EXPECT_EQ(enabled, (QStringList {u"&Edit"_s, u"&Find..."_s}));
+
+    // Find selects the word in the note; Copy then takes it.
+    commandOf(*menu, u"&Find..."_s)->trigger();
+    auto *find = f.notes->findChild<ui::FindReplaceDialog *>();
+    ASSERT_TRUE(find);
+    find->FindText->setText(u"lease"_s);
+    ASSERT_TRUE(find->findNext());
+    EXPECT_EQ(f.notes->view()->textCursor().selectedText(), u"lease"_s);
+    menu.reset(f.notes->re1Menu());
+    ASSERT_TRUE(commandOf(*menu, u"&Copy"_s)->isEnabled());
+    commandOf(*menu, u"&Copy"_s)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"lease"_s);
+    find->close();
+
+    // Edit opens the editor on the page's note; while it is open, Edit is off.
+    commandOf(*menu, u"&Edit"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.notes->editor() != nullptr; }, 5000));
+    menu.reset(f.notes->re1Menu());
+    EXPECT_FALSE(menu->actions().first()->isEnabled());
+    f.notes->editor()->reject();
+    ASSERT_TRUE(f.closed());
+
+    // No page: nothing to edit or find.
+    f.notes->showPage(std::nullopt);
+    menu.reset(f.notes->re1Menu());
+    EXPECT_FALSE(menu->actions().first()->isEnabled());
 }

@@ -77,6 +77,14 @@ struct PrintFixture
 
     QString cacheFolder() const { return home.file(u"QueryCache/Online"_s); }
 
+    // Puts the page archive of the row addRow(id) makes into the cache.
+    bool cache(int id) const
+    {
+        QDir().mkpath(cacheFolder());
+        QFile cached(QDir(cacheFolder()).filePath(cacheFileName({1, id, id})));
+        return cached.open(QIODevice::WriteOnly) && cached.write(pageArchive(u"D%1"_s.arg(id))) > 0;
+    }
+
     // A row whose archive the store holds (or not, with archive empty).
     SelectedPageRow &addRow(int id, const QByteArray &archive)
     {
@@ -131,12 +139,7 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
     PrintFixture f;
     // Row 1 is only in the cache; row 2 only in the store; row 3 nowhere; row 4's archive holds
     // another page's entry, which output never takes in its place.
-    QDir().mkpath(f.cacheFolder());
-    {
-        QFile cached(QDir(f.cacheFolder()).filePath(cacheFileName({1, 1, 1})));
-        ASSERT_TRUE(cached.open(QIODevice::WriteOnly));
-        cached.write(pageArchive(u"D1"_s));
-    }
+    ASSERT_TRUE(f.cache(1));
     f.addRow(1, {});
     f.addRow(2, pageArchive(u"D2"_s));
     f.addRow(3, {});
@@ -149,7 +152,9 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
     EXPECT_EQ(strip.caption(1), u"1-2 - 2"_s);
     EXPECT_EQ(strip.caption(2), texts::imageNotFound());
     EXPECT_EQ(strip.caption(3), texts::imageNotFound());
-    EXPECT_EQ(f.backend.fetched, (QList<int> {2, 3, 4}));
+    // The pages the cache lacks come in one batch.
+    EXPECT_TRUE(f.backend.fetched.isEmpty());
+    EXPECT_EQ(f.backend.idLists, (QList<QList<int>> {{2, 3, 4}}));
     EXPECT_TRUE(QFile::exists(QDir(f.cacheFolder()).filePath(cacheFileName({1, 2, 2}))));
     EXPECT_FALSE(QFile::exists(QDir(f.cacheFolder()).filePath(cacheFileName({1, 4, 4}))));
     EXPECT_EQ(strip.currentThumbnail(), 0);
@@ -165,6 +170,70 @@ TEST(PrintSelected, OneThumbnailPerRowFromCacheOrStoreAndAPlaceholderForAnUnread
 
     f.window->close();
     EXPECT_FALSE(f.list.isOpen());
+}
+
+// A failed batch gives each page it should have brought a placeholder naming the error; a
+// cached page still shows, and nothing fetched is cached.
+TEST(PrintSelected, AFailedBatchLeavesAPlaceholderForEachFetchedPage)
+{
+    PrintFixture f;
+    ASSERT_TRUE(f.cache(1));
+    f.addRow(1, {});
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.addRow(3, pageArchive(u"D3"_s));
+    f.backend.archivesError = u"Connection lost."_s;
+    f.open();
+    ui::ThumbnailStrip &strip = f.strip();
+    ASSERT_EQ(strip.count(), 3);
+    EXPECT_EQ(strip.caption(0), u"1-1 - 1"_s);
+    EXPECT_EQ(strip.caption(1), u"Connection lost."_s);
+    EXPECT_EQ(strip.caption(2), u"Connection lost."_s);
+    EXPECT_EQ(QDir(f.cacheFolder()).entryList(QDir::Files).size(), 1);
+}
+
+// Each thumbnail has a black line round it; the selected one a red frame 3 pixels wide.
+TEST(PrintSelected, ThumbnailFrames)
+{
+    PrintFixture f;
+    f.addRow(1, pageArchive(u"D1"_s));
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.open();
+    ui::ThumbnailStrip &strip = f.strip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.idle() && strip.madeCount() == 2; }, 10000));
+    ASSERT_EQ(strip.currentThumbnail(), 0);
+    const QImage shown = strip.viewport()->grab().toImage();
+    const auto colourAt = [&](int index, int dx) {
+        const QRect area = strip.thumbnailRect(index);
+        return QColor(shown.pixel(area.left() + dx, area.top() + 20));
+    };
+    for (const int dx : {-1, -3})
+        EXPECT_EQ(colourAt(0, dx), QColor(Qt::red)) << dx;
+    EXPECT_NE(colourAt(0, -4), QColor(Qt::red));
+    EXPECT_NE(colourAt(1, -1), QColor(Qt::red));
+    for (const int index : {0, 1})
+        EXPECT_EQ(colourAt(index, 0), QColor(Qt::black)) << index;
+}
+
+// The grid's column widths come back in the next window, in characters of its font.
+TEST(PrintSelected, GridColumnWidthsAreKept)
+{
+    PrintFixture f;
+    f.addRow(1, pageArchive(u"D1"_s));
+    f.open();
+    auto *grid = f.control<QTableView>(u"wwDBGrid1"_s);
+    const int fileName = int(SelectedPagesModel::fields().indexOf(QLatin1StringView("FileName")));
+    const int before = grid->columnWidth(fileName);
+    grid->setColumnWidth(fileName, before + 10 * grid->fontMetrics().averageCharWidth());
+    f.window->close();
+    const QString iniPath = vellix::settings::settingsFilePath(f.home.path());
+    EXPECT_EQ(IniFile(iniPath).readInteger(u"PrintSelectedGrid1"_s, u"FileName"_s, 0), 40);
+    EXPECT_EQ(IniFile(iniPath).readInteger(u"PrintSelectedGrid1"_s, u"FileDrawer"_s, 0), 0);
+
+    f.list.open();
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.open();
+    grid = f.control<QTableView>(u"wwDBGrid1"_s);
+    EXPECT_EQ(grid->columnWidth(fileName), before + 10 * grid->fontMetrics().averageCharWidth());
 }
 
 TEST(PrintSelected, SavesAllPagesInListOrderAsTiffOrPdf)

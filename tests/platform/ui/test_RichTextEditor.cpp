@@ -391,9 +391,9 @@ TEST_F(Dictionaries, TheStampLineStandsApartInItsOwnFormat)
         QString stored;
         QString expected;
     } cases[] = {
-        {QString(), u"- stamp"_s},
-        {u"text"_s, u"text\n\n- stamp"_s},
-        {u"text\n"_s, u"text\n\n- stamp"_s},
+        {QString(), u"- stamp\n"_s},
+        {u"text"_s, u"text\n\n- stamp\n"_s},
+        {u"text\n"_s, u"text\n\n- stamp\n"_s},
     };
     for (const auto &c : cases) {
         ScriptedPrompter prompter;
