@@ -321,6 +321,8 @@ void ManifestInputPane::showCurrent()
 void ManifestInputPane::begin(
     const ManifestHeaderRow &header, const QList<ManifestDocRow> &documents, bool freeOfferEnabled)
 {
+    // Text typed for another manifest and not handed on must not reach this one.
+    d->wwDBRichEdit2->showNote(header.Comment);
     d->lcCompletedBy->reset(header.CompletedBy);
     d->controller.begin(header, documents, freeOfferEnabled);
 }

@@ -173,7 +173,10 @@ TEST_F(PaneFixture, HeaderNoteTakesTypingWhenItCanKeepTheNote)
         SCOPED_TRACE(c.name);
         ManifestHeaderRow h = store.headers[headerId];
         h.Comment = c.stored;
+        // No end() between them: what was typed for the last manifest stays out of this one.
         pane.begin(h, {}, true);
+        EXPECT_EQ(pane.header().Comment, c.stored);
+        EXPECT_FALSE(pane.hasPendingEdits());
         EXPECT_EQ(note->isReadOnly(), !c.inPlace);
         if (!c.inPlace)
             continue;
@@ -182,6 +185,7 @@ TEST_F(PaneFixture, HeaderNoteTakesTypingWhenItCanKeepTheNote)
         EXPECT_TRUE(pane.hasPendingEdits());
         EXPECT_TRUE(pane.header().Comment.startsWith(u"{\\rtf"_s));
         EXPECT_TRUE(note->toPlainText().endsWith(u" fragile"_s));
+        QTest::keyClicks(note, u" again"_s); // typed, not handed on yet
     }
 }
 
