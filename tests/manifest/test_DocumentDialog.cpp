@@ -2,6 +2,7 @@
 #include "manifest/InputController.h"
 #include "manifest/ManifestTexts.h"
 #include "manifest/NoteBox.h"
+#include "platform/ui/RichTextEditor.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,22 @@ TEST_F(DialogFixture, OkOffersTheIndexTextsToTheirHistories)
     // The next dialog offers the new drawer.
     auto next = make();
     EXPECT_NE(next->lcDrawer->findText(u"Medical"_s), -1);
+}
+
+// F2 in the comment opens the pop-up editor; its text is the row's comment after OK.
+TEST_F(DialogFixture, F2EditsTheCommentInThePopUpEditor)
+{
+    auto dialog = make();
+    QTest::keyClick(dialog->wwDBRichEdit3, Qt::Key_F2);
+    ui::RichTextEditor *editor = dialog->wwDBRichEdit3->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->windowTitle(), u"Manifest Document Comments"_s);
+    editor->textEdit()->setPlainText(u"Stapled"_s);
+    editor->accept();
+    dialog->OkButton->click();
+    const QString comment = dialog->row().Comment;
+    EXPECT_TRUE(comment.startsWith(u"{\\rtf"_s));
+    EXPECT_TRUE(comment.contains(u"Stapled"_s));
 }
 
 TEST_F(DialogFixture, InputLengthsFollowTheHostColumns)
