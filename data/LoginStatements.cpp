@@ -1,6 +1,6 @@
 #include "data/LoginStatements.h"
 
-#include "platform/sql/HostSession.h"
+#include "data/HostStatementParts_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,30 +8,10 @@ namespace vellix::statements {
 
 namespace {
 
-const QString &master()
-{
-    static const QString name = sql::HostSession::masterCatalog();
-    return name;
-}
-
-// A call of one of the master catalog's procedures; the names are the host's, always valid.
-HostStatement call(
-    const SqlDialect &dialect, const QString &procedure, QVariantList args, QStringList columns)
-{
-    return HostStatement {master(), *dialect.procedureCall(procedure, int(args.size())),
-        std::move(args), std::move(columns)};
-}
-
-// An empty box is written as empty text, never as NULL.
-QVariant text(const QString &value)
-{
-    return value.isNull() ? QVariant(u""_s) : QVariant(value);
-}
-
-QVariant dateValue(const QDateTime &value)
-{
-    return value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDateTime));
-}
+using detail::call;
+using detail::dateValue;
+using detail::master;
+using detail::text;
 
 QStringList extraUserColumns()
 {

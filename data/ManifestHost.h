@@ -15,7 +15,8 @@
 /// of the master catalog and returns when the host has answered, so callers run them in a host
 /// worker's job, never on the GUI thread. A failure's text is short and carries the server's
 /// own words, never a row. Writes change only manifests still in process (neither completed
-/// nor deleted) and say when they changed nothing.
+/// nor deleted) and say when they changed nothing; a text longer than its host column is
+/// refused before anything is sent.
 namespace vellix::manifests {
 
 /// The newest price list (`CurrentPrices`, first row).

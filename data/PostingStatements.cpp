@@ -1,6 +1,6 @@
 #include "data/ScanStatements.h"
 
-#include "platform/sql/HostSession.h"
+#include "data/HostStatementParts_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -8,16 +8,8 @@ namespace vellix::statements::posting {
 
 namespace {
 
-const QString &master()
-{
-    static const QString name = sql::HostSession::masterCatalog();
-    return name;
-}
-
-QString lines(std::initializer_list<QString> parts)
-{
-    return QStringList(parts).join(u'\n');
-}
+using detail::lines;
+using detail::master;
 
 // An insert into catalog's table with one placeholder per column, reading back idColumn.
 std::optional<HostStatement> insertInto(const SqlDialect &dialect, const QString &catalog,

@@ -97,6 +97,8 @@ HostError HostSession::Private::openPostgres()
     db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
     if (!db.isValid())
         return makeError(HostErrorKind::Driver, u"The Qt SQL driver QPSQL is missing."_s);
+    // Decimals (prices to four places) arrive as their text, never through a double.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.database);
@@ -117,6 +119,7 @@ HostError HostSession::Private::openSqlServer()
     db = QSqlDatabase::addDatabase(u"QODBC"_s, connectionName);
     if (!db.isValid())
         return makeError(HostErrorKind::Driver, u"The Qt SQL driver QODBC is missing."_s);
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     // Login and password travel inside the connection string, quoted; Qt would append them
     // unquoted if they were set on the database object.
     db.setDatabaseName(connection);

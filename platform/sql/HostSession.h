@@ -25,7 +25,8 @@ using namespace Qt::StringLiterals;
 /// each statement runs under the server's statement time-out (PostgreSQL: statement_timeout
 /// of the session; SQL Server: FreeTDS's query time-out) and fails with a StatementTimeout
 /// when it runs out. Every statement takes its values as bound parameters ("?" in the text).
-/// Results are read completely before the call returns. A failed statement leaves the session
+/// Results are read completely before the call returns; decimal columns are read as their
+/// decimal text (a QString), never as a double. A failed statement leaves the session
 /// usable; inside a transaction it dooms the transaction, which then can only be rolled back.
 ///
 /// A session belongs to the thread that opens it (a Qt SQL rule); use and destroy it there.

@@ -1,5 +1,7 @@
 #include "data/ScanStatements.h"
 
+#include "tests/data/Dialects.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -8,23 +10,11 @@ using namespace vellix;
 using namespace vellix::statements::posting;
 using sql::HostKind;
 using sql::SqlDialect;
+using test::lines;
+using test::postgres;
+using test::sqlServer;
 
 namespace {
-
-const SqlDialect &sqlServer()
-{
-    return SqlDialect::forKind(HostKind::SqlServer);
-}
-
-const SqlDialect &postgres()
-{
-    return SqlDialect::forKind(HostKind::PostgreSql);
-}
-
-QString lines(std::initializer_list<QString> parts)
-{
-    return QStringList(parts).join(u'\n');
-}
 
 // The statements of a posting as the SQL Server host receives them: all on the master catalog's
 // session, the customer's catalogs by three-part names, every value bound.

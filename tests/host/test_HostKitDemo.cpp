@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "data/ManifestHost.h"
+#include "platform/rtf/RichText.h"
 #include "tests/host/HostKitSupport.h"
+
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +101,44 @@ TEST_F(HostKitDemo, CustomerWithDatabasesHasAnOldManifestTableAndHistory)
         u"D:Title Policy"_s, u"D:Wire Instructions"_s, u"F:Closings"_s, u"F:Escrow"_s,
         u"N:Jones 2024"_s, u"N:Smith 2023"_s};
     EXPECT_EQ(got, expected);
+}
+
+// The demo's price lists and the manifests of 10011, 10013 and 10017, as the client reads them.
+TEST_F(HostKitDemo, CustomersHaveManifestsInEveryState)
+{
+    using namespace vellix::manifests;
+    const auto prices = currentPrices(*master);
+    ASSERT_TRUE(prices && prices.value) << qPrintable(prices.text);
+    EXPECT_EQ(prices.value->PriceDate.date(), QDate(2026, 7, 1));
+    EXPECT_EQ(prices.value->Color.toDecimalText(), u"0.0825"_s);
+    EXPECT_EQ(prices.value->BlackWhite.toDecimalText(), u"0.0105"_s);
+
+    for (const qint64 customer : {10011, 10013, 10017}) {
+        SCOPED_TRACE(customer);
+        const auto all = manifestsInProcess(*master, customer, true);
+        ASSERT_TRUE(all) << qPrintable(all.text);
+        ASSERT_EQ(all.value.size(), 5);
+        EXPECT_TRUE(all.value[0].DateCustomerCompleted.isValid());
+        EXPECT_TRUE(all.value[1].DateDeleted.isValid());
+        const auto open = manifestsInProcess(*master, customer, false);
+        ASSERT_TRUE(open);
+        QList<int> numbers;
+        for (const auto &h : open.value)
+            numbers << h.ManifestNumber;
+        EXPECT_EQ(numbers, (QList<int> {3, 4, 5}));
+        ASSERT_EQ(open.value.size(), 3);
+        EXPECT_LT(open.value[0].PricingDate, prices.value->PriceDate);
+        EXPECT_EQ(open.value[0].TotalPages, 6); // the deleted document does not count
+        const auto holder = freeOffer(*master, customer);
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder.value.ManifestHeaderId, open.value[1].ManifestHeaderId);
+
+        const auto note = vellix::rtf::readNote(open.value[2].Comment);
+        ASSERT_TRUE(note) << qPrintable(note.text);
+        EXPECT_EQ(note.value.kind, vellix::rtf::NoteKind::Rich);
+        EXPECT_GE(note.value.document->blockCount(), 80);
+        EXPECT_FALSE(note.value.losses);
+    }
 }
 
 } // namespace

@@ -42,7 +42,7 @@ QByteArray readFile(const QString &path)
 }
 
 // The next number is 1 + the greater of the master's and the customer's largest, whichever
-// holds it; none anywhere gives 1.
+// holds it (10013 has the demo's manifests 1 to 5 in the master only).
 TEST_F(PostingHost, ManifestNumberFollowsBothCatalogs)
 {
     struct Case
@@ -53,7 +53,7 @@ TEST_F(PostingHost, ManifestNumberFollowsBothCatalogs)
         int expected;
     };
     const Case cases[]
-        = {{10012, 0, 0, 4}, {10013, 0, 0, 1}, {10014, 12, 15, 16}, {10015, 20, 15, 21}};
+        = {{10012, 0, 0, 4}, {10013, 0, 0, 6}, {10014, 12, 15, 16}, {10015, 20, 15, 21}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.customerId);
         provision(c.customerId);
@@ -91,14 +91,14 @@ TEST_F(PostingHost, RowsAndArchivesAreThePlans)
     const scan::PostingPlan plan = makePlan(customer, folder.path(), paths, {2, 1});
     const PostingRun run = runPosting(*worker, plan);
     ASSERT_TRUE(run.result) << qPrintable(run.result.text);
-    EXPECT_EQ(run.result.value.manifestNumber, 1);
+    EXPECT_EQ(run.result.value.manifestNumber, 6);
     EXPECT_EQ(run.result.value.pagesPosted, 3);
 
     const QString data = dataCatalog(customer).toLower();
     const auto header = master->exec(u"SELECT * FROM %1.ManifestHeader"_s.arg(data));
     ASSERT_TRUE(header.ok());
     ASSERT_EQ(header.value.size(), 1);
-    EXPECT_EQ(header.value.value(0, u"ManifestNumber").toInt(), 1);
+    EXPECT_EQ(header.value.value(0, u"ManifestNumber").toInt(), 6);
     EXPECT_EQ(header.value.value(0, u"DateCreated").toDateTime(), plan.batchCreated);
     EXPECT_EQ(header.value.value(0, u"DateCustomerCompleted").toDateTime(), plan.batchCreated);
     EXPECT_EQ(header.value.value(0, u"BatchFolder").toString(), plan.batchFolder);
@@ -161,7 +161,7 @@ TEST_F(PostingHost, RowsAndArchivesAreThePlans)
     ASSERT_EQ(upload.value.size(), 1);
     EXPECT_EQ(upload.value.value(0, u"CustomerDB").toString(), dataCatalog(customer));
     EXPECT_EQ(upload.value.value(0, u"CustomerImgDB").toString(), imageCatalog(customer));
-    EXPECT_EQ(upload.value.value(0, u"ManifestNumber").toInt(), 1);
+    EXPECT_EQ(upload.value.value(0, u"ManifestNumber").toInt(), 6);
     EXPECT_LT(
         upload.value.value(0, u"DateCreated").toDateTime().secsTo(QDateTime::currentDateTime()),
         600);

@@ -1,3 +1,4 @@
+#include "data/ManifestHost.h"
 #include "data/ManifestNumber.h"
 #include "data/ManifestNumberTesting_p.h"
 #include "tests/scan/PostingHostSupport.h"
@@ -45,8 +46,8 @@ protected:
         ASSERT_EQ(paths.size(), 2);
     }
 
-    // Two postings and the manifest window's stand-in (a master header under the same number
-    // rule) start together; how many of the three worked.
+    // Two postings and a new manifest of the manifest window start together; how many of the
+    // three worked.
     int race(HostWorker &a, HostWorker &b, HostWorker &c)
     {
         std::barrier start(3);
@@ -71,17 +72,11 @@ protected:
             &receiver,
             [&start](HostJobContext &job) {
                 start.arrive_and_wait();
-                sql::HostSession &master = job.session(sql::HostSession::masterCatalog());
-                sql::HostTransaction transaction(master);
-                const Result<int> number
-                    = nextManifestNumber(master, kCustomer, dataCatalog(kCustomer));
-                return number
-                    && master
-                           .execNonQuery(u"INSERT INTO ManifestHeader (CustomerId, "
-                                         "ManifestNumber) VALUES (?, ?)"_s,
-                               {kCustomer, number.value})
-                           .ok()
-                    && transaction.commit().ok();
+                const manifests::PriceList prices {QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                    Money::fromTenThousandths(1100), Money::fromTenThousandths(105)};
+                return bool(
+                    manifests::createManifest(job.session(sql::HostSession::masterCatalog()),
+                        kCustomer, dataCatalog(kCustomer), prices));
             },
             count));
         EXPECT_TRUE(QTest::qWaitFor([&] { return done == 3; }, 120000));
@@ -105,6 +100,7 @@ TEST_F(PostingRace, NoNumberIsTakenTwice)
     auto a = HostWorker::create(u"posting a"_s, hostServer());
     auto b = HostWorker::create(u"posting b"_s, hostServer());
     auto c = HostWorker::create(u"manifest"_s, hostServer());
+    const qsizetype before = manifestNumbers(*master, kCustomer).size();
     {
         const SeamGuard seam({false, [] { QThread::msleep(2); }});
         for (int i = 0; i < 100; ++i) {
@@ -112,7 +108,7 @@ TEST_F(PostingRace, NoNumberIsTakenTwice)
             ASSERT_EQ(race(*a, *b, *c), 3);
         }
     }
-    EXPECT_EQ(manifestNumbers(*master, kCustomer).size(), 300);
+    EXPECT_EQ(manifestNumbers(*master, kCustomer).size(), before + 300);
     EXPECT_TRUE(numbersAreUnique());
 
     const SeamGuard seam({true, [] { QThread::msleep(20); }});
