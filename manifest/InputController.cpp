@@ -182,7 +182,6 @@ void InputController::addDocument()
     m_store.insertDocument(*row, [self, generation, keep](auto r) {
         if (!self || self->m_generation != generation)
             return;
-        self->finished();
         if (!r.ok())
             return self->documentWritten(r.template as<manifests::Write>(), keep);
         if (!r.value)
@@ -214,7 +213,6 @@ void InputController::editDocument()
     m_store.saveDocument(written, [self, generation, keep = current.ManifestDocsId](auto r) {
         if (!self || self->m_generation != generation)
             return;
-        self->finished();
         self->documentWritten(r, keep);
     });
 }
@@ -232,20 +230,25 @@ void InputController::deleteDocument()
     m_store.deleteDocument(id, [self, generation, id](auto r) {
         if (!self || self->m_generation != generation)
             return;
-        self->finished();
         self->documentWritten(r, id);
     });
 }
 
 void InputController::documentWritten(Result<manifests::Write> result, int keepId)
 {
-    // A host failure leaves the tab as it was; a write that changed nothing is told and the
-    // documents are read again to show what the host holds.
+    // The write's call ends only once the documents are being read again, so the tab stays
+    // busy from the write to the read. A host failure leaves the tab as it was; a write that
+    // changed nothing is told, with the documents as the host holds them.
+    const QPointer<InputController> self(this);
+    if (result.ok())
+        requery(keepId);
+    if (!self)
+        return;
+    finished();
     if (!result.ok())
-        return emit failed(result.text);
-    if (result.value == manifests::Write::NotInProcess)
+        emit failed(result.text);
+    else if (result.value == manifests::Write::NotInProcess)
         emit failed(texts::documentNotSaved());
-    requery(keepId);
 }
 
 void InputController::requery(int keepId)
@@ -256,17 +259,25 @@ void InputController::requery(int keepId)
     m_store.documents(m_header.ManifestHeaderId, [self, generation, keepId](auto r) {
         if (!self || self->m_generation != generation)
             return;
+        if (r.ok())
+            self->showRows(r.value, keepId);
+        if (!self)
+            return;
         self->finished();
         if (!r.ok())
-            return emit self->failed(r.text);
-        self->m_documents = r.value;
-        const auto found = std::find_if(self->m_documents.cbegin(), self->m_documents.cend(),
-            [keepId](const ManifestDocRow &d) { return d.ManifestDocsId == keepId; });
-        self->m_current = found == self->m_documents.cend()
-            ? (self->m_documents.isEmpty() ? -1 : 0)
-            : int(found - self->m_documents.cbegin());
-        emit self->documentsChanged();
+            emit self->failed(r.text);
     });
+}
+
+void InputController::showRows(const QList<ManifestDocRow> &rows, int keepId)
+{
+    m_documents = rows;
+    const auto found = std::find_if(m_documents.cbegin(), m_documents.cend(),
+        [keepId](const ManifestDocRow &d) { return d.ManifestDocsId == keepId; });
+    m_current = found != m_documents.cend() ? int(found - m_documents.cbegin())
+        : m_documents.isEmpty()             ? -1
+                                            : 0;
+    emit documentsChanged();
 }
 
 void InputController::started()

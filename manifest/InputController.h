@@ -122,6 +122,7 @@ signals:
 private:
     void documentWritten(Result<manifests::Write> result, int keepId);
     void requery(int keepId);
+    void showRows(const QList<ManifestDocRow> &rows, int keepId);
     void started();
     void finished();
     bool canStart() const;

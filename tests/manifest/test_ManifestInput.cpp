@@ -182,8 +182,11 @@ TEST_F(InputFixture, AddWritesTheDocumentAndMakesItCurrent)
     EXPECT_TRUE(store.calls.isEmpty()) << "Cancel writes nothing";
 
     dialogAnswer = answer(u"Bank"_s, -4);
+    QList<bool> busy;
+    QObject::connect(&input, &InputController::busyChanged, [&](bool b) { busy << b; });
     input.addDocument();
     EXPECT_EQ(store.calls, (QStringList {u"insertDocument"_s, u"documents"_s}));
+    EXPECT_EQ(busy, (QList<bool> {true, false})) << "busy from the write through the read";
     ASSERT_EQ(input.documents().size(), 2);
     ASSERT_NE(input.currentDocument(), nullptr);
     const ManifestDocRow &added = *input.currentDocument();
