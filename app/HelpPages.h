@@ -20,10 +20,11 @@ enum class Context : int {
     BatchWindow = 40,
     ShippingManifests = 60,
     OnlineViewer = 90,
+    LocalEMail = 120, ///< set by the local e-mail window itself
 };
-inline constexpr Context AllContexts[]
-    = {Context::MainWindow, Context::FirstRunSetup, Context::LocalLogin, Context::LocalUsers,
-        Context::BatchWindow, Context::ShippingManifests, Context::OnlineViewer};
+inline constexpr Context AllContexts[] = {Context::MainWindow, Context::FirstRunSetup,
+    Context::LocalLogin, Context::LocalUsers, Context::BatchWindow, Context::ShippingManifests,
+    Context::OnlineViewer, Context::LocalEMail};
 
 /// The context the main window gives a task's window when the window names none itself.
 std::optional<Context> taskContext(ui::TaskKind kind);

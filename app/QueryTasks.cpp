@@ -5,6 +5,7 @@
 #include "data/LoginState.h"
 #include "data/dm1.h"
 #include "data/dm2a.h"
+#include "query/EMail1.h"
 #include "query/HostQueryBackend.h"
 #include "query/LocalQueryBackend.h"
 #include "query/PrintSelected1.h"
@@ -62,6 +63,7 @@ void installQueryWindows(TMainMenu &mainMenu)
     mainMenu.setTaskFactory(ui::TaskKind::OnlineViewer, &openOnlineQuery);
     mainMenu.setTaskFactory(ui::TaskKind::LocalViewer, &openLocalQuery);
     query::PrintSelected::install();
+    query::EMail::install();
 }
 
 } // namespace vellix

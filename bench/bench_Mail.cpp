@@ -1,14 +1,18 @@
-// A message with a ten-page PDF's worth of attachment built and sent by SmtpClient (the file
-// read, the parts and headers made, base64 by libcurl) against plain libcurl uploading the same
-// message already built, both to one loopback SMTP recorder: the ratio is the cost of building.
+// The e-mail window's message with a ten-page PDF (ten G4 letter pages saved as the window saves
+// them) built and sent by SmtpClient (the text lines made, the file read, the parts and headers
+// made, base64 by libcurl) against plain libcurl uploading the same message already built, both
+// to one loopback SMTP recorder: the ratio is the cost of building.
 //
 // The recorder is the tests' one (tests/support/smtp_recorder.py): when scripts/test's
 // VELLIX_TEST_SMTP_* variables are set it is reused, else the program starts its own on a free
 // port with the system's Python (python3-aiosmtpd) and stops it at the end.
 
 #include "platform/mail/SmtpClient.h"
+#include "platform/scankit/PageBook.h"
+#include "query/EMailMessage.h"
 
 #include "BenchRatio.h"
+#include "LetterPage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,8 +36,8 @@ using namespace vellix::mail;
 
 namespace {
 
-// Ten letter pages of G4 in a PDF come to about half a megabyte; random bytes do not compress.
-constexpr int kAttachmentBytes = 10 * 50 * 1024;
+constexpr int kPages = 10;
+const QString kSite = u"https://brackenvale.example/"_s;
 
 // The recorder, the attachment file and the anchor's message.
 struct Setup
@@ -41,7 +45,8 @@ struct Setup
     QTemporaryDir dir;
     QProcess ownRecorder;
     SmtpSettings settings;
-    MailMessage message;
+    vellix::query::EMailForm form;
+    QString attachment;
     QByteArray raw;
 
     Setup()
@@ -49,17 +54,11 @@ struct Setup
         if (!dir.isValid() || !initialiseMail().ok())
             throw std::runtime_error("no temporary folder or no libcurl");
         settings = recorderSettings();
-        QByteArray bytes(kAttachmentBytes, Qt::Uninitialized);
-        QRandomGenerator random(10);
-        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        const QByteArray bytes = tenPagePdf();
         const QString path = dir.filePath(u"BkvFile.pdf"_s);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            throw std::runtime_error("cannot write the attachment");
-        file.close();
-        message = {u"to@vellix.test"_s, {u"cc@vellix.test"_s}, u"Pages for Jürgen"_s,
-            {u"Two pages."_s, u""_s, u"Visit us at https://brackenvale.example/"_s}, path, {},
-            QDateTime::currentDateTimeUtc()};
+        form = {u"to@vellix.test"_s, {u"cc@vellix.test"_s}, u" (Juergen)"_s, u"Pages for Jürgen"_s,
+            u"Two pages."_s};
+        attachment = path;
         raw = builtByHand(bytes);
     }
     ~Setup()
@@ -68,6 +67,25 @@ struct Setup
             ownRecorder.terminate();
             ownRecorder.waitForFinished(5000);
         }
+    }
+
+    // Ten G4 letter pages saved as one PDF, as the window does.
+    QByteArray tenPagePdf() const
+    {
+        const QString page = dir.filePath(u"page.tif"_s);
+        if (!bench::writePlainG4Tiff(QFile::encodeName(page), bench::letterPageRows()))
+            throw std::runtime_error("cannot write the page");
+        QFile file(page);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the page");
+        const QList<QByteArray> pages(kPages, file.readAll());
+        const QString pdf = dir.filePath(u"BkvFile.pdf"_s);
+        if (!vellix::scankit::savePages(vellix::scankit::BookFormat::Pdf, pages, pdf).ok())
+            throw std::runtime_error("cannot save the PDF");
+        QFile saved(pdf);
+        if (!saved.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the PDF");
+        return saved.readAll();
     }
 
     SmtpSettings recorderSettings()
@@ -111,8 +129,11 @@ struct Setup
               "Subject: =?UTF-8?B?UGFnZXMgZm9yIErDvHJnZW4=?=\r\nMime-Version: 1.0\r\n"
               "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\n"
               "Content-Type: text/plain; charset=UTF-8\r\n"
-              "Content-Transfer-Encoding: quoted-printable\r\n\r\nTwo pages.\r\n\r\n"
-              "Visit us at https://brackenvale.example/\r\n--b\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+            + vellix::query::emailBodyLines(vellix::query::Edition::Online, form, kSite)
+                  .join(u"\r\n"_s)
+                  .toUtf8()
+            + "\r\n--b\r\n"
               "Content-Disposition: attachment; filename=\"BkvFile.pdf\"\r\n"
               "Content-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n\r\n"
             + lines + "--b--\r\n";
@@ -183,7 +204,9 @@ void BM_SendAgainstPlainCurl(benchmark::State &state)
     for (auto _ : state) {
         const auto oursOnce = [&] {
             const auto start = std::chrono::steady_clock::now();
-            const bool sent = client.send(s.message, SmtpPort::Port25).ok();
+            const MailMessage message = vellix::query::emailMessage(
+                vellix::query::Edition::Online, s.form, s.attachment, kSite);
+            const bool sent = client.send(message, SmtpPort::Port25).ok();
             return sent ? secondsSince(start) : -1.0;
         };
         const auto anchorOnce = [&] {

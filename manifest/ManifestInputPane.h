@@ -58,6 +58,12 @@ signals:
     void failed(const QString &text);
 
 private:
+    void buildHeader(Prompter &prompter);
+    void buildDocuments();
+    void showHeader();
+    void showDocuments();
+    void showCurrent();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,6 +1,7 @@
 #include "manifest/ManifestListController.h"
 
 #include "common/Utils.h"
+#include "manifest/ManifestFormat.h"
 #include "manifest/ManifestStore.h"
 #include "manifest/ManifestTexts.h"
 #include "platform/ui/Prompter.h"
@@ -12,11 +13,6 @@ using namespace Qt::StringLiterals;
 namespace vellix::manifest {
 
 using manifests::Write;
-
-QString manifestDateTimeText(const QDateTime &value)
-{
-    return value.isNull() ? QString() : QLocale::c().toString(value, u"MM/dd/yyyy hh:mm ap"_s);
-}
 
 ManifestPrintData printContext(
     const ManifestHeaderRow &header, const LoginRecord &login, const QDateTime &printedAt)
@@ -363,9 +359,8 @@ void ManifestListController::printFromList()
             id, [this, header = header.value](Result<QList<ManifestDocRow>> documents) {
                 if (!documents.ok())
                     return failed(documents.text);
-                runReport(header, documents.value,
-                    manifestDateTimeText(header.DateCustomerCompleted), false,
-                    [this](bool) { finish(); });
+                runReport(header, documents.value, dateTimeText(header.DateCustomerCompleted),
+                    false, [this](bool) { finish(); });
             });
     });
 }
@@ -397,7 +392,7 @@ void ManifestListController::finalize()
             // Whole minutes, so the stored stamp is the one the copies print.
             QDateTime completed = now.value;
             completed.setTime(QTime(completed.time().hour(), completed.time().minute()));
-            runReport(header, m_editor.documents(), manifestDateTimeText(completed), true,
+            runReport(header, m_editor.documents(), dateTimeText(completed), true,
                 [this, header, completed](bool ran) {
                     // A failed output stops here; a cancelled output dialog still completes.
                     if (!ran)

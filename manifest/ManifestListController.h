@@ -132,8 +132,6 @@ private:
     bool m_busy = false;
 };
 
-/// "mm/dd/yyyy hh:nn am/pm", the manifests' date-time display.
-QString manifestDateTimeText(const QDateTime &value);
 /// The print context's fixed parts for a header: file name, printed-at text and return address.
 ManifestPrintData printContext(
     const ManifestHeaderRow &header, const LoginRecord &login, const QDateTime &printedAt);

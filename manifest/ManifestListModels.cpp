@@ -2,7 +2,7 @@
 
 #include "common/Utils.h"
 #include "data/Money.h"
-#include "manifest/ManifestListController.h"
+#include "manifest/ManifestFormat.h"
 #include "manifest/ManifestTexts.h"
 
 #include <array>
@@ -56,13 +56,13 @@ QVariant listCell(const ManifestHeaderRow &row, int column, int role)
     case 0:
         return QString::number(row.ManifestNumber);
     case 1:
-        return manifestDateTimeText(row.DateCreated);
+        return dateTimeText(row.DateCreated);
     case 2:
-        return manifestDateTimeText(row.DateLastEdit);
+        return dateTimeText(row.DateLastEdit);
     case 3:
-        return manifestDateTimeText(row.DateDeleted);
+        return dateTimeText(row.DateDeleted);
     case 4:
-        return manifestDateTimeText(row.DateCustomerCompleted);
+        return dateTimeText(row.DateCustomerCompleted);
     case 5:
         return row.CompletedBy;
     case 6:
@@ -89,11 +89,11 @@ QVariant documentCell(const ManifestDocRow &row, int column, int role)
     case 3:
         return FormatCount(row.Pages);
     case 4:
-        return manifestDateTimeText(row.DateCreated);
+        return dateTimeText(row.DateCreated);
     case 5:
-        return manifestDateTimeText(row.DateLastEdit);
+        return dateTimeText(row.DateLastEdit);
     case 6:
-        return manifestDateTimeText(row.DateDeleted);
+        return dateTimeText(row.DateDeleted);
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/GridLayouts.h"
+#include "query/OutputWindowParts.h"
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
@@ -17,14 +18,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -50,34 +47,9 @@ inline constexpr IniKey Columns {"SaveFiles", "Columns", IniType::Integer, "2", 
 inline constexpr std::array<const IniKey *, 4> All {&Pane1, &FileFormat, &Zoom, &Columns};
 } // namespace keys
 
-// The grid's five columns: field, caption, width in characters.
-struct GridColumn
-{
-    const char *field;
-    QString caption;
-    int chars;
-};
 const std::array<GridColumn, 5> kGridColumns {{{"DocumentNumber", u"Doc #"_s, 10},
     {"FileDrawer", u"File Drawer"_s, 30}, {"FileName", u"File Name"_s, 30},
     {"FileDocument", u"Document"_s, 30}, {"PageNumber", u"Page #"_s, 12}}};
-
-// The list's model with the grid's captions.
-class CaptionedModel : public QIdentityProxyModel
-{
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-            const QString field = sourceModel()->headerData(section, orientation, role).toString();
-            for (const GridColumn &column : kGridColumns) {
-                if (field == QLatin1StringView(column.field))
-                    return column.caption;
-            }
-        }
-        return QIdentityProxyModel::headerData(section, orientation, role);
-    }
-};
 
 } // namespace
 
@@ -110,37 +82,20 @@ PrintSelected::PrintSelected(SelectedPageList &list, const OutputPages &pages, E
     if (!m_dialogs.preview)
         m_dialogs.preview = standard.preview;
     setObjectName(edition == Edition::Online ? u"PrintSelected"_s : u"Q2PrintSelected"_s);
-    setWindowTitle(m_variant.caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-        | Qt::WindowCloseButtonHint);
-    if (m_variant.helpContext)
-        setProperty("helpContext", m_variant.helpContext);
     buildControls();
     readSettings();
-    const int scale = m_pages.state ? m_pages.state->ScalePercent : 100;
-    ui::scaleFont(this, scale);
+    placeOutputWindow(this, m_variant.caption, m_variant.helpContext, QSize(1000, 719),
+        m_pages.state ? m_pages.state->ScalePercent : 100);
     // After scaling: the widths follow the scaled font.
     m_gridWidths = restoreColumnWidths(*wwDBGrid1, gridSection(), m_keptColumns,
         IniFile(vellix::settings::settingsFilePath(programFolder())));
-    resize(ui::scaleBy(1000, scale), ui::scaleBy(719, scale));
-    if (const QScreen *screen = this->screen()) {
-        const QRect work = screen->availableGeometry();
-        move(work.left() + ui::centredOffset(work.width(), width()),
-            work.top() + ui::centredOffset(work.height(), height()));
-    }
 }
 
 PrintSelected::~PrintSelected() = default;
 
 void PrintSelected::install()
 {
-    for (Edition edition : {Edition::Online, Edition::Local}) {
-        OutputWindows::install(OutputKind::PrintViewSave, edition,
-            [edition](SelectedPageList &list, const OutputPages &pages, QWidget *owner) {
-                PrintSelected window(list, pages, edition, {}, owner);
-                window.exec();
-            });
-    }
+    installOutputWindow<PrintSelected>(OutputKind::PrintViewSave);
 }
 
 void PrintSelected::buildControls()
@@ -150,25 +105,7 @@ void PrintSelected::buildControls()
     wwDBGrid1 = new QTableView(upper);
     wwDBGrid1->setObjectName(u"wwDBGrid1"_s);
     wwDBGrid1->setAccessibleName(u"Selected Pages"_s);
-    wwDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    wwDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    wwDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto *captioned = new CaptionedModel(wwDBGrid1);
-    captioned->setSourceModel(&m_list.dsSelected());
-    wwDBGrid1->setModel(captioned);
-    const QStringList &fields = SelectedPagesModel::fields();
-    for (int column = 0; column < fields.size(); ++column)
-        wwDBGrid1->setColumnHidden(column, true);
-    for (int i = 0; i < int(kGridColumns.size()); ++i) {
-        const int column = int(fields.indexOf(QLatin1StringView(kGridColumns[i].field)));
-        wwDBGrid1->setColumnHidden(column, false);
-        QHeaderView *header = wwDBGrid1->horizontalHeader();
-        header->moveSection(header->visualIndex(column), i);
-        m_keptColumns << KeptColumn {
-            QString::fromLatin1(kGridColumns[i].field), column, kGridColumns[i].chars};
-    }
-    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { rowChanged(); });
+    m_keptColumns = showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
     upperLayout->addWidget(wwDBGrid1, 1);
 
     auto *panel = new QVBoxLayout;
@@ -233,17 +170,8 @@ void PrintSelected::buildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(PTSplitter1);
 
-    connect(seZoom, &QSpinBox::valueChanged, this, &PrintSelected::zoomChanged);
-    connect(seColumns, &QSpinBox::valueChanged, this, [this](int value) {
-        ImageEnMView1->setPerRow(value);
-        scrollToThumbnail(ImageEnMView1->currentThumbnail());
-    });
-    connect(ImageEnMView1, &ui::ThumbnailStrip::thumbnailClicked, this, [this](int index) {
-        if (m_following)
-            return;
-        const QScopedValueRollback following(m_following, true);
-        wwDBGrid1->selectRow(index);
-    });
+    m_link = new PageListLink(
+        wwDBGrid1, ImageEnMView1, seZoom, seColumns, m_variant.designThumbnail, this);
     connect(bPrint, &QPushButton::clicked, this, &PrintSelected::bPrintClick);
     connect(bSave, &QPushButton::clicked, this, &PrintSelected::bSaveClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -290,7 +218,7 @@ void PrintSelected::firstShow()
 {
     PTSplitter1->setProportion(m_read.pane1);
     seZoom->setValue(int(std::lround(m_read.zoom)));
-    zoomChanged(seZoom->value());
+    m_link->zoomChanged(seZoom->value());
     seColumns->setValue(m_read.columns);
     ImageEnMView1->setPerRow(seColumns->value());
     if (m_read.fileFormat > 0)
@@ -312,64 +240,12 @@ void PrintSelected::firstShow()
 void PrintSelected::pagesArrived(const QList<PageBytes> &pages)
 {
     m_bytes = pages;
-    const QList<SelectedPageRow> &rows = m_list.rows();
-    for (int i = 0; i < rows.size(); ++i) {
-        ui::ThumbnailStrip::Item item;
-        const QString caption
-            = rows.at(i).DocumentNumber + u" - "_s + QString::number(rows.at(i).PageNumber);
-        if (i < m_bytes.size() && m_bytes.at(i)) {
-            item.caption = caption;
-            item.bytes = m_bytes.at(i).value;
-            item.decoder = [caption](const QByteArray &bytes) {
-                auto image = scankit::decodePageImage(bytes);
-                return ui::ThumbnailStrip::Decoded {
-                    image ? image.value : QImage(), image ? QString() : image.text};
-            };
-        } else {
-            // An unreadable page keeps its place as a blank page naming why.
-            item.caption = i < m_bytes.size() ? m_bytes.at(i).text : caption;
-        }
-        ImageEnMView1->append(std::move(item));
-    }
     m_loaded = true;
     bPrint->setEnabled(true);
     bSave->setEnabled(true);
-    if (m_list.first())
-        wwDBGrid1->selectRow(0);
-    rowChanged();
+    m_list.first();
+    m_link->fill(m_list.rows(), pages);
     emit loaded();
-}
-
-void PrintSelected::zoomChanged(int value)
-{
-    if (value < seZoom->minimum() || value > seZoom->maximum())
-        return;
-    ImageEnMView1->setThumbnailSize(QSize(int(value * 0.01 * m_variant.designThumbnail.width()),
-        int(value * 0.01 * m_variant.designThumbnail.height())));
-    const int current = ImageEnMView1->currentThumbnail();
-    if (current >= 0) {
-        scrollToThumbnail(current);
-    }
-}
-
-void PrintSelected::scrollToThumbnail(int index)
-{
-    if (index < 0)
-        return;
-    QAbstractItemView *view = ImageEnMView1;
-    view->scrollTo(view->model()->index(index, 0), QAbstractItemView::PositionAtTop);
-}
-
-void PrintSelected::rowChanged()
-{
-    const int row = wwDBGrid1->currentIndex().row();
-    if (row < 0 || row >= ImageEnMView1->count())
-        return;
-    if (!m_following) {
-        const QScopedValueRollback following(m_following, true);
-        ImageEnMView1->setCurrentThumbnail(row);
-    }
-    scrollToThumbnail(row);
 }
 
 void PrintSelected::done(int result)

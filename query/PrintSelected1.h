@@ -23,6 +23,8 @@ class ThumbnailStrip;
 
 namespace vellix::query {
 
+class PageListLink;
+
 /// What tells the online and the local print/view/save window apart.
 struct PrintVariant
 {
@@ -95,9 +97,6 @@ private:
     void readSettings();
     void firstShow();
     void pagesArrived(const QList<PageBytes> &pages);
-    void zoomChanged(int value);
-    void rowChanged();
-    void scrollToThumbnail(int index);
     QString saveFolder();
     bool saveTo(const QString &path, bool pdf);
     PrintSettings settingsNow() const;
@@ -117,8 +116,8 @@ private:
     bool m_firstShow = true;
     bool m_loaded = false;
     bool m_closed = false;
-    bool m_following = false; // a thumbnail and the grid row follow each other
 
+    PageListLink *m_link = nullptr;
     ui::ProportionalSplitter *PTSplitter1 = nullptr;
     QTableView *wwDBGrid1 = nullptr;
     QSpinBox *seZoom = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/scankit/PageFile.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/ThumbnailStrip.h"
+#include "query/OutputWindowParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -132,23 +133,9 @@ void PrintSelected::paintPages(QPrinter &printer, SizeMode mode) const
 
 QString PrintSelected::saveFolder()
 {
-    LoginState &state = *m_pages.state;
-    if (state.ProgramFolderWritable)
-        return state.ProgramFolder;
-    if (state.SaveDriveWritable)
-        return state.SaveFolder.isEmpty() ? state.ProgramFolder : state.SaveFolder;
-    if (m_pages.prompter->askOkCancel(m_variant.writeProtectedQuestion)) {
-        const QString picked = m_dialogs.browseFolder(this, state.ProgramFolder);
-        if (!picked.isEmpty()) {
-            state.SaveDriveWritable = !DriveIsReadOnly(picked);
-            if (state.SaveDriveWritable) {
-                state.SaveFolder = picked;
-                return picked;
-            }
-        }
-    }
-    m_pages.prompter->information(u"Drive Is Write-Protected.\nUnable to Save File."_s);
-    return {};
+    return writableOutputFolder(*m_pages.state, *m_pages.prompter, m_variant.writeProtectedQuestion,
+        u"Drive Is Write-Protected.\nUnable to Save File."_s,
+        [this](const QString &start) { return m_dialogs.browseFolder(this, start); });
 }
 
 void PrintSelected::bSaveClick()

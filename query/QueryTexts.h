@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The texts of the query windows, in one place.
 namespace vellix::query::texts {
@@ -158,6 +159,62 @@ inline QString creatingThumbnails(int page, int pages)
 inline QString selectionConfusion()
 {
     return u"Selection Confusion.\n\nPlease Right-Click in Center of Image."_s;
+}
+
+// E-mail window
+inline QString invalidEMailAddress()
+{
+    return u"Invalid EMail Address!"_s;
+}
+inline QString enterFromAddress()
+{
+    return u"Please Enter From Address"_s;
+}
+inline QString emailDriveQuestion()
+{
+    return u"Current Drive Is Write-Protected.\nClick OK To Select Drive To Save Attachment To."_s;
+}
+inline QString emailDriveWriteProtected()
+{
+    return u"Drive Is Write-Protected.\nUnable to Send EMail."_s;
+}
+inline QString emailSent()
+{
+    return u"EMail Sent..."_s;
+}
+inline QString creatingPdfFile()
+{
+    return u"Creating PDF File..."_s;
+}
+inline QString creatingTiffFile()
+{
+    return u"Creating TIFF File..."_s;
+}
+inline QString sendingEMail()
+{
+    return u"Sending EMail..."_s;
+}
+inline QString invalidCcAddresses(const QStringList &refused)
+{
+    return u"These CC addresses are not valid: "_s + refused.join(u", "_s)
+        + u".\nSend the EMail without them?"_s;
+}
+inline QString attachmentNameRefused()
+{
+    return u"The attached file name cannot hold a folder. Enter a plain file name."_s;
+}
+inline QString attachmentFolderFailed(const QString &folder)
+{
+    return u"Unable to make a folder for the attachment in "_s + folder
+        + u". Check the drive and send again."_s;
+}
+inline QString emailPageUnreadable(int page, const QString &why)
+{
+    return u"Page %1 could not be loaded: %2\nNothing was sent."_s.arg(page).arg(why);
+}
+inline QString mailClientNotStarted()
+{
+    return u"Unable to start the mail client (xdg-email). Check that xdg-utils is installed."_s;
 }
 
 } // namespace vellix::query::texts

@@ -191,10 +191,17 @@ SmtpClient::SmtpClient(SmtpSettings settings)
     : m_settings(std::move(settings))
 { }
 
-SendResult SmtpClient::send(const MailMessage &message, SmtpPort port) const
+SendResult SmtpClient::ready() const
 {
     if (m_settings.server.isEmpty() || m_settings.mailbox.isEmpty())
         return refusedBeforeSending(SendStatus::NotSet);
+    return SendResult::success();
+}
+
+SendResult SmtpClient::send(const MailMessage &message, SmtpPort port) const
+{
+    if (const SendResult settingsSet = ready(); !settingsSet)
+        return settingsSet;
     const QString name = message.attachmentName.isEmpty()
         ? QFileInfo(message.attachmentPath).fileName()
         : message.attachmentName;

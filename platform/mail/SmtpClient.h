@@ -76,6 +76,9 @@ class SmtpClient
 public:
     explicit SmtpClient(SmtpSettings settings);
 
+    /// NotSet, with its text, when the settings lack the server or the mailbox; callers check
+    /// it before they build what they would send.
+    Result<None, SendStatus> ready() const;
     Result<None, SendStatus> send(const MailMessage &message, SmtpPort port) const;
 
 private:

@@ -1,6 +1,7 @@
 // The manifest window on the host kit's demo customer, through the host store.
 
 #include "manifest/HostManifestStore.h"
+#include "manifest/ManifestFormat.h"
 #include "manifest/ManifestInputPane.h"
 #include "manifest/ManifestTexts.h"
 #include "manifest/ShippingManifest1.h"
@@ -77,7 +78,8 @@ TEST_F(ManifestWindowHost, AddsEditsAndFinalizesOnTheDemoCustomer)
     ASSERT_TRUE(settled(w));
     EXPECT_EQ(w.controller().rows().size(), 3);
 
-    if (const QString shot = qEnvironmentVariable("VELLIX_MANIFEST_SCREENSHOT"); !shot.isEmpty()) {
+    const QString shot = qEnvironmentVariable("VELLIX_MANIFEST_SCREENSHOT");
+    if (!shot.isEmpty()) {
         w.cbCompleted->click();
         ASSERT_TRUE(settled(w));
         w.wwDBGrid3->setCurrentIndex(w.wwDBGrid3->model()->index(rowOf(w, 3), 0));
@@ -103,6 +105,10 @@ TEST_F(ManifestWindowHost, AddsEditsAndFinalizesOnTheDemoCustomer)
     w.bTab1Edit->click();
     ASSERT_TRUE(settled(w));
     ASSERT_TRUE(w.controller().inInput());
+    if (!shot.isEmpty()) {
+        QTest::qWait(200);
+        EXPECT_TRUE(w.grab().save(QString(shot).replace(u".png"_s, u"-input.png"_s)));
+    }
     QSignalSpy closed(&w, &TShippingManifest::closed);
     prompter.answerYes();
     emit w.inputPane().finalizeRequested();
@@ -117,7 +123,7 @@ TEST_F(ManifestWindowHost, AddsEditsAndFinalizesOnTheDemoCustomer)
     const auto three = std::find_if(
         all.cbegin(), all.cend(), [](const auto &h) { return h.ManifestNumber == 3; });
     ASSERT_NE(three, all.cend());
-    EXPECT_EQ(manifestDateTimeText(three->DateCustomerCompleted), printed[0].CompletedText);
+    EXPECT_EQ(dateTimeText(three->DateCustomerCompleted), printed[0].CompletedText);
     EXPECT_EQ(three->PricingDate.date(), QDate(2026, 7, 1));
     EXPECT_NO_THROW(prompter.verifyDone());
 }

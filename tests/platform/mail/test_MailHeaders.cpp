@@ -1,37 +1,18 @@
 #include "platform/mail/MailHeaders.h"
 #include "platform/mail/SmtpClient.h"
+#include "tests/support/GermanLocale.h"
 
 #include <QLocale>
 #include <QStringDecoder>
 #include <QTimeZone>
 
-#include <clocale>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace vellix::mail;
+using vellix::test::GermanLocale;
 
 namespace {
-
-// German day and month names wherever the program could pick them up.
-class GermanLocale
-{
-public:
-    GermanLocale()
-    {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        std::setlocale(LC_ALL, "de_DE.UTF-8");
-    }
-    ~GermanLocale()
-    {
-        QLocale::setDefault(m_saved);
-        std::setlocale(LC_ALL, "C");
-    }
-
-private:
-    QLocale m_saved;
-};
 
 QDateTime at(const char *zone, int y, int mo, int d, int h, int mi, int s)
 {
