@@ -28,5 +28,6 @@ inline constexpr std::array<const IniKey *, 4> SplitterKeys {
 /// Sections of the grids' column layouts.
 inline constexpr char ListGridSection[] = "ShippingManifestInProcess";
 inline constexpr char ListDocumentsGridSection[] = "ShippingManifestDocsInProcess";
+inline constexpr char InputDocumentsGridSection[] = "ShippingManifestDocuments";
 
 } // namespace vellix::manifest::settings

@@ -448,6 +448,30 @@ void TShippingManifest::writeSplitterRatios()
         (void)vellix::settings::writeFloat(ini, *settings::SplitterKeys[i], m_ratios[i]);
 }
 
+namespace {
+
+// The input tab's document grid, kept by its fields in the order the grid shows them.
+QList<ui::KeptColumn> inputDocumentColumns()
+{
+    static const struct
+    {
+        const char *field;
+        int widthChars;
+    } columns[] = {{"FileDrawer", 20}, {"FileName", 20}, {"FileDocument", 28}, {"DocNum", 12},
+        {"Pages", 8}, {"DateCreated", 14}, {"DateLastEdit", 14}, {"DateDeleted", 14}};
+    QList<ui::KeptColumn> kept;
+    for (int c = 0; c < int(std::size(columns)); ++c)
+        kept << ui::KeptColumn {QString::fromLatin1(columns[c].field), c, columns[c].widthChars};
+    return kept;
+}
+
+} // namespace
+
+QTableView *TShippingManifest::inputGrid() const
+{
+    return m_input->findChild<QTableView *>(u"wwDBGrid1"_s);
+}
+
 void TShippingManifest::loadGridLayouts()
 {
     const IniFile ini(vellix::settings::settingsFilePath(m_deps.ProgramFolder));
@@ -457,6 +481,11 @@ void TShippingManifest::loadGridLayouts()
     m_gridWidths[1] = ui::restoreColumnWidths(*wwDBGrid5,
         QString::fromLatin1(settings::ListDocumentsGridSection), keptColumns(listDocumentColumns()),
         ini, digitWidth(*wwDBGrid5));
+    if (QTableView *grid = inputGrid()) {
+        m_gridWidths[2] = ui::restoreColumnWidths(*grid,
+            QString::fromLatin1(settings::InputDocumentsGridSection), inputDocumentColumns(), ini,
+            digitWidth(*grid));
+    }
 }
 
 void TShippingManifest::saveGridLayouts()
@@ -468,6 +497,10 @@ void TShippingManifest::saveGridLayouts()
         keptColumns(listColumns()), m_gridWidths[0], ini, digitWidth(*wwDBGrid3));
     ui::saveColumnWidths(*wwDBGrid5, QString::fromLatin1(settings::ListDocumentsGridSection),
         keptColumns(listDocumentColumns()), m_gridWidths[1], ini, digitWidth(*wwDBGrid5));
+    if (QTableView *grid = inputGrid()) {
+        ui::saveColumnWidths(*grid, QString::fromLatin1(settings::InputDocumentsGridSection),
+            inputDocumentColumns(), m_gridWidths[2], ini, digitWidth(*grid));
+    }
 }
 
 // ---- Closing ------------------------------------------------------------------------------

@@ -115,6 +115,7 @@ private:
     std::array<QSplitter *, 4> splitters() const;
     void readSplitterRatios();
     void writeSplitterRatios();
+    QTableView *inputGrid() const;
     void loadGridLayouts();
     void saveGridLayouts();
     bool closingAllowed();
@@ -127,7 +128,7 @@ private:
     ManifestGridModel *m_docModel = nullptr;
     std::array<double, 4> m_ratiosRead {};
     std::array<double, 4> m_ratios {};
-    std::array<QList<int>, 2> m_gridWidths;
+    std::array<QList<int>, 3> m_gridWidths;
     int m_previousTab = 0;
     bool m_refreshing = false;
     bool m_switchingTabs = false;

@@ -177,14 +177,21 @@ TEST(ShippingManifestWindow, ColumnWidthsAreKeptInTheGridsSections)
     TShippingManifest &w = h.open();
     const int designed = w.wwDBGrid3->columnWidth(5);
     w.wwDBGrid3->setColumnWidth(5, designed * 2); // "Completed By"
+    auto *input = w.inputPane().findChild<QTableView *>(u"wwDBGrid1"_s);
+    ASSERT_TRUE(input);
+    const int designedInput = input->columnWidth(3);
+    input->setColumnWidth(3, designedInput * 2); // "Document #"
     EXPECT_TRUE(w.close());
-    const int stored
-        = IniFile(h.ini()).readInteger(u"ShippingManifestInProcess"_s, u"CompletedBy"_s, 0);
-    EXPECT_GT(stored, 15);
+    const IniFile ini(h.ini());
+    EXPECT_GT(ini.readInteger(u"ShippingManifestInProcess"_s, u"CompletedBy"_s, 0), 15);
+    EXPECT_GT(ini.readInteger(u"ShippingManifestDocuments"_s, u"DocNum"_s, 0), 12);
 
     h.owned = std::make_unique<FakeManifestStore>();
     h.store = h.owned.get();
-    EXPECT_NEAR(h.open().wwDBGrid3->columnWidth(5), designed * 2, 2);
+    TShippingManifest &again = h.open();
+    EXPECT_NEAR(again.wwDBGrid3->columnWidth(5), designed * 2, 2);
+    EXPECT_NEAR(again.inputPane().findChild<QTableView *>(u"wwDBGrid1"_s)->columnWidth(3),
+        designedInput * 2, 2);
 }
 
 TEST(ShippingManifestWindow, WhileTheHostWorksTheWindowIsBusyAndRefusesAnotherStepAndClosing)
