@@ -246,7 +246,7 @@ void InputController::documentWritten(Result<manifests::Write> result, int keepI
         return;
     finished();
     if (!result.ok())
-        emit failed(result.text);
+        emit failed(texts::hostFailed(result.text));
     else if (result.value == manifests::Write::NotInProcess)
         emit failed(texts::documentNotSaved());
 }
@@ -265,7 +265,7 @@ void InputController::requery(int keepId)
             return;
         self->finished();
         if (!r.ok())
-            emit self->failed(r.text);
+            emit self->failed(texts::hostFailed(r.text));
     });
 }
 

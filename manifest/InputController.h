@@ -117,6 +117,7 @@ signals:
     /// Another row became current; the buttons follow it and busyChanged.
     void currentChanged();
     void busyChanged(bool busy);
+    /// A message to show as it stands: a host failure, or a write that changed nothing.
     void failed(const QString &text);
 
 private:

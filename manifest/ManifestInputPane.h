@@ -54,7 +54,8 @@ signals:
     void printWorksheetRequested();
     void finalizeRequested();
     void busyChanged(bool busy);
-    /// A host failure's text, for the window to show.
+    /// A message for the window to show as it stands: a host failure, or a write that changed
+    /// nothing.
     void failed(const QString &text);
 
 private:

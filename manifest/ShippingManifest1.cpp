@@ -206,7 +206,7 @@ void TShippingManifest::connectControls()
         [this] { QTimer::singleShot(0, this, [this] { ui::closeMdiChild(this); }); });
     connect(m_input, &ManifestInputPane::busyChanged, this, &TShippingManifest::refreshButtons);
     connect(m_input, &ManifestInputPane::failed, this,
-        [this](const QString &text) { m_deps.prompter->warning(texts::hostFailed(text)); });
+        [this](const QString &text) { m_deps.prompter->warning(text); });
     connect(m_input, &ManifestInputPane::printWorksheetRequested, c,
         &ManifestListController::printWorksheet);
     connect(m_input, &ManifestInputPane::finalizeRequested, c, &ManifestListController::finalize);
