@@ -158,6 +158,8 @@ int main(int argc, char **argv)
         "vellix_online_query_window");
     installTaskModule(mainMenu, ui::TaskKind::LocalViewer, taskModulePath(u"vellix-query"_s),
         "vellix_local_query_window");
+    installTaskModule(mainMenu, ui::TaskKind::ShippingManifests,
+        taskModulePath(u"vellix-manifest"_s), "vellix_manifest_window");
 
     const QString failure = mainMenu.FormCreate();
     if (!failure.isEmpty()) {

@@ -54,10 +54,17 @@ signals:
     void printWorksheetRequested();
     void finalizeRequested();
     void busyChanged(bool busy);
-    /// A host failure's text, for the window to show.
+    /// A message for the window to show as it stands: a host failure, or a write that changed
+    /// nothing.
     void failed(const QString &text);
 
 private:
+    void buildHeader(Prompter &prompter);
+    void buildDocuments();
+    void showHeader();
+    void showDocuments();
+    void showCurrent();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/GridLayouts.h"
+
 #include <QList>
-#include <QString>
 
 class QTableView;
 
@@ -13,30 +14,11 @@ namespace vellix::query {
 
 class ResultGridModel;
 
-// Column widths of a grid kept in Vellix.ini, in a section of the grid's own, one key per
-// field. Widths are counted in average characters of the grid's font, so a layout stays right
-// when the window is scaled.
-
-// The pixel width of a column of the given characters.
-int columnPixels(int widthChars, int charWidth);
-// The characters a column of the given pixels holds, rounded.
-int columnChars(int pixels, int charWidth);
-
-// One kept column: its field (the key), its column in the grid's model and its design width.
-struct KeptColumn
-{
-    QString field;
-    int column = 0;
-    int widthChars = 0;
-};
-
-// Sets the columns to the widths stored in section, or their design widths where none is
-// stored, and returns the widths in characters as applied.
-QList<int> restoreColumnWidths(
-    QTableView &grid, const QString &section, const QList<KeptColumn> &columns, const IniFile &ini);
-// Writes the widths that differ from those applied; nothing when none changed.
-void saveColumnWidths(const QTableView &grid, const QString &section,
-    const QList<KeptColumn> &columns, const QList<int> &applied, IniFile &ini);
+using ui::columnChars;
+using ui::columnPixels;
+using ui::KeptColumn;
+using ui::restoreColumnWidths;
+using ui::saveColumnWidths;
 
 // A result grid's layout, in the section named after the grid.
 QList<int> restoreGridLayout(QTableView &grid, const ResultGridModel &model, const IniFile &ini);

@@ -94,6 +94,27 @@ TEST_F(TaskModuleTest, LocalViewerComesFromTheQueryModule)
     EXPECT_TRUE(libraryLoaded("vellix-query"));
 }
 
+// The manifest window comes from its own module, which resolves against the program.
+TEST_F(TaskModuleTest, ShippingManifestsComeFromTheManifestModule)
+{
+    openWith(QStringLiteral(VELLIX_SCAN_MODULE));
+    if (HasFatalFailure())
+        return;
+    installTaskModule(*window, TaskKind::ShippingManifests, QStringLiteral(VELLIX_MANIFEST_MODULE),
+        "vellix_manifest_window");
+    EXPECT_FALSE(libraryLoaded("vellix-manifest"));
+    window->ShippingManifests1Click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window->taskWindow(TaskKind::ShippingManifests); }, 10000));
+    EXPECT_STREQ(window->taskWindow(TaskKind::ShippingManifests)->metaObject()->className(),
+        "vellix::manifest::TShippingManifest");
+    EXPECT_TRUE(libraryLoaded("vellix-manifest"));
+    EXPECT_FALSE(window->menuAction(mainmenu::MenuEntry::ShippingManifests)->isEnabled());
+    // No host here: the window says so once its store has answered.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 10000));
+    prompter.reset();
+}
+
 // An installation without the module: the user is told, nothing opens, the entry stays.
 TEST_F(TaskModuleTest, MissingModuleIsReportedAndTheEntryStays)
 {

@@ -31,7 +31,15 @@ public:
     QMap<QString, QString> fail;
     QStringList calls;
 
-    bool busy() const override { return false; }
+    /// While set, answers wait until answerPending(), as a host worker's answer comes later.
+    bool deferred = false;
+    bool busy() const override { return !m_pending.isEmpty(); }
+    /// Gives the waiting answers, and those they lead to, until none is left.
+    void answerPending()
+    {
+        while (!m_pending.isEmpty())
+            m_pending.takeFirst()();
+    }
 
     ManifestHeaderRow &addHeader(int number, QDateTime completed = {}, QDateTime deleted = {})
     {
@@ -211,9 +219,12 @@ private:
     void answer(const QString &name, const Done<T> &done, F &&make)
     {
         calls << name;
-        if (fail.contains(name))
-            return done(Result<T>::failure(fail.value(name)));
-        done(Result<T>::success(make()));
+        const Result<T> result = fail.contains(name) ? Result<T>::failure(fail.value(name))
+                                                     : Result<T>::success(make());
+        if (deferred)
+            m_pending << [done, result] { done(result); };
+        else
+            done(result);
     }
     bool inProcess(int id) const { return headers.contains(id) && headers[id].inProcess(); }
     QList<ManifestDocRow> docsOf(int id) const
@@ -230,6 +241,7 @@ private:
         return rows;
     }
 
+    QList<std::function<void()>> m_pending;
     int m_lastHeaderId = 0;
     int m_lastDocId = 0;
 };

@@ -1,0 +1,219 @@
+#include "FakeManifestStore.h"
+#include "data/SettingsKeys.h"
+#include "manifest/ManifestInputPane.h"
+#include "manifest/ManifestTexts.h"
+#include "manifest/ShippingManifest1.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/ScriptedPrompter.h"
+#include "tests/support/TempHome.h"
+#include "ui/ProportionalSplitter.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vellix;
+using namespace vellix::manifest;
+using namespace vellix::manifest::testing;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The window on an in-memory store, shown offscreen, with the report answered by the test.
+struct WindowHarness
+{
+    test::TempHome home;
+    ScriptedPrompter prompter;
+    LoginRecord login;
+    HistoryLists history;
+    std::unique_ptr<FakeManifestStore> owned = std::make_unique<FakeManifestStore>();
+    FakeManifestStore *store = owned.get();
+    std::unique_ptr<TShippingManifest> w;
+
+    QString ini() const { return settings::settingsFilePath(home.path()); }
+    TShippingManifest &open()
+    {
+        ManifestDeps deps;
+        deps.CustomerId = store->customerId;
+        deps.ProgramFolder = home.path();
+        deps.mdLogin = &login;
+        deps.history = &history;
+        deps.prompter = &prompter;
+        deps.store = std::move(owned);
+        deps.report = [](const ManifestPrintData &, const QString &, QWidget *) {
+            return Result<ReportEnd>::success(ReportEnd::Cancelled);
+        };
+        w = std::make_unique<TShippingManifest>(std::move(deps));
+        w->resize(1000, 700);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return store->calls.contains(u"list"_s); }));
+        return *w;
+    }
+    void edit(int row)
+    {
+        w->wwDBGrid3->setCurrentIndex(w->wwDBGrid3->model()->index(row, 0));
+        w->bTab1Edit->click();
+    }
+};
+
+} // namespace
+
+TEST(ShippingManifestWindow, OpensOnTheListWithItsCaptionsAndTheInputTabHidden)
+{
+    WindowHarness h;
+    h.store->addHeader(3);
+    TShippingManifest &w = h.open();
+    EXPECT_EQ(w.windowTitle(), u"Customer Shipping Manifest"_s);
+    EXPECT_EQ(w.property("helpContext").toInt(), 60);
+    ASSERT_EQ(w.PageControl1->count(), 3);
+    EXPECT_EQ(w.PageControl1->tabText(0), u"&Manifest List"_s);
+    EXPECT_EQ(w.PageControl1->tabText(2), u"Company Info"_s);
+    EXPECT_FALSE(w.PageControl1->isTabVisible(1));
+    EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(w.wwDBGrid3->model()->rowCount(), 1);
+    EXPECT_EQ(
+        w.wwDBGrid3->model()->headerData(0, Qt::Horizontal).toString(), u"Manifest\nNumber"_s);
+    EXPECT_EQ(w.wwDBGrid3->model()->headerData(1, Qt::Horizontal).toString(),
+        u"Date (Pacific Time)\nCreated"_s);
+    for (QPushButton *b : {w.bTab1Add, w.bTab1Edit, w.bTab1Delete, w.bTab1Print, w.bTab1Exit}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_EQ(b->accessibleDescription(), b->toolTip());
+        EXPECT_EQ(b->accessibleName(), b->text().remove(u'&'));
+    }
+    EXPECT_EQ(w.bTab1Add->toolTip(), u"Create New Shipping Manifest"_s);
+    EXPECT_EQ(w.cbCompleted->text(), u"Show Completed Manifests"_s);
+    EXPECT_TRUE(w.bTab1Edit->isEnabled());
+
+    h.edit(0);
+    EXPECT_TRUE(w.PageControl1->isTabVisible(1));
+    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+    // Leaving the input tab posts, ends input mode and hides its tab again.
+    w.PageControl1->setCurrentIndex(0);
+    EXPECT_FALSE(w.PageControl1->isTabVisible(1));
+    EXPECT_FALSE(w.controller().inInput());
+}
+
+TEST(ShippingManifestWindow, SplitterKeysGetDefaultsWhenMissingAndAllFourWhenOneMoved)
+{
+    WindowHarness h;
+    {
+        IniFile ini(h.ini());
+        ini.writeFloat(u"PaneSplitters"_s, u"Pane1"_s, 0.0969); // the query windows' own
+    }
+    h.open();
+    const auto pane = [&](const char *key) {
+        return IniFile(h.ini()).readString(u"PaneSplitters"_s, QString::fromLatin1(key));
+    };
+    EXPECT_EQ(pane("Pane1"), u"0.0969"_s);
+    EXPECT_EQ(pane("Pane2"), u"0.57"_s);
+    EXPECT_EQ(pane("Pane4"), u"0.37"_s);
+    EXPECT_EQ(pane("Pane5"), u"0.36"_s);
+
+    // Nothing moved: nothing written at closing.
+    IniFile(h.ini()).writeString(u"PaneSplitters"_s, u"Pane2"_s, u"0.5"_s);
+    EXPECT_TRUE(h.w->close());
+    EXPECT_EQ(pane("Pane2"), u"0.5"_s);
+
+    // PTSplitter5 moved: all four keys take the window's ratios.
+    h.owned = std::make_unique<FakeManifestStore>();
+    h.store = h.owned.get();
+    TShippingManifest &w = h.open();
+    const int extent = w.PTSplitter5->extent();
+    ASSERT_GT(extent, 0);
+    w.PTSplitter5->setSizes({extent / 2, extent - extent / 2});
+    emit w.PTSplitter5->splitterMoved(extent / 2, 1);
+    EXPECT_TRUE(w.close());
+    EXPECT_NEAR(pane("Pane5").toDouble(), 0.5, 0.01);
+    EXPECT_EQ(pane("Pane1"), u"0.0969"_s);
+    EXPECT_EQ(pane("Pane2"), u"0.5"_s);
+    EXPECT_EQ(pane("Pane4"), u"0.37"_s);
+}
+
+TEST(ShippingManifestWindow, FinalizeWithTheOutputCancelledStampsAndCloses)
+{
+    WindowHarness h;
+    h.store->addHeader(6);
+    TShippingManifest &w = h.open();
+    QSignalSpy closed(&w, &TShippingManifest::closed);
+    h.edit(0);
+    h.prompter.answerYes();
+    emit w.inputPane().finalizeRequested();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(h.store->headers.first().DateCustomerCompleted.isNull());
+    EXPECT_EQ(h.prompter.texts().last(), u"Shipping Manifest # 6 Completed..."_s);
+    EXPECT_NO_THROW(h.prompter.verifyDone());
+}
+
+TEST(ShippingManifestWindow, AFailedPostAtClosingKeepsTheWindowOpenWithItsEdits)
+{
+    WindowHarness h;
+    h.store->addHeader(2).PricingDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    TShippingManifest &w = h.open();
+    h.edit(0); // older prices: taken as an edit not yet posted
+    ASSERT_TRUE(w.inputPane().hasPendingEdits());
+    h.store->fail[u"saveHeader"_s] = u"connection lost"_s;
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(w.inputPane().hasPendingEdits());
+
+    h.store->fail.clear();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(h.store->headers.first().PricingDate, h.store->priceList->PriceDate);
+    EXPECT_EQ(h.prompter.texts(),
+        (QStringList {texts::pricesChanged(), texts::hostFailed(u"connection lost"_s)}));
+}
+
+TEST(ShippingManifestWindow, ColumnWidthsAreKeptInTheGridsSections)
+{
+    WindowHarness h;
+    TShippingManifest &w = h.open();
+    const int designed = w.wwDBGrid3->columnWidth(5);
+    w.wwDBGrid3->setColumnWidth(5, designed * 2); // "Completed By"
+    auto *input = w.inputPane().findChild<QTableView *>(u"wwDBGrid1"_s);
+    ASSERT_TRUE(input);
+    const int designedInput = input->columnWidth(3);
+    input->setColumnWidth(3, designedInput * 2); // "Document #"
+    EXPECT_TRUE(w.close());
+    const IniFile ini(h.ini());
+    EXPECT_GT(ini.readInteger(u"ShippingManifestInProcess"_s, u"CompletedBy"_s, 0), 15);
+    EXPECT_GT(ini.readInteger(u"ShippingManifestDocuments"_s, u"DocNum"_s, 0), 12);
+
+    h.owned = std::make_unique<FakeManifestStore>();
+    h.store = h.owned.get();
+    TShippingManifest &again = h.open();
+    EXPECT_NEAR(again.wwDBGrid3->columnWidth(5), designed * 2, 2);
+    EXPECT_NEAR(again.inputPane().findChild<QTableView *>(u"wwDBGrid1"_s)->columnWidth(3),
+        designedInput * 2, 2);
+}
+
+TEST(ShippingManifestWindow, WhileTheHostWorksTheWindowIsBusyAndRefusesAnotherStepAndClosing)
+{
+    WindowHarness h;
+    h.store->addHeader(4);
+    TShippingManifest &w = h.open();
+    h.store->deferred = true;
+    h.edit(0);
+    ASSERT_TRUE(w.controller().busy());
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             w.bTab1Add, w.bTab1Edit, w.bTab1Delete, w.bTab1Print, w.bTab1Exit, w.cbCompleted})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    EXPECT_EQ(w.cursor().shape(), Qt::BusyCursor);
+    w.controller().add(); // refused before its question
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+
+    h.store->answerPending();
+    EXPECT_FALSE(w.controller().busy());
+    EXPECT_TRUE(w.controller().inInput());
+    EXPECT_TRUE(w.PageControl1->isTabVisible(1));
+    EXPECT_TRUE(w.bTab1Add->isEnabled());
+    EXPECT_NO_THROW(h.prompter.verifyDone());
+}
