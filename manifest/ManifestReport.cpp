@@ -30,10 +30,10 @@ Result<ReportEnd> runManifestReport(
     const ManifestPrintData &data, const QString &programFolder, QWidget *owner)
 {
     const auto printers = systemPrinters();
-    return runManifestReport(data, programFolder, owner, *printers, askWithDialog);
+    return runManifestReportWith(data, programFolder, owner, *printers, askWithDialog);
 }
 
-Result<ReportEnd> runManifestReport(const ManifestPrintData &data, const QString &programFolder,
+Result<ReportEnd> runManifestReportWith(const ManifestPrintData &data, const QString &programFolder,
     QWidget *owner, PrinterDevice &printers, const AskOutput &ask)
 {
     OutputSetup setup;

@@ -29,7 +29,7 @@ Result<ReportEnd> runManifestReport(
 using AskOutput = std::function<std::optional<OutputChoice>(const OutputSetup &, PrinterDevice &)>;
 
 /// The same with the printers and the dialog given.
-Result<ReportEnd> runManifestReport(const ManifestPrintData &data, const QString &programFolder,
+Result<ReportEnd> runManifestReportWith(const ManifestPrintData &data, const QString &programFolder,
     QWidget *owner, PrinterDevice &printers, const AskOutput &ask);
 
 /// The job to the output the dialog chose.

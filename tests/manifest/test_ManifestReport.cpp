@@ -273,7 +273,7 @@ TEST(ManifestReport, EachDestinationGetsTheJobAndCancelProducesNothing)
         return [choice](const OutputSetup &, PrinterDevice &) { return choice; };
     };
 
-    auto ran = runManifestReport(data, dir.path(), nullptr, printer, answer(std::nullopt));
+    auto ran = runManifestReportWith(data, dir.path(), nullptr, printer, answer(std::nullopt));
     ASSERT_TRUE(ran.ok());
     EXPECT_EQ(ran.value, ReportEnd::Cancelled);
     EXPECT_FALSE(QFile::exists(printed));
@@ -283,11 +283,11 @@ TEST(ManifestReport, EachDestinationGetsTheJobAndCancelProducesNothing)
     file.destination = Destination::File;
     file.fileName = QDir(pdfFolder).filePath(data.ManifestPdfName);
     // The folder is not there: reported, nothing made.
-    ran = runManifestReport(data, dir.path(), nullptr, printer, answer(file));
+    ran = runManifestReportWith(data, dir.path(), nullptr, printer, answer(file));
     EXPECT_FALSE(ran.ok());
     EXPECT_TRUE(ran.text.contains(file.fileName)) << qPrintable(ran.text);
     ASSERT_TRUE(QDir().mkpath(pdfFolder));
-    ran = runManifestReport(data, dir.path(), nullptr, printer, answer(file));
+    ran = runManifestReportWith(data, dir.path(), nullptr, printer, answer(file));
     ASSERT_TRUE(ran.ok()) << qPrintable(ran.text);
     EXPECT_EQ(ran.value, ReportEnd::Output);
     EXPECT_EQ(footOf(pageTexts(file.fileName).value(1)), u"Office Copy 1"_s);
