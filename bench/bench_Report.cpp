@@ -1,27 +1,34 @@
 // Report output through the canvas in centimetres against plain Qt doing the same drawing:
-// Code 39 encoding of 10,000 label texts against a lookup-table loop, and a 20-page document
+// Code 39 encoding of 10,000 label texts against a lookup-table loop, and a 20-page manifest
 // with 40 labels to PDF against QPdfWriter drawing the same texts, lines and rectangles.
 
+#include "manifest/ManifestLayout.h"
 #include "platform/report/Code39.h"
 #include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportOutput.h"
 
 #include "BenchRatio.h"
+#include "tests/manifest/SampleManifest.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <array>
 #include <chrono>
+#include <climits>
+#include <deque>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace vellix::report;
 using vellix::Result;
+using vellix::manifest::drawManifest;
+using vellix::manifest::ManifestPrintData;
 
 namespace {
 
@@ -113,135 +120,240 @@ void BM_Code39AgainstLookupTable(benchmark::State &state)
     }
 }
 
-constexpr int kPages = 20;
-constexpr int kLinesPerPage = 40;
-const QString kLine = u"\tDrawer %1\tFile name %1\tDocument of the manifest %1\t7-%1\t12\t0.13"_s;
+constexpr int kManifestPages = 20;
+constexpr int kLabels = 40;
 
-// Our side: tab sets, lines, a frame and two labels a page through the canvas.
-Result<> drawDocument(ReportCanvas &canvas, const QStringList &labels)
+ManifestPrintData manifestOf(int documents)
 {
-    for (int page = 0; page < kPages; ++page) {
-        if (page > 0)
-            canvas.newPage();
-        canvas.rectangle(0.2, 0.2, canvas.pageWidth() - 0.2, canvas.pageHeight() - 0.45);
-        canvas.clearTabs();
-        for (const auto &[left, width, justify] :
-            {std::tuple {1.0, 4.5, Justify::Left}, {-1.0, 4.5, Justify::Left},
-                {-1.0, 5.0, Justify::Left}, {-1.0, 2.0, Justify::Center},
-                {-1.0, 1.5, Justify::Right}, {-1.0, 2.0, Justify::Right}})
-            canvas.addTab({left, width, justify});
-        for (int k = 0; k < kLinesPerPage; ++k) {
-            canvas.printLn(kLine.arg(page * kLinesPerPage + k));
-            canvas.line(4, canvas.y() - 0.1, canvas.pageWidth() - 4, canvas.y() - 0.1);
-        }
-        for (int k = 0; k < 2; ++k) {
-            if (auto drawn = Code39::draw(canvas, labels[page * 2 + k], 1.5, 20 + 3 * k);
-                !drawn.ok())
-                return drawn;
-        }
-        canvas.printFooter(u"Page %1"_s.arg(page + 1), Justify::Right);
+    ManifestPrintData data = vellix::manifest::sampleManifest();
+    data.ManifestFinalizing = false; // one copy
+    data.header.ShippingPackages = kLabels;
+    for (int k = 1; k <= documents; ++k) {
+        vellix::ManifestDocRow row;
+        row.DocumentNumber = k;
+        row.FileDrawer = u"Drawer %1"_s.arg(k);
+        row.FileName = u"File name %1"_s.arg(k);
+        row.FileDocument = u"Document of the manifest %1"_s.arg(k);
+        row.Pages = 12 + k % 30;
+        row.DocNum = u"7-%1"_s.arg(k);
+        data.documents.append(row);
     }
-    return Result<>::success();
+    return data;
 }
 
-// What the plain side draws, in device units, worked out before it is timed.
-struct PlainPage
+// One painter call the canvas made, in device units.
+struct PaintCall
 {
-    std::vector<std::pair<QPointF, QString>> texts;
+    enum Kind { Text, Lines, Rects, Image } kind;
+    QPen pen;
+    QBrush brush;
+    QFont font;
+    QPointF at;
+    QString text;
     std::vector<QLineF> lines;
-    std::vector<QRectF> bars;
-    QRectF frame;
+    std::vector<QRectF> rects;
+    QImage image;
+};
+using PageCalls = std::vector<PaintCall>;
+
+// Records what a painter draws, page by page, so the plain side can make the same calls.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    explicit RecordingEngine(std::deque<PageCalls> &pages)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_pages(pages)
+    { }
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
+        if (state.state() & DirtyFont)
+            m_font = state.font();
+    }
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+        add(PaintCall::Text).at = at;
+        m_pages.back().back().text = item.text();
+        m_pages.back().back().font = item.font();
+    }
+    void drawLines(const QLineF *lines, int count) override
+    {
+        add(PaintCall::Lines).lines.assign(lines, lines + count);
+    }
+    void drawRects(const QRectF *rects, int count) override
+    {
+        add(PaintCall::Rects).rects.assign(rects, rects + count);
+    }
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+    void drawPixmap(const QRectF &target, const QPixmap &pixmap, const QRectF &) override
+    {
+        add(PaintCall::Image).image = pixmap.toImage();
+        m_pages.back().back().rects = {target};
+    }
+
+private:
+    PaintCall &add(PaintCall::Kind kind)
+    {
+        return m_pages.back().emplace_back(PaintCall {kind, m_pen, m_brush, m_font});
+    }
+    std::deque<PageCalls> &m_pages;
+    QPen m_pen;
+    QBrush m_brush;
+    QFont m_font;
 };
 
-std::vector<PlainPage> plainPages(const QString &folder, const QStringList &labels)
+// A device with the PDF writer's size and resolution that records instead of painting.
+class RecordingDevice : public QPaintDevice
 {
-    std::vector<PlainPage> pages(kPages);
-    // The positions the canvas takes, recorded once through a canvas of the same device.
+public:
+    RecordingDevice(const QPdfWriter &writer, std::deque<PageCalls> &pages)
+        : m_writer(writer)
+        , m_engine(pages)
+    { }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_writer.width();
+        case PdmHeight:
+            return m_writer.height();
+        case PdmWidthMM:
+            return m_writer.widthMM();
+        case PdmHeightMM:
+            return m_writer.heightMM();
+        case PdmDpiX:
+            return m_writer.logicalDpiX();
+        case PdmDpiY:
+            return m_writer.logicalDpiY();
+        case PdmPhysicalDpiX:
+            return m_writer.physicalDpiX();
+        case PdmPhysicalDpiY:
+            return m_writer.physicalDpiY();
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        default:
+            return 1;
+        }
+    }
+
+private:
+    const QPdfWriter &m_writer;
+    mutable RecordingEngine m_engine;
+};
+
+struct Recording
+{
+    std::deque<PageCalls> pages;
+    int manifestPages = 0;
+};
+
+// The canvas draws on the recording device and measures and turns pages on a PDF writer.
+Recording record(const ManifestPrintData &data, const QString &folder)
+{
+    Recording recording;
+    recording.pages.emplace_back();
     QPdfWriter writer(folder + u"/layout.pdf"_s);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageMargins({});
-    QPainter painter(&writer);
+    QPainter pages(&writer);
+    RecordingDevice device(writer, recording.pages);
+    QPainter painter(&device);
     ReportCanvas canvas(painter, writer);
-    const double u = canvas.device(1);
-    const QFontMetricsF metrics(canvas.font(), &writer);
-    const double columns[] = {1.0, 5.5, 10.0, 15.0, 17.0, 18.5, 20.5};
-    for (int page = 0; page < kPages; ++page) {
-        PlainPage &p = pages[size_t(page)];
-        p.frame = QRectF(QPointF(0.2 * u, 0.2 * u),
-            QPointF((canvas.pageWidth() - 0.2) * u, (canvas.pageHeight() - 0.45) * u));
-        double y = canvas.y();
-        for (int k = 0; k < kLinesPerPage; ++k) {
-            const QStringList pieces = kLine.arg(page * kLinesPerPage + k).split(u'\t');
-            for (int c = 1; c < pieces.size(); ++c)
-                p.texts.push_back({QPointF((columns[c - 1] + 0.05) * u, y * u), pieces[c]});
-            y += canvas.lineHeight();
-            p.lines.push_back(
-                QLineF(4 * u, (y - 0.1) * u, (canvas.pageWidth() - 4) * u, (y - 0.1) * u));
-        }
-        for (int k = 0; k < 2; ++k) {
-            const auto elements = Code39::encode(labels[page * 2 + k]).value;
-            double x = 1.5;
-            for (size_t e = 0; e < elements.size(); ++e) {
-                const double width = elements[e] * Code39::kNarrow;
-                if (e % 2 == 0)
-                    p.bars.push_back(
-                        QRectF(x * u, (20 + 3 * k) * u, width * u, Code39::kHeight * u));
-                x += width;
-            }
-        }
-        const QString foot = u"Page %1"_s.arg(page + 1);
-        p.texts.push_back({QPointF(20 * u - metrics.horizontalAdvance(foot), 27.7 * u), foot});
-    }
-    return pages;
+    const auto drawn = drawManifest(canvas, data, {}, [&](int page) {
+        if (page > 1)
+            recording.pages.emplace_back();
+    });
+    painter.end();
+    const int labelPages = (kLabels + 2) / 3;
+    recording.manifestPages = drawn.ok() ? int(recording.pages.size()) - labelPages : -1;
+    return recording;
 }
 
-bool drawPlain(const QString &path, const std::vector<PlainPage> &pages)
+bool drawPlain(const QString &path, const Recording &recording)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageMargins({});
     QPainter painter(&writer);
-    QFont font(u"Arial"_s);
-    font.setPointSizeF(8);
-    painter.setFont(font);
-    for (size_t page = 0; page < pages.size(); ++page) {
-        if (page > 0 && !writer.newPage())
+    painter.setRenderHint(QPainter::Antialiasing);
+    bool first = true;
+    for (const PageCalls &page : recording.pages) {
+        if (!first && !writer.newPage())
             return false;
-        const PlainPage &p = pages[page];
-        painter.drawRect(p.frame);
-        for (const auto &[at, text] : p.texts)
-            painter.drawText(at, text);
-        for (const QLineF &line : p.lines)
-            painter.drawLine(line);
-        for (const QRectF &bar : p.bars)
-            painter.fillRect(bar, Qt::black);
+        first = false;
+        for (const PaintCall &call : page) {
+            if (painter.pen() != call.pen)
+                painter.setPen(call.pen);
+            if (painter.brush() != call.brush)
+                painter.setBrush(call.brush);
+            switch (call.kind) {
+            case PaintCall::Text:
+                if (painter.font() != call.font)
+                    painter.setFont(call.font);
+                painter.drawText(call.at, call.text);
+                break;
+            case PaintCall::Lines:
+                painter.drawLines(call.lines.data(), int(call.lines.size()));
+                break;
+            case PaintCall::Rects:
+                painter.drawRects(call.rects.data(), int(call.rects.size()));
+                break;
+            case PaintCall::Image:
+                painter.drawImage(call.rects.front(), call.image);
+                break;
+            }
+        }
     }
     return painter.end();
 }
 
-void BM_DocumentAgainstPlainPdfWriter(benchmark::State &state)
+void BM_ManifestAgainstPlainPdfWriter(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QStringList labels = labelTexts(2 * kPages);
-    const std::vector<PlainPage> pages = plainPages(dir.path(), labels);
+    // As many documents as fill the manifest's pages.
+    int documents = 100;
+    Recording recording = record(manifestOf(documents), dir.path());
+    while (recording.manifestPages >= 0 && recording.manifestPages < kManifestPages) {
+        documents += 10;
+        recording = record(manifestOf(documents), dir.path());
+    }
+    if (recording.manifestPages < 0) {
+        state.SkipWithError("the manifest could not be drawn");
+        return;
+    }
+    const ManifestPrintData data = manifestOf(documents);
     const QString ours = dir.filePath(u"ours.pdf"_s);
     const QString plain = dir.filePath(u"plain.pdf"_s);
     for (auto _ : state) {
         const auto oursOnce = [&] {
             const auto start = std::chrono::steady_clock::now();
             const bool written = writePdf(ours, u"Bench"_s, [&](ReportCanvas &canvas) {
-                return drawDocument(canvas, labels);
+                return drawManifest(canvas, data, {});
             }).ok();
             return written ? secondsSince(start) : -1.0;
         };
         const auto anchorOnce = [&] {
             const auto start = std::chrono::steady_clock::now();
-            return drawPlain(plain, pages) ? secondsSince(start) : -1.0;
+            return drawPlain(plain, recording) ? secondsSince(start) : -1.0;
         };
         if (!g_document.turn(state, oursOnce, anchorOnce, "the canvas did not write the PDF",
                 "QPdfWriter did not write the PDF"))
             return;
     }
+    state.counters["pages"] = double(recording.pages.size());
 }
 
 } // namespace
@@ -250,7 +362,7 @@ BENCHMARK(BM_Code39AgainstLookupTable)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(101);
-BENCHMARK(BM_DocumentAgainstPlainPdfWriter)
+BENCHMARK(BM_ManifestAgainstPlainPdfWriter)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(41);
@@ -265,7 +377,7 @@ int main(int argc, char **argv)
         bench::printRatio(
             "Code 39, 10,000 labels / lookup-table loop (medians)", g_encoding.ratio(), 1.2);
     if (g_document.size() > 0)
-        bench::printRatio(
-            "20 pages, 40 labels to PDF / plain QPdfWriter (medians)", g_document.ratio(), 1.5);
+        bench::printRatio("20-page manifest, 40 labels to PDF / plain QPdfWriter (medians)",
+            g_document.ratio(), 1.5);
     return status;
 }

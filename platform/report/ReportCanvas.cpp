@@ -234,11 +234,12 @@ int ReportCanvas::printMemo(const ReportMemo &memo, int first)
     const double docBottom = lines[last].top + lines[last].height;
     m_painter.save();
     m_painter.translate(device(memo.left()), device(top) - docTop);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, docTop, device(memo.m_right - memo.m_left) + 1, docBottom - docTop);
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_painter.setClipRect(context.clip);
-    memo.m_document->documentLayout()->draw(&m_painter, context);
+    // Line by line: text drawn and clipped away would still be in a PDF's text.
+    const QTextDocument &document = *memo.m_document;
+    for (int k = first; k <= last; ++k) {
+        const QTextLayout *layout = document.findBlockByNumber(lines[k].block).layout();
+        layout->lineAt(lines[k].line).draw(&m_painter, layout->position());
+    }
     m_painter.restore();
     m_pos = {m_margins.left(), top + (docBottom - docTop) / m_unit + ascent()};
     m_nextTab = 0;
@@ -277,12 +278,15 @@ void ReportMemo::layOut(const ReportCanvas &canvas)
     m_document->setDocumentMargin(0);
     m_document->documentLayout()->setPaintDevice(&canvas.m_device);
     m_document->setTextWidth(canvas.device(m_right - m_left));
+    // A long document is laid out lazily; every block is needed now.
+    m_document->documentLayout()->blockBoundingRect(m_document->lastBlock());
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         const double blockTop = layout->position().y();
         for (int k = 0; k < layout->lineCount(); ++k) {
             const QTextLine line = layout->lineAt(k);
-            m_lines.append({blockTop + line.y(), line.height(), line.ascent()});
+            m_lines.append(
+                {blockTop + line.y(), line.height(), line.ascent(), block.blockNumber(), k});
         }
     }
 }

@@ -148,6 +148,8 @@ private:
         double top; // device units inside the document
         double height;
         double ascent;
+        int block;
+        int line; // inside its block
     };
     void layOut(const ReportCanvas &canvas);
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
@@ -199,6 +200,35 @@ TEST_F(ReportPdf, MemoContinuesOnTheNextPageAndLinesLeftCountsWholeLines)
     EXPECT_EQ(QString::fromUtf8(pdftools::run(u"pdfinfo"_s, {pdf}))
                   .contains(QRegularExpression(u"Pages:\\s+2\\n"_s)),
         true);
+}
+
+TEST_F(ReportPdf, LongMemoPrintsEachLineOnceAcrossPages)
+{
+    // Long enough that the text layout would only have laid out its beginning so far.
+    QStringList lines;
+    for (int k = 1; k <= 400; ++k)
+        lines << u"Row%1"_s.arg(k);
+    int printed = 0;
+    ASSERT_TRUE(writePdf(pdf, u"Memo"_s, [&](ReportCanvas &canvas) {
+        const ReportMemo memo(canvas, lines.join(u'\n'), 2, 10);
+        EXPECT_EQ(memo.lineCount(), 400);
+        while (printed < memo.lineCount()) {
+            const int page = canvas.printMemo(memo, printed);
+            if (page == 0)
+                return Result<>::failure(u"no line fits on a new page"_s);
+            printed += page;
+            if (printed < memo.lineCount())
+                canvas.newPage();
+        }
+        return Result<>::success();
+    }).ok());
+    EXPECT_EQ(printed, 400);
+    // Lines beyond a page's foot are not drawn there and clipped away: each is in the text once.
+    QMap<QString, int> seen;
+    for (const auto &w : pdftools::words(pdf))
+        ++seen[w.text];
+    for (const QString &line : lines)
+        EXPECT_EQ(seen.value(line), 1) << qPrintable(line);
 }
 
 TEST_F(ReportPdf, AFailedWriteKeepsTheOlderFile)
