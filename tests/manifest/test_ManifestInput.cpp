@@ -254,7 +254,7 @@ TEST_F(InputFixture, AHostFailureLeavesTheDocumentsAsShown)
     store.fail[u"saveDocument"_s] = u"Connection lost."_s;
     dialogAnswer = answer(u"Bank"_s, 1);
     input.editDocument();
-    EXPECT_EQ(failures, QStringList {u"Connection lost."_s});
+    EXPECT_EQ(failures, QStringList {texts::hostFailed(u"Connection lost."_s)});
     EXPECT_EQ(store.calls, QStringList {u"saveDocument"_s});
     EXPECT_EQ(input.currentDocument()->FileDrawer, u"Drawer"_s);
 }
