@@ -20,8 +20,25 @@ using namespace Qt::StringLiterals;
 
 namespace vellix {
 
+namespace {
+
+// The output windows register with the query library that made the query window: in the
+// program that is the query module's own copy, so the windows' makers do it, not start-up.
+void installOutputWindows()
+{
+    static const bool installed = [] {
+        query::PrintSelected::install();
+        query::EMail::install();
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
+
 QWidget *openOnlineQuery(TMainMenu &m)
 {
+    installOutputWindows();
     const auto passwords = [&m] { return QStringList {m.archivePassword()}; };
     auto backend = std::make_unique<query::HostQueryBackend>(
         m.dm().sessions.server(), m.dm().custCatalog, m.dm().imageCatalog, passwords);
@@ -33,6 +50,7 @@ QWidget *openOnlineQuery(TMainMenu &m)
 
 QWidget *openLocalQuery(TMainMenu &m)
 {
+    installOutputWindows();
     LoginState &state = m.state();
     auto backend = std::make_unique<query::LocalQueryBackend>(
         state.ProgramFolder, state.ProgramFolderWritable);
@@ -62,8 +80,6 @@ void installQueryWindows(TMainMenu &mainMenu)
 {
     mainMenu.setTaskFactory(ui::TaskKind::OnlineViewer, &openOnlineQuery);
     mainMenu.setTaskFactory(ui::TaskKind::LocalViewer, &openLocalQuery);
-    query::PrintSelected::install();
-    query::EMail::install();
 }
 
 } // namespace vellix
