@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,27 +109,33 @@ void PrintSelected::buildControls()
     m_keptColumns = showSelectedColumns(wwDBGrid1, m_list.dsSelected(), kGridColumns);
     upperLayout->addWidget(wwDBGrid1, 1);
 
-    auto *panel = new QVBoxLayout;
-    auto addSpin = [&](const QString &name, const QString &label, int min, int max, int step) {
-        auto *box = new QSpinBox(upper);
-        box->setObjectName(name);
-        box->setRange(min, max);
-        box->setSingleStep(step);
-        auto *caption = new QLabel(label, upper);
-        caption->setBuddy(box);
-        box->setAccessibleName(QString(label).remove(u'&'));
-        panel->addWidget(caption);
-        panel->addWidget(box);
-        return box;
-    };
-    seZoom = addSpin(u"seZoom"_s, u"&Zoom %"_s, m_variant.zoomMinimum, 200, 5);
+    // The panel stays as low as the upper pane's least height: boxes, formats and buttons side
+    // by side.
+    auto *panel = new QGridLayout;
+    panel->setVerticalSpacing(2);
+    auto addSpin
+        = [&](const QString &name, const QString &label, int min, int max, int step, int row) {
+              auto *box = new QSpinBox(upper);
+              box->setObjectName(name);
+              box->setRange(min, max);
+              box->setSingleStep(step);
+              auto *caption = new QLabel(label, upper);
+              caption->setBuddy(box);
+              box->setAccessibleName(QString(label).remove(u'&'));
+              panel->addWidget(caption, row, 0);
+              panel->addWidget(box, row, 1);
+              return box;
+          };
+    seZoom = addSpin(u"seZoom"_s, u"&Zoom %"_s, m_variant.zoomMinimum, 200, 5, 0);
     seZoom->setValue(100);
-    seColumns = addSpin(u"seColumns"_s, u"C&olumns"_s, 1, 6, 1);
+    seColumns = addSpin(u"seColumns"_s, u"C&olumns"_s, 1, 6, 1, 1);
     seColumns->setValue(2);
     auto *group = new QGroupBox(u" File Format (File Save)"_s, upper);
     group->setObjectName(u"rg1"_s);
     group->setAccessibleName(group->title().trimmed());
     auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(6, 2, 6, 2);
+    groupLayout->setSpacing(0);
     rg1 = new QButtonGroup(group);
     const QString formats[2] = {u"Tiff Image (Better Quality)"_s, u"Acrobat Pdf"_s};
     for (int i = 0; i < 2; ++i) {
@@ -138,24 +145,25 @@ void PrintSelected::buildControls()
         groupLayout->addWidget(button);
     }
     rg1->button(0)->setChecked(true);
-    panel->addWidget(group);
-    auto addButton = [&](const QString &name, const QString &text, const QString &hint) {
-        auto *button = new QPushButton(text, upper);
-        button->setObjectName(name);
-        button->setToolTip(hint);
-        button->setAccessibleName(QString(text).remove(u'&'));
-        button->setAutoDefault(false);
-        panel->addWidget(button);
-        return button;
-    };
-    bPrint = addButton(u"bPrint"_s, u"&Print"_s, u"Print Images"_s);
+    panel->addWidget(group, 0, 2, 3, 1);
+    auto addButton
+        = [&](const QString &name, const QString &text, const QString &hint, int row, int column) {
+              auto *button = new QPushButton(text, upper);
+              button->setObjectName(name);
+              button->setToolTip(hint);
+              button->setAccessibleName(QString(text).remove(u'&'));
+              button->setAutoDefault(false);
+              panel->addWidget(button, row, column);
+              return button;
+          };
+    bPrint = addButton(u"bPrint"_s, u"&Print"_s, u"Print Images"_s, 0, 3);
     if (m_variant.hasButton1) {
-        Button1 = addButton(u"Button1"_s, u"Button1"_s, {});
+        Button1 = addButton(u"Button1"_s, u"Button1"_s, {}, 1, 3);
         connect(Button1, &QPushButton::clicked, this, &PrintSelected::Button1Click);
     }
-    bSave = addButton(u"bSave"_s, u"&Save"_s, u"Save Images to File"_s);
-    bCancel = addButton(u"bCancel"_s, u"&Cancel"_s, u"Close Window"_s);
-    panel->addStretch();
+    bSave = addButton(u"bSave"_s, u"&Save"_s, u"Save Images to File"_s, 0, 4);
+    bCancel = addButton(u"bCancel"_s, u"&Cancel"_s, u"Close Window"_s, 1, 4);
+    panel->setRowStretch(2, 1);
     upperLayout->addLayout(panel);
 
     ImageEnMView1 = new ui::ThumbnailStrip(this);
