@@ -27,6 +27,9 @@ const QString kArial = u"Arial"_s;
 constexpr double kDrawerWidth = 4.3;
 constexpr double kNameWidth = 4.3;
 constexpr double kDocumentWidth = 4.8;
+constexpr double kCompanyNameWidth = 4;
+// The room a tab stop keeps free on each side: 0.02 inch.
+constexpr double kStopMargin = 0.0508;
 // A page break comes before a line when fewer lines than this are left.
 constexpr int kLinesForALine = 4;
 // Lines a note leaves free at the page's foot.
@@ -58,6 +61,15 @@ QString cutToWidth(const ReportCanvas &canvas, QString text, double width)
         cut = true;
     }
     return cut ? text + u".."_s : text;
+}
+
+// A text centred in a tab stop, cut with ".." so that it stays inside the stop's margins.
+QString cutToStop(const ReportCanvas &canvas, const QString &text, double stopWidth)
+{
+    const double room = stopWidth - 2 * kStopMargin;
+    if (canvas.textWidth(text) <= room)
+        return text;
+    return cutToWidth(canvas, text, room - canvas.textWidth(u".."_s));
 }
 
 QString cityLine(const QString &city, const QString &state, const QString &zip)
@@ -250,12 +262,13 @@ void ManifestJob::headTop()
 void ManifestJob::companyBlock()
 {
     const auto &company = d.company;
-    c.addTab({7.45, 4, Justify::Center});
+    c.addTab({7.45, kCompanyNameWidth, Justify::Center});
     c.addTab({-1, 1.3, Justify::Right});
     c.addTab({-1, 3.6, Justify::Left});
     c.addTab({-1, 4.5, Justify::Right});
     font(12, true);
-    c.print(u"\t"_s + company.Name);
+    // A long name would run over "Phone:" and the rule beside it.
+    c.print(u"\t"_s + cutToStop(c, company.Name, kCompanyNameWidth));
     font(6);
     labelled(u"Phone:"_s, company.Phone);
     font(8, true);

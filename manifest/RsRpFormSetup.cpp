@@ -249,13 +249,13 @@ QString TRsRPSetupForm::pdfFolder() const
 
 void TRsRPSetupForm::refreshPrinterLabel()
 {
-    if (!hasPrinter()) {
-        PrinterLabel->setText(texts::noPrinters());
-        return;
-    }
-    const PrinterEntry printer = m_printers.current();
-    PrinterLabel->setText(
-        printer.port.isEmpty() ? printer.name : u"%1 on %2"_s.arg(printer.name, printer.port));
+    const PrinterEntry printer = hasPrinter() ? m_printers.current() : PrinterEntry {};
+    const QString text = !hasPrinter() ? texts::noPrinters()
+        : printer.port.isEmpty()       ? printer.name
+                                       : u"%1 on %2"_s.arg(printer.name, printer.port);
+    PrinterLabel->setText(text);
+    // Its accessible name is "Printer": the text itself reaches a screen reader this way.
+    PrinterLabel->setAccessibleDescription(text);
 }
 
 void TRsRPSetupForm::destinationChanged()

@@ -16,6 +16,7 @@
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -73,6 +74,15 @@ int digitWidth(const QTableView &grid)
     // Measured in the font the grid shows with, which its style may set.
     grid.ensurePolished();
     return grid.fontMetrics().horizontalAdvance(u'0');
+}
+
+// Qt tells a screen reader nothing when a tab is shown or hidden; the window does.
+void announceTab(QTabWidget &tabs, int index, bool shown)
+{
+    QAccessibleEvent event(
+        tabs.tabBar(), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
 }
 
 // The first pane's share of a splitter of two panes; none before it has both.
@@ -400,6 +410,7 @@ void TShippingManifest::tabChanged(int index)
 void TShippingManifest::inputStarted()
 {
     PageControl1->setTabVisible(kInputTab, true);
+    announceTab(*PageControl1, kInputTab, true);
     showTab(TabSheet2);
     const auto all = splitters();
     for (std::size_t i = 0; i < 3; ++i)
@@ -414,6 +425,7 @@ void TShippingManifest::inputEnded()
     if (onInput)
         PageControl1->setCurrentIndex(kListTab);
     PageControl1->setTabVisible(kInputTab, false);
+    announceTab(*PageControl1, kInputTab, false);
     m_previousTab = PageControl1->currentIndex();
     m_switchingTabs = false;
 }

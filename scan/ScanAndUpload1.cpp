@@ -347,6 +347,12 @@ void TScanAndUpload::applyEnablingRules()
 
 void TScanAndUpload::PageControl1Change(int tab)
 {
+    // Lines filed on the Scans tab change what Post to DB may do.
+    if (tab == kBatchesTab) {
+        if (m_opened && !m_closed)
+            applyEnablingRules();
+        return;
+    }
     if (tab == kFullPageTab) {
         const Result<QImage, PageLoad> page
             = PageToolsController::loadPage(m_pageTools.currentFile());

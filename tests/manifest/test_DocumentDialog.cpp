@@ -5,6 +5,7 @@
 #include "platform/ui/RichTextEditor.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -166,6 +167,17 @@ TEST_F(DialogFixture, F2EditsTheCommentInThePopUpEditor)
     const QString comment = dialog->row().Comment;
     EXPECT_TRUE(comment.startsWith(u"{\\rtf"_s));
     EXPECT_TRUE(comment.contains(u"Stapled"_s));
+}
+
+// The comment box is a text box on the accessibility bus, named by its caption.
+TEST_F(DialogFixture, CommentIsEditableTextOnTheAccessibilityBus)
+{
+    auto dialog = make();
+    QAccessibleInterface *comment = QAccessible::queryAccessibleInterface(dialog->wwDBRichEdit3);
+    ASSERT_NE(comment, nullptr);
+    EXPECT_EQ(comment->role(), QAccessible::EditableText);
+    EXPECT_EQ(comment->text(QAccessible::Name), u"Comment (F2 = Editor)"_s);
+    EXPECT_FALSE(comment->state().readOnly);
 }
 
 TEST_F(DialogFixture, InputLengthsFollowTheHostColumns)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -234,6 +235,51 @@ TEST(ManifestReport, LongNotesPrintEveryLineOnceAboveThePageFoot)
     // The header note only in the copy's first head, which it carries over a page.
     EXPECT_EQ(pages.join(u'\n').count(u"HeadNote"_s), 1);
     EXPECT_TRUE(pages[0].contains(u"HeadNote"_s));
+}
+
+// The service's name heads every page centred in its 4 cm stop; a long one is cut with ".." so
+// it stays left of the rule and of "Phone:", a short one prints whole.
+TEST(ManifestReport, CompanyNameStaysInsideItsStop)
+{
+    QTemporaryDir dir;
+    for (const QString &name :
+        {u"Brackenvale Document Services"_s, u"Brackenvale Document Services and Storage"_s,
+            u"Brackenvale"_s}) {
+        SCOPED_TRACE(qPrintable(name));
+        ManifestPrintData data = manifestSeven();
+        data.company.Name = name;
+        const QString pdf = dir.filePath(u"head.pdf"_s);
+        double rule = 0;
+        ASSERT_TRUE(report::writePdf(pdf, u"Head"_s, [&](report::ReportCanvas &canvas) {
+            rule = canvas.margins().left() + 11.3;
+            return drawManifest(canvas, data, {false, true});
+        }).ok());
+        const auto words = pdftools::words(pdf);
+        const pdftools::Word *first = pdftools::find(words, u"Brackenvale"_s);
+        ASSERT_TRUE(first);
+        // The service's "Phone:", on the name's line (the customer's is further down).
+        const pdftools::Word *phone = nullptr;
+        for (const auto &w : words) {
+            if (w.text == u"Phone:"_s && (!phone || w.yMin < phone->yMin))
+                phone = &w;
+        }
+        ASSERT_TRUE(phone);
+        EXPECT_GE(first->xMin, 7.45);
+        QString printed;
+        for (const auto &w : words) {
+            if (std::abs(w.yMax - first->yMax) > 0.1 || w.xMin < 7 || w.xMin >= phone->xMin)
+                continue;
+            printed += (printed.isEmpty() ? u""_s : u" "_s) + w.text;
+            EXPECT_LT(w.xMax, rule) << qPrintable(w.text);
+            EXPECT_LT(w.xMax, phone->xMin) << qPrintable(w.text);
+        }
+        if (name.size() < 20)
+            EXPECT_EQ(printed, name);
+        else {
+            EXPECT_TRUE(printed.endsWith(u".."_s)) << qPrintable(printed);
+            EXPECT_TRUE(name.startsWith(printed.chopped(2))) << qPrintable(printed);
+        }
+    }
 }
 
 namespace {

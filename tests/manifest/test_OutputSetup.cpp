@@ -4,6 +4,7 @@
 
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -200,4 +201,23 @@ TEST_F(OutputSetupTest, CopiesPanelOnlyWhileFinalizing)
     EXPECT_EQ(form.choice().copies, 1);
     EXPECT_FALSE(form.choice().collate);
     EXPECT_FALSE(form.choice().duplex);
+}
+
+// The printer label's text reaches a screen reader, whatever printer it names.
+TEST_F(OutputSetupTest, PrinterLabelTextIsOnTheAccessibilityBus)
+{
+    const auto spoken = [](QLabel &label) {
+        QAccessibleInterface *bus = QAccessible::queryAccessibleInterface(&label);
+        return bus ? bus->text(QAccessible::Name) + u'|' + bus->text(QAccessible::Description)
+                   : QString();
+    };
+    TRsRPSetupForm none(setup(), printers, prompter);
+    EXPECT_TRUE(spoken(child<QLabel>(none, "PrinterLabel")).contains(u"No printers installed!"_s));
+
+    printers.installed = {{u"Office Laser"_s, {}}, {u"Label Jet"_s, u"usb://Jet/1"_s}};
+    TRsRPSetupForm form(setup(), printers, prompter);
+    auto &label = child<QLabel>(form, "PrinterLabel");
+    EXPECT_TRUE(spoken(label).contains(u"Office Laser"_s));
+    child<QPushButton>(form, "SetupBB").click();
+    EXPECT_TRUE(spoken(label).contains(u"Label Jet on usb://Jet/1"_s));
 }

@@ -3,8 +3,10 @@
 
 #include "tests/scan/BatchWindowTest.h"
 
+#include "scan/BatchModels.h"
 #include "scan/ScanTexts.h"
 
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
@@ -170,5 +172,52 @@ TEST_F(PostingWindow, MarkingThatFailsAfterTheCommitKeepsPostToDbOff)
     window->batchController().setCurrentRow(0);
     EXPECT_FALSE(upload->isEnabled());
     EXPECT_TRUE(button(bDelete)->isEnabled());
+    EXPECT_EQ(*m_plans, 1);
+}
+
+// Filing the batch's first lines on the Scans tab changes what Post to DB may do: showing the
+// Batches tab runs the rules again, and after the posting they run on the posted batch.
+TEST_F(PostingWindow, BatchesTabEnablesPostToDbOnceLinesAreFiled)
+{
+    const QString folder = pageFolder(u"feb"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
+    seed([&](BatchStore &store) { addBatch(store, u"February"_s, folder); });
+    state.LoggedIn = true;
+    state.CustomerId = 10012;
+    saveScannerChoice(u"Some scanner"_s, u"US Letter"_s);
+    prompter.answerNo(); // "Is the scanner turned on?": no scanner here
+    ASSERT_TRUE(open());
+    show();
+    QPushButton *upload = button(bUpload);
+    EXPECT_FALSE(upload->isEnabled()); // no lines yet
+
+    tabs().setCurrentIndex(1);
+    QAbstractItemModel &files = *grid(wwDBGrid3)->model();
+    ASSERT_EQ(files.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(files.setData(files.index(row, FileListModel::SelectColumn), Qt::Checked,
+            Qt::CheckStateRole));
+    }
+    box(cBoxDrawer2)->setEditText(u"Tax"_s);
+    box(cBoxName2)->setEditText(u"Letters"_s);
+    box(cBoxDocName2)->setEditText(u"February"_s);
+    prompter.reset();
+    prompter.answerOk();
+    button(bPostSelected)->click();
+    ASSERT_EQ(grid(wwDBGrid2)->model()->rowCount(), 2);
+
+    tabs().setCurrentIndex(0);
+    EXPECT_TRUE(upload->isEnabled());
+
+    prompter.reset();
+    QTest::mouseClick(upload, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reached->tryAcquire(); }, 60000));
+    m_go->release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->postingRunning(); }, 60000));
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_FALSE(upload->isEnabled());
+    EXPECT_FALSE(button(bScan)->isEnabled());
+    EXPECT_FALSE(tabs().isTabVisible(1));
+    tabs().setCurrentIndex(0);
+    EXPECT_FALSE(upload->isEnabled());
     EXPECT_EQ(*m_plans, 1);
 }
