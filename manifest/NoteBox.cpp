@@ -67,7 +67,10 @@ public:
     }
     void setSelection(int, int start, int end) override { edit()->setTextCursor(span(start, end)); }
     int cursorPosition() const override { return edit()->textCursor().position(); }
-    void setCursorPosition(int position) override { edit()->setTextCursor(span(position, position)); }
+    void setCursorPosition(int position) override
+    {
+        edit()->setTextCursor(span(position, position));
+    }
     QString text(int start, int end) const override
     {
         return edit()->toPlainText().mid(start, std::max(0, end - start));
@@ -134,8 +137,10 @@ NoteBox::NoteBox(Prompter &prompter, QString editorCaption, QWidget *parent)
     static std::once_flag accessible;
     std::call_once(accessible, [] { QAccessible::installFactory(noteBoxAccessible); });
     setFocusPolicy(Qt::StrongFocus);
-    QFont arial(u"Arial"_s);
-    arial.setPointSizeF(font().pointSizeF());
+    // Only the face is the box's own: a list of faces from the window would win over a single
+    // family and be stored with the note, and the size follows the window it is shown in.
+    QFont arial;
+    arial.setFamilies({u"Arial"_s});
     setFont(arial);
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (!m_loading && !isReadOnly())
@@ -157,6 +162,8 @@ void NoteBox::showNote(const QString &stored)
     m_current = stored;
     m_dirty = false;
     setNote(stored);
+    // A note's new document starts in the program's font, which typing would store.
+    document()->setDefaultFont(font());
     // Typing in place would drop what the document cannot keep; the pop-up editor asks first.
     const auto read = rtf::readNote(stored);
     const bool inPlace = m_editable && read.ok() && !read.value.losses;

@@ -4,6 +4,7 @@
 #include "manifest/NoteBox.h"
 #include "platform/ui/RichTextEditor.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "ui/WindowLook.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -220,4 +221,18 @@ TEST_F(OutputSetupTest, PrinterLabelTextIsOnTheAccessibilityBus)
     EXPECT_TRUE(spoken(label).contains(u"Office Laser"_s));
     child<QPushButton>(form, "SetupBB").click();
     EXPECT_TRUE(spoken(label).contains(u"Label Jet on usb://Jet/1"_s));
+}
+
+// The red "Print Copies" bar spans the panel it heads.
+TEST_F(OutputSetupTest, PrintCopiesBarSpansItsPanel)
+{
+    TRsRPSetupForm form(setup(true), printers, prompter);
+    form.show();
+    QApplication::processEvents();
+    auto &panel = child<QWidget>(form, "Panel1");
+    auto &bar = child<QLabel>(panel, "Label1");
+    EXPECT_EQ(bar.text(), u"Print Copies"_s);
+    EXPECT_EQ(bar.geometry().left(), 0);
+    EXPECT_EQ(bar.geometry().right(), panel.width() - 1);
+    EXPECT_EQ(bar.geometry().top(), 0);
 }

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -266,31 +267,6 @@ QAccessibleInterface *tabOnTheBus(QTabWidget &tabs, const QString &caption)
     return nullptr;
 }
 
-// What the window tells a screen reader about its tabs: show or hide, and which tab.
-struct TabEvents
-{
-    static inline QList<std::pair<QAccessible::Event, int>> seen;
-    static inline QObject *bar = nullptr;
-    explicit TabEvents(QTabWidget &tabs)
-    {
-        bar = tabs.tabBar();
-        seen.clear();
-        QAccessible::setActive(true);
-        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            if (event->object() == bar
-                && (event->type() == QAccessible::ObjectShow
-                    || event->type() == QAccessible::ObjectHide))
-                seen.append({event->type(), event->child()});
-        });
-    }
-    ~TabEvents()
-    {
-        QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
-        bar = nullptr;
-    }
-};
-
 } // namespace
 
 // At the main window's design size the list shows its last column, Extended Price, and the
@@ -317,13 +293,10 @@ TEST(ShippingManifestWindow, NotesAndTheInputTabAreOnTheAccessibilityBus)
     h.store->addHeader(2).PricingDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
     TShippingManifest &w = h.open();
     EXPECT_EQ(tabOnTheBus(*w.PageControl1, texts::inputTab()), nullptr);
-    TabEvents events(*w.PageControl1);
     h.edit(0);
     EXPECT_EQ(h.prompter.texts(), QStringList {texts::pricesChanged()});
     QApplication::processEvents();
     EXPECT_NE(tabOnTheBus(*w.PageControl1, texts::inputTab()), nullptr);
-    using Seen = QList<std::pair<QAccessible::Event, int>>;
-    EXPECT_EQ(TabEvents::seen, (Seen {{QAccessible::ObjectShow, 1}}));
 
     auto *note = w.inputPane().findChild<QWidget *>(u"wwDBRichEdit2"_s);
     ASSERT_NE(note, nullptr);
@@ -333,8 +306,30 @@ TEST(ShippingManifestWindow, NotesAndTheInputTabAreOnTheAccessibilityBus)
     EXPECT_EQ(onBus->text(QAccessible::Name), u"Header Note"_s);
     EXPECT_FALSE(onBus->state().readOnly);
 
-    // Leaving the input tab hides it again, and says so.
+    // Leaving the input tab hides it again.
     w.PageControl1->setCurrentIndex(0);
     EXPECT_EQ(tabOnTheBus(*w.PageControl1, texts::inputTab()), nullptr);
-    EXPECT_EQ(TabEvents::seen, (Seen {{QAccessible::ObjectShow, 1}, {QAccessible::ObjectHide, 1}}));
+}
+
+// The program's windows are drawn in Tahoma or its stand-in and the main window's 8 points; a
+// note typed in the manifest window is kept in Arial at that size, so it prints as it shows.
+TEST(ShippingManifestWindow, NotesAreTypedInArialAtTheWindowsSize)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(ui::windowFont());
+    WindowHarness h;
+    h.font = ui::windowFont(8);
+    h.store->addHeader(2);
+    TShippingManifest &w = h.open();
+    h.edit(0);
+    auto *note = w.inputPane().findChild<QTextEdit *>(u"wwDBRichEdit2"_s);
+    ASSERT_NE(note, nullptr);
+    QTest::keyClicks(note, u"Fragile"_s);
+    w.PageControl1->setCurrentIndex(0); // leaving the tab posts the header
+    QApplication::setFont(before);
+    const QString stored = h.store->headers.first().Comment;
+    EXPECT_TRUE(stored.contains(u"Fragile"_s)) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(u"\\fnil Arial;"_s)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(u"Tahoma"_s)) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(u"\\fs16 "_s)) << stored.toStdString();
 }

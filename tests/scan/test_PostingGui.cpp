@@ -62,20 +62,21 @@ protected:
         BatchWindowTest::TearDown();
     }
 
-    // A logged-in customer's batch of two filed pages, the window open and shown on it.
-    void openOnABatch()
+    // A logged-in customer's batch of two pages, filed or not, the window open and shown on it.
+    void openOnABatch(bool filed = true)
     {
         const QString folder = pageFolder(u"jan"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
         seed([&](BatchStore &store) {
             const int batchId = addBatch(store, u"January"_s, folder);
-            QList<BatchLine> lines(2);
-            for (int i = 0; i < 2; ++i) {
+            QList<BatchLine> lines(filed ? 2 : 0);
+            for (int i = 0; i < lines.size(); ++i) {
                 lines[i].UpLoad1Id = batchId;
                 lines[i].FileDrawer = u"Tax"_s;
                 lines[i].FileName = u"Letters"_s;
                 lines[i].TiffName = u"D0000%1.tif"_s.arg(i + 1);
             }
-            ASSERT_TRUE(store.addLines(lines).ok());
+            if (filed)
+                ASSERT_TRUE(store.addLines(lines).ok());
         });
         state.LoggedIn = true;
         state.CustomerId = 10012;
@@ -179,14 +180,7 @@ TEST_F(PostingWindow, MarkingThatFailsAfterTheCommitKeepsPostToDbOff)
 // Batches tab runs the rules again, and after the posting they run on the posted batch.
 TEST_F(PostingWindow, BatchesTabEnablesPostToDbOnceLinesAreFiled)
 {
-    const QString folder = pageFolder(u"feb"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
-    seed([&](BatchStore &store) { addBatch(store, u"February"_s, folder); });
-    state.LoggedIn = true;
-    state.CustomerId = 10012;
-    saveScannerChoice(u"Some scanner"_s, u"US Letter"_s);
-    prompter.answerNo(); // "Is the scanner turned on?": no scanner here
-    ASSERT_TRUE(open());
-    show();
+    openOnABatch(false);
     QPushButton *upload = button(bUpload);
     EXPECT_FALSE(upload->isEnabled()); // no lines yet
 
@@ -194,12 +188,12 @@ TEST_F(PostingWindow, BatchesTabEnablesPostToDbOnceLinesAreFiled)
     QAbstractItemModel &files = *grid(wwDBGrid3)->model();
     ASSERT_EQ(files.rowCount(), 2);
     for (int row = 0; row < 2; ++row) {
-        ASSERT_TRUE(files.setData(files.index(row, FileListModel::SelectColumn), Qt::Checked,
-            Qt::CheckStateRole));
+        ASSERT_TRUE(files.setData(
+            files.index(row, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
     }
     box(cBoxDrawer2)->setEditText(u"Tax"_s);
     box(cBoxName2)->setEditText(u"Letters"_s);
-    box(cBoxDocName2)->setEditText(u"February"_s);
+    box(cBoxDocName2)->setEditText(u"January"_s);
     prompter.reset();
     prompter.answerOk();
     button(bPostSelected)->click();
