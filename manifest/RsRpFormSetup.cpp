@@ -198,7 +198,6 @@ QWidget *TRsRPSetupForm::buildCopiesPanel()
     ui::makeBold(title);
     cbShipping = named(new QCheckBox(u"Shipping"_s, Panel1), "cbShipping", u"Shipping"_s);
     cbOffice = named(new QCheckBox(u"Office"_s, Panel1), "cbOffice", u"Office"_s);
-    title->setObjectName(u"Label1"_s);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The red bar runs from edge to edge of the panel it heads; the boxes keep their margins.
     auto *layout = new QVBoxLayout(Panel1);

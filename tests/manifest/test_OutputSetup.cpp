@@ -230,8 +230,11 @@ TEST_F(OutputSetupTest, PrintCopiesBarSpansItsPanel)
     form.show();
     QApplication::processEvents();
     auto &panel = child<QWidget>(form, "Panel1");
-    auto &bar = child<QLabel>(panel, "Label1");
-    EXPECT_EQ(bar.text(), u"Print Copies"_s);
+    const QLabel *found = nullptr;
+    for (const QLabel *label : panel.findChildren<QLabel *>())
+        found = label->text() == u"Print Copies"_s ? label : found;
+    ASSERT_NE(found, nullptr);
+    const QLabel &bar = *found;
     EXPECT_EQ(bar.geometry().left(), 0);
     EXPECT_EQ(bar.geometry().right(), panel.width() - 1);
     EXPECT_EQ(bar.geometry().top(), 0);
