@@ -242,9 +242,8 @@ TEST(ManifestReport, LongNotesPrintEveryLineOnceAboveThePageFoot)
 TEST(ManifestReport, CompanyNameStaysInsideItsStop)
 {
     QTemporaryDir dir;
-    for (const QString &name :
-        {u"Brackenvale Document Services"_s, u"Brackenvale Document Services and Storage"_s,
-            u"Brackenvale"_s}) {
+    for (const QString &name : {u"Brackenvale Document Services"_s,
+             u"Brackenvale Document Services and Storage"_s, u"Brackenvale"_s}) {
         SCOPED_TRACE(qPrintable(name));
         ManifestPrintData data = manifestSeven();
         data.company.Name = name;

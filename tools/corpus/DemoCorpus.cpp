@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 using namespace Qt::StringLiterals;
 using namespace vellix;
 
