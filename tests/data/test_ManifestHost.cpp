@@ -61,18 +61,20 @@ TEST_F(ManifestHost, NewManifestIsNumberedAcrossCatalogsAndWrittenAtOnce)
         SCOPED_TRACE(c.expected);
         const qint64 id = newCustomer(*master, c.expected == 13);
         ASSERT_NE(id, 0);
-        if (c.masterMax > 0)
+        if (c.masterMax > 0) {
             ASSERT_TRUE(master
                             ->execNonQuery(u"INSERT INTO ManifestHeader (CustomerId, "
                                            "ManifestNumber) VALUES (?, ?)"_s,
                                 {id, c.masterMax})
                             .ok());
-        if (c.customerMax > 0)
+        }
+        if (c.customerMax > 0) {
             ASSERT_TRUE(master
                             ->execNonQuery(u"INSERT INTO %1.ManifestHeader (ManifestNumber) "
                                            "VALUES (?)"_s.arg(dataCatalogOf(id).toLower()),
                                 {c.customerMax})
                             .ok());
+        }
         const ManifestHeaderRow made
             = must(createManifest(*master, id, dataCatalogOf(id), testPrices()));
         EXPECT_EQ(made.ManifestNumber, c.expected);

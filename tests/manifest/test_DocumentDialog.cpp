@@ -77,8 +77,9 @@ TEST_F(DialogFixture, ShowsTheRowInTheFieldOrder)
         auto *edit = qobject_cast<QLineEdit *>(order[i]);
         const bool fixed = edit && edit->isReadOnly();
         EXPECT_EQ(fixed, i == 3 || i >= 6);
-        if (fixed)
+        if (fixed) {
             EXPECT_EQ(order[i]->palette().color(QPalette::Base), readOnly);
+        }
     }
 }
 
