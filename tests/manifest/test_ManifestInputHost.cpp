@@ -104,4 +104,39 @@ TEST_F(InputOnHost, WritesDocumentsAndHeaderUntilTheManifestIsCompleted)
     prompter.verifyDone();
 }
 
+// Two windows on one manifest, each having read it empty: the second's document gets the next
+// number from the host, and its window shows that number, not the one its dialog suggested.
+TEST_F(InputOnHost, SecondWindowShowsTheNumberTheHostGave)
+{
+    const qint64 customer = newCustomer(*master);
+    ASSERT_NE(customer, 0);
+    const ManifestHeaderRow header
+        = must(manifests::createManifest(*master, customer, dataCatalogOf(customer), testPrices()));
+    HostManifestStore storeA(hostServer(), customer, dataCatalogOf(customer));
+    HostManifestStore storeB(hostServer(), customer, dataCatalogOf(customer));
+    HistoryLists history;
+    ScriptedPrompter prompter;
+    InputController a(storeA, history, prompter);
+    InputController b(storeB, history, prompter);
+    QList<int> suggested;
+    for (InputController *input : {&a, &b}) {
+        input->setDocumentEditor([&](const ManifestDocRow &draft) {
+            suggested << draft.DocumentNumber;
+            return std::optional<ManifestDocRow>(typed(u"Escrow"_s, 1));
+        });
+        input->begin(header, {}, true);
+    }
+    a.addDocument();
+    settle(a);
+    b.addDocument();
+    settle(b);
+    EXPECT_EQ(suggested, (QList<int> {1, 1}));
+    ASSERT_NE(b.currentDocument(), nullptr);
+    EXPECT_EQ(b.currentDocument()->DocumentNumber, 2);
+    EXPECT_EQ(b.currentDocument()->DocNum, u"%1-2"_s.arg(header.ManifestNumber));
+    ASSERT_EQ(b.documents().size(), 2);
+    EXPECT_EQ(b.documents()[0].DocumentNumber, 1);
+    prompter.verifyDone();
+}
+
 } // namespace
