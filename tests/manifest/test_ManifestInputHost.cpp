@@ -25,6 +25,15 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !input.busy(); }, 60000));
     }
+    // A new customer with one new manifest.
+    ManifestHeaderRow customerWithManifest()
+    {
+        customer = newCustomer(*master);
+        if (customer == 0)
+            return {};
+        return must(
+            manifests::createManifest(*master, customer, dataCatalogOf(customer), testPrices()));
+    }
     ManifestDocRow typed(const QString &drawer, int pages)
     {
         ManifestDocRow row;
@@ -34,16 +43,16 @@ protected:
         row.Pages = pages;
         return row;
     }
+
+    qint64 customer = 0;
 };
 
 // The input tab's document and header writes through the host store, and a manifest that
 // another client completes meanwhile.
 TEST_F(InputOnHost, WritesDocumentsAndHeaderUntilTheManifestIsCompleted)
 {
-    const qint64 customer = newCustomer(*master);
+    const ManifestHeaderRow header = customerWithManifest();
     ASSERT_NE(customer, 0);
-    const ManifestHeaderRow header
-        = must(manifests::createManifest(*master, customer, dataCatalogOf(customer), testPrices()));
     HostManifestStore store(hostServer(), customer, dataCatalogOf(customer));
     HistoryLists history;
     ScriptedPrompter prompter;
@@ -108,10 +117,8 @@ TEST_F(InputOnHost, WritesDocumentsAndHeaderUntilTheManifestIsCompleted)
 // number from the host, and its window shows that number, not the one its dialog suggested.
 TEST_F(InputOnHost, SecondWindowShowsTheNumberTheHostGave)
 {
-    const qint64 customer = newCustomer(*master);
+    const ManifestHeaderRow header = customerWithManifest();
     ASSERT_NE(customer, 0);
-    const ManifestHeaderRow header
-        = must(manifests::createManifest(*master, customer, dataCatalogOf(customer), testPrices()));
     HostManifestStore storeA(hostServer(), customer, dataCatalogOf(customer));
     HostManifestStore storeB(hostServer(), customer, dataCatalogOf(customer));
     HistoryLists history;
