@@ -202,9 +202,11 @@ LocalQueryBackend::LocalQueryBackend(
 
 LocalQueryBackend::~LocalQueryBackend()
 {
-    // The connection closes on the thread that opened it.
+    // The connection closes on the thread that opened it. Waited for: a queued call still
+    // pending when the thread's loop quits is dropped, and the worker with its connection
+    // would never be deleted.
     QMetaObject::invokeMethod(
-        m_worker, [w = m_worker] { delete w; }, Qt::QueuedConnection);
+        m_worker, [w = m_worker] { delete w; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_thread;
