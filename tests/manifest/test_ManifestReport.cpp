@@ -236,6 +236,44 @@ TEST(ManifestReport, LongNotesPrintEveryLineOnceAboveThePageFoot)
     EXPECT_TRUE(pages[0].contains(u"HeadNote"_s));
 }
 
+// Rows stored before control characters were refused still print in their columns: each such
+// character is a blank, never a move to the next stop or a box.
+TEST(ManifestReport, StoredControlCharactersPrintAsBlanksInTheirColumns)
+{
+    ManifestPrintData data = manifestSeven();
+    ManifestDocRow &row = data.documents[0];
+    row.FileDrawer = u"Tax\tes"_s;
+    row.FileName = u"Sm\u0001ith"_s;
+    row.FileDocument = u"Ret\r\nurns"_s;
+    data.header.CompletedBy = u"Pat\tLee"_s;
+    data.customer.BusinessName = u"Acme\u0007Storage"_s;
+    data.company.ShipAddress = u"9 Dock\tRoad"_s;
+    data.header.Comment = u"Plain\u0002note"_s; // not rich text: printed as stored
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"controls.pdf"_s);
+    ASSERT_TRUE(report::writePdf(pdf, u"Controls"_s, [&](report::ReportCanvas &canvas) {
+        return drawManifest(canvas, data, {false, true});
+    }).ok());
+
+    const QString text = pageTexts(pdf).join(u'\n');
+    for (const QString &pattern :
+        {u"Tax es\\s+Sm ith\\s+Ret {1,2}urns\\s+7-1\\s+28\\s+0\\.29"_s, u"Completed By:\\s+Pat Lee"_s,
+            u"Acme Storage"_s, u"9 Dock Road"_s, u"Plain note"_s})
+        EXPECT_TRUE(text.contains(QRegularExpression(pattern))) << qPrintable(pattern);
+    for (const QChar c : text)
+        EXPECT_TRUE(c >= u' ' || c == u'\n' || c == u'\f') << int(c.unicode());
+
+    // The pages and the price of the first row sit in the columns of the second's.
+    const auto words = pdftools::words(pdf);
+    const pdftools::Word *pages = pdftools::find(words, u"28"_s);
+    const pdftools::Word *otherPages = pdftools::find(words, u"100"_s);
+    const pdftools::Word *price = pdftools::find(words, u"0.29"_s);
+    const pdftools::Word *otherPrice = pdftools::find(words, u"1.05"_s);
+    ASSERT_TRUE(pages && otherPages && price && otherPrice);
+    EXPECT_NEAR(pages->xMax, otherPages->xMax, 0.02);
+    EXPECT_NEAR(price->xMax, otherPrice->xMax, 0.02);
+}
+
 namespace {
 
 // Prints into a PDF file, as a printer would be driven.
