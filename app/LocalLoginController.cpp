@@ -69,6 +69,7 @@ LocalLoginStep LocalLogin::bLogin1Click(const QString &userName, const QString &
     for (const auto &[value, label] :
         {std::pair {name, u"User Name"_s}, std::pair {pwd, u"Password"_s}}) {
         if (HasControlCharacter(value)) {
+            m_state.LocalLoginOk = false;
             m_prompter.information(texts::controlCharacters(label));
             return LocalLoginStep::Refused;
         }
