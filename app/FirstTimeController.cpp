@@ -2,9 +2,9 @@
 
 #include "app/PhoneMask.h"
 
+#include "app/AccountTexts.h"
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
-#include "app/AccountTexts.h"
 #include "common/Logging.h"
 #include "common/TypedText.h"
 #include "common/Utils.h"

@@ -380,8 +380,7 @@ void ManifestJob::documentLine(const ManifestDocRow &row)
     c.printLn(u"\t"_s + cutToWidth(c, row.FileDrawer, kDrawerWidth) + u"\t"_s
         + cutToWidth(c, row.FileName, kNameWidth) + u"\t"_s
         + cutToWidth(c, row.FileDocument, kDocumentWidth) + u"\t"_s + cell(row.DocNum) + u"\t"_s
-        + pages
-        + u"\t"_s + (h.FreeOffer ? u"n/a"_s : formatCents(cents)));
+        + pages + u"\t"_s + (h.FreeOffer ? u"n/a"_s : formatCents(cents)));
     m_priceCents += cents;
     m_pageTotal += std::max(row.Pages, 0); // a negative count is no pages
 

@@ -39,7 +39,6 @@ TEST(TypedText, RefusesControlCharactersTheBoxDoesNotTake)
 
 TEST(TypedText, BlanksEveryControlCharacterAndKeepsTheLength)
 {
-    EXPECT_EQ(BlankControlCharacters(u"a\tb\0c\r\nd\u001fe\u00e9"_s),
-        u"a b c  d e\u00e9"_s);
+    EXPECT_EQ(BlankControlCharacters(u"a\tb\0c\r\nd\u001fe\u00e9"_s), u"a b c  d e\u00e9"_s);
     EXPECT_EQ(BlankControlCharacters(u"plain"_s), u"plain"_s);
 }

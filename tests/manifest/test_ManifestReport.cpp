@@ -256,9 +256,8 @@ TEST(ManifestReport, StoredControlCharactersPrintAsBlanksInTheirColumns)
     }).ok());
 
     const QString text = pageTexts(pdf).join(u'\n');
-    for (const QString &pattern :
-        {u"Tax es\\s+Sm ith\\s+Ret {1,2}urns\\s+7-1\\s+28\\s+0\\.29"_s, u"Completed By:\\s+Pat Lee"_s,
-            u"Acme Storage"_s, u"9 Dock Road"_s, u"Plain note"_s})
+    for (const QString &pattern : {u"Tax es\\s+Sm ith\\s+Ret {1,2}urns\\s+7-1\\s+28\\s+0\\.29"_s,
+             u"Completed By:\\s+Pat Lee"_s, u"Acme Storage"_s, u"9 Dock Road"_s, u"Plain note"_s})
         EXPECT_TRUE(text.contains(QRegularExpression(pattern))) << qPrintable(pattern);
     for (const QChar c : text)
         EXPECT_TRUE(c >= u' ' || c == u'\n' || c == u'\f') << int(c.unicode());

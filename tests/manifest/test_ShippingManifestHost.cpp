@@ -161,8 +161,7 @@ TEST_F(ManifestWindowHost, ControlCharactersInCompletedByNeverReachTheHost)
     ASSERT_TRUE(settled(w));
     EXPECT_TRUE(w.controller().inInput());
     EXPECT_EQ(w.PageControl1->currentIndex(), 1);
-    EXPECT_EQ(prompter.texts(),
-        QStringList {texts::controlCharacters(u"Completed By"_s)});
+    EXPECT_EQ(prompter.texts(), QStringList {texts::controlCharacters(u"Completed By"_s)});
     EXPECT_EQ(
         test::manifests::must(manifests::openHeader(*master, id, customer)).CompletedBy, before);
 

@@ -219,12 +219,11 @@ TEST(QueryWindow, NoCriteriaAndNothingFound)
 // the words stay as typed and the box has the focus.
 TEST(QueryWindow, ControlCharactersInTheWordsSearchNothing)
 {
-    const QStringList typed {u"Lan\0tern"_s, u"Lantern\tHarbor"_s, u"[a\r\nb]"_s,
-        u"\u001b[2J"_s};
+    const QStringList typed {u"Lan\0tern"_s, u"Lantern\tHarbor"_s, u"[a\r\nb]"_s, u"\u001b[2J"_s};
     OnlineWindow online;
     LocalWindow local;
-    const std::pair<QueryWindowBase *, FakeStoreParts *> windows[] = {
-        {online.window.get(), &online}, {local.window.get(), &local}};
+    const std::pair<QueryWindowBase *, FakeStoreParts *> windows[]
+        = {{online.window.get(), &online}, {local.window.get(), &local}};
     for (const auto &[window, parts] : windows) {
         auto *box = window->findChild<QLineEdit *>(u"dbTextSearch"_s);
         for (const QString &words : typed) {

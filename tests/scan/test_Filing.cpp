@@ -192,8 +192,7 @@ TEST_F(FilingTest, RefusalsComeInOrderAndFileNothing)
     // A control character in any index box is refused before the question, with its box.
     const QString nul = u"Tax\0es"_s;
     const QList<Case> typed {
-        {"NUL in drawer", true, true, false, {nul, u"L"_s, {}}, {},
-            FilingStatus::ControlCharacter,
+        {"NUL in drawer", true, true, false, {nul, u"L"_s, {}}, {}, FilingStatus::ControlCharacter,
             u"The file drawer cannot hold tabs, line breaks or other control characters, so "
             "nothing was saved.\n\nType it again without them."_s,
             IndexField::Drawer},
