@@ -37,6 +37,13 @@ inline QString batchNameMissing()
 {
     return u"Please enter a name for the batch."_s;
 }
+// A typed batch name or index value; label names its box ("The file drawer").
+inline QString controlCharacters(const QString &label)
+{
+    return label
+        + u" cannot hold tabs, line breaks or other control characters, so nothing was saved."
+          "\n\nType it again without them."_s;
+}
 // Set Folder on a batch whose lines name pages of its present folder.
 inline QString folderOfLinesKept()
 {
