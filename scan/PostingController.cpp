@@ -271,23 +271,29 @@ void PostingController::finish(
             summary(outcome.value.pagesPosted, elapsed, outcome.value.archiveBytes));
 }
 
+QList<BatchRow> PostingController::pendingPostings(qint64 customerId) const
+{
+    QList<BatchRow> rows;
+    if (!m_store.batches(rows).ok())
+        return {};
+    QList<BatchRow> pending;
+    for (const BatchRow &row : std::as_const(rows)) {
+        if (row.postingPending() && row.PostingCustomer == customerId)
+            pending << row;
+    }
+    return pending;
+}
+
 bool PostingController::settle(const PostingLogin &login, HostWorker &worker)
 {
     if (m_running)
         return false;
-    QList<BatchRow> rows;
-    if (!m_store.batches(rows).ok())
-        return false;
-    QList<BatchRow> pending;
-    QStringList keys;
-    for (const BatchRow &row : std::as_const(rows)) {
-        if (row.postingPending() && row.PostingCustomer == login.customerId) {
-            pending << row;
-            keys << row.PostingKey;
-        }
-    }
+    const QList<BatchRow> pending = pendingPostings(login.customerId);
     if (pending.isEmpty())
         return false;
+    QStringList keys;
+    for (const BatchRow &row : pending)
+        keys << row.PostingKey;
     const bool started = worker.start(
         this,
         [lookup = m_lookup, catalog = login.customerCatalog, keys](

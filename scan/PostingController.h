@@ -111,6 +111,8 @@ public:
     /// marks those it holds posted, naming their manifests. True when the lookup started
     /// (runningChanged(true)); false when there is nothing to ask or a job runs.
     bool settle(const PostingLogin &login, HostWorker &worker);
+    /// The customer's unposted batches whose posting key is pending, in table order.
+    QList<BatchRow> pendingPostings(qint64 customerId) const;
 
     bool isRunning() const { return m_running; }
     /// A batch the host has but that could not be marked posted here: never sent again.

@@ -220,7 +220,7 @@ bool TScanAndUpload::FormCreate()
         m_tabs->setTabToolTip(kBatchesTab, texts::scansTabHint());
     }
     // Batches whose posting may have reached the host before the program stopped.
-    if (m_state.LoggedIn)
+    if (m_state.LoggedIn && !m_posting.pendingPostings(m_state.CustomerId).isEmpty())
         (void)m_posting.settle(postingLogin(false), postingWorker());
     return true;
 }

@@ -32,15 +32,14 @@ public:
     ~SeamGuard() { setManifestNumberTestSeam({}); }
 };
 
-class PostingRace : public KitDemoTest
+class PostingRace : public ProvisionedKitTest<kCustomer>
 {
 protected:
     void SetUp() override
     {
-        KitDemoTest::SetUp();
+        ProvisionedKitTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(provisionCustomer(hostServer(), kCustomer), QString());
         ASSERT_TRUE(folder.isValid());
         paths = writePageFiles(folder.path(), {1500, 2500});
         ASSERT_EQ(paths.size(), 2);

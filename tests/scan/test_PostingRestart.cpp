@@ -114,18 +114,10 @@ int fileBatch(const QString &home)
     return id;
 }
 
-class PostingRestart : public KitDemoTest
+class PostingRestart : public ProvisionedKitTest<kCustomer>
 {
 protected:
-    void SetUp() override
-    {
-        KitDemoTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(provisionCustomer(hostServer(), kCustomer), QString());
-    }
-
-    // The customer's manifests: their count and the largest number.
+    // The customer's manifest numbers in both catalogs.
     QList<int> manifests() { return manifestNumbers(*master, kCustomer); }
 };
 
