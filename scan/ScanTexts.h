@@ -84,6 +84,11 @@ inline QString batchPostedPreviously()
 QString postingSummary(int pages, qint64 seconds, qint64 bytes);
 QString postingFailed(const QString &serverText);
 QString postedButNotMarked(int manifestNumber, const QString &detail);
+// Post to DB, or the window's opening, found the batch's posting key on the host.
+QString postedEarlier(const QString &batchName, int manifestNumber);
+QString postingPendingForOtherAccount(qint64 customerId);
+QString postingKeyNotStored(const QString &detail);
+QString pendingPostingsNotChecked(const QString &detail);
 QString linesWithLongPageNames(const QStringList &files, int limit);
 QString missingPagesQuestion(const QStringList &files);
 inline QString nothingToPost()
