@@ -125,23 +125,34 @@ protected:
 
     QStringList tifFiles() const { return listTifFiles(folder); }
 
-    // A feeder run stopped while its third page is being written and at least two later pages
-    // are scanned; afterStop runs before the writing goes on. delivered: the pages the scanner
-    // gave in all.
-    RunRecord stopAtThirdPage(const std::function<void()> &afterStop, int &delivered)
+    // A feeder run of Grid pages in which held runs on the page writer once that many pages are
+    // written and at least two later ones are scanned. delivered: the pages the scanner gave
+    // in all.
+    RunRecord runHeldAt(int written, const std::function<void()> &held, int &delivered)
     {
         std::atomic<int> scanned {0};
-        QSemaphore reached;
-        QSemaphore go;
         controller.setExtraOptions(picture("Grid"));
         controller.setScanObserver([&](int page) { scanned = page; });
-        controller.setPageObserver([&](int written) {
-            if (written != 3)
+        controller.setPageObserver([&](int count) {
+            if (count != written)
                 return;
-            EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
-            reached.release();
-            EXPECT_TRUE(go.tryAcquire(1, 60000));
+            EXPECT_TRUE(waitUntil([&] { return scanned >= written + 2; }));
+            held();
         });
+        prompter.answerYes();
+        RunRecord record = run(request());
+        controller.setPageObserver({});
+        controller.setScanObserver({});
+        delivered = scanned;
+        return record;
+    }
+
+    // The same run stopped while its third page is being written; afterStop runs before the
+    // writing goes on.
+    RunRecord stopAtThirdPage(const std::function<void()> &afterStop, int &delivered)
+    {
+        QSemaphore reached;
+        QSemaphore go;
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             if (!reached.tryAcquire())
@@ -152,12 +163,13 @@ protected:
             go.release();
         });
         stopper.start(1);
-        prompter.answerYes();
-        RunRecord record = run(request());
-        controller.setPageObserver({});
-        controller.setScanObserver({});
-        delivered = scanned;
-        return record;
+        return runHeldAt(
+            3,
+            [&] {
+                reached.release();
+                EXPECT_TRUE(go.tryAcquire(1, 60000));
+            },
+            delivered);
     }
 
     static QStringList pages(int from, int to)
@@ -346,19 +358,11 @@ TEST_F(ScanRunTest, NamesTakenDuringTheRunAreSkipped)
 TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
 {
     const QString moved = QDir(home.path()).filePath(u"moved"_s);
-    std::atomic<int> scanned {0};
-    controller.setExtraOptions(picture("Grid"));
-    controller.setScanObserver([&](int page) { scanned = page; });
-    controller.setPageObserver([&](int written) {
-        if (written != 2)
-            return;
-        EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
-        QDir().rename(folder, moved); // the batch folder goes away under the run
-    });
-    prompter.answerYes();
-    const RunRecord record = run(request());
-    controller.setPageObserver({});
-    controller.setScanObserver({});
+    int delivered = 0;
+    const RunRecord record = runHeldAt(
+        2, [&] { QDir().rename(folder, moved); }, // the batch folder goes away under the run
+        delivered);
+    EXPECT_GE(delivered, 4);
     EXPECT_EQ(allEntries(moved), pages(1, 2));
     expectWholePages(moved, pages(1, 2));
     EXPECT_FALSE(QFileInfo::exists(folder));
