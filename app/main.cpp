@@ -21,8 +21,10 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -99,10 +101,24 @@ void takeScreenshot(TMainMenu &mainMenu, const QString &target)
     });
 }
 
+// Tesseract's OpenMP threads spin against each other and everything else on a busy machine,
+// which made recognition several times slower; one thread per page is enough, unless the user
+// set a limit. The OpenMP runtime reads the limit once, as it is loaded, and Qt's own libraries
+// already load it with the program, so a value set now comes too late for this process: the
+// program starts itself again with it. Should that fail, it goes on without the limit.
+void limitOcrThreads(char **argv)
+{
+    if (qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+        return;
+    if (::setenv("OMP_THREAD_LIMIT", "1", 1) == 0)
+        ::execv("/proc/self/exe", argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    limitOcrThreads(argv);
     ReportingApplication app(argc, argv);
     // The title of every message box. A display name would also be appended to each window's
     // caption by the window system, so the name carries it.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,39 @@ TEST(Start, ProgramLoadsNoneOfTheTaskLibraries)
     for (const char *library :
         {"libtesseract", "liblept", "libsane", "libtiff", "libpq", "libQt6Network"})
         EXPECT_FALSE(out.contains(QLatin1String(library))) << library;
+}
+
+// The OCR engine's OpenMP threads are limited to one unless the user set a limit. The OpenMP
+// runtime shows the limit it took when it is loaded (OMP_DISPLAY_ENV), which in the program is
+// before main: the last showing is the one of the program that goes on.
+TEST(Start, OcrThreadsAreLimitedUnlessTheUserSetALimit)
+{
+    struct Case
+    {
+        QString set; // empty: not set
+        QString taken;
+    };
+    for (const Case &c : {Case {{}, u"1"_s}, Case {u"3"_s, u"3"_s}}) {
+        SCOPED_TRACE(c.taken.toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"OMP_THREAD_LIMIT"_s);
+        if (!c.set.isEmpty())
+            env.insert(u"OMP_THREAD_LIMIT"_s, c.set);
+        env.insert(u"OMP_DISPLAY_ENV"_s, u"true"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(vellixExe(), {u"--help"_s});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0);
+        const QString shown = QString::fromLocal8Bit(program.readAllStandardError());
+        const QString setting = u"OMP_THREAD_LIMIT = '"_s;
+        const qsizetype last = shown.lastIndexOf(setting);
+        ASSERT_GE(last, 0) << shown.toStdString();
+        EXPECT_EQ(shown.mid(last + setting.size()).section(u'\'', 0, 0).toStdString(),
+            c.taken.toStdString())
+            << shown.toStdString();
+    }
 }
 
 // A settings table the program cannot use ends the start with a message saying why, not with a
