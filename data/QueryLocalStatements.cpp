@@ -112,19 +112,18 @@ std::optional<LocalStatement> pageSearch(const SearchCriteria &criteria, bool wo
     if (criteria.isEmpty())
         return std::nullopt;
     const LocalStatement filter = localFilter(criteria, wordIndex);
-    // The note flag is asked per page, so a page with several note rows is listed once.
+    // The note flag is asked per page, so a page with several note rows is listed once. The
+    // header's key makes its join one row per document, as a DISTINCT list of the documents
+    // with a header would, without building that list at every search.
     const QStringList text {u"SELECT"_s,
-        u"a1.ManifestDocsId,DocText.DocTextId,DocText.DocImageId,"_s,
+        u"ManifestDocs.ManifestDocsId,DocText.DocTextId,DocText.DocImageId,"_s,
         u"DocText.PageNumber,DocText.TiffName,"_s, u"0 AS Selected,"_s,
         u"CASE WHEN EXISTS (SELECT 1 FROM DocNotes WHERE DocNotes.Id = DocText.DocImageId "
         "AND DocNotes.NoteText Is Not Null) THEN 1 ELSE 0 END AS NoteText"_s,
-        u"FROM ManifestDocs INNER JOIN DocText ON "_s,
-        u"ManifestDocs.ManifestDocsId = DocText.ManifestDocsId "_s,
-        u"INNER JOIN (SELECT DISTINCT ManifestDocs.ManifestDocsId "_s,
         u"FROM ManifestDocs INNER JOIN ManifestHeader ON "_s,
-        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId) AS a1 ON"_s,
-        u"ManifestDocs.ManifestDocsId = a1.ManifestDocsId "_s, u"WHERE "_s + filter.text,
-        u"ORDER BY a1.ManifestDocsId,[PageNumber]"_s};
+        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId "_s,
+        u"INNER JOIN DocText ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId "_s,
+        u"WHERE "_s + filter.text, u"ORDER BY ManifestDocs.ManifestDocsId,[PageNumber]"_s};
     return LocalStatement {text.join(u'\n'), filter.params};
 }
 

@@ -284,16 +284,21 @@ TEST(QueryStatements, NamesAndEmptySearchesGiveNoStatement)
     EXPECT_FALSE(local::documentSearch(makeSearchCriteria({}, QString()), true));
 }
 
-// The PostgreSQL words: one IN over a UNION of text and note matches, the index values before.
-TEST(QueryStatements, PostgresWordsAreOneConditionServedByTheIndexes)
+// The PostgreSQL words: one IN over a UNION of matches in the host's folded search copy and in
+// the notes, the index values before. Terms with trigrams are LIKE patterns the index serves;
+// shorter ones a plain substring search of the copy.
+TEST(QueryStatements, PostgresWordsReadTheFoldedSearchCopy)
 {
-    const qs::SqlFilter filter = qs::onlineFilter(postgres(), criteria("Taxes", "a b"));
+    const qs::SqlFilter filter = qs::onlineFilter(postgres(), criteria("Taxes", "ab 50%x Tax_"));
     EXPECT_EQ(filter.text,
-        u"ManifestDocs.FileDrawer=? AND DocText.DocTextId IN (SELECT t.DocTextId FROM DocText t "
-        "WHERE t.DocText Like ? ESCAPE '\\' or t.DocText Like ? ESCAPE '\\' UNION SELECT "
-        "t.DocTextId FROM DocText t INNER JOIN DocNotes n ON t.DocImageId = n.Id WHERE "
+        u"ManifestDocs.FileDrawer=? AND DocText.DocTextId IN (SELECT s.DocTextId FROM "
+        "DocTextSearch s WHERE strpos(s.Folded, lower(?)) > 0 or strpos(s.Folded, lower(?)) > 0 "
+        "or s.Folded Like lower(?) ESCAPE '\\' UNION SELECT t.DocTextId FROM DocText t INNER "
+        "JOIN DocNotes n ON t.DocImageId = n.Id WHERE n.NoteText Like ? ESCAPE '\\' or "
         "n.NoteText Like ? ESCAPE '\\' or n.NoteText Like ? ESCAPE '\\')"_s);
-    EXPECT_EQ(filter.params, (QVariantList {u"Taxes"_s, u"%a%"_s, u"%b%"_s, u"%a%"_s, u"%b%"_s}));
+    EXPECT_EQ(filter.params,
+        (QVariantList {u"Taxes"_s, u"ab"_s, u"50%x"_s, u"%Tax\\_%"_s, u"%ab%"_s, u"%50\\%x%"_s,
+            u"%Tax\\_%"_s}));
 }
 
 struct SplitCase
@@ -395,7 +400,7 @@ TEST(QueryLocalStatements, DocumentsJoinTheTextOnlyForWords)
     const auto pages = local::pageSearch(criteria("Taxes", ""), false);
     ASSERT_TRUE(pages);
     EXPECT_TRUE(pages->text.endsWith(
-        u"WHERE ManifestDocs.FileDrawer=?\nORDER BY a1.ManifestDocsId,[PageNumber]"_s));
+        u"WHERE ManifestDocs.FileDrawer=?\nORDER BY ManifestDocs.ManifestDocsId,[PageNumber]"_s));
 }
 
 } // namespace

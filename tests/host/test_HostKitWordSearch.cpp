@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 using namespace vellix;
@@ -47,7 +49,7 @@ protected:
 
     static const QList<CorpusDocument> &corpus()
     {
-        static const QList<CorpusDocument> documents = makeSearchCorpus();
+        static const QList<CorpusDocument> documents = makeSearchCorpus({.accentedEvery = 4});
         return documents;
     }
 
@@ -121,7 +123,7 @@ TEST_F(HostKitWordSearch, NoteWordsFindPagesOfOtherDrawersOnlyWithThoseDrawers)
     EXPECT_TRUE(all.pages.contains(taxes.pages));
 }
 
-// One text term finds the same documents and pages online as in a local store of the same
+// One ASCII text term finds the same documents and pages online as in a local store of the same
 // corpus, apart from the pages whose note holds it, which only the online search finds.
 TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
 {
@@ -133,7 +135,10 @@ TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
     HostSession data(hostServer(), kData);
     for (const SearchCase &c : wordSearchCases()) {
         const SearchCriteria criteria = makeSearchCriteria(c.choice, c.words);
-        if (criteria.terms.size() != 1)
+        // Beyond ASCII the stores differ by design: SQLite folds ASCII letters only.
+        if (criteria.terms.size() != 1
+            || std::any_of(criteria.terms.first().cbegin(), criteria.terms.first().cend(),
+                [](QChar c) { return c.unicode() > 127; }))
             continue;
         SCOPED_TRACE(c.name);
         const SearchFinds online = search(data, criteria);
@@ -152,14 +157,14 @@ TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
 }
 
 // With sequential and plain index scans made dear, the planner must be able to serve both sides of
-// the words from the trigram indexes through the citext operator class.
+// the words from the trigram indexes: the search copy's and the notes' (citext operator class).
 TEST_F(HostKitWordSearch, TheTrigramIndexesServeTheWords)
 {
     HostSession data(hostServer(), kData);
     for (const char *off : {"SET enable_seqscan = off", "SET enable_indexscan = off"})
         ASSERT_TRUE(data.execNonQuery(QString::fromLatin1(off)).ok());
     const HostStatement pages = *qs::pageSearch(
-        data.dialect(), kData, makeSearchCriteria({u"Taxes"_s, {}, {}}, u"ledger 50%"_s));
+        data.dialect(), kData, makeSearchCriteria({u"Taxes"_s, {}, {}}, u"ledger file_name"_s));
     // EXPLAIN takes no parameters: the values go in as literals, in this test only.
     QString text = pages.text;
     for (const QVariant &value : pages.params) {
@@ -172,7 +177,7 @@ TEST_F(HostKitWordSearch, TheTrigramIndexesServeTheWords)
     QString shown;
     for (qsizetype i = 0; i < plan.size(); ++i)
         shown += plan.rows[i].value(0).toString() + u'\n';
-    EXPECT_TRUE(shown.contains(u"ix_doctext_words"_s)) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(u"ix_doctextsearch_words"_s)) << qPrintable(shown);
     EXPECT_TRUE(shown.contains(u"ix_docnotes_words"_s)) << qPrintable(shown);
 }
 
