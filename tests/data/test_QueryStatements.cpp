@@ -383,20 +383,25 @@ TEST(QueryLocalStatements, EveryTermMustBeOnThePage)
         indexed.params, (QVariantList {u"%ab%"_s, u"%%"_s, u"\"6\"\"wide\""_s, u"%6\"wide%"_s}));
 }
 
-TEST(QueryLocalStatements, DocumentsJoinTheTextOnlyForWords)
+// The words pick the documents by id, so no DISTINCT over their pages is needed; without words
+// the text is not read at all.
+TEST(QueryLocalStatements, DocumentsReadTheTextOnlyForWords)
 {
     const auto words = local::documentSearch(criteria("Taxes", "ledger"), false);
     const auto index = local::documentSearch(criteria("Taxes", ""), false);
     ASSERT_TRUE(words && index);
-    EXPECT_TRUE(words->text.contains(
-        u"((ManifestDocs INNER JOIN ManifestHeader ON\n"
-        "ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)\n"
-        "INNER JOIN DocText ON DocText.ManifestDocsId = ManifestDocs.ManifestDocsId)\nLEFT JOIN"_s));
-    EXPECT_TRUE(index->text.contains(u"FROM\n(ManifestDocs INNER JOIN ManifestHeader ON\n"
-                                     "ManifestDocs.ManifestHeaderId = "
-                                     "ManifestHeader.ManifestHeaderId)\nLEFT JOIN"_s));
-    EXPECT_TRUE(index->text.endsWith(u"\nWHERE ManifestDocs.FileDrawer=?"_s));
-    EXPECT_FALSE(index->text.contains(u"ORDER BY"_s));
+    const QString from = u"FROM\n(ManifestDocs INNER JOIN ManifestHeader ON\n"
+                         "ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)\nWHERE "_s;
+    EXPECT_TRUE(words->text.endsWith(from
+        + u"ManifestDocs.FileDrawer=? AND ManifestDocs.ManifestDocsId IN (SELECT "
+          "DocText.ManifestDocsId FROM DocText WHERE DocText.DocText Like ? ESCAPE '\\')"_s))
+        << qPrintable(words->text);
+    EXPECT_EQ(words->params, (QVariantList {u"Taxes"_s, u"%ledger%"_s}));
+    EXPECT_TRUE(index->text.endsWith(from + u"ManifestDocs.FileDrawer=?"_s));
+    for (const auto &statement : {words, index}) {
+        EXPECT_FALSE(statement->text.contains(u"DISTINCT"_s));
+        EXPECT_FALSE(statement->text.contains(u"ORDER BY"_s));
+    }
     const auto pages = local::pageSearch(criteria("Taxes", ""), false);
     ASSERT_TRUE(pages);
     EXPECT_TRUE(pages->text.endsWith(
