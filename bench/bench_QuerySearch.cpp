@@ -355,8 +355,8 @@ double hostRun(sql::HostSession &session, const QList<std::optional<sql::HostSta
     return seconds(timer);
 }
 
-double localRun(
-    const sql::SqliteConnection &store, const QList<local::LocalStatement> &run, int *rows = nullptr)
+double localRun(const sql::SqliteConnection &store, const QList<local::LocalStatement> &run,
+    int *rows = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -395,8 +395,8 @@ void measureBoxes(benchmark::State &state, const char *store, const StoreRuns &r
 {
     std::printf("\n%s, %d pages: median of %d warm runs (ms); plain LIKE scan: median of %d\n",
         store, pages, kOurRuns, kPlainRuns);
-    std::printf("%-14s %-24s %8s %9s %9s %9s %7s\n", "box", "words", "pages", "filter",
-        "whole", "plain", "ratio");
+    std::printf("%-14s %-24s %8s %9s %9s %9s %7s\n", "box", "words", "pages", "filter", "whole",
+        "plain", "ratio");
     std::vector<double> filters;
     double worstRatio = 0;
     double worstWhole = 0;
@@ -421,7 +421,8 @@ void measureBoxes(benchmark::State &state, const char *store, const StoreRuns &r
     const double medianFilter = median(filters);
     std::printf("%s: median filter over %zu boxes %.1f ms (goal <= 100 ms at 100,000 pages)\n",
         store, filters.size(), medianFilter * 1000);
-    ::bench::printRatio(std::string(store) + " slowest box filter / plain LIKE scan", worstRatio, 1);
+    ::bench::printRatio(
+        std::string(store) + " slowest box filter / plain LIKE scan", worstRatio, 1);
     ::bench::printRatio(std::string(store) + " largest whole search / filter", worstWhole, 2);
     state.SetIterationTime(medianFilter);
 }
@@ -478,15 +479,13 @@ void BM_LocalWordBoxes(benchmark::State &state)
     }
     const sql::SqliteConnection &store = *scratch->store;
     StoreRuns runs;
-    runs.filter = [&](const SearchCriteria &c) {
-        return localRun(store, {*local::pageSearch(c, true)});
-    };
+    runs.filter
+        = [&](const SearchCriteria &c) { return localRun(store, {*local::pageSearch(c, true)}); };
     runs.whole = [&](const SearchCriteria &c) {
         return localRun(store, {*local::documentSearch(c, true), *local::pageSearch(c, true)});
     };
-    runs.plain = [&](const SearchCriteria &c) {
-        return localRun(store, {*local::pageSearch(c, false)});
-    };
+    runs.plain
+        = [&](const SearchCriteria &c) { return localRun(store, {*local::pageSearch(c, false)}); };
     runs.pagesFound = [&](const SearchCriteria &c) {
         int rows = 0;
         localRun(store, {*local::pageSearch(c, true)}, &rows);
@@ -504,5 +503,7 @@ BENCHMARK(BM_LocalWordBoxes)->UseManualTime()->Iterations(1)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
+    // Each box's line shows as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     return vellix::bench::runBenchmarks<Scratch>(argc, argv);
 }

@@ -390,8 +390,9 @@ TEST(QueryLocalStatements, DocumentsReadTheTextOnlyForWords)
     const auto words = local::documentSearch(criteria("Taxes", "ledger"), false);
     const auto index = local::documentSearch(criteria("Taxes", ""), false);
     ASSERT_TRUE(words && index);
-    const QString from = u"FROM\n(ManifestDocs INNER JOIN ManifestHeader ON\n"
-                         "ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)\nWHERE "_s;
+    const QString from
+        = u"FROM\n(ManifestDocs INNER JOIN ManifestHeader ON\n"
+          "ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)\nWHERE "_s;
     EXPECT_TRUE(words->text.endsWith(from
         + u"ManifestDocs.FileDrawer=? AND ManifestDocs.ManifestDocsId IN (SELECT "
           "DocText.ManifestDocsId FROM DocText WHERE DocText.DocText Like ? ESCAPE '\\')"_s))

@@ -38,7 +38,8 @@ QString accentedLine(int pageIndex)
 {
     static const QStringList words {u"M\u00fcller"_s, u"M\u00dcLLER"_s, u"caf\u00e9"_s,
         u"CAF\u00c9"_s, u"\u00c6r\u00f8"_s, u"\u00e6r\u00f8"_s, u"Stra\u00dfe"_s};
-    return u'\n' + words.at(pageIndex % words.size()) + u' ' + words.at(pageIndex / 7 % words.size());
+    return u'\n' + words.at(pageIndex % words.size()) + u' '
+        + words.at(pageIndex / 7 % words.size());
 }
 
 QString noteText(QRandomGenerator &random)
