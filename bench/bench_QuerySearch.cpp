@@ -57,9 +57,17 @@ constexpr int kCustomer = 10077;
 const QString kData = u"Cust10077a"_s;
 const QString kImages = u"Cust10077IMGa"_s;
 
-// Our statements run this many times a box, the plain scan (seconds a run) fewer.
+// Our statements run this many times a box, the plain scan (seconds a run) fewer:
+// VELLIX_BENCH_SEARCH_PLAIN_RUNS, 2 unless set (0: not at all, as for a quick look at a
+// million pages).
 constexpr int kOurRuns = 7;
-constexpr int kPlainRuns = 2;
+
+int plainRuns()
+{
+    bool set = false;
+    const int runs = qEnvironmentVariableIntValue("VELLIX_BENCH_SEARCH_PLAIN_RUNS", &set);
+    return set ? runs : 2;
+}
 
 int corpusPages()
 {
@@ -394,7 +402,7 @@ double repeated(int runs, const std::function<double()> &run)
 void measureBoxes(benchmark::State &state, const char *store, const StoreRuns &runs, int pages)
 {
     std::printf("\n%s, %d pages: median of %d warm runs (ms); plain LIKE scan: median of %d\n",
-        store, pages, kOurRuns, kPlainRuns);
+        store, pages, kOurRuns, plainRuns());
     std::printf("%-14s %-24s %8s %9s %9s %9s %7s\n", "box", "words", "pages", "filter", "whole",
         "plain", "ratio");
     std::vector<double> filters;
@@ -405,17 +413,18 @@ void measureBoxes(benchmark::State &state, const char *store, const StoreRuns &r
         const int found = runs.pagesFound(criteria); // also warms the cache
         const double filter = repeated(kOurRuns, [&] { return runs.filter(criteria); });
         const double whole = repeated(kOurRuns, [&] { return runs.whole(criteria); });
-        const double plain = repeated(kPlainRuns, [&] { return runs.plain(criteria); });
+        const double plain
+            = plainRuns() > 0 ? repeated(plainRuns(), [&] { return runs.plain(criteria); }) : 0;
         if (filter < 0 || whole < 0 || plain < 0) {
             state.SkipWithError("a statement failed");
             return;
         }
         filters.push_back(filter);
-        worstRatio = std::max(worstRatio, filter / plain);
+        worstRatio = plain > 0 ? std::max(worstRatio, filter / plain) : worstRatio;
         worstWhole = std::max(worstWhole, whole / filter);
         std::printf("%-14s %-24s %8d %9.1f %9.1f %9.1f %7.3f\n", qPrintable(box.kind),
             qPrintable(box.words), found, filter * 1000, whole * 1000, plain * 1000,
-            filter / plain);
+            plain > 0 ? filter / plain : 0.0);
         std::fflush(stdout);
     }
     const double medianFilter = median(filters);
