@@ -13,9 +13,10 @@
 // Needs the private PostgreSQL host (source scripts/lib/pg.sh; pg_start DIR); the host half
 // skips without it. VELLIX_BENCH_SEARCH_PAGES=1000000 measures a million pages (the first
 // 100,000 made by the corpus maker, then copied: page names repeat across documents).
-// VELLIX_BENCH_SEARCH_KEEP=DIR keeps both corpora between runs (the store in DIR, the host
-// database vellix_bench_search_PAGES on the host); remove them after changing the host kit or
-// the store's schema.
+// VELLIX_BENCH_SEARCH_KEEP=DIR keeps both corpora between runs (the store in DIR/pages-PAGES,
+// the host database vellix_bench_search_PAGES on the host); remove them after changing the host
+// kit or the store's schema. A kept corpus of 100,000 pages copied there (the store file, the
+// database by CREATE DATABASE ... TEMPLATE) grows to a million without the maker.
 
 #include "bench/BenchHost.h"
 #include "data/LocalStore.h"
@@ -226,9 +227,15 @@ private:
         if (!store->open(file).ok())
             return u"cannot open the local store"_s;
         QSqlQuery query = store->query();
-        if (kept && query.exec(u"SELECT count(*) FROM DocText"_s) && query.next()
-            && query.value(0).toInt() == pages)
+        const int keptPages = kept && query.exec(u"SELECT count(*) FROM DocText"_s) && query.next()
+            ? query.value(0).toInt()
+            : 0;
+        query.finish();
+        if (keptPages == pages)
             return {};
+        // A copy of the kept store of the made pages grows to the size asked for.
+        if (keptPages == kMadePages)
+            return copyStore();
         if (kept)
             return u"the kept store %1 is incomplete: remove it"_s.arg(file);
         for (int chunk = 0; chunk < kChunks; ++chunk) {
@@ -287,8 +294,17 @@ private:
         if (!keepFolder().isEmpty()) {
             sql::HostSession data(server, kData);
             const auto count = data.exec(u"SELECT count(*) AS n FROM DocTextSearch"_s);
-            if (count.ok() && count.value.value(0, u"n").toInt() == pages)
+            const int keptPages = count.ok() ? count.value.value(0, u"n").toInt() : 0;
+            if (keptPages == pages)
                 return {};
+            // A copy of the kept database of the made pages (CREATE DATABASE ... TEMPLATE)
+            // grows to the size asked for.
+            if (keptPages == kMadePages) {
+                if (QString why = copyHost(data); !why.isEmpty())
+                    return why;
+                const auto analyzed = data.execNonQuery(u"VACUUM ANALYZE"_s);
+                return analyzed.ok() ? QString() : analyzed.error.text;
+            }
         }
         if (QProcess::execute(QStringLiteral(VELLIX_HOST_KIT_DIR "/load"), {database}) != 0)
             return u"cannot load the host kit"_s;
