@@ -72,7 +72,7 @@ QString folded(const QStringList &terms, QVariantList &params)
             conditions << u"s.Folded Like lower(?) "_s + SqlDialect::likeEscape();
             params << containsPattern(term);
         } else {
-            conditions << u"strpos(s.Folded, lower(?)) > 0"_s;
+            conditions << u"FoldedPosition(s.Folded, lower(?)) > 0"_s;
             params << term;
         }
     }
@@ -86,8 +86,10 @@ SqlFilter postgresWords(const SearchCriteria &criteria)
     SqlFilter words;
     const QString text = folded(criteria.terms, words.params);
     const QString notes = anyTerm(u"n.NoteText"_s, criteria.terms, words.params);
+    // UNION ALL: the IN needs no distinct rows, and only an appending union lets a scan of the
+    // copy run in parallel.
     words.text = u"DocText.DocTextId IN (SELECT s.DocTextId FROM DocTextSearch s WHERE "_s + text
-        + u" UNION SELECT t.DocTextId FROM DocText t INNER JOIN DocNotes n ON "
+        + u" UNION ALL SELECT t.DocTextId FROM DocText t INNER JOIN DocNotes n ON "
           "t.DocImageId = n.Id WHERE "_s
         + notes + u')';
     return words;
@@ -162,7 +164,10 @@ HostStatement postgresDocuments(const QString &dataDb, const SearchCriteria &cri
         u"ManifestDocs.ManifestDocsId,"_s, u"FALSE AS Selected"_s,
         u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
         u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId"_s,
-        u"WHERE "_s + filter.text, u"ORDER BY FileDrawer, FileName, FileDocument"_s};
+        u"WHERE "_s + filter.text,
+        // citext's order, with each value folded once rather than at every comparison.
+        u"ORDER BY lower(ManifestDocs.FileDrawer::text), lower(ManifestDocs.FileName::text), "
+        "lower(ManifestDocs.FileDocument::text)"_s};
     return HostStatement {dataDb, text.join(u'\n'), filter.params};
 }
 

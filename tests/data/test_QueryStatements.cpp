@@ -292,8 +292,9 @@ TEST(QueryStatements, PostgresWordsReadTheFoldedSearchCopy)
     const qs::SqlFilter filter = qs::onlineFilter(postgres(), criteria("Taxes", "ab 50%x Tax_"));
     EXPECT_EQ(filter.text,
         u"ManifestDocs.FileDrawer=? AND DocText.DocTextId IN (SELECT s.DocTextId FROM "
-        "DocTextSearch s WHERE strpos(s.Folded, lower(?)) > 0 or strpos(s.Folded, lower(?)) > 0 "
-        "or s.Folded Like lower(?) ESCAPE '\\' UNION SELECT t.DocTextId FROM DocText t INNER "
+        "DocTextSearch s WHERE FoldedPosition(s.Folded, lower(?)) > 0 or FoldedPosition(s.Folded, "
+        "lower(?)) > 0 or s.Folded Like lower(?) ESCAPE '\\' UNION ALL SELECT t.DocTextId FROM "
+        "DocText t INNER "
         "JOIN DocNotes n ON t.DocImageId = n.Id WHERE n.NoteText Like ? ESCAPE '\\' or "
         "n.NoteText Like ? ESCAPE '\\' or n.NoteText Like ? ESCAPE '\\')"_s);
     EXPECT_EQ(filter.params,
