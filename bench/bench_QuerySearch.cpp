@@ -58,10 +58,14 @@ constexpr int kCustomer = 10077;
 const QString kData = u"Cust10077a"_s;
 const QString kImages = u"Cust10077IMGa"_s;
 
-// Our statements run this many times a box, the plain scan (seconds a run) fewer:
-// VELLIX_BENCH_SEARCH_PLAIN_RUNS, 2 unless set (0: not at all, as for a quick look at a
-// million pages).
-constexpr int kOurRuns = 7;
+// Our statements run VELLIX_BENCH_SEARCH_RUNS times a box (7 unless set), the plain scan
+// (seconds a run) fewer: VELLIX_BENCH_SEARCH_PLAIN_RUNS, 2 unless set (0: not at all, as for a
+// quick look at a million pages).
+int ourRuns()
+{
+    const int runs = qEnvironmentVariableIntValue("VELLIX_BENCH_SEARCH_RUNS");
+    return runs > 0 ? runs : 7;
+}
 
 int plainRuns()
 {
@@ -418,7 +422,7 @@ double repeated(int runs, const std::function<double()> &run)
 void measureBoxes(benchmark::State &state, const char *store, const StoreRuns &runs, int pages)
 {
     std::printf("\n%s, %d pages: median of %d warm runs (ms); plain LIKE scan: median of %d\n",
-        store, pages, kOurRuns, plainRuns());
+        store, pages, ourRuns(), plainRuns());
     std::printf("%-14s %-24s %8s %9s %9s %9s %7s\n", "box", "words", "pages", "filter", "whole",
         "plain", "ratio");
     std::vector<double> filters;
@@ -427,8 +431,8 @@ void measureBoxes(benchmark::State &state, const char *store, const StoreRuns &r
     for (const WordBox &box : wordBoxes()) {
         const SearchCriteria criteria = makeSearchCriteria(box.choice, box.words);
         const int found = runs.pagesFound(criteria); // also warms the cache
-        const double filter = repeated(kOurRuns, [&] { return runs.filter(criteria); });
-        const double whole = repeated(kOurRuns, [&] { return runs.whole(criteria); });
+        const double filter = repeated(ourRuns(), [&] { return runs.filter(criteria); });
+        const double whole = repeated(ourRuns(), [&] { return runs.whole(criteria); });
         const double plain
             = plainRuns() > 0 ? repeated(plainRuns(), [&] { return runs.plain(criteria); }) : 0;
         if (filter < 0 || whole < 0 || plain < 0) {
