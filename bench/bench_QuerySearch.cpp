@@ -187,21 +187,23 @@ public:
     QString hostWhy;
     QTemporaryDir temporary;
     std::unique_ptr<sql::SqliteConnection> store;
+    QString storeWhy;
     int pages = corpusPages();
 
 private:
     friend class vellix::bench::Once<Scratch>;
 
-    static std::unique_ptr<Scratch> make(QString *error)
+    static std::unique_ptr<Scratch> make(QString * /*error: each half keeps its own reason*/)
     {
         auto scratch = std::make_unique<Scratch>();
         QElapsedTimer timer;
         timer.start();
-        if (QString why = scratch->makeStore(); !why.isEmpty()) {
-            *error = why;
-            return nullptr;
-        }
-        std::printf("local store ready in %.0f s\n", seconds(timer));
+        // Either half runs without the other.
+        scratch->storeWhy = scratch->makeStore();
+        if (scratch->storeWhy.isEmpty())
+            std::printf("local store ready in %.0f s\n", seconds(timer));
+        else
+            scratch->store.reset();
         timer.restart();
         scratch->hostWhy = scratch->makeHost();
         scratch->hostReady = scratch->hostWhy.isEmpty();
@@ -502,8 +504,8 @@ void BM_LocalWordBoxes(benchmark::State &state)
 {
     QString why;
     Scratch *scratch = Scratch::instance(&why);
-    if (!scratch) {
-        state.SkipWithError(qPrintable(why));
+    if (!scratch || !scratch->store) {
+        state.SkipWithError(qPrintable(scratch ? scratch->storeWhy : why));
         return;
     }
     const sql::SqliteConnection &store = *scratch->store;
