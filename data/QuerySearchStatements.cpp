@@ -196,8 +196,8 @@ HostStatement sqlServerPages(const QString &dataDb, const SqlFilter &filter)
         filter.params};
 }
 
-// ManifestHeader's key makes the join one row per document, as the Part's DISTINCT list of
-// documents with a header does.
+// ManifestHeader's key makes the join one row per document, as a DISTINCT list of the
+// documents with a header would.
 HostStatement postgresPages(const QString &dataDb, const SqlFilter &filter)
 {
     const QStringList text {
