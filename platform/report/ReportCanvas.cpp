@@ -23,6 +23,42 @@ constexpr double kPenWidth = 0.02;
 
 } // namespace
 
+FontMeasure::FontMeasure(QPaintDevice &device)
+    : m_device(device)
+{
+    select(QFont());
+}
+
+bool FontMeasure::select(const QFont &font)
+{
+    if (m_face && m_face->font == font)
+        return false;
+    for (const auto &face : m_faces) {
+        if (face->font == font) {
+            m_face = face.get();
+            return true;
+        }
+    }
+    m_faces.push_back(std::make_unique<Face>(Face {font, QFontMetricsF(font, &m_device), {}, 0}));
+    m_face = m_faces.back().get();
+    return true;
+}
+
+qreal FontMeasure::horizontalAdvance(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0;
+    Face &face = *m_face;
+    for (const Measured &measured : face.recent) {
+        if (measured.text == text)
+            return measured.advance;
+    }
+    Measured &measured = face.recent[face.next];
+    face.next = (face.next + 1) % face.recent.size();
+    measured = {text, face.metrics.horizontalAdvance(text)};
+    return measured.advance;
+}
+
 ReportCanvas::ReportCanvas(
     QPainter &painter, QPagedPaintDevice &target, QSizeF pageCm, QMarginsF unprintable)
     : m_painter(painter)
@@ -30,7 +66,7 @@ ReportCanvas::ReportCanvas(
     , m_page(pageCm)
     , m_margins(unprintable + QMarginsF(0.1, 0.1, 0.1, 0.1))
     , m_unit(target.logicalDpiX() / kCmPerInch)
-    , m_metrics(m_font, &target)
+    , m_metrics(target)
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Qt::black);
@@ -72,8 +108,9 @@ void ReportCanvas::setFont(const QString &family, double points)
 
 void ReportCanvas::applyFont()
 {
-    m_painter.setFont(m_font);
-    m_metrics = QFontMetricsF(m_font, &m_device);
+    // The painter keeps its font across pages and between memos (they save and restore).
+    if (m_metrics.select(m_font))
+        m_painter.setFont(m_font);
 }
 
 void ReportCanvas::setBold(bool on)
@@ -199,9 +236,20 @@ void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
     m_painter.drawRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized());
 }
 
-void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
+void ReportCanvas::fillRects(const std::vector<QRectF> &rects)
 {
-    m_painter.fillRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized(), Qt::black);
+    std::vector<QRectF> onDevice;
+    onDevice.reserve(rects.size());
+    for (const QRectF &r : rects)
+        onDevice.push_back(QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
+                .normalized());
+    const QPen pen = m_painter.pen();
+    const QBrush brush = m_painter.brush();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(Qt::black);
+    m_painter.drawRects(onDevice.data(), int(onDevice.size()));
+    m_painter.setPen(pen);
+    m_painter.setBrush(brush);
 }
 
 void ReportCanvas::line(double x1, double y1, double x2, double y2)
