@@ -238,16 +238,15 @@ void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
 
 void ReportCanvas::fillRects(const std::vector<QRectF> &rects)
 {
-    std::vector<QRectF> onDevice;
-    onDevice.reserve(rects.size());
-    for (const QRectF &r : rects)
-        onDevice.push_back(QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
-                .normalized());
     const QPen pen = m_painter.pen();
     const QBrush brush = m_painter.brush();
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(Qt::black);
-    m_painter.drawRects(onDevice.data(), int(onDevice.size()));
+    // One rectangle a call: a renderer fits a lone rectangle to its pixels, which keeps a
+    // bar code's edges sharp.
+    for (const QRectF &r : rects)
+        m_painter.drawRect(QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
+                .normalized());
     m_painter.setPen(pen);
     m_painter.setBrush(brush);
 }

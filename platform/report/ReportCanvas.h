@@ -71,7 +71,7 @@ private:
         QFontMetricsF metrics;
         // A few texts are measured again soon after; a table of every text would cost
         // more to keep than most of them cost to measure.
-        std::array<Measured, 16> recent;
+        std::array<Measured, 64> recent;
         size_t next = 0;
     };
     QPaintDevice &m_device;
@@ -135,8 +135,8 @@ public:
     void printFooter(const QString &text, Justify justify);
 
     void rectangle(double x1, double y1, double x2, double y2);
-    /// Black rectangles given by their corners in cm, filled in one drawing call: a PDF
-    /// states the painter's pen and brush again at every change.
+    /// Black rectangles given by their corners in cm, filled under one pen and brush: a PDF
+    /// states them again at every change.
     void fillRects(const std::vector<QRectF> &rects);
     void line(double x1, double y1, double x2, double y2);
     /// The image stretched into the rectangle; a null image draws nothing.
