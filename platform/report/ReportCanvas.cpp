@@ -21,6 +21,26 @@ constexpr double kCmPerInch = 2.54;
 constexpr double kTabInnerMargin = 0.02 * kCmPerInch;
 constexpr double kPenWidth = 0.02;
 
+// Printable Latin-1 without the soft hyphen: no marks to place and nothing hidden, so with
+// kerning off shaping gives each character its own glyph and advance in the fonts a report
+// uses (they apply no ligatures unasked), and the advances add up alike without shaping, at
+// a fraction of its cost. Drawing still shapes.
+bool plainLatin1(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff)
+            return false;
+    }
+    return true;
+}
+
+QFont unshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 } // namespace
 
 FontMeasure::FontMeasure(QPaintDevice &device)
@@ -39,7 +59,8 @@ bool FontMeasure::select(const QFont &font)
             return true;
         }
     }
-    m_faces.push_back(std::make_unique<Face>(Face {font, QFontMetricsF(font, &m_device), {}, 0}));
+    m_faces.push_back(std::make_unique<Face>(Face {
+        font, QFontMetricsF(font, &m_device), QFontMetricsF(unshaped(font), &m_device), {}, 0}));
     m_face = m_faces.back().get();
     return true;
 }
@@ -55,7 +76,9 @@ qreal FontMeasure::horizontalAdvance(const QString &text) const
     }
     Measured &measured = face.recent[face.next];
     face.next = (face.next + 1) % face.recent.size();
-    measured = {text, face.metrics.horizontalAdvance(text)};
+    const QFontMetricsF &metrics
+        = !face.font.kerning() && plainLatin1(text) ? face.unshaped : face.metrics;
+    measured = {text, metrics.horizontalAdvance(text)};
     return measured.advance;
 }
 
@@ -245,7 +268,8 @@ void ReportCanvas::fillRects(const std::vector<QRectF> &rects)
     // One rectangle a call: a renderer fits a lone rectangle to its pixels, which keeps a
     // bar code's edges sharp.
     for (const QRectF &r : rects)
-        m_painter.drawRect(QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
+        m_painter.drawRect(
+            QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
                 .normalized());
     m_painter.setPen(pen);
     m_painter.setBrush(brush);

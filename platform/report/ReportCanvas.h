@@ -41,8 +41,7 @@ class ReportMemo;
 
 /// The metrics on one device of the fonts a report uses, with the advances of the texts
 /// measured last in each: a report goes back and forth between a few fonts and measures a
-/// text more than once (to cut it to its room, then to place it; every label alike), and
-/// shaping a text costs as much as drawing it.
+/// text more than once (to cut it to its room, then to place it; every label alike).
 class FontMeasure
 {
 public:
@@ -56,7 +55,7 @@ public:
     qreal ascent() const { return m_face->metrics.ascent(); }
     qreal descent() const { return m_face->metrics.descent(); }
     qreal lineSpacing() const { return m_face->metrics.lineSpacing(); }
-    /// As QFontMetricsF::horizontalAdvance() in the selected font.
+    /// As QFontMetricsF::horizontalAdvance() in the selected font, kerning off.
     qreal horizontalAdvance(const QString &text) const;
 
 private:
@@ -69,9 +68,10 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
+        QFontMetricsF unshaped; // the same font without shaping
         // A few texts are measured again soon after; a table of every text would cost
         // more to keep than most of them cost to measure.
-        std::array<Measured, 64> recent;
+        std::array<Measured, 16> recent;
         size_t next = 0;
     };
     QPaintDevice &m_device;

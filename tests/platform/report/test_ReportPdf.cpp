@@ -162,6 +162,42 @@ TEST_F(ReportPdf, TextSitsInItsTabStopsAndMargins)
     EXPECT_GT(foot.yMin, kLetterCm.height() - 1.2);
 }
 
+// The canvas keeps its fonts' metrics and recent widths, and measures plain Latin-1 without
+// shaping: every width must still be the font's own, whichever font measured the text last.
+TEST_F(ReportPdf, TextWidthsAreTheFontsOwnInEveryFontAndAgain)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    ReportCanvas canvas(painter, writer);
+    const double unit = canvas.device(1);
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        ascii += QChar(c);
+    const QStringList texts {ascii, u"Document of the manifest 1000"_s, u"office fluffy ffi"_s,
+        u"Zo\u00eb \u00c5ngstr\u00f6m \u00bd\u00d7\u00f7"_s, u"Cafe\u0301 na\u0308ive"_s,
+        u"Soft\u00adhyphen"_s, u"\u6771\u4eac \u0410\u0411"_s, u"Tab\tbed"_s, u"  "_s, QString()};
+    struct Style
+    {
+        double points;
+        bool bold, italic, underline;
+    };
+    const Style styles[] {{8, false, false, false}, {12, true, false, false},
+        {6, true, true, false}, {8, true, false, true}, {8, false, false, false}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Style &style : styles) {
+            canvas.setFont(u"Arial"_s, style.points);
+            canvas.setBold(style.bold);
+            canvas.setItalic(style.italic);
+            canvas.setUnderline(style.underline);
+            const QFontMetricsF metrics(canvas.font(), &writer);
+            for (const QString &text : texts)
+                EXPECT_DOUBLE_EQ(canvas.textWidth(text) * unit, metrics.horizontalAdvance(text))
+                    << qPrintable(text) << " at " << style.points << " pt, round " << round;
+        }
+    }
+}
+
 TEST_F(ReportPdf, MemoContinuesOnTheNextPageAndLinesLeftCountsWholeLines)
 {
     QStringList sentences;
