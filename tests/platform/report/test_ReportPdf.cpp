@@ -1,3 +1,4 @@
+#include "common/TypedText.h"
 #include "platform/report/Code39.h"
 #include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportOutput.h"
@@ -163,7 +164,8 @@ TEST_F(ReportPdf, TextSitsInItsTabStopsAndMargins)
 }
 
 // The canvas keeps its fonts' metrics and recent widths, and measures plain Latin-1 without
-// shaping: every width must still be the font's own, whichever font measured the text last.
+// shaping: every width must still be the font's own (of the text as drawn, control characters
+// blank), whichever font measured the text last.
 TEST_F(ReportPdf, TextWidthsAreTheFontsOwnInEveryFontAndAgain)
 {
     QPdfWriter writer(pdf);
@@ -192,7 +194,8 @@ TEST_F(ReportPdf, TextWidthsAreTheFontsOwnInEveryFontAndAgain)
             canvas.setUnderline(style.underline);
             const QFontMetricsF metrics(canvas.font(), &writer);
             for (const QString &text : texts)
-                EXPECT_DOUBLE_EQ(canvas.textWidth(text) * unit, metrics.horizontalAdvance(text))
+                EXPECT_DOUBLE_EQ(canvas.textWidth(text) * unit,
+                    metrics.horizontalAdvance(vellix::BlankControlCharacters(text)))
                     << qPrintable(text) << " at " << style.points << " pt, round " << round;
         }
     }
