@@ -56,22 +56,11 @@ void blankNoteControls(QTextDocument &document)
 
 // Printable Latin-1 without the soft hyphen: no marks to place and nothing hidden, so with
 // kerning off shaping gives each character its own glyph and advance in the fonts a report
-// uses (they apply no ligatures unasked), and the advances add up alike without shaping, at
-// a fraction of its cost. Drawing still shapes.
-bool plainLatin1(const QString &text)
+// uses (they apply no ligatures unasked), and a text's advance is the sum of its
+// characters', at a fraction of shaping's cost. Drawing still shapes.
+bool plainLatin1(char16_t c)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff)
-            return false;
-    }
-    return true;
-}
-
-QFont unshaped(QFont font)
-{
-    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
-    return font;
+    return c >= 0x20 && (c < 0x7f || c >= 0xa0) && c != 0xad && c <= 0xff;
 }
 
 } // namespace
@@ -92,26 +81,34 @@ bool FontMeasure::select(const QFont &font)
             return true;
         }
     }
-    m_faces.push_back(std::make_unique<Face>(Face {
-        font, QFontMetricsF(font, &m_device), QFontMetricsF(unshaped(font), &m_device), {}, 0}));
+    m_faces.push_back(
+        std::make_unique<Face>(Face {font, QFontMetricsF(font, &m_device), {}, {}, 0}));
     m_face = m_faces.back().get();
     return true;
 }
 
 qreal FontMeasure::horizontalAdvance(const QString &text) const
 {
-    if (text.isEmpty())
-        return 0;
     Face &face = *m_face;
+    if (!face.font.kerning()) {
+        qreal sum = 0;
+        qsizetype k = 0;
+        for (; k < text.size() && plainLatin1(text.at(k).unicode()); ++k) {
+            qreal &advance = face.latin1[text.at(k).unicode()];
+            if (advance == 0)
+                advance = face.metrics.horizontalAdvance(text.at(k));
+            sum += advance;
+        }
+        if (k == text.size())
+            return sum;
+    }
     for (const Measured &measured : face.recent) {
         if (measured.text == text)
             return measured.advance;
     }
     Measured &measured = face.recent[face.next];
     face.next = (face.next + 1) % face.recent.size();
-    const QFontMetricsF &metrics
-        = !face.font.kerning() && plainLatin1(text) ? face.unshaped : face.metrics;
-    measured = {text, metrics.horizontalAdvance(text)};
+    measured = {text, face.metrics.horizontalAdvance(text)};
     return measured.advance;
 }
 

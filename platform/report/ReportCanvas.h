@@ -39,9 +39,11 @@ struct TabStop
 
 class ReportMemo;
 
-/// The metrics on one device of the fonts a report uses, with the advances of the texts
-/// measured last in each: a report goes back and forth between a few fonts and measures a
-/// text more than once (to cut it to its room, then to place it; every label alike).
+/// The metrics on one device of the fonts a report uses, which it goes back and forth
+/// between, measuring many texts more than once (to cut one to its room, then to place it;
+/// every label alike). Shaping a text to measure it costs as much as drawing it: plain
+/// Latin-1 adds up its characters' advances instead, and other texts keep their advances
+/// for a while.
 class FontMeasure
 {
 public:
@@ -55,7 +57,7 @@ public:
     qreal ascent() const { return m_face->metrics.ascent(); }
     qreal descent() const { return m_face->metrics.descent(); }
     qreal lineSpacing() const { return m_face->metrics.lineSpacing(); }
-    /// As QFontMetricsF::horizontalAdvance() in the selected font, kerning off.
+    /// As QFontMetricsF::horizontalAdvance() in the selected font.
     qreal horizontalAdvance(const QString &text) const;
 
 private:
@@ -68,7 +70,8 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
-        QFontMetricsF unshaped; // the same font without shaping
+        // The advance of each Latin-1 character, 0 until measured.
+        std::array<qreal, 256> latin1 {};
         // A few texts are measured again soon after; a table of every text would cost
         // more to keep than most of them cost to measure.
         std::array<Measured, 16> recent;

@@ -173,12 +173,15 @@ TEST_F(ReportPdf, TextWidthsAreTheFontsOwnInEveryFontAndAgain)
     QPainter painter(&writer);
     ReportCanvas canvas(painter, writer);
     const double unit = canvas.device(1);
-    QString ascii;
+    QString ascii, latin1;
     for (char16_t c = 0x20; c < 0x7f; ++c)
         ascii += QChar(c);
-    const QStringList texts {ascii, u"Document of the manifest 1000"_s, u"office fluffy ffi"_s,
-        u"Zo\u00eb \u00c5ngstr\u00f6m \u00bd\u00d7\u00f7"_s, u"Cafe\u0301 na\u0308ive"_s,
-        u"Soft\u00adhyphen"_s, u"\u6771\u4eac \u0410\u0411"_s, u"Tab\tbed"_s, u"  "_s, QString()};
+    for (char16_t c = 0xa0; c <= 0xff; ++c)
+        latin1 += QChar(c);
+    const QStringList texts {ascii, latin1, u"Document of the manifest 1000"_s,
+        u"office fluffy ffi"_s, u"Zo\u00eb \u00c5ngstr\u00f6m \u00bd\u00d7\u00f7\u00a0\u00ff"_s,
+        u"Cafe\u0301 na\u0308ive"_s, u"Soft\u00adhyphen"_s, u"\u6771\u4eac \u0410\u0411"_s,
+        u"Tab\tbed"_s, u"  "_s, QString()};
     struct Style
     {
         double points;
