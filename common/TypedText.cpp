@@ -36,9 +36,17 @@ bool HasControlCharacter(QStringView text, TypedBox box)
 
 QString BlankControlCharacters(QString text)
 {
-    for (QChar &ch : text) {
-        if (isControl(ch.unicode()))
-            ch = u' ';
+    // Reports blank every text they measure and draw, and most have nothing to blank: look
+    // before writing, which copies a shared text.
+    qsizetype k = 0;
+    while (k < text.size() && !isControl(text.at(k).unicode()))
+        ++k;
+    if (k == text.size())
+        return text;
+    QChar *chars = text.data();
+    for (; k < text.size(); ++k) {
+        if (isControl(chars[k].unicode()))
+            chars[k] = u' ';
     }
     return text;
 }

@@ -54,7 +54,63 @@ void blankNoteControls(QTextDocument &document)
     }
 }
 
+// Printable Latin-1 without the soft hyphen: no marks to place and nothing hidden, so with
+// kerning off shaping gives each character its own glyph and advance in the fonts a report
+// uses (they apply no ligatures unasked), and a text's advance is the sum of its
+// characters', at a fraction of shaping's cost. Drawing still shapes.
+bool plainLatin1(char16_t c)
+{
+    return c >= 0x20 && (c < 0x7f || c >= 0xa0) && c != 0xad && c <= 0xff;
+}
+
 } // namespace
+
+FontMeasure::FontMeasure(QPaintDevice &device)
+    : m_device(device)
+{
+    select(QFont());
+}
+
+bool FontMeasure::select(const QFont &font)
+{
+    if (m_face && m_face->font == font)
+        return false;
+    for (const auto &face : m_faces) {
+        if (face->font == font) {
+            m_face = face.get();
+            return true;
+        }
+    }
+    m_faces.push_back(
+        std::make_unique<Face>(Face {font, QFontMetricsF(font, &m_device), {}, {}, 0}));
+    m_face = m_faces.back().get();
+    return true;
+}
+
+qreal FontMeasure::horizontalAdvance(const QString &text) const
+{
+    Face &face = *m_face;
+    if (!face.font.kerning()) {
+        qreal sum = 0;
+        qsizetype k = 0;
+        for (; k < text.size() && plainLatin1(text.at(k).unicode()); ++k) {
+            qreal &advance = face.latin1[text.at(k).unicode()];
+            if (advance == 0)
+                advance = face.metrics.horizontalAdvance(text.at(k));
+            sum += advance;
+        }
+        if (k == text.size())
+            return sum;
+    }
+    for (const Measured &measured : face.recent) {
+        if (measured.text == text)
+            return measured.advance;
+    }
+    Measured &measured = face.recent[face.next];
+    face.next = (face.next + 1) % face.recent.size();
+    measured = {text, face.metrics.horizontalAdvance(text)};
+    return measured.advance;
+}
 
 ReportCanvas::ReportCanvas(
     QPainter &painter, QPagedPaintDevice &target, QSizeF pageCm, QMarginsF unprintable)
@@ -63,7 +119,7 @@ ReportCanvas::ReportCanvas(
     , m_page(pageCm)
     , m_margins(unprintable + QMarginsF(0.1, 0.1, 0.1, 0.1))
     , m_unit(target.logicalDpiX() / kCmPerInch)
-    , m_metrics(m_font, &target)
+    , m_metrics(target)
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Qt::black);
@@ -105,8 +161,9 @@ void ReportCanvas::setFont(const QString &family, double points)
 
 void ReportCanvas::applyFont()
 {
-    m_painter.setFont(m_font);
-    m_metrics = QFontMetricsF(m_font, &m_device);
+    // The painter keeps its font across pages and between memos (they save and restore).
+    if (m_metrics.select(m_font))
+        m_painter.setFont(m_font);
 }
 
 void ReportCanvas::setBold(bool on)
@@ -233,9 +290,20 @@ void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
     m_painter.drawRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized());
 }
 
-void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
+void ReportCanvas::fillRects(const std::vector<QRectF> &rects)
 {
-    m_painter.fillRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized(), Qt::black);
+    const QPen pen = m_painter.pen();
+    const QBrush brush = m_painter.brush();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(Qt::black);
+    // One rectangle a call: a renderer fits a lone rectangle to its pixels, which keeps a
+    // bar code's edges sharp.
+    for (const QRectF &r : rects)
+        m_painter.drawRect(
+            QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
+                .normalized());
+    m_painter.setPen(pen);
+    m_painter.setBrush(brush);
 }
 
 void ReportCanvas::line(double x1, double y1, double x2, double y2)
