@@ -101,38 +101,35 @@ settings::WindowPlace rectPlace(const QRect &rect)
 
 QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     : QWidget(parent)
-    , m_state(deps.state)
-    , m_windows(deps.windows)
-    , m_prompter(deps.prompter)
-    , m_statusBar(deps.statusBar)
-    , m_choice(deps.choice)
-    , m_passwords(std::move(deps.passwords))
-    , m_edition(edition)
+    , m_session(std::move(deps), edition,
+          {[this](const DocumentRow &r) { return showsDocument(r); },
+              [this](const PageResultRow &r) { return showsPage(r); },
+              [this] { return cacheFolder(); }})
+    , m_state(m_session.state)
+    , m_prompter(m_session.prompter)
+    , m_statusBar(m_session.statusBar)
+    , m_handlersAttached(m_session.handlersAttached)
+    , SearchWords(m_session.SearchWords)
+    , shownDocumentId(m_session.shownDocumentId)
     , m_cascade(edition)
-    , m_results([this](const DocumentRow &r) { return showsDocument(r); },
-          [this](const PageResultRow &r) { return showsPage(r); })
-    , m_selected(deps.selected)
-    , m_backend(std::move(deps.backend))
 {
-    m_backend->setParent(nullptr);
-    Timer1.setSingleShot(true);
-    Timer2.setSingleShot(true);
-    const int interval = edition == Edition::Online ? 200 : 300;
-    Timer1.setInterval(interval);
-    Timer2.setInterval(interval);
-    connect(&Timer1, &QTimer::timeout, this, &QueryWindowBase::Timer1Timer);
-    connect(&Timer2, &QTimer::timeout, this, &QueryWindowBase::Timer2Timer);
+    connect(&m_session.Timer1, &QTimer::timeout, this, &QueryWindowBase::Timer1Timer);
+    connect(&m_session.Timer2, &QTimer::timeout, this, &QueryWindowBase::Timer2Timer);
+    connect(&m_session, &QuerySession::searchEnded, this, &QueryWindowBase::searchEnded);
+    connect(&m_session, &QuerySession::loadEnded, this, &QueryWindowBase::loadEnded);
+    connect(&m_session, &QuerySession::listsFilled, this, &QueryWindowBase::listsFilled);
+    connect(&m_session, &QuerySession::thumbnailsEnded, this, &QueryWindowBase::thumbnailsEnded);
     buildFrame();
     setUpViewer();
 }
 
 QueryWindowBase::~QueryWindowBase()
 {
-    m_backend.reset();
+    m_session.backend.reset();
     delete m_notes;
     // The grids outlive the results their models read (children go with the base class):
     // hiding them on the way out would read freed rows.
-    m_handlersAttached = false;
+    m_session.handlersAttached = false;
     wwDBGrid1->setModel(nullptr);
     wwDBGrid2->setModel(nullptr);
 }
@@ -161,7 +158,7 @@ void QueryWindowBase::buildFrame()
     thumbs->setObjectName(u"AdvTabSheet2"_s);
     buildThumbnailTab(thumbs);
     AdvPageControl1->addTab(thumbs, u"Thumbnail View"_s);
-    if (m_edition == Edition::Online)
+    if (m_session.edition == Edition::Online)
         AdvPageControl1->setTabToolTip(1, u"Thumb View"_s);
 
     PTSplitter2 = new ui::ProportionalSplitter(
@@ -196,7 +193,7 @@ void QueryWindowBase::buildFrame()
 
     // Search Info again: the current page is loaded again.
     connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 0 && m_edition == Edition::Online)
+        if (index == 0 && m_session.edition == Edition::Online)
             wwDBGrid2RowChanged();
     });
 
@@ -222,7 +219,7 @@ QWidget *QueryWindowBase::buildSearchInfo()
     criteria = new QWidget(page);
     ui::paintBackground(criteria, frame::panelColour(), Qt::black);
     auto *grid = new QGridLayout(criteria);
-    const bool online = m_edition == Edition::Online;
+    const bool online = m_session.edition == Edition::Online;
     const std::array<QString, 3> captions = frame::criteriaLabels(viewerKind());
     const char *comboNames[3] = {"lcDrawer", "lcFile", "lcDocument"};
     const char *hints[3] = {"Select File Drawer", "Select File Name", "Select Document Name"};
@@ -284,9 +281,9 @@ QWidget *QueryWindowBase::buildSearchInfo()
     PTSplitter3 = new ui::ProportionalSplitter(Qt::Horizontal, 0, 0, page);
     PTSplitter3->setObjectName(u"PTSplitter3"_s);
     m_docModel = new ResultGridModel(
-        ResultGridModel::Kind::Documents, m_results, frame::documentColumns(), this);
+        ResultGridModel::Kind::Documents, m_session.results, frame::documentColumns(), this);
     m_pageModel = new ResultGridModel(
-        ResultGridModel::Kind::Pages, m_results, frame::pageColumns(viewerKind()), this);
+        ResultGridModel::Kind::Pages, m_session.results, frame::pageColumns(viewerKind()), this);
     auto *docPane = new QWidget;
     auto *docLayout = new QVBoxLayout(docPane);
     docLayout->setContentsMargins(0, 0, 0, 0);
@@ -321,12 +318,12 @@ QWidget *QueryWindowBase::buildSearchInfo()
         [this] {
             // The copied marks show; the current page row stays.
             const int row = currentPageRow();
-            const bool attached = std::exchange(m_handlersAttached, false);
+            const bool attached = std::exchange(m_session.handlersAttached, false);
             m_pageModel->reload();
             if (row >= 0)
                 wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
-            m_handlersAttached = attached;
-            if (m_edition == Edition::Online)
+            m_session.handlersAttached = attached;
+            if (m_session.edition == Edition::Online)
                 selectionChanged();
         },
         Qt::DirectConnection);
@@ -335,29 +332,30 @@ QWidget *QueryWindowBase::buildSearchInfo()
 
 void QueryWindowBase::FormCreate()
 {
-    ui::scaleFont(this, m_state.ScalePercent);
-    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
-    m_read = settings::readAtCreation(ini, viewerKind(), m_state.ProgramFolderWritable);
+    ui::scaleFont(this, m_session.state.ScalePercent);
+    IniFile ini(vellix::settings::settingsFilePath(m_session.state.ProgramFolder));
+    m_read = settings::readAtCreation(ini, viewerKind(), m_session.state.ProgramFolderWritable);
     // After scaling: the widths follow the scaled font.
     m_gridWidths[0] = restoreGridLayout(*wwDBGrid1, *m_docModel, ini);
     m_gridWidths[1] = restoreGridLayout(*wwDBGrid2, *m_pageModel, ini);
     m_editorNow = m_read.editor;
-    m_state.ShowNotes = m_read.showNotes;
+    m_session.state.ShowNotes = m_read.showNotes;
     qint64 total = -1;
     qint64 freeBytes = -1;
-    m_state.DriveFreeBytes
-        = DriveFreeSpace(m_state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
+    m_session.state.DriveFreeBytes
+        = DriveFreeSpace(m_session.state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
     // The edition's store keeps the notes; the local window in the central edition has none.
-    NoteStore *notes
-        = m_edition == Edition::Online || m_state.LocalEdition ? m_backend->notes() : nullptr;
-    m_notes = new TNotes1({notes, m_prompter, m_state.LoginUserName}, this);
+    NoteStore *notes = m_session.edition == Edition::Online || m_session.state.LocalEdition
+        ? m_session.backend->notes()
+        : nullptr;
+    m_notes = new TNotes1({notes, m_session.prompter, m_session.state.LoginUserName}, this);
     // The page row and its caption follow before the editor's close handling returns.
     connect(
         m_notes, &TNotes1::noteChanged, this, &QueryWindowBase::noteChanged, Qt::DirectConnection);
     m_notes->hide();
     placeNotesWindow();
-    m_windows.QueryWindow = this;
-    m_windows.NotesWindow = m_notes;
+    m_session.windows.QueryWindow = this;
+    m_session.windows.NotesWindow = m_notes;
     ThumbNails1->setChecked(m_read.thumbnails);
     HighlightSearchWords1->setChecked(m_read.highlightWords);
     setNavigationEnabled(false);
@@ -365,8 +363,8 @@ void QueryWindowBase::FormCreate()
 
 settings::ViewerKind QueryWindowBase::viewerKind() const
 {
-    return m_edition == Edition::Online ? settings::ViewerKind::Online
-                                        : settings::ViewerKind::Local;
+    return m_session.edition == Edition::Online ? settings::ViewerKind::Online
+                                                : settings::ViewerKind::Local;
 }
 
 void QueryWindowBase::placeNotesWindow()
@@ -401,12 +399,13 @@ void QueryWindowBase::showEvent(QShowEvent *event)
 
 bool QueryWindowBase::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && m_statusBar) {
+    if (e->type() == QEvent::WindowActivate && m_session.statusBar) {
         const frame::StatusLine line = activatedStatus();
-        m_statusBar->setPanelText(2, line.text);
-        m_statusBar->paintPanel(2, line.colour);
+        m_session.statusBar->setPanelText(2, line.text);
+        m_session.statusBar->paintPanel(2, line.colour);
         // The main window and the batch window hide the notes window when they come forward.
-        if (m_edition == Edition::Online && Notes1->isChecked() && m_windows.NotesWindow)
+        if (m_session.edition == Edition::Online && Notes1->isChecked()
+            && m_session.windows.NotesWindow)
             m_notes->show();
     }
     return QWidget::event(e);
@@ -420,8 +419,8 @@ void QueryWindowBase::closeEvent(QCloseEvent *event)
         return;
     }
     saveSettings();
-    Timer1.stop();
-    Timer2.stop();
+    m_session.Timer1.stop();
+    m_session.Timer2.stop();
     closeResults();
     m_notes->hide();
     event->accept();
@@ -431,8 +430,8 @@ void QueryWindowBase::saveSettings()
 {
     settings::QuerySettings read = m_read;
     // Online the notes switch is compared with the login's ShowNotes.
-    if (m_edition == Edition::Online)
-        read.showNotes = m_state.ShowNotes;
+    if (m_session.edition == Edition::Online)
+        read.showNotes = m_session.state.ShowNotes;
     settings::QuerySettings now = m_read;
     now.pane1 = PTSplitter1->keptProportion();
     now.pane3 = PTSplitter3->keptProportion();
@@ -444,9 +443,9 @@ void QueryWindowBase::saveSettings()
     // A notes window never shown keeps the place it was given.
     if (m_notes->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_notes->isVisible())
         now.notes = rectPlace(m_notes->geometry());
-    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
-    settings::writeAtClosing(ini, read, now, m_state.ProgramFolderWritable);
-    if (m_state.ProgramFolderWritable) {
+    IniFile ini(vellix::settings::settingsFilePath(m_session.state.ProgramFolder));
+    settings::writeAtClosing(ini, read, now, m_session.state.ProgramFolderWritable);
+    if (m_session.state.ProgramFolderWritable) {
         saveGridLayout(*wwDBGrid1, *m_docModel, m_gridWidths[0], ini);
         saveGridLayout(*wwDBGrid2, *m_pageModel, m_gridWidths[1], ini);
     }
@@ -468,7 +467,7 @@ void QueryWindowBase::Notes1Click()
 
 void QueryWindowBase::closeResults()
 {
-    m_results.close();
+    m_session.results.close();
     m_docModel->reload();
     m_pageModel->reload();
 }
@@ -489,7 +488,7 @@ void QueryWindowBase::setGridsEnabled(bool enabled)
 {
     wwDBGrid1->setEnabled(enabled);
     wwDBGrid2->setEnabled(enabled);
-    m_handlersAttached = enabled;
+    m_session.handlersAttached = enabled;
 }
 
 void QueryWindowBase::showFullPageTab(bool visible)
@@ -506,20 +505,20 @@ void QueryWindowBase::setNavigationEnabled(bool enabled)
 int QueryWindowBase::currentDocumentRow() const
 {
     const int row = wwDBGrid1->currentIndex().row();
-    return row >= 0 && row < m_results.shownDocuments().size() ? row : -1;
+    return row >= 0 && row < m_session.results.shownDocuments().size() ? row : -1;
 }
 
 void QueryWindowBase::showPageNote(bool shown)
 {
     const int row = currentPageRow();
     m_notes->showPage(
-        shown && row >= 0 ? std::optional(m_results.page(row).DocImageId) : std::nullopt);
+        shown && row >= 0 ? std::optional(m_session.results.page(row).DocImageId) : std::nullopt);
 }
 
 int QueryWindowBase::currentPageRow() const
 {
     const int row = wwDBGrid2->currentIndex().row();
-    return row >= 0 && row < m_results.shownPages().size() ? row : -1;
+    return row >= 0 && row < m_session.results.shownPages().size() ? row : -1;
 }
 
 } // namespace vellix::query

@@ -10,6 +10,7 @@
 #include "query/QueryBackend.h"
 #include "query/QueryFrame.h"
 #include "query/QueryResultModels.h"
+#include "query/QuerySession.h"
 #include "query/QuerySettings.h"
 
 #include <QDialog>
@@ -58,17 +59,7 @@ class QueryWindowBase : public QWidget
 {
     Q_OBJECT
 public:
-    struct Deps
-    {
-        LoginState &state;
-        TaskWindows &windows;
-        Prompter &prompter;
-        ui::StatusBar *statusBar = nullptr;
-        ChoiceRow &choice; ///< the data module's vtChoice, kept for the run
-        SelectedPageList &selected; ///< the data module's vtSelected, for the output windows
-        std::unique_ptr<QueryBackend> backend;
-        std::function<QStringList()> passwords; ///< archive passwords, tried in turn
-    };
+    using Deps = QueryDeps;
 
     ~QueryWindowBase() override;
 
@@ -140,9 +131,9 @@ public:
     /// The document and page results as navigation sees them, with their end flags.
     const RowCursor &documentCursor() const { return m_docCursor; }
     const RowCursor &pageCursor() const { return m_pageCursor; }
-    bool keepsLastPage() const { return m_keepLastPage; }
-    bool pageTimerRunning() const { return Timer1.isActive(); }
-    bool documentTimerRunning() const { return Timer2.isActive(); }
+    bool keepsLastPage() const { return m_session.keepLastPage; }
+    bool pageTimerRunning() const { return m_session.Timer1.isActive(); }
+    bool documentTimerRunning() const { return m_session.Timer2.isActive(); }
     // (end viewer controls)
 
     // Selected pages: public
@@ -151,15 +142,10 @@ public:
     void sbEMailClick();
     // (end selected pages)
 
-    /// The search terms of the last search.
-    QStringList SearchWords;
-    /// The document whose thumbnails show: 0 at creation, -1 after a search.
-    int shownDocumentId = 0;
-
     /// A search, list fill, page load or text fetch runs.
-    bool isBusy() const { return m_job != Job::None; }
-    const QueryResults &results() const { return m_results; }
-    QueryBackend &backend() const { return *m_backend; }
+    bool isBusy() const { return m_session.isBusy(); }
+    const QueryResults &results() const { return m_session.results; }
+    QueryBackend &backend() const { return *m_session.backend; }
     const settings::QuerySettings &settingsRead() const { return m_read; }
     TNotes1 *notesWindow() const { return m_notes; }
     /// The OCR text dialog while it is open.
@@ -174,8 +160,6 @@ signals:
     void listsFilled();
 
 protected:
-    enum class Job { None, Search, Load, Text, Thumbnails };
-
     QueryWindowBase(Deps deps, Edition edition, QWidget *parent = nullptr);
 
     // The differences between the windows.
@@ -214,20 +198,24 @@ protected:
     settings::ViewerKind viewerKind() const;
     bool notesChecked() const;
 
+    // First: everything below reads it.
+    QuerySession m_session;
     LoginState &m_state;
-    TaskWindows &m_windows;
     Prompter &m_prompter;
-    ui::StatusBar *m_statusBar;
-    ChoiceRow &m_choice;
-    std::function<QStringList()> m_passwords;
-    Edition m_edition;
+    ui::StatusBar *const m_statusBar;
+    bool &m_handlersAttached;
+
+public:
+    /// The search terms of the last search.
+    QStringList &SearchWords;
+    /// The document whose thumbnails show: 0 at creation, -1 after a search.
+    int &shownDocumentId;
+
+protected:
     settings::QuerySettings m_read;
     settings::WindowPlace m_editorNow;
-    Job m_job = Job::None;
-    bool m_handlersAttached = true;
     bool m_firstShowPending = true;
     LookupCascade m_cascade;
-    QueryResults m_results;
 
     // Controls, by their design names
     QTabWidget *PageControl1 = nullptr;
@@ -270,13 +258,6 @@ protected:
     QAction *HighlightSearchWords1 = nullptr;
     TNotes1 *m_notes = nullptr;
     QPointer<QDialog> m_textDialog;
-    QTimer Timer1;
-    QTimer Timer2;
-    /// The strip is built only while set; follows ThumbNails1, cleared by the output walk.
-    bool m_thumbnailsOn = false;
-    /// Set by the Last command when it changes the document; the next strip build keeps the
-    /// last page.
-    bool m_keepLastPage = false;
 
     // Search-word marks: protected
     // (end search-word marks)
@@ -324,13 +305,6 @@ protected:
     /// Sets up the wheel, shadows, zoom events, cursors and keys once the frame stands.
     void setUpViewer();
     // (end viewer controls)
-
-    // Selected pages: protected
-    SelectedPageList &m_selected;
-    // (end selected pages)
-
-    // Last: goes first, so no answer arrives at a window being taken apart.
-    std::unique_ptr<QueryBackend> m_backend;
 
 private:
     void buildFrame();

@@ -167,7 +167,7 @@ QWidget *QueryWindowBase::buildNavPanel(int tab)
     } else {
         seZoom2 = zoom;
         navPanel2 = panel;
-        if (m_edition == Edition::Online) {
+        if (m_session.edition == Edition::Online) {
             cbNotes2 = new QCheckBox(u"Notes"_s, panel);
             cbNotes2->setObjectName(u"cbNotes2"_s);
             cbNotes2->setToolTip(u"Show Notes Window"_s);
@@ -273,12 +273,12 @@ void QueryWindowBase::setUpViewer()
         view->setToolTip(u"Use mouse wheel to zoom/shift wheel to scroll"_s);
     }
     // The local "Search" view's wheel zoom does not show in its box.
-    if (m_edition == Edition::Online)
+    if (m_session.edition == Edition::Online)
         connect(
             ImageEnView1, &ui::PageView::zoomedByView, this, [this](double z) { showZoom(1, z); });
     connect(ImageEnView2, &ui::PageView::zoomedByView, this, [this](double z) { showZoom(2, z); });
 
-    m_pageModel->setNoteColouring(m_edition == Edition::Online);
+    m_pageModel->setNoteColouring(m_session.edition == Edition::Online);
     connect(m_docModel, &QAbstractItemModel::modelReset, this,
         [this] { m_docCursor.open(m_docModel->rowCount()); });
     connect(m_pageModel, &QAbstractItemModel::modelReset, this,
@@ -295,9 +295,9 @@ void QueryWindowBase::followGridRow(RowCursor &cursor, int row)
     if (m_navMoving || row < 0)
         return;
     // With the handlers detached the program moves the rows, to their first or last row.
-    if (!m_handlersAttached && row == 0)
+    if (!m_session.handlersAttached && row == 0)
         cursor.first();
-    else if (!m_handlersAttached && row == cursor.count() - 1)
+    else if (!m_session.handlersAttached && row == cursor.count() - 1)
         cursor.last();
     else
         cursor.moveTo(row);
@@ -317,13 +317,13 @@ void QueryWindowBase::showZoom(int tab, double percent)
 
 void QueryWindowBase::seZoomChange(double value)
 {
-    if (m_results.isOpen() && value >= kZoomMinimum && value <= kZoomMaximum)
+    if (m_session.results.isOpen() && value >= kZoomMinimum && value <= kZoomMaximum)
         ImageEnView1->setZoom(value);
 }
 
 void QueryWindowBase::seZoom2Change(double value)
 {
-    if (m_results.isOpen() && value >= kZoomMinimum && value <= kZoomMaximum)
+    if (m_session.results.isOpen() && value >= kZoomMinimum && value <= kZoomMaximum)
         ImageEnView2->setZoom(value);
 }
 
@@ -346,7 +346,7 @@ void QueryWindowBase::sbZoomOutClick()
 
 void QueryWindowBase::sbFitWidthClick()
 {
-    if (!m_results.isOpen())
+    if (!m_session.results.isOpen())
         return;
     const int tab = activeTab();
     ui::PageView *view = tab == 1 ? ImageEnView1 : ImageEnView2;
@@ -392,11 +392,11 @@ void QueryWindowBase::navigate(int kind)
     if (isBusy())
         return;
     if (kind <= 2 && m_docCursor.atBeginning() && m_pageCursor.atBeginning()) {
-        m_prompter.information(texts::firstDocumentShown());
+        m_session.prompter.information(texts::firstDocumentShown());
         return;
     }
     if (kind >= 3 && m_docCursor.atEnd() && m_pageCursor.atEnd()) {
-        m_prompter.information(texts::lastDocumentShown());
+        m_session.prompter.information(texts::lastDocumentShown());
         return;
     }
     ViewWhat(kind);
@@ -406,11 +406,11 @@ void QueryWindowBase::ViewWhat(int kind)
 {
     if (isBusy())
         return;
-    if (m_results.shownPages().isEmpty()) {
-        m_prompter.information(texts::noImagesToView());
+    if (m_session.results.shownPages().isEmpty()) {
+        m_session.prompter.information(texts::noImagesToView());
         return;
     }
-    const bool local = m_edition == Edition::Local;
+    const bool local = m_session.edition == Edition::Local;
     const bool oneDocument = m_docCursor.count() < 2;
     const int documentBefore = m_docCursor.row();
     bool documentChanged = false;
@@ -446,7 +446,7 @@ void QueryWindowBase::ViewWhat(int kind)
     showCursorRows();
     setGridsEnabled(true);
     if (kind == 4 && !local && m_docCursor.row() != documentBefore)
-        m_keepLastPage = true;
+        m_session.keepLastPage = true;
     if (documentChanged)
         wwDBGrid1RowChanged();
     else
@@ -513,7 +513,7 @@ bool QueryWindowBase::FormKeyUp(QWidget *receiver, QKeyEvent *event)
     const bool ocrText = receiver->objectName() == u"wwDBRichEdit1"_s
         || (m_textDialog && (receiver == m_textDialog || m_textDialog->isAncestorOf(receiver)));
     bool ran = false;
-    if (m_results.isOpen() && !isBusy() && !ocrText) {
+    if (m_session.results.isOpen() && !isBusy() && !ocrText) {
         if (QToolButton *button = buttonForKey(*event)) {
             button->click();
             ran = true;

@@ -25,30 +25,31 @@ namespace vellix::query {
 
 void QueryWindowBase::Timer1Timer()
 {
-    Timer1.stop();
+    m_session.Timer1.stop();
     LoadDocument();
 }
 
 void QueryWindowBase::Timer2Timer()
 {
-    Timer2.stop();
+    m_session.Timer2.stop();
     const int docRow = currentDocumentRow();
-    if (m_thumbnailsOn && docRow >= 0
-        && m_results.document(docRow).ManifestDocsId != shownDocumentId) {
+    if (m_session.thumbnailsOn && docRow >= 0
+        && m_session.results.document(docRow).ManifestDocsId != m_session.shownDocumentId) {
         if (isBusy())
-            Timer2.start(); // the strip of the document current then is built after the job
+            m_session.Timer2
+                .start(); // the strip of the document current then is built after the job
         else
             LoadThumbNails(); // keeps the last page when the Last command asked for it
         return;
     }
-    m_keepLastPage = false;
-    if (m_results.shownPages().isEmpty()) {
+    m_session.keepLastPage = false;
+    if (m_session.results.shownPages().isEmpty()) {
         LoadDocument();
         return;
     }
-    m_handlersAttached = false;
+    m_session.handlersAttached = false;
     wwDBGrid2->setCurrentIndex(m_pageModel->index(0, 1));
-    m_handlersAttached = true;
+    m_session.handlersAttached = true;
     LoadDocument();
 }
 
@@ -56,12 +57,12 @@ void QueryWindowBase::LoadDocument()
 {
     if (isBusy()) {
         // A tick during a running job: the page current when the job ends is loaded then.
-        Timer1.start();
+        m_session.Timer1.start();
         return;
     }
     const int docRow = currentDocumentRow();
     const int pageRow = currentPageRow();
-    m_job = Job::Load;
+    m_session.job = QueryJob::Load;
     lFeedBack->setText(texts::retrievingPositions());
     lFeedBack->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -84,26 +85,27 @@ void QueryWindowBase::LoadDocument()
 
 void QueryWindowBase::loadShownPage(int docRow, int pageRow)
 {
-    const DocumentRow &doc = m_results.document(docRow);
-    const PageResultRow &page = m_results.page(pageRow);
-    const PageCache cache(cacheFolder(), m_state.ProgramFolder, m_state.ProgramFolderWritable);
+    const DocumentRow &doc = m_session.results.document(docRow);
+    const PageResultRow &page = m_session.results.page(pageRow);
+    const PageCache cache(
+        cacheFolder(), m_session.state.ProgramFolder, m_session.state.ProgramFolderWritable);
     const PageRequest request {
         {doc.ManifestNumber, doc.ManDocNum, page.PageNumber}, page.DocImageId, page.TiffName};
     lFeedBack->setText(QFile::exists(cache.pathOf(request.key)) ? texts::retrievingFromCache()
                                                                 : texts::retrievingFromDatabase());
-    loadPage(cache, *m_backend, request, m_passwords(),
+    loadPage(cache, *m_session.backend, request, m_session.passwords(),
         [this, docRow, pageRow](Result<ShownPage, PageStatus> shown) {
             if (!shown) {
                 if (shown.status == PageStatus::NotFound)
-                    m_prompter.information(shown.text);
+                    m_session.prompter.information(shown.text);
                 else
-                    m_prompter.warning(shown.text);
+                    m_session.prompter.warning(shown.text);
                 loadFinished(false);
                 loadEnd();
                 return;
             }
-            if (!shown.value.notCached.isEmpty() && m_statusBar)
-                m_statusBar->setPanelText(3, shown.value.notCached);
+            if (!shown.value.notCached.isEmpty() && m_session.statusBar)
+                m_session.statusBar->setPanelText(3, shown.value.notCached);
             showLoaded(shown.value.image, docRow, pageRow);
             loadFinished(true);
             loadEnd();
@@ -112,8 +114,8 @@ void QueryWindowBase::loadShownPage(int docRow, int pageRow)
 
 void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
 {
-    const DocumentRow &doc = m_results.document(docRow);
-    const PageResultRow &page = m_results.page(pageRow);
+    const DocumentRow &doc = m_session.results.document(docRow);
+    const PageResultRow &page = m_session.results.page(pageRow);
     ImageEnView1->setImage(image);
     const QString values[4]
         = {doc.DocumentNumber, QString::number(page.PageNumber), doc.FileName, doc.FileDocument};
@@ -135,9 +137,9 @@ void QueryWindowBase::loadEnd()
 {
     setGridsEnabled(true);
     lFeedBack->hide();
-    m_job = Job::None;
+    m_session.job = QueryJob::None;
     QApplication::restoreOverrideCursor();
-    emit loadEnded();
+    emit m_session.loadEnded();
 }
 
 void QueryWindowBase::sbTextClick()
@@ -145,27 +147,28 @@ void QueryWindowBase::sbTextClick()
     if (isBusy())
         return;
     const int pageRow = currentPageRow();
-    if (!m_results.isOpen() || m_results.shownPages().isEmpty() || pageRow < 0) {
-        m_prompter.information(texts::noDocumentsSelected());
+    if (!m_session.results.isOpen() || m_session.results.shownPages().isEmpty() || pageRow < 0) {
+        m_session.prompter.information(texts::noDocumentsSelected());
         return;
     }
-    const PageResultRow &page = m_results.page(pageRow);
-    m_job = Job::Text;
+    const PageResultRow &page = m_session.results.page(pageRow);
+    m_session.job = QueryJob::Text;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_backend->fetchPageText({page.DocTextId, page.TiffName}, [this](Result<PageText> text) {
-        m_job = Job::None;
-        QApplication::restoreOverrideCursor();
-        if (!text) {
-            m_prompter.warning(text.text);
-            return;
-        }
-        if (text.value.found == PageText::Found::Lines)
-            showTextDialog(text.value.lines);
-        else if (text.value.found == PageText::Found::NoText)
-            m_prompter.information(texts::ocrTextNotAvailable());
-        else
-            textNotFound();
-    });
+    m_session.backend->fetchPageText(
+        {page.DocTextId, page.TiffName}, [this](Result<PageText> text) {
+            m_session.job = QueryJob::None;
+            QApplication::restoreOverrideCursor();
+            if (!text) {
+                m_session.prompter.warning(text.text);
+                return;
+            }
+            if (text.value.found == PageText::Found::Lines)
+                showTextDialog(text.value.lines);
+            else if (text.value.found == PageText::Found::NoText)
+                m_session.prompter.information(texts::ocrTextNotAvailable());
+            else
+                textNotFound();
+        });
 }
 
 void QueryWindowBase::showTextDialog(const QStringList &lines)

@@ -20,11 +20,11 @@ namespace vellix::query {
 
 void QueryWindowBase::fillAllLists(std::function<void()> then)
 {
-    resetLists(m_cascade, *m_backend, [this, then](Result<> filled) {
+    resetLists(m_cascade, *m_session.backend, [this, then](Result<> filled) {
         syncCombos();
         if (!filled)
-            m_prompter.warning(filled.text);
-        emit listsFilled();
+            m_session.prompter.warning(filled.text);
+        emit m_session.listsFilled();
         if (then)
             then();
     });
@@ -34,11 +34,11 @@ void QueryWindowBase::comboCloseUp(IndexLevel level, const QString &value)
 {
     if (!value.isEmpty())
         m_cascade.choose(level, value);
-    fillAfterCloseUp(m_cascade, level, *m_backend, [this](Result<> filled) {
+    fillAfterCloseUp(m_cascade, level, *m_session.backend, [this](Result<> filled) {
         syncCombos();
         if (!filled)
-            m_prompter.warning(filled.text);
-        emit listsFilled();
+            m_session.prompter.warning(filled.text);
+        emit m_session.listsFilled();
     });
 }
 
@@ -53,7 +53,7 @@ void QueryWindowBase::syncCombos()
         combo->addItems(m_cascade.list(level));
         combo->setCurrentIndex(qMax(0, combo->findText(choiceValue(m_cascade.choice(), level))));
     }
-    m_choice = m_cascade.choice();
+    m_session.choice = m_cascade.choice();
 }
 
 void QueryWindowBase::bSearchClick()
@@ -65,30 +65,31 @@ void QueryWindowBase::bSearchClick()
     }
     const ChoiceRow &choice = m_cascade.choice();
     if (!hasSearchCriteria(choice, dbTextSearch->text())) {
-        m_prompter.information(texts::noCriteria());
-        emit searchEnded();
+        m_session.prompter.information(texts::noCriteria());
+        emit m_session.searchEnded();
         return;
     }
-    m_job = Job::Search;
-    m_keepLastPage = false;
+    m_session.job = QueryJob::Search;
+    m_session.keepLastPage = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Label12->setText(texts::buildingQuery());
     Label12->show();
-    Timer1.stop();
-    Timer2.stop();
+    m_session.Timer1.stop();
+    m_session.Timer2.stop();
     setGridsEnabled(false);
     closeResults();
     blankViews();
-    SearchWords = makeSearchCriteria(choice, dbTextSearch->text()).terms;
+    m_session.SearchWords = makeSearchCriteria(choice, dbTextSearch->text()).terms;
     const SearchRequest request {choice, dbTextSearch->text()};
     Label12->setText(texts::retrievingDocuments());
-    m_backend->findDocuments(request, [this, request](Result<QList<DocumentRow>> documents) {
-        if (!documents) {
-            failJob(documents.text);
-            return;
-        }
-        searchDocumentsFound(request, std::move(documents.value));
-    });
+    m_session.backend->findDocuments(
+        request, [this, request](Result<QList<DocumentRow>> documents) {
+            if (!documents) {
+                failJob(documents.text);
+                return;
+            }
+            searchDocumentsFound(request, std::move(documents.value));
+        });
 }
 
 void QueryWindowBase::searchDocumentsFound(
@@ -96,9 +97,9 @@ void QueryWindowBase::searchDocumentsFound(
 {
     // Counted as returned, before the documents without pages are hidden.
     if (documents.size() > texts::kDocumentNotice)
-        m_prompter.information(texts::tooManyDocuments());
+        m_session.prompter.information(texts::tooManyDocuments());
     Label12->setText(texts::retrievingPages());
-    m_backend->findPages(request,
+    m_session.backend->findPages(request,
         [this, documents = std::move(documents)](Result<QList<PageResultRow>> pages) mutable {
             if (!pages) {
                 failJob(pages.text);
@@ -106,7 +107,7 @@ void QueryWindowBase::searchDocumentsFound(
             }
             const bool found = !documents.isEmpty();
             if (found)
-                m_results.open(std::move(documents), std::move(pages.value));
+                m_session.results.open(std::move(documents), std::move(pages.value));
             searchEnd(found);
         });
 }
@@ -117,40 +118,40 @@ void QueryWindowBase::searchEnd(bool found)
     m_pageModel->reload();
     setGridsEnabled(true);
     // The local grids, their handlers attached, wait for the first page load to enable them.
-    if (m_edition == Edition::Local && found) {
+    if (m_session.edition == Edition::Local && found) {
         wwDBGrid1->setEnabled(false);
         wwDBGrid2->setEnabled(false);
     }
     Label12->hide();
-    m_job = Job::None;
+    m_session.job = QueryJob::None;
     QApplication::restoreOverrideCursor();
     if (!found) {
-        m_prompter.information(texts::noRecordsFound());
+        m_session.prompter.information(texts::noRecordsFound());
         closeResults();
-        emit searchEnded();
+        emit m_session.searchEnded();
         return;
     }
-    shownDocumentId = -1;
+    m_session.shownDocumentId = -1;
     searchFound();
-    if (!m_results.shownDocuments().isEmpty())
+    if (!m_session.results.shownDocuments().isEmpty())
         wwDBGrid1->setCurrentIndex(m_docModel->index(0, 1));
     wwDBGrid1RowChanged();
-    emit searchEnded();
+    emit m_session.searchEnded();
 }
 
 void QueryWindowBase::failJob(const QString &text)
 {
-    const Job job = m_job;
-    m_job = Job::None;
+    const QueryJob job = m_session.job;
+    m_session.job = QueryJob::None;
     Label12->hide();
     lFeedBack->hide();
     setGridsEnabled(true);
     QApplication::restoreOverrideCursor();
-    m_prompter.warning(text);
-    if (job == Job::Search)
-        emit searchEnded();
-    else if (job == Job::Load)
-        emit loadEnded();
+    m_session.prompter.warning(text);
+    if (job == QueryJob::Search)
+        emit m_session.searchEnded();
+    else if (job == QueryJob::Load)
+        emit m_session.loadEnded();
 }
 
 void QueryWindowBase::bResetClick()
@@ -159,9 +160,9 @@ void QueryWindowBase::bResetClick()
         return;
     blankViews();
     setPageLabelsVisible(false);
-    Timer1.stop();
-    Timer2.stop();
-    m_handlersAttached = false;
+    m_session.Timer1.stop();
+    m_session.Timer2.stop();
+    m_session.handlersAttached = false;
     closeResults();
     dbTextSearch->clear();
     fillAllLists();
@@ -172,15 +173,15 @@ void QueryWindowBase::bResetClick()
 
 void QueryWindowBase::wwDBGrid1TitleButtonClick(const QString &field)
 {
-    if (!m_results.isOpen() || isBusy())
+    if (!m_session.results.isOpen() || isBusy())
         return;
     const int row = currentDocumentRow();
-    if (!m_results.sortByColumn(field))
+    if (!m_session.results.sortByColumn(field))
         return;
-    const bool attached = m_handlersAttached;
-    m_handlersAttached = false;
+    const bool attached = m_session.handlersAttached;
+    m_session.handlersAttached = false;
     m_docModel->reload();
-    m_handlersAttached = attached;
+    m_session.handlersAttached = attached;
     // Back to the remembered row number, which after a new sort is usually another document.
     if (row >= 0)
         wwDBGrid1->setCurrentIndex(m_docModel->index(row, 1));
@@ -188,22 +189,23 @@ void QueryWindowBase::wwDBGrid1TitleButtonClick(const QString &field)
 
 void QueryWindowBase::wwDBGrid1RowChanged()
 {
-    if (!m_handlersAttached || !m_results.isOpen())
+    if (!m_session.handlersAttached || !m_session.results.isOpen())
         return;
-    m_results.showPagesOf(currentDocumentRow());
-    m_handlersAttached = false;
+    m_session.results.showPagesOf(currentDocumentRow());
+    m_session.handlersAttached = false;
     m_pageModel->reload();
-    m_handlersAttached = true;
-    if (!Timer2.isActive())
-        Timer2.start();
+    m_session.handlersAttached = true;
+    if (!m_session.Timer2.isActive())
+        m_session.Timer2.start();
 }
 
 void QueryWindowBase::wwDBGrid2RowChanged()
 {
-    if (!m_handlersAttached || !m_results.isOpen() || m_state.SelectionUpdating)
+    if (!m_session.handlersAttached || !m_session.results.isOpen()
+        || m_session.state.SelectionUpdating)
         return;
-    if (!Timer1.isActive())
-        Timer1.start();
+    if (!m_session.Timer1.isActive())
+        m_session.Timer1.start();
 }
 
 } // namespace vellix::query

@@ -55,19 +55,20 @@ void QueryWindowBase::gatherSelected(OutputKind kind)
         return;
     const QScopedValueRollback gathering(m_gathering, true);
     postPendingEdits();
-    m_selected.open();
-    m_selected.empty();
+    m_session.selected.open();
+    m_session.selected.empty();
     // Without results there is nothing to ask about.
     const bool onlineFullPage
-        = m_edition == Edition::Online && PageControl1->currentWidget() == TabSheet2;
-    const PageChoice choice
-        = m_results.isOpen() ? choosePages(kind, onlineFullPage, m_prompter) : PageChoice::None;
+        = m_session.edition == Edition::Online && PageControl1->currentWidget() == TabSheet2;
+    const PageChoice choice = m_session.results.isOpen()
+        ? choosePages(kind, onlineFullPage, m_session.prompter)
+        : PageChoice::None;
     QString failure;
     if (choice == PageChoice::AllSelected) {
         const WalkMark mark = beginWalk();
         // Also when the output window throws something that is not a std::exception.
         const auto restore = qScopeGuard([this, &mark] { endWalk(mark); });
-        addSelectedPages(m_results, m_selected);
+        addSelectedPages(m_session.results, m_session.selected);
         failure = showOutputWindow(kind);
     } else {
         if (choice == PageChoice::CurrentPage)
@@ -75,7 +76,7 @@ void QueryWindowBase::gatherSelected(OutputKind kind)
         failure = showOutputWindow(kind);
     }
     if (!failure.isEmpty())
-        m_prompter.warning(failure);
+        m_session.prompter.warning(failure);
 }
 
 void QueryWindowBase::postPendingEdits()
@@ -92,27 +93,29 @@ void QueryWindowBase::addCurrentPage()
     // reach an output window that cannot load it.
     if (docRow < 0 || pageRow < 0)
         return;
-    m_selected.append(selectedPageRow(m_results.document(docRow), m_results.page(pageRow)));
+    m_session.selected.append(
+        selectedPageRow(m_session.results.document(docRow), m_session.results.page(pageRow)));
 }
 
 QString QueryWindowBase::showOutputWindow(OutputKind kind)
 {
-    if (!m_selected.first()) {
-        m_prompter.information(texts::noRecordsSelected());
+    if (!m_session.selected.first()) {
+        m_session.prompter.information(texts::noRecordsSelected());
         return {};
     }
-    const OutputWindowRunner &run = OutputWindows::runner(kind, m_edition);
+    const OutputWindowRunner &run = OutputWindows::runner(kind, m_session.edition);
     if (!run) {
-        if (m_statusBar) {
-            m_statusBar->setPanelText(3,
+        if (m_session.statusBar) {
+            m_session.statusBar->setPanelText(3,
                 texts::outputNotAvailable(
                     kind == OutputKind::EMail ? texts::emailName() : texts::printViewSaveName()));
         }
         return {};
     }
-    const OutputPages pages {m_backend.get(), &m_state, &m_prompter, cacheFolder(), m_passwords()};
+    const OutputPages pages {m_session.backend.get(), &m_session.state, &m_session.prompter,
+        cacheFolder(), m_session.passwords()};
     try {
-        run(m_selected, pages, this);
+        run(m_session.selected, pages, this);
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     }
@@ -124,15 +127,15 @@ QueryWindowBase::WalkMark QueryWindowBase::beginWalk()
     const int docRow = currentDocumentRow();
     const int pageRow = currentPageRow();
     WalkMark mark;
-    mark.manifestDocsId = docRow >= 0 ? m_results.document(docRow).ManifestDocsId : 0;
-    mark.docImageId = pageRow >= 0 ? m_results.page(pageRow).DocImageId : 0;
+    mark.manifestDocsId = docRow >= 0 ? m_session.results.document(docRow).ManifestDocsId : 0;
+    mark.docImageId = pageRow >= 0 ? m_session.results.page(pageRow).DocImageId : 0;
     // A load due from a row change just before the click still runs afterwards.
-    mark.timer1 = Timer1.isActive();
-    mark.timer2 = Timer2.isActive();
-    Timer1.stop();
-    Timer2.stop();
+    mark.timer1 = m_session.Timer1.isActive();
+    mark.timer2 = m_session.Timer2.isActive();
+    m_session.Timer1.stop();
+    m_session.Timer2.stop();
     setGridsEnabled(false);
-    m_thumbnailsOn = false;
+    m_session.thumbnailsOn = false;
     return mark;
 }
 
@@ -140,31 +143,31 @@ void QueryWindowBase::endWalk(const WalkMark &mark)
 {
     // The row-change handlers stay detached while the rows are located, so nothing reloads.
     // Qt's row signals are synchronous, so no window messages are left pending here.
-    const QList<int> &docs = m_results.shownDocuments();
+    const QList<int> &docs = m_session.results.shownDocuments();
     for (int row = 0; row < docs.size(); ++row) {
-        if (m_results.document(row).ManifestDocsId != mark.manifestDocsId)
+        if (m_session.results.document(row).ManifestDocsId != mark.manifestDocsId)
             continue;
         if (row != currentDocumentRow()) {
             wwDBGrid1->setCurrentIndex(m_docModel->index(row, 1));
-            m_results.showPagesOf(row);
+            m_session.results.showPagesOf(row);
             m_pageModel->reload();
         }
         break;
     }
-    const QList<int> &pages = m_results.shownPages();
+    const QList<int> &pages = m_session.results.shownPages();
     for (int row = 0; row < pages.size(); ++row) {
-        if (m_results.page(row).DocImageId != mark.docImageId)
+        if (m_session.results.page(row).DocImageId != mark.docImageId)
             continue;
         if (row != currentPageRow())
             wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
         break;
     }
     setGridsEnabled(true);
-    m_thumbnailsOn = ThumbNails1->isChecked();
+    m_session.thumbnailsOn = ThumbNails1->isChecked();
     if (mark.timer1)
-        Timer1.start();
+        m_session.Timer1.start();
     if (mark.timer2)
-        Timer2.start();
+        m_session.Timer2.start();
 }
 
 } // namespace vellix::query

@@ -132,7 +132,7 @@ void QueryWindowBase::buildThumbnailTab(QWidget *tab)
 
 void QueryWindowBase::AdvTabSheet2Show()
 {
-    if (!m_results.isOpen() || !ThumbNails1->isChecked())
+    if (!m_session.results.isOpen() || !ThumbNails1->isChecked())
         return;
     // The current page's thumbnail, so the strip opens where the grid is.
     const int row = currentPageRow();
@@ -165,7 +165,7 @@ void QueryWindowBase::bHideClick()
 void QueryWindowBase::ThumbNails1Click(bool checked)
 {
     AdvPageControl1->setTabEnabled(1, checked);
-    m_thumbnailsOn = checked;
+    m_session.thumbnailsOn = checked;
 }
 
 void QueryWindowBase::LoadThumbNails()
@@ -173,21 +173,22 @@ void QueryWindowBase::LoadThumbNails()
     const int docRow = currentDocumentRow();
     if (isBusy() || docRow < 0)
         return;
-    m_job = Job::Thumbnails;
+    m_session.job = QueryJob::Thumbnails;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Label12->setText(texts::checkingImages());
     Label12->show();
     setGridsEnabled(false);
 
-    auto build = std::make_shared<ThumbBuild>(
-        PageCache(cacheFolder(), m_state.ProgramFolder, m_state.ProgramFolderWritable),
-        m_passwords());
-    const DocumentRow &doc = m_results.document(docRow);
+    auto build
+        = std::make_shared<ThumbBuild>(PageCache(cacheFolder(), m_session.state.ProgramFolder,
+                                           m_session.state.ProgramFolderWritable),
+            m_session.passwords());
+    const DocumentRow &doc = m_session.results.document(docRow);
     build->docsId = doc.ManifestDocsId;
-    build->keepLastPage = std::exchange(m_keepLastPage, false);
+    build->keepLastPage = std::exchange(m_session.keepLastPage, false);
     QList<int> missing;
-    for (int row = 0; row < m_results.shownPages().size(); ++row) {
-        const PageResultRow &page = m_results.page(row);
+    for (int row = 0; row < m_session.results.shownPages().size(); ++row) {
+        const PageResultRow &page = m_session.results.page(row);
         const PageKey key {doc.ManifestNumber, doc.ManDocNum, page.PageNumber};
         const bool cached
             = !build->cache.folder().isEmpty() && QFile::exists(build->cache.pathOf(key));
@@ -202,9 +203,9 @@ void QueryWindowBase::LoadThumbNails()
             0, this, [this] { thumbsFetched(Result<QHash<int, QByteArray>>::success({})); });
         return;
     }
-    if (m_edition == Edition::Online)
+    if (m_session.edition == Edition::Online)
         Label12->setText(texts::retrievingImagesFromServer());
-    m_backend->fetchPageArchives(
+    m_session.backend->fetchPageArchives(
         missing, [this](Result<QHash<int, QByteArray>> fetched) { thumbsFetched(fetched); });
 }
 
@@ -215,8 +216,8 @@ void QueryWindowBase::thumbsFetched(Result<QHash<int, QByteArray>> fetched)
         build.fetched = std::move(fetched.value);
     else
         build.failure = fetched.text; // the pages not cached keep their placeholders
-    if (m_statusBar)
-        m_statusBar->showProgress(0);
+    if (m_session.statusBar)
+        m_session.statusBar->showProgress(0);
     ImageEnMView1->clear();
     ImageEnMView1->setEnabled(false);
     ImageEnMView1->setUpdatesEnabled(false);
@@ -228,7 +229,7 @@ void QueryWindowBase::thumbsFetched(Result<QHash<int, QByteArray>> fetched)
 void QueryWindowBase::appendThumbnail()
 {
     ThumbBuild &build = *m_thumbBuild;
-    const int pages = int(m_results.shownPages().size());
+    const int pages = int(m_session.results.shownPages().size());
     QElapsedTimer slice;
     slice.start();
     while (build.next < pages && slice.elapsed() < 10)
@@ -246,16 +247,16 @@ void QueryWindowBase::appendThumbnailRow(int row, int pages)
 {
     ThumbBuild &build = *m_thumbBuild;
     Label12->setText(texts::creatingThumbnails(row + 1, pages));
-    if (m_statusBar)
-        m_statusBar->showProgress(qRound((row + 1) * 100.0 / pages));
-    const PageResultRow &page = m_results.page(row);
-    const ThumbnailPage shown {
-        page.PageNumber, page.TiffName, m_edition == Edition::Online && page.Note, page.Selected};
+    if (m_session.statusBar)
+        m_session.statusBar->showProgress(qRound((row + 1) * 100.0 / pages));
+    const PageResultRow &page = m_session.results.page(row);
+    const ThumbnailPage shown {page.PageNumber, page.TiffName,
+        m_session.edition == Edition::Online && page.Note, page.Selected};
     const QString path = build.cached[row] ? build.cache.pathOf(build.keys[row]) : QString();
     const QByteArray archive
         = build.cached[row] ? QByteArray() : build.fetched.value(page.DocImageId);
     ImageEnMView1->append(thumbnailItem(shown, path, archive, build.passwords));
-    if (m_edition != Edition::Local || archive.isEmpty())
+    if (m_session.edition != Edition::Local || archive.isEmpty())
         return;
     // Written on the pool: a cache write waits for the disk.
     ++build.pendingWrites;
@@ -283,63 +284,63 @@ void QueryWindowBase::thumbBuildEnd()
 {
     const std::shared_ptr<ThumbBuild> build = std::exchange(m_thumbBuild, {});
     Label12->hide();
-    if (m_statusBar) {
-        m_statusBar->hideProgress();
+    if (m_session.statusBar) {
+        m_session.statusBar->hideProgress();
         if (!build->notCached.isEmpty())
-            m_statusBar->setPanelText(3, build->notCached);
+            m_session.statusBar->setPanelText(3, build->notCached);
     }
     ImageEnMView1->setEnabled(true);
     ImageEnMView1->setUpdatesEnabled(true);
-    m_job = Job::None;
+    m_session.job = QueryJob::None;
     if (!build->failure.isEmpty()) {
         setGridsEnabled(true);
         QApplication::restoreOverrideCursor();
-        m_prompter.warning(build->failure);
-        emit thumbnailsEnded();
+        m_session.prompter.warning(build->failure);
+        emit m_session.thumbnailsEnded();
         return;
     }
-    const int pages = int(m_results.shownPages().size());
-    const bool last = m_edition == Edition::Online && build->keepLastPage;
+    const int pages = int(m_session.results.shownPages().size());
+    const bool last = m_session.edition == Edition::Online && build->keepLastPage;
     if (pages > 0)
         wwDBGrid2->setCurrentIndex(m_pageModel->index(last ? pages - 1 : 0, 1));
-    if (m_edition == Edition::Online && ImageEnMView1->count() > 0)
+    if (m_session.edition == Edition::Online && ImageEnMView1->count() > 0)
         ImageEnMView1->setCurrentThumbnail(0);
-    shownDocumentId = build->docsId;
+    m_session.shownDocumentId = build->docsId;
     // The load enables the grids and attaches their handlers when it ends.
     LoadDocument();
     QApplication::restoreOverrideCursor();
-    emit thumbnailsEnded();
+    emit m_session.thumbnailsEnded();
 }
 
 // Thumbnail index stands for page row index; past the last row, the last row.
 void QueryWindowBase::showThumbnailPage(int index, bool run)
 {
-    const int pages = int(m_results.shownPages().size());
+    const int pages = int(m_session.results.shownPages().size());
     if (pages == 0)
         return;
-    m_handlersAttached = false;
+    m_session.handlersAttached = false;
     wwDBGrid2->setCurrentIndex(m_pageModel->index(std::min(index, pages - 1), 1));
-    m_handlersAttached = true;
+    m_session.handlersAttached = true;
     if (run)
         wwDBGrid2RowChanged();
 }
 
 void QueryWindowBase::ImageEnMView1ImageSelect(int index)
 {
-    if (isBusy() || !m_results.isOpen() || index < 0)
+    if (isBusy() || !m_session.results.isOpen() || index < 0)
         return;
     showThumbnailPage(index, true);
 }
 
 void QueryWindowBase::Select1Click()
 {
-    if (isBusy() || !m_results.isOpen() || m_results.shownPages().isEmpty())
+    if (isBusy() || !m_session.results.isOpen() || m_session.results.shownPages().isEmpty())
         return;
-    const bool online = m_edition == Edition::Online;
+    const bool online = m_session.edition == Edition::Online;
     const int index = ImageEnMView1->thumbnailAt(m_clickPosition);
     if (index < 0) {
         if (online)
-            (void)m_prompter.ask(PromptKind::QuestionOk, texts::selectionConfusion());
+            (void)m_session.prompter.ask(PromptKind::QuestionOk, texts::selectionConfusion());
         return;
     }
     ImageEnMView1->setMarked(index, true);
@@ -353,7 +354,7 @@ void QueryWindowBase::Select1Click()
 
 void QueryWindowBase::UnSelect1Click()
 {
-    if (isBusy() || !m_results.isOpen() || m_results.shownPages().isEmpty())
+    if (isBusy() || !m_session.results.isOpen() || m_session.results.shownPages().isEmpty())
         return;
     const int index = ImageEnMView1->thumbnailAt(m_clickPosition);
     if (index < 0)
@@ -368,34 +369,34 @@ void QueryWindowBase::setThumbnailCaption(int pageRow, bool note)
 {
     if (pageRow < 0 || pageRow >= ImageEnMView1->count())
         return;
-    const PageResultRow &page = m_results.page(pageRow);
+    const PageResultRow &page = m_session.results.page(pageRow);
     ImageEnMView1->setCaption(
         pageRow, thumbnailCaption(page.PageNumber, page.TiffName + u".tif"_s, note));
 }
 
 void QueryWindowBase::noteChanged(bool hasText)
 {
-    const int row = m_results.isOpen() ? currentPageRow() : -1;
-    if (m_edition == Edition::Online) {
-        if (row >= 0 && m_results.page(row).Note != hasText) {
-            m_results.setPageNote(row, hasText);
+    const int row = m_session.results.isOpen() ? currentPageRow() : -1;
+    if (m_session.edition == Edition::Online) {
+        if (row >= 0 && m_session.results.page(row).Note != hasText) {
+            m_session.results.setPageNote(row, hasText);
             emit m_pageModel->dataChanged(m_pageModel->index(row, 0),
                 m_pageModel->index(row, m_pageModel->columnCount() - 1));
         }
         wwDBGrid2->viewport()->update();
         if (ThumbNails1->isChecked() && row >= 0)
-            setThumbnailCaption(row, m_results.page(row).Note);
+            setThumbnailCaption(row, m_session.results.page(row).Note);
         return;
     }
     wwDBGrid2->viewport()->update();
-    auto *store = dynamic_cast<LocalQueryBackend *>(m_backend.get());
+    auto *store = dynamic_cast<LocalQueryBackend *>(m_session.backend.get());
     if (!ThumbNails1->isChecked() || row < 0 || !store)
         return;
     // The local page rows carry no note flag: the store is asked.
-    const int docImageId = m_results.page(row).DocImageId;
+    const int docImageId = m_session.results.page(row).DocImageId;
     store->hasPageNote(docImageId, [this, row, docImageId](Result<bool> note) {
-        if (!note || row >= m_results.shownPages().size()
-            || m_results.page(row).DocImageId != docImageId)
+        if (!note || row >= m_session.results.shownPages().size()
+            || m_session.results.page(row).DocImageId != docImageId)
             return;
         setThumbnailCaption(row, note.value);
     });
@@ -403,7 +404,7 @@ void QueryWindowBase::noteChanged(bool hasText)
 
 void QueryWindowBase::selectionChanged()
 {
-    if (m_edition != Edition::Online)
+    if (m_session.edition != Edition::Online)
         return;
     wwDBGrid1RowChanged();
 }
