@@ -22,8 +22,8 @@ TQuery::TQuery(Deps deps, QWidget *parent)
 {
     setObjectName(u"Query"_s);
     setMaximumSize(frame::OnlineMaximumSize);
-    bSearch->setDefault(true);
-    bSearch->setAutoDefault(true);
+    m_search->searchButton()->setDefault(true);
+    m_search->searchButton()->setAutoDefault(true);
 }
 
 void TQuery::FormCreate()
@@ -81,7 +81,7 @@ void TQuery::firstShow()
     m_notes->setVisible(rights.windowVisible);
     if (rights.windowToFront)
         m_notes->raise();
-    lcDrawer->setFocus();
+    m_search->focusDrawer();
 }
 
 } // namespace vellix::query

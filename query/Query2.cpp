@@ -33,7 +33,8 @@ TQuery2::TQuery2(Deps deps, LocalQueryBackend *store, FileChooser chooseFile, QW
     , m_chooseFile(std::move(chooseFile))
 {
     setObjectName(u"Query2"_s);
-    auto *grid = static_cast<QGridLayout *>(criteria->layout());
+    QWidget *criteria = m_search;
+    QGridLayout *grid = m_search->grid();
     grid->addWidget(new QLabel(u"Local File"_s, criteria), 2, 0);
     dbDatabase = new QLineEdit(criteria);
     dbDatabase->setObjectName(u"dbDatabase"_s);
@@ -120,7 +121,7 @@ void TQuery2::firstShow()
 {
     dbDatabase->setText(m_state.LocalDbPath);
     bdbLocationClick();
-    lcDrawer->setFocus();
+    m_search->focusDrawer();
 }
 
 void TQuery2::useLocalDatabase()

@@ -7,8 +7,9 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
-#include "query/GridLayouts.h"
+#include "query/IndexSearchPane.h"
 #include "query/QueryTexts.h"
+#include "query/ResultGridsPane.h"
 #include "ui/DialogParts.h"
 #include "ui/MdiChild.h"
 #include "ui/ProportionalSplitter.h"
@@ -39,54 +40,6 @@ namespace vellix::query {
 
 namespace {
 
-QTableView *makeGrid(
-    QWidget *parent, const char *name, const QString &accessible, ResultGridModel *model)
-{
-    auto *grid = new QTableView(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setAccessibleName(accessible);
-    grid->setModel(model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    const int charWidth = grid->fontMetrics().averageCharWidth();
-    for (int c = 0; c < int(model->columns().size()); ++c)
-        grid->setColumnWidth(c, columnPixels(model->columns()[c].widthChars, charWidth));
-    return grid;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-// Online combos let the user clear a value from the keyboard; the lists follow only when a
-// drop-down closes.
-class ClearKeyFilter : public QObject
-{
-public:
-    ClearKeyFilter(QObject *parent, std::function<void(QComboBox *)> clear)
-        : QObject(parent)
-        , m_clear(std::move(clear))
-    { }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-                m_clear(static_cast<QComboBox *>(watched));
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QComboBox *)> m_clear;
-};
-
 QRect placeRect(const settings::WindowPlace &place)
 {
     return QRect(place.left, place.top, place.width, place.height);
@@ -111,7 +64,6 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     , m_handlersAttached(m_session.handlersAttached)
     , SearchWords(m_session.SearchWords)
     , shownDocumentId(m_session.shownDocumentId)
-    , m_cascade(edition)
 {
     connect(&m_session.Timer1, &QTimer::timeout, this, &QueryWindowBase::Timer1Timer);
     connect(&m_session.Timer2, &QTimer::timeout, this, &QueryWindowBase::Timer2Timer);
@@ -129,9 +81,7 @@ QueryWindowBase::~QueryWindowBase()
     delete m_notes;
     // The grids outlive the results their models read (children go with the base class):
     // hiding them on the way out would read freed rows.
-    m_session.handlersAttached = false;
-    wwDBGrid1->setModel(nullptr);
-    wwDBGrid2->setModel(nullptr);
+    m_grids->detachModels();
 }
 
 void QueryWindowBase::buildFrame()
@@ -194,21 +144,8 @@ void QueryWindowBase::buildFrame()
     // Search Info again: the current page is loaded again.
     connect(AdvPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0 && m_session.edition == Edition::Online)
-            wwDBGrid2RowChanged();
+            m_grids->wwDBGrid2RowChanged();
     });
-
-    AdvPopupMenu2 = new QMenu(this);
-    AdvPopupMenu2->setObjectName(u"AdvPopupMenu2"_s);
-    Notes1 = AdvPopupMenu2->addAction(u"Notes"_s);
-    ThumbNails1 = AdvPopupMenu2->addAction(u"ThumbNails"_s);
-    HighlightSearchWords1 = AdvPopupMenu2->addAction(u"Highlight Search Words"_s);
-    for (QAction *a : {Notes1, ThumbNails1, HighlightSearchWords1})
-        a->setCheckable(true);
-    Notes1->setObjectName(u"Notes1"_s);
-    ThumbNails1->setObjectName(u"ThumbNails1"_s);
-    HighlightSearchWords1->setObjectName(u"HighlightSearchWords1"_s);
-    connect(Notes1, &QAction::triggered, this, &QueryWindowBase::Notes1Click);
-    connect(ThumbNails1, &QAction::toggled, this, &QueryWindowBase::ThumbNails1Click);
 }
 
 QWidget *QueryWindowBase::buildSearchInfo()
@@ -216,117 +153,23 @@ QWidget *QueryWindowBase::buildSearchInfo()
     auto *page = new QWidget;
     page->setObjectName(u"AdvTabSheet1"_s);
     auto *layout = new QVBoxLayout(page);
-    criteria = new QWidget(page);
-    ui::paintBackground(criteria, frame::panelColour(), Qt::black);
-    auto *grid = new QGridLayout(criteria);
-    const bool online = m_session.edition == Edition::Online;
-    const std::array<QString, 3> captions = frame::criteriaLabels(viewerKind());
-    const char *comboNames[3] = {"lcDrawer", "lcFile", "lcDocument"};
-    const char *hints[3] = {"Select File Drawer", "Select File Name", "Select Document Name"};
-    QComboBox **combos[3] = {&lcDrawer, &lcFile, &lcDocument};
-    QLabel **labels[3] = {&lDrawer, &lFile, &lDocument};
-    for (int i = 0; i < 3; ++i) {
-        auto *combo = new QComboBox(criteria);
-        combo->setObjectName(QString::fromLatin1(comboNames[i]));
-        combo->setToolTip(QString::fromLatin1(hints[i]));
-        combo->setMinimumContentsLength(30);
-        *labels[i] = makeLabel(criteria, "label", captions[i]);
-        (*labels[i])->setBuddy(combo);
-        combo->setAccessibleName(QString(captions[i]).remove(u'&'));
-        grid->addWidget(*labels[i], 0, i);
-        grid->addWidget(combo, 1, i);
-        *combos[i] = combo;
-        const IndexLevel level = IndexLevel(i);
-        connect(combo, &QComboBox::activated, this,
-            [this, combo, level] { comboCloseUp(level, combo->currentText()); });
-    }
-    if (online) {
-        auto *filter = new ClearKeyFilter(this, [this](QComboBox *combo) {
-            const IndexLevel level = combo == lcDrawer ? IndexLevel::Drawer
-                : combo == lcFile                      ? IndexLevel::File
-                                                       : IndexLevel::Document;
-            if (m_cascade.clearFromKeyboard(level))
-                syncCombos();
-        });
-        for (QComboBox *combo : {lcDrawer, lcFile, lcDocument})
-            combo->installEventFilter(filter);
-    }
-    auto *wordsLabel = makeLabel(criteria, "lText", u"&Text Search"_s);
-    dbTextSearch = new QLineEdit(criteria);
-    dbTextSearch->setObjectName(u"dbTextSearch"_s);
-    dbTextSearch->setToolTip(u"Enter Query Words"_s);
-    dbTextSearch->setAccessibleName(u"Text Search"_s);
-    wordsLabel->setBuddy(dbTextSearch);
-    grid->addWidget(wordsLabel, 0, 3);
-    grid->addWidget(dbTextSearch, 1, 3);
-
-    bSearch = ui::makeButton(criteria, "bSearch", u"&Search"_s, "Click to Search");
-    bReset = ui::makeButton(criteria, "bReset", u"&Reset"_s);
-    bExit = ui::makeButton(criteria, "bExit", u"E&xit"_s);
-    bExit->setToolTip(frame::exitHint(viewerKind()));
-    bOptions = ui::makeButton(criteria, "bOptions", u"Options"_s);
-    int column = 4;
-    for (QPushButton *b : {bSearch, bReset, bExit, bOptions}) {
-        b->setAccessibleName(b->text().remove(u'&'));
-        grid->addWidget(b, 1, column++);
-    }
-    connect(bSearch, &QPushButton::clicked, this, &QueryWindowBase::bSearchClick);
-    connect(bReset, &QPushButton::clicked, this, &QueryWindowBase::bResetClick);
-    connect(bExit, &QPushButton::clicked, this, &QueryWindowBase::bExitClick);
-    connect(
-        bOptions, &QPushButton::clicked, this, [this] { AdvPopupMenu2->popup(QCursor::pos()); });
-    connect(dbTextSearch, &QLineEdit::returnPressed, this, &QueryWindowBase::bSearchClick);
-    layout->addWidget(criteria);
-
-    PTSplitter3 = new ui::ProportionalSplitter(Qt::Horizontal, 0, 0, page);
-    PTSplitter3->setObjectName(u"PTSplitter3"_s);
-    m_docModel = new ResultGridModel(
-        ResultGridModel::Kind::Documents, m_session.results, frame::documentColumns(), this);
-    m_pageModel = new ResultGridModel(
-        ResultGridModel::Kind::Pages, m_session.results, frame::pageColumns(viewerKind()), this);
-    auto *docPane = new QWidget;
-    auto *docLayout = new QVBoxLayout(docPane);
-    docLayout->setContentsMargins(0, 0, 0, 0);
-    auto *docTitle = makeLabel(docPane, "lDocuments", u"Document Search Results"_s);
-    ui::makeBold(docTitle);
-    Label12 = makeLabel(docPane, "Label12");
-    Label12->setAlignment(Qt::AlignCenter);
-    ui::paintBackground(Label12, QColor(0, 128, 128), Qt::white);
-    ui::makeBold(Label12);
-    Label12->hide();
-    wwDBGrid1 = makeGrid(docPane, "wwDBGrid1", u"Document Search Results"_s, m_docModel);
-    docLayout->addWidget(docTitle);
-    docLayout->addWidget(Label12);
-    docLayout->addWidget(wwDBGrid1);
-    auto *pagePane = new QWidget;
-    auto *pageLayout = new QVBoxLayout(pagePane);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(makeLabel(pagePane, "lPages", u"Document Pages"_s));
-    wwDBGrid2 = makeGrid(pagePane, "wwDBGrid2", u"Document Pages"_s, m_pageModel);
-    pageLayout->addWidget(wwDBGrid2);
-    PTSplitter3->setPanes(docPane, pagePane);
-    layout->addWidget(PTSplitter3, 1);
-
-    connect(wwDBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { wwDBGrid1RowChanged(); });
-    connect(wwDBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { wwDBGrid2RowChanged(); });
-    connect(wwDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int section) { wwDBGrid1TitleButtonClick(m_docModel->field(section)); });
-    connect(
-        m_docModel, &ResultGridModel::selectionEdited, this,
-        [this] {
-            // The copied marks show; the current page row stays.
-            const int row = currentPageRow();
-            const bool attached = std::exchange(m_session.handlersAttached, false);
-            m_pageModel->reload();
-            if (row >= 0)
-                wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
-            m_session.handlersAttached = attached;
-            if (m_session.edition == Edition::Online)
-                selectionChanged();
-        },
-        Qt::DirectConnection);
+    m_search = new IndexSearchPane(m_session, viewerKind(), page);
+    layout->addWidget(m_search);
+    m_grids = new ResultGridsPane(m_session, viewerKind(), page);
+    layout->addWidget(m_grids, 1);
+    PTSplitter3 = m_grids->splitter();
+    wwDBGrid1 = m_grids->documentGrid();
+    wwDBGrid2 = m_grids->pageGrid();
+    m_docModel = &m_grids->documentModel();
+    m_pageModel = &m_grids->pageModel();
+    Notes1 = m_search->notesAction();
+    ThumbNails1 = m_search->thumbnailsAction();
+    HighlightSearchWords1 = m_search->highlightAction();
+    connect(m_search, &IndexSearchPane::searchPressed, this, &QueryWindowBase::bSearchClick);
+    connect(m_search, &IndexSearchPane::resetPressed, this, &QueryWindowBase::bResetClick);
+    connect(m_search, &IndexSearchPane::exitPressed, this, &QueryWindowBase::bExitClick);
+    connect(Notes1, &QAction::triggered, this, &QueryWindowBase::Notes1Click);
+    connect(ThumbNails1, &QAction::toggled, this, &QueryWindowBase::ThumbNails1Click);
     return page;
 }
 
@@ -336,8 +179,7 @@ void QueryWindowBase::FormCreate()
     IniFile ini(vellix::settings::settingsFilePath(m_session.state.ProgramFolder));
     m_read = settings::readAtCreation(ini, viewerKind(), m_session.state.ProgramFolderWritable);
     // After scaling: the widths follow the scaled font.
-    m_gridWidths[0] = restoreGridLayout(*wwDBGrid1, *m_docModel, ini);
-    m_gridWidths[1] = restoreGridLayout(*wwDBGrid2, *m_pageModel, ini);
+    m_grids->restoreLayout(ini);
     m_editorNow = m_read.editor;
     m_session.state.ShowNotes = m_read.showNotes;
     qint64 total = -1;
@@ -421,7 +263,7 @@ void QueryWindowBase::closeEvent(QCloseEvent *event)
     saveSettings();
     m_session.Timer1.stop();
     m_session.Timer2.stop();
-    closeResults();
+    m_grids->closeResults();
     m_notes->hide();
     event->accept();
 }
@@ -446,8 +288,7 @@ void QueryWindowBase::saveSettings()
     IniFile ini(vellix::settings::settingsFilePath(m_session.state.ProgramFolder));
     settings::writeAtClosing(ini, read, now, m_session.state.ProgramFolderWritable);
     if (m_session.state.ProgramFolderWritable) {
-        saveGridLayout(*wwDBGrid1, *m_docModel, m_gridWidths[0], ini);
-        saveGridLayout(*wwDBGrid2, *m_pageModel, m_gridWidths[1], ini);
+        m_grids->saveLayout(ini);
     }
 }
 
@@ -465,13 +306,6 @@ void QueryWindowBase::Notes1Click()
     m_notes->show();
 }
 
-void QueryWindowBase::closeResults()
-{
-    m_session.results.close();
-    m_docModel->reload();
-    m_pageModel->reload();
-}
-
 void QueryWindowBase::blankViews()
 {
     ImageEnView1->clear();
@@ -482,13 +316,6 @@ void QueryWindowBase::setPageLabelsVisible(bool visible)
 {
     for (QLabel *label : pageLabels)
         label->setVisible(visible);
-}
-
-void QueryWindowBase::setGridsEnabled(bool enabled)
-{
-    wwDBGrid1->setEnabled(enabled);
-    wwDBGrid2->setEnabled(enabled);
-    m_session.handlersAttached = enabled;
 }
 
 void QueryWindowBase::showFullPageTab(bool visible)
@@ -502,23 +329,11 @@ void QueryWindowBase::setNavigationEnabled(bool enabled)
     navPanel2->setEnabled(enabled);
 }
 
-int QueryWindowBase::currentDocumentRow() const
-{
-    const int row = wwDBGrid1->currentIndex().row();
-    return row >= 0 && row < m_session.results.shownDocuments().size() ? row : -1;
-}
-
 void QueryWindowBase::showPageNote(bool shown)
 {
-    const int row = currentPageRow();
+    const int row = m_grids->currentPageRow();
     m_notes->showPage(
         shown && row >= 0 ? std::optional(m_session.results.page(row).DocImageId) : std::nullopt);
-}
-
-int QueryWindowBase::currentPageRow() const
-{
-    const int row = wwDBGrid2->currentIndex().row();
-    return row >= 0 && row < m_session.results.shownPages().size() ? row : -1;
 }
 
 } // namespace vellix::query

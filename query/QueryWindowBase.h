@@ -2,6 +2,7 @@
 
 #include "data/RowCursor.h"
 #include "data/SearchCriteria.h"
+#include "query/IndexSearchPane.h"
 #include "query/LookupCascade.h"
 #include "query/Notes1.h"
 #include "query/OutputWindows.h"
@@ -12,6 +13,7 @@
 #include "query/QueryResultModels.h"
 #include "query/QuerySession.h"
 #include "query/QuerySettings.h"
+#include "query/ResultGridsPane.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -71,14 +73,18 @@ public:
     void bResetClick();
     void bExitClick();
     void sbTextClick();
-    void wwDBGrid1TitleButtonClick(const QString &field);
-    void wwDBGrid1RowChanged();
-    void wwDBGrid2RowChanged();
     void Timer1Timer();
     void Timer2Timer();
     void LoadDocument();
     void Notes1Click();
-    void comboCloseUp(IndexLevel level, const QString &value);
+    void comboCloseUp(IndexLevel level, const QString &value)
+    {
+        m_search->comboCloseUp(level, value);
+    }
+    void wwDBGrid1TitleButtonClick(const QString &field)
+    {
+        m_grids->wwDBGrid1TitleButtonClick(field);
+    }
 
     // Search-word marks: public
     /// The search-word marks of the shown page, in page pixels, cut to the page.
@@ -184,16 +190,13 @@ protected:
     bool event(QEvent *event) override;
 
     void applySettings();
-    void fillAllLists(std::function<void()> then = {});
+    void fillAllLists(std::function<void()> then = {}) { m_search->fillAllLists(std::move(then)); }
     void blankViews();
     /// Closes both results; the grids empty.
-    void closeResults();
+    void closeResults() { m_grids->closeResults(); }
     void setPageLabelsVisible(bool visible);
-    void setGridsEnabled(bool enabled);
     void showFullPageTab(bool visible);
     void setNavigationEnabled(bool enabled);
-    int currentDocumentRow() const;
-    int currentPageRow() const;
     void placeNotesWindow();
     settings::ViewerKind viewerKind() const;
     bool notesChecked() const;
@@ -215,9 +218,10 @@ protected:
     settings::QuerySettings m_read;
     settings::WindowPlace m_editorNow;
     bool m_firstShowPending = true;
-    LookupCascade m_cascade;
 
     // Controls, by their design names
+    IndexSearchPane *m_search = nullptr;
+    ResultGridsPane *m_grids = nullptr;
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
@@ -225,24 +229,10 @@ protected:
     ui::ProportionalSplitter *PTSplitter1 = nullptr;
     ui::ProportionalSplitter *PTSplitter2 = nullptr;
     ui::ProportionalSplitter *PTSplitter3 = nullptr;
-    QLabel *lDrawer = nullptr;
-    QLabel *lFile = nullptr;
-    QLabel *lDocument = nullptr;
-    QComboBox *lcDrawer = nullptr;
-    QComboBox *lcFile = nullptr;
-    QComboBox *lcDocument = nullptr;
-    QLineEdit *dbTextSearch = nullptr;
-    QPushButton *bSearch = nullptr;
-    QPushButton *bReset = nullptr;
-    QPushButton *bExit = nullptr;
-    QPushButton *bOptions = nullptr;
-    QWidget *criteria = nullptr;
     QTableView *wwDBGrid1 = nullptr;
     QTableView *wwDBGrid2 = nullptr;
     ResultGridModel *m_docModel = nullptr;
     ResultGridModel *m_pageModel = nullptr;
-    QList<int> m_gridWidths[2]; // the grids' column widths in characters as applied at creation
-    QLabel *Label12 = nullptr;
     ui::PageView *ImageEnView1 = nullptr;
     ui::PageView *ImageEnView2 = nullptr;
     QWidget *navPanel1 = nullptr;
@@ -252,7 +242,6 @@ protected:
     QCheckBox *cbNotes2 = nullptr;
     QLabel *lFeedBack = nullptr;
     QLabel *pageLabels[8] = {};
-    QMenu *AdvPopupMenu2 = nullptr;
     QAction *Notes1 = nullptr;
     QAction *ThumbNails1 = nullptr;
     QAction *HighlightSearchWords1 = nullptr;
@@ -316,7 +305,6 @@ private:
     void showLoaded(const QImage &image, int docRow, int pageRow);
     void showTextDialog(const QStringList &lines);
     void loadEnd();
-    void syncCombos();
     void saveSettings();
 
     // Search-word marks: private

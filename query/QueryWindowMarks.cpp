@@ -14,7 +14,7 @@ namespace vellix::query {
 
 bool QueryWindowBase::highlightWanted() const
 {
-    return HighlightSearchWords1->isChecked() && !dbTextSearch->text().trimmed().isEmpty();
+    return HighlightSearchWords1->isChecked() && !m_search->words().trimmed().isEmpty();
 }
 
 void QueryWindowBase::clearSearchMarks()

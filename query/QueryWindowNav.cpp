@@ -414,7 +414,7 @@ void QueryWindowBase::ViewWhat(int kind)
     const bool oneDocument = m_docCursor.count() < 2;
     const int documentBefore = m_docCursor.row();
     bool documentChanged = false;
-    setGridsEnabled(false);
+    m_grids->setGridsEnabled(false);
     switch (kind) {
     case 1:
     case 4:
@@ -444,13 +444,13 @@ void QueryWindowBase::ViewWhat(int kind)
         break;
     }
     showCursorRows();
-    setGridsEnabled(true);
+    m_grids->setGridsEnabled(true);
     if (kind == 4 && !local && m_docCursor.row() != documentBefore)
         m_session.keepLastPage = true;
     if (documentChanged)
-        wwDBGrid1RowChanged();
+        m_grids->wwDBGrid1RowChanged();
     else
-        wwDBGrid2RowChanged();
+        m_grids->wwDBGrid2RowChanged();
 }
 
 void QueryWindowBase::showCursorRows()

@@ -32,7 +32,7 @@ void QueryWindowBase::Timer1Timer()
 void QueryWindowBase::Timer2Timer()
 {
     m_session.Timer2.stop();
-    const int docRow = currentDocumentRow();
+    const int docRow = m_grids->currentDocumentRow();
     if (m_session.thumbnailsOn && docRow >= 0
         && m_session.results.document(docRow).ManifestDocsId != m_session.shownDocumentId) {
         if (isBusy())
@@ -60,8 +60,8 @@ void QueryWindowBase::LoadDocument()
         m_session.Timer1.start();
         return;
     }
-    const int docRow = currentDocumentRow();
-    const int pageRow = currentPageRow();
+    const int docRow = m_grids->currentDocumentRow();
+    const int pageRow = m_grids->currentPageRow();
     m_session.job = QueryJob::Load;
     lFeedBack->setText(texts::retrievingPositions());
     lFeedBack->show();
@@ -69,7 +69,7 @@ void QueryWindowBase::LoadDocument()
     blankViews();
     for (int i = 0; i < 4; ++i)
         pageLabels[i]->hide();
-    setGridsEnabled(false);
+    m_grids->setGridsEnabled(false);
     clearSearchMarks();
     if (docRow < 0 || pageRow < 0) {
         loadEnd();
@@ -135,7 +135,7 @@ void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
 
 void QueryWindowBase::loadEnd()
 {
-    setGridsEnabled(true);
+    m_grids->setGridsEnabled(true);
     lFeedBack->hide();
     m_session.job = QueryJob::None;
     QApplication::restoreOverrideCursor();
@@ -146,7 +146,7 @@ void QueryWindowBase::sbTextClick()
 {
     if (isBusy())
         return;
-    const int pageRow = currentPageRow();
+    const int pageRow = m_grids->currentPageRow();
     if (!m_session.results.isOpen() || m_session.results.shownPages().isEmpty() || pageRow < 0) {
         m_session.prompter.information(texts::noDocumentsSelected());
         return;

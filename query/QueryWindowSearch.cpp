@@ -18,44 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::query {
 
-void QueryWindowBase::fillAllLists(std::function<void()> then)
-{
-    resetLists(m_cascade, *m_session.backend, [this, then](Result<> filled) {
-        syncCombos();
-        if (!filled)
-            m_session.prompter.warning(filled.text);
-        emit m_session.listsFilled();
-        if (then)
-            then();
-    });
-}
-
-void QueryWindowBase::comboCloseUp(IndexLevel level, const QString &value)
-{
-    if (!value.isEmpty())
-        m_cascade.choose(level, value);
-    fillAfterCloseUp(m_cascade, level, *m_session.backend, [this](Result<> filled) {
-        syncCombos();
-        if (!filled)
-            m_session.prompter.warning(filled.text);
-        emit m_session.listsFilled();
-    });
-}
-
-void QueryWindowBase::syncCombos()
-{
-    QComboBox *combos[3] = {lcDrawer, lcFile, lcDocument};
-    for (IndexLevel level : kAllLevels) {
-        QComboBox *combo = combos[int(level)];
-        const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItem(QString());
-        combo->addItems(m_cascade.list(level));
-        combo->setCurrentIndex(qMax(0, combo->findText(choiceValue(m_cascade.choice(), level))));
-    }
-    m_session.choice = m_cascade.choice();
-}
-
 void QueryWindowBase::bSearchClick()
 {
     if (isBusy()) {
@@ -63,8 +25,8 @@ void QueryWindowBase::bSearchClick()
         QApplication::beep();
         return;
     }
-    const ChoiceRow &choice = m_cascade.choice();
-    if (!hasSearchCriteria(choice, dbTextSearch->text())) {
+    const ChoiceRow &choice = m_search->choice();
+    if (!hasSearchCriteria(choice, m_search->words())) {
         m_session.prompter.information(texts::noCriteria());
         emit m_session.searchEnded();
         return;
@@ -72,16 +34,15 @@ void QueryWindowBase::bSearchClick()
     m_session.job = QueryJob::Search;
     m_session.keepLastPage = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Label12->setText(texts::buildingQuery());
-    Label12->show();
+    m_grids->showProgress(texts::buildingQuery());
     m_session.Timer1.stop();
     m_session.Timer2.stop();
-    setGridsEnabled(false);
-    closeResults();
+    m_grids->setGridsEnabled(false);
+    m_grids->closeResults();
     blankViews();
-    m_session.SearchWords = makeSearchCriteria(choice, dbTextSearch->text()).terms;
-    const SearchRequest request {choice, dbTextSearch->text()};
-    Label12->setText(texts::retrievingDocuments());
+    m_session.SearchWords = makeSearchCriteria(choice, m_search->words()).terms;
+    const SearchRequest request {choice, m_search->words()};
+    m_grids->showProgress(texts::retrievingDocuments());
     m_session.backend->findDocuments(
         request, [this, request](Result<QList<DocumentRow>> documents) {
             if (!documents) {
@@ -98,7 +59,7 @@ void QueryWindowBase::searchDocumentsFound(
     // Counted as returned, before the documents without pages are hidden.
     if (documents.size() > texts::kDocumentNotice)
         m_session.prompter.information(texts::tooManyDocuments());
-    Label12->setText(texts::retrievingPages());
+    m_grids->showProgress(texts::retrievingPages());
     m_session.backend->findPages(request,
         [this, documents = std::move(documents)](Result<QList<PageResultRow>> pages) mutable {
             if (!pages) {
@@ -116,18 +77,18 @@ void QueryWindowBase::searchEnd(bool found)
 {
     m_docModel->reload();
     m_pageModel->reload();
-    setGridsEnabled(true);
+    m_grids->setGridsEnabled(true);
     // The local grids, their handlers attached, wait for the first page load to enable them.
     if (m_session.edition == Edition::Local && found) {
         wwDBGrid1->setEnabled(false);
         wwDBGrid2->setEnabled(false);
     }
-    Label12->hide();
+    m_grids->hideProgress();
     m_session.job = QueryJob::None;
     QApplication::restoreOverrideCursor();
     if (!found) {
         m_session.prompter.information(texts::noRecordsFound());
-        closeResults();
+        m_grids->closeResults();
         emit m_session.searchEnded();
         return;
     }
@@ -135,7 +96,7 @@ void QueryWindowBase::searchEnd(bool found)
     searchFound();
     if (!m_session.results.shownDocuments().isEmpty())
         wwDBGrid1->setCurrentIndex(m_docModel->index(0, 1));
-    wwDBGrid1RowChanged();
+    m_grids->wwDBGrid1RowChanged();
     emit m_session.searchEnded();
 }
 
@@ -143,9 +104,9 @@ void QueryWindowBase::failJob(const QString &text)
 {
     const QueryJob job = m_session.job;
     m_session.job = QueryJob::None;
-    Label12->hide();
+    m_grids->hideProgress();
     lFeedBack->hide();
-    setGridsEnabled(true);
+    m_grids->setGridsEnabled(true);
     QApplication::restoreOverrideCursor();
     m_session.prompter.warning(text);
     if (job == QueryJob::Search)
@@ -163,49 +124,12 @@ void QueryWindowBase::bResetClick()
     m_session.Timer1.stop();
     m_session.Timer2.stop();
     m_session.handlersAttached = false;
-    closeResults();
-    dbTextSearch->clear();
-    fillAllLists();
+    m_grids->closeResults();
+    m_search->clearWords();
+    m_search->fillAllLists();
     setNavigationEnabled(false);
     resetDone();
-    lcDrawer->setFocus();
-}
-
-void QueryWindowBase::wwDBGrid1TitleButtonClick(const QString &field)
-{
-    if (!m_session.results.isOpen() || isBusy())
-        return;
-    const int row = currentDocumentRow();
-    if (!m_session.results.sortByColumn(field))
-        return;
-    const bool attached = m_session.handlersAttached;
-    m_session.handlersAttached = false;
-    m_docModel->reload();
-    m_session.handlersAttached = attached;
-    // Back to the remembered row number, which after a new sort is usually another document.
-    if (row >= 0)
-        wwDBGrid1->setCurrentIndex(m_docModel->index(row, 1));
-}
-
-void QueryWindowBase::wwDBGrid1RowChanged()
-{
-    if (!m_session.handlersAttached || !m_session.results.isOpen())
-        return;
-    m_session.results.showPagesOf(currentDocumentRow());
-    m_session.handlersAttached = false;
-    m_pageModel->reload();
-    m_session.handlersAttached = true;
-    if (!m_session.Timer2.isActive())
-        m_session.Timer2.start();
-}
-
-void QueryWindowBase::wwDBGrid2RowChanged()
-{
-    if (!m_session.handlersAttached || !m_session.results.isOpen()
-        || m_session.state.SelectionUpdating)
-        return;
-    if (!m_session.Timer1.isActive())
-        m_session.Timer1.start();
+    m_search->focusDrawer();
 }
 
 } // namespace vellix::query

@@ -87,8 +87,8 @@ void QueryWindowBase::postPendingEdits()
 
 void QueryWindowBase::addCurrentPage()
 {
-    const int docRow = currentDocumentRow();
-    const int pageRow = currentPageRow();
+    const int docRow = m_grids->currentDocumentRow();
+    const int pageRow = m_grids->currentPageRow();
     // A local document without pages has no page to list: a row with empty page fields would
     // reach an output window that cannot load it.
     if (docRow < 0 || pageRow < 0)
@@ -124,8 +124,8 @@ QString QueryWindowBase::showOutputWindow(OutputKind kind)
 
 QueryWindowBase::WalkMark QueryWindowBase::beginWalk()
 {
-    const int docRow = currentDocumentRow();
-    const int pageRow = currentPageRow();
+    const int docRow = m_grids->currentDocumentRow();
+    const int pageRow = m_grids->currentPageRow();
     WalkMark mark;
     mark.manifestDocsId = docRow >= 0 ? m_session.results.document(docRow).ManifestDocsId : 0;
     mark.docImageId = pageRow >= 0 ? m_session.results.page(pageRow).DocImageId : 0;
@@ -134,7 +134,7 @@ QueryWindowBase::WalkMark QueryWindowBase::beginWalk()
     mark.timer2 = m_session.Timer2.isActive();
     m_session.Timer1.stop();
     m_session.Timer2.stop();
-    setGridsEnabled(false);
+    m_grids->setGridsEnabled(false);
     m_session.thumbnailsOn = false;
     return mark;
 }
@@ -147,7 +147,7 @@ void QueryWindowBase::endWalk(const WalkMark &mark)
     for (int row = 0; row < docs.size(); ++row) {
         if (m_session.results.document(row).ManifestDocsId != mark.manifestDocsId)
             continue;
-        if (row != currentDocumentRow()) {
+        if (row != m_grids->currentDocumentRow()) {
             wwDBGrid1->setCurrentIndex(m_docModel->index(row, 1));
             m_session.results.showPagesOf(row);
             m_pageModel->reload();
@@ -158,11 +158,11 @@ void QueryWindowBase::endWalk(const WalkMark &mark)
     for (int row = 0; row < pages.size(); ++row) {
         if (m_session.results.page(row).DocImageId != mark.docImageId)
             continue;
-        if (row != currentPageRow())
+        if (row != m_grids->currentPageRow())
             wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
         break;
     }
-    setGridsEnabled(true);
+    m_grids->setGridsEnabled(true);
     m_session.thumbnailsOn = ThumbNails1->isChecked();
     if (mark.timer1)
         m_session.Timer1.start();

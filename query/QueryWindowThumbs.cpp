@@ -135,7 +135,7 @@ void QueryWindowBase::AdvTabSheet2Show()
     if (!m_session.results.isOpen() || !ThumbNails1->isChecked())
         return;
     // The current page's thumbnail, so the strip opens where the grid is.
-    const int row = currentPageRow();
+    const int row = m_grids->currentPageRow();
     if (row >= 0 && row < ImageEnMView1->count())
         ImageEnMView1->setCurrentThumbnail(row);
     ImageEnMView1->setFocus();
@@ -170,14 +170,13 @@ void QueryWindowBase::ThumbNails1Click(bool checked)
 
 void QueryWindowBase::LoadThumbNails()
 {
-    const int docRow = currentDocumentRow();
+    const int docRow = m_grids->currentDocumentRow();
     if (isBusy() || docRow < 0)
         return;
     m_session.job = QueryJob::Thumbnails;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Label12->setText(texts::checkingImages());
-    Label12->show();
-    setGridsEnabled(false);
+    m_grids->showProgress(texts::checkingImages());
+    m_grids->setGridsEnabled(false);
 
     auto build
         = std::make_shared<ThumbBuild>(PageCache(cacheFolder(), m_session.state.ProgramFolder,
@@ -204,7 +203,7 @@ void QueryWindowBase::LoadThumbNails()
         return;
     }
     if (m_session.edition == Edition::Online)
-        Label12->setText(texts::retrievingImagesFromServer());
+        m_grids->showProgress(texts::retrievingImagesFromServer());
     m_session.backend->fetchPageArchives(
         missing, [this](Result<QHash<int, QByteArray>> fetched) { thumbsFetched(fetched); });
 }
@@ -246,7 +245,7 @@ void QueryWindowBase::appendThumbnail()
 void QueryWindowBase::appendThumbnailRow(int row, int pages)
 {
     ThumbBuild &build = *m_thumbBuild;
-    Label12->setText(texts::creatingThumbnails(row + 1, pages));
+    m_grids->showProgress(texts::creatingThumbnails(row + 1, pages));
     if (m_session.statusBar)
         m_session.statusBar->showProgress(qRound((row + 1) * 100.0 / pages));
     const PageResultRow &page = m_session.results.page(row);
@@ -283,7 +282,7 @@ void QueryWindowBase::thumbCacheWritten(const QString &notCached)
 void QueryWindowBase::thumbBuildEnd()
 {
     const std::shared_ptr<ThumbBuild> build = std::exchange(m_thumbBuild, {});
-    Label12->hide();
+    m_grids->hideProgress();
     if (m_session.statusBar) {
         m_session.statusBar->hideProgress();
         if (!build->notCached.isEmpty())
@@ -293,7 +292,7 @@ void QueryWindowBase::thumbBuildEnd()
     ImageEnMView1->setUpdatesEnabled(true);
     m_session.job = QueryJob::None;
     if (!build->failure.isEmpty()) {
-        setGridsEnabled(true);
+        m_grids->setGridsEnabled(true);
         QApplication::restoreOverrideCursor();
         m_session.prompter.warning(build->failure);
         emit m_session.thumbnailsEnded();
@@ -322,7 +321,7 @@ void QueryWindowBase::showThumbnailPage(int index, bool run)
     wwDBGrid2->setCurrentIndex(m_pageModel->index(std::min(index, pages - 1), 1));
     m_session.handlersAttached = true;
     if (run)
-        wwDBGrid2RowChanged();
+        m_grids->wwDBGrid2RowChanged();
 }
 
 void QueryWindowBase::ImageEnMView1ImageSelect(int index)
@@ -347,9 +346,10 @@ void QueryWindowBase::Select1Click()
     if (online)
         ImageEnMView1->setCurrentThumbnail(index);
     showThumbnailPage(index, false);
-    m_pageModel->setData(m_pageModel->index(currentPageRow(), 0), Qt::Checked, Qt::CheckStateRole);
+    m_pageModel->setData(
+        m_pageModel->index(m_grids->currentPageRow(), 0), Qt::Checked, Qt::CheckStateRole);
     if (online)
-        wwDBGrid2RowChanged();
+        m_grids->wwDBGrid2RowChanged();
 }
 
 void QueryWindowBase::UnSelect1Click()
@@ -362,7 +362,7 @@ void QueryWindowBase::UnSelect1Click()
     ImageEnMView1->setMarked(index, false);
     showThumbnailPage(index, false);
     m_pageModel->setData(
-        m_pageModel->index(currentPageRow(), 0), Qt::Unchecked, Qt::CheckStateRole);
+        m_pageModel->index(m_grids->currentPageRow(), 0), Qt::Unchecked, Qt::CheckStateRole);
 }
 
 void QueryWindowBase::setThumbnailCaption(int pageRow, bool note)
@@ -376,7 +376,7 @@ void QueryWindowBase::setThumbnailCaption(int pageRow, bool note)
 
 void QueryWindowBase::noteChanged(bool hasText)
 {
-    const int row = m_session.results.isOpen() ? currentPageRow() : -1;
+    const int row = m_session.results.isOpen() ? m_grids->currentPageRow() : -1;
     if (m_session.edition == Edition::Online) {
         if (row >= 0 && m_session.results.page(row).Note != hasText) {
             m_session.results.setPageNote(row, hasText);
@@ -406,7 +406,7 @@ void QueryWindowBase::selectionChanged()
 {
     if (m_session.edition != Edition::Online)
         return;
-    wwDBGrid1RowChanged();
+    m_grids->wwDBGrid1RowChanged();
 }
 
 } // namespace vellix::query
