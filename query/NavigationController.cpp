@@ -93,8 +93,15 @@ NavigationController::NavigationController(
     connect(view(2), &ui::PageView::zoomedByView, this, [this](double z) { showZoom(2, z); });
     connect(pane(1), &NavigationPane::zoomChanged, this, &NavigationController::seZoomChange);
     connect(pane(2), &NavigationPane::zoomChanged, this, &NavigationController::seZoom2Change);
-    for (NavigationPane *navigation : m_views.panes)
-        connect(navigation, &NavigationPane::commandClicked, this, &NavigationController::run);
+    // The window is the buttons' receiver, as it is of every control's handler.
+    for (NavigationPane *navigation : m_views.panes) {
+        for (int c = 0; c < NavCommandCount; ++c) {
+            const auto command = NavCommand(c);
+            if (QToolButton *button = navigation->button(command))
+                connect(button, &QToolButton::clicked, m_views.window,
+                    [this, command] { run(command); });
+        }
+    }
 
     m_grids.pageModel().setNoteColouring(m_session.online());
     connect(&m_grids.documentModel(), &QAbstractItemModel::modelReset, this,

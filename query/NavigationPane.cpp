@@ -167,10 +167,7 @@ void NavigationPane::addButtons(int tab)
         button->setAutoRaise(true);
         // Reached by Tab; a click leaves the focus where it was, as speed buttons do.
         button->setFocusPolicy(Qt::TabFocus);
-        const NavCommand command = entry.command;
-        connect(
-            button, &QToolButton::clicked, this, [this, command] { emit commandClicked(command); });
-        m_buttons[size_t(command)] = button;
+        m_buttons[size_t(entry.command)] = button;
         const int row = index >= rowStarts[2] ? 2 : index >= rowStarts[1] ? 1 : 0;
         grid->addWidget(button, row, index - rowStarts[row]);
     }

@@ -62,7 +62,6 @@ public:
     void hideFeedBack();
 
 signals:
-    void commandClicked(NavCommand command);
     void zoomChanged(double percent);
     void notesClicked(bool on);
 

@@ -49,7 +49,7 @@ QString TQuery::cacheFolder() const
 
 void TQuery::searchFound()
 {
-    ImageEnView1->setZoom(seZoom->value());
+    ImageEnView1->setZoom(navPanel1->zoomBox()->value());
     showFullPageTab(true);
     setNavigationEnabled(true);
 }
@@ -76,7 +76,7 @@ void TQuery::firstShow()
     const frame::NotesRights rights
         = frame::notesRights(viewerKind(), m_state.SecurityLevel, m_state.ShowNotes);
     Notes1->setEnabled(rights.switchesEnabled);
-    cbNotes2->setEnabled(rights.switchesEnabled);
+    navPanel2->notesBox()->setEnabled(rights.switchesEnabled);
     Notes1->setChecked(rights.checked);
     m_notes->setVisible(rights.windowVisible);
     if (rights.windowToFront)

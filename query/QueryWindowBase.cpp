@@ -8,6 +8,7 @@
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
 #include "query/IndexSearchPane.h"
+#include "query/NavigationController.h"
 #include "query/QueryTexts.h"
 #include "query/ResultGridsPane.h"
 #include "ui/DialogParts.h"
@@ -72,7 +73,17 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     connect(&m_session, &QuerySession::listsFilled, this, &QueryWindowBase::listsFilled);
     connect(&m_session, &QuerySession::thumbnailsEnded, this, &QueryWindowBase::thumbnailsEnded);
     buildFrame();
-    setUpViewer();
+    m_navigation = new NavigationController(m_session, *m_grids,
+        {this, PageControl1, TabSheet2, {ImageEnView1, ImageEnView2}, {navPanel1, navPanel2}});
+    connect(m_navigation, &NavigationController::textClicked, this, &QueryWindowBase::sbTextClick);
+    connect(
+        m_navigation, &NavigationController::printClicked, this, &QueryWindowBase::sbPrintClick);
+    connect(
+        m_navigation, &NavigationController::eMailClicked, this, &QueryWindowBase::sbEMailClick);
+    connect(navPanel2, &NavigationPane::notesClicked, this, [this](bool on) {
+        Notes1->setChecked(on);
+        Notes1Click();
+    });
 }
 
 QueryWindowBase::~QueryWindowBase()
@@ -117,7 +128,8 @@ void QueryWindowBase::buildFrame()
     ImageEnView1 = new ui::PageView;
     ImageEnView1->setObjectName(u"ImageEnView1"_s);
     ImageEnView1->setAccessibleName(u"Page"_s);
-    PTSplitter2->setPanes(ImageEnView1, buildNavPanel(1));
+    navPanel1 = new NavigationPane(1, m_session.edition);
+    PTSplitter2->setPanes(ImageEnView1, navPanel1);
     PTSplitter1->setPanes(AdvPageControl1, PTSplitter2);
     PageControl1->addTab(TabSheet1, u"Search"_s);
 
@@ -128,7 +140,8 @@ void QueryWindowBase::buildFrame()
     ImageEnView2->setObjectName(u"ImageEnView2"_s);
     ImageEnView2->setAccessibleName(u"Full Page"_s);
     full->addWidget(ImageEnView2, 1);
-    full->addWidget(buildNavPanel(2));
+    navPanel2 = new NavigationPane(2, m_session.edition);
+    full->addWidget(navPanel2);
     PageControl1->addTab(TabSheet2, u"Full Page"_s);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (PageControl1->currentWidget() != TabSheet2)
@@ -136,9 +149,9 @@ void QueryWindowBase::buildFrame()
         ImageEnView2->clear();
         ImageEnView2->setImage(ImageEnView1->image());
         ImageEnView2->fitWidth();
-        showZoom(2, int(ImageEnView2->zoom()));
-        if (cbNotes2)
-            cbNotes2->setChecked(Notes1->isChecked());
+        navPanel2->showZoom(int(ImageEnView2->zoom()));
+        if (QCheckBox *notes = navPanel2->notesBox())
+            notes->setChecked(Notes1->isChecked());
     });
 
     // Search Info again: the current page is loaded again.
@@ -223,7 +236,7 @@ void QueryWindowBase::applySettings()
 {
     PTSplitter1->setProportion(m_read.pane1);
     PTSplitter3->setProportion(m_read.pane3);
-    showZoom(1, m_read.imageZoom);
+    navPanel1->showZoom(m_read.imageZoom);
     AdvPageControl1->setCurrentIndex(0);
     AdvPageControl1->setTabEnabled(1, ThumbNails1->isChecked());
 }
@@ -277,7 +290,7 @@ void QueryWindowBase::saveSettings()
     settings::QuerySettings now = m_read;
     now.pane1 = PTSplitter1->keptProportion();
     now.pane3 = PTSplitter3->keptProportion();
-    now.imageZoom = seZoom->value();
+    now.imageZoom = navPanel1->zoomBox()->value();
     now.thumbnails = ThumbNails1->isChecked();
     now.showNotes = Notes1->isChecked();
     now.highlightWords = HighlightSearchWords1->isChecked();
@@ -312,21 +325,9 @@ void QueryWindowBase::blankViews()
     ImageEnView2->clear();
 }
 
-void QueryWindowBase::setPageLabelsVisible(bool visible)
-{
-    for (QLabel *label : pageLabels)
-        label->setVisible(visible);
-}
-
 void QueryWindowBase::showFullPageTab(bool visible)
 {
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), visible);
-}
-
-void QueryWindowBase::setNavigationEnabled(bool enabled)
-{
-    navPanel1->setEnabled(enabled);
-    navPanel2->setEnabled(enabled);
 }
 
 void QueryWindowBase::showPageNote(bool shown)

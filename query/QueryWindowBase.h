@@ -4,6 +4,7 @@
 #include "data/SearchCriteria.h"
 #include "query/IndexSearchPane.h"
 #include "query/LookupCascade.h"
+#include "query/NavigationController.h"
 #include "query/Notes1.h"
 #include "query/OutputWindows.h"
 #include "query/PageCache.h"
@@ -119,24 +120,9 @@ public:
     // (end thumbnail strip)
 
     // Viewer controls: public
-    void sbFirstClick();
-    void sbPriorClick();
-    void sbNextClick();
-    void sbLastClick();
-    /// Moves through the pages and documents: 1 first, 2 prior, 3 next, 4 last.
-    void ViewWhat(int kind);
-    void sbZoomInClick();
-    void sbZoomOutClick();
-    void sbFitWidthClick();
-    void sbRotateRightClick();
-    void sbRotateLeftClick();
-    void seZoomChange(double value);
-    void seZoom2Change(double value);
-    /// A key released in the window or any of its controls; true when it ran a command.
-    bool FormKeyUp(QWidget *receiver, QKeyEvent *event);
     /// The document and page results as navigation sees them, with their end flags.
-    const RowCursor &documentCursor() const { return m_docCursor; }
-    const RowCursor &pageCursor() const { return m_pageCursor; }
+    const RowCursor &documentCursor() const { return m_navigation->documentCursor(); }
+    const RowCursor &pageCursor() const { return m_navigation->pageCursor(); }
     bool keepsLastPage() const { return m_session.keepLastPage; }
     bool pageTimerRunning() const { return m_session.Timer1.isActive(); }
     bool documentTimerRunning() const { return m_session.Timer2.isActive(); }
@@ -194,9 +180,8 @@ protected:
     void blankViews();
     /// Closes both results; the grids empty.
     void closeResults() { m_grids->closeResults(); }
-    void setPageLabelsVisible(bool visible);
     void showFullPageTab(bool visible);
-    void setNavigationEnabled(bool enabled);
+    void setNavigationEnabled(bool enabled) { m_navigation->setNavigationEnabled(enabled); }
     void placeNotesWindow();
     settings::ViewerKind viewerKind() const;
     bool notesChecked() const;
@@ -235,13 +220,8 @@ protected:
     ResultGridModel *m_pageModel = nullptr;
     ui::PageView *ImageEnView1 = nullptr;
     ui::PageView *ImageEnView2 = nullptr;
-    QWidget *navPanel1 = nullptr;
-    QWidget *navPanel2 = nullptr;
-    QDoubleSpinBox *seZoom = nullptr;
-    QDoubleSpinBox *seZoom2 = nullptr;
-    QCheckBox *cbNotes2 = nullptr;
-    QLabel *lFeedBack = nullptr;
-    QLabel *pageLabels[8] = {};
+    NavigationPane *navPanel1 = nullptr;
+    NavigationPane *navPanel2 = nullptr;
     QAction *Notes1 = nullptr;
     QAction *ThumbNails1 = nullptr;
     QAction *HighlightSearchWords1 = nullptr;
@@ -268,37 +248,12 @@ protected:
     // (end thumbnail strip)
 
     // Viewer controls: protected
-    /// The navigation panel's speed buttons of one tab; eMail only on "Search".
-    struct NavButtons
-    {
-        QToolButton *zoomIn = nullptr;
-        QToolButton *zoomOut = nullptr;
-        QToolButton *fitWidth = nullptr;
-        QToolButton *first = nullptr;
-        QToolButton *prior = nullptr;
-        QToolButton *next = nullptr;
-        QToolButton *last = nullptr;
-        QToolButton *text = nullptr;
-        QToolButton *rotateRight = nullptr;
-        QToolButton *rotateLeft = nullptr;
-        QToolButton *print = nullptr;
-        QToolButton *eMail = nullptr;
-    };
-    NavButtons m_nav[2];
-    RowCursor m_docCursor;
-    RowCursor m_pageCursor;
-    bool m_navMoving = false; ///< navigation sets the grids' rows from the cursors
-    /// Writes a zoom into a tab's box (1 "Search", 2 "Full Page") without its change handler,
-    /// limited to the box's range.
-    void showZoom(int tab, double percent);
-    /// Sets up the wheel, shadows, zoom events, cursors and keys once the frame stands.
-    void setUpViewer();
+    NavigationController *m_navigation = nullptr;
     // (end viewer controls)
 
 private:
     void buildFrame();
     QWidget *buildSearchInfo();
-    QWidget *buildNavPanel(int tab);
     void searchDocumentsFound(const SearchRequest &request, QList<DocumentRow> documents);
     void searchEnd(bool found);
     void failJob(const QString &text);
@@ -339,13 +294,6 @@ private:
     // (end thumbnail strip)
 
     // Viewer controls: private
-    void addNavButtons(QWidget *panel, int tab);
-    int activeTab() const;
-    void navigate(int kind);
-    void showCursorRows();
-    void followGridRow(RowCursor &cursor, int row);
-    void stepZoom(double by);
-    QToolButton *buttonForKey(const QKeyEvent &event) const;
     // (end viewer controls)
 
     // Selected pages: private

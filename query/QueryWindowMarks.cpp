@@ -64,7 +64,7 @@ void QueryWindowBase::markSearchWords()
 {
     if (!m_positionsLoaded || !highlightWanted())
         return;
-    lFeedBack->setText(texts::highlightingSearchWords());
+    navPanel1->showFeedBack(texts::highlightingSearchWords());
     // Marks are painted over the page, which stays as it was: no colour change, no growth.
     m_marks = clipMarks(searchMarks(m_markX, m_markY, m_markLines, m_session.SearchWords),
         ImageEnView1->image().size());

@@ -63,12 +63,10 @@ void QueryWindowBase::LoadDocument()
     const int docRow = m_grids->currentDocumentRow();
     const int pageRow = m_grids->currentPageRow();
     m_session.job = QueryJob::Load;
-    lFeedBack->setText(texts::retrievingPositions());
-    lFeedBack->show();
+    navPanel1->showFeedBack(texts::retrievingPositions());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     blankViews();
-    for (int i = 0; i < 4; ++i)
-        pageLabels[i]->hide();
+    navPanel1->setPageLabelsVisible(false);
     m_grids->setGridsEnabled(false);
     clearSearchMarks();
     if (docRow < 0 || pageRow < 0) {
@@ -91,8 +89,9 @@ void QueryWindowBase::loadShownPage(int docRow, int pageRow)
         cacheFolder(), m_session.state.ProgramFolder, m_session.state.ProgramFolderWritable);
     const PageRequest request {
         {doc.ManifestNumber, doc.ManDocNum, page.PageNumber}, page.DocImageId, page.TiffName};
-    lFeedBack->setText(QFile::exists(cache.pathOf(request.key)) ? texts::retrievingFromCache()
-                                                                : texts::retrievingFromDatabase());
+    navPanel1->showFeedBack(QFile::exists(cache.pathOf(request.key))
+            ? texts::retrievingFromCache()
+            : texts::retrievingFromDatabase());
     loadPage(cache, *m_session.backend, request, m_session.passwords(),
         [this, docRow, pageRow](Result<ShownPage, PageStatus> shown) {
             if (!shown) {
@@ -117,17 +116,17 @@ void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
     const DocumentRow &doc = m_session.results.document(docRow);
     const PageResultRow &page = m_session.results.page(pageRow);
     ImageEnView1->setImage(image);
-    const QString values[4]
-        = {doc.DocumentNumber, QString::number(page.PageNumber), doc.FileName, doc.FileDocument};
-    for (int i = 0; i < 8; ++i)
-        pageLabels[i]->setText(values[i % 4]);
-    setPageLabelsVisible(true);
+    const std::array<QString, 4> values {
+        doc.DocumentNumber, QString::number(page.PageNumber), doc.FileName, doc.FileDocument};
+    navPanel1->setPageValues(values);
+    navPanel2->setPageValues(values);
+    m_navigation->setPageLabelsVisible(true);
     const bool full = PageControl1->currentWidget() == TabSheet2;
     ui::PageView *view = full ? ImageEnView2 : ImageEnView1;
     if (full)
         ImageEnView2->setImage(image);
     view->fitWidth();
-    showZoom(full ? 2 : 1, qRound(view->zoom()));
+    m_navigation->showZoom(full ? 2 : 1, qRound(view->zoom()));
     view->scrollToTopLeft();
     markSearchWords();
     ImageEnView2->setImage(ImageEnView1->image());
@@ -136,7 +135,7 @@ void QueryWindowBase::showLoaded(const QImage &image, int docRow, int pageRow)
 void QueryWindowBase::loadEnd()
 {
     m_grids->setGridsEnabled(true);
-    lFeedBack->hide();
+    navPanel1->hideFeedBack();
     m_session.job = QueryJob::None;
     QApplication::restoreOverrideCursor();
     emit m_session.loadEnded();

@@ -105,7 +105,7 @@ void QueryWindowBase::failJob(const QString &text)
     const QueryJob job = m_session.job;
     m_session.job = QueryJob::None;
     m_grids->hideProgress();
-    lFeedBack->hide();
+    navPanel1->hideFeedBack();
     m_grids->setGridsEnabled(true);
     QApplication::restoreOverrideCursor();
     m_session.prompter.warning(text);
@@ -120,14 +120,14 @@ void QueryWindowBase::bResetClick()
     if (isBusy())
         return;
     blankViews();
-    setPageLabelsVisible(false);
+    m_navigation->setPageLabelsVisible(false);
     m_session.Timer1.stop();
     m_session.Timer2.stop();
     m_session.handlersAttached = false;
     m_grids->closeResults();
     m_search->clearWords();
     m_search->fillAllLists();
-    setNavigationEnabled(false);
+    m_navigation->setNavigationEnabled(false);
     resetDone();
     m_search->focusDrawer();
 }
