@@ -54,11 +54,6 @@ void TQuery::searchFound()
     setNavigationEnabled(true);
 }
 
-void TQuery::loadFinished(bool shown)
-{
-    showPageNote(shown);
-}
-
 void TQuery::resetDone()
 {
     showFullPageTab(false);

@@ -102,11 +102,6 @@ void TQuery2::searchFound()
         m_notes->show();
 }
 
-void TQuery2::loadFinished(bool shown)
-{
-    showPageNote(shown);
-}
-
 frame::StatusLine TQuery2::activatedStatus() const
 {
     return frame::localActivationStatus(m_statusText);

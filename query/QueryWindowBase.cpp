@@ -9,6 +9,8 @@
 #include "platform/ui/Prompter.h"
 #include "query/IndexSearchPane.h"
 #include "query/NavigationController.h"
+#include "query/OcrTextController.h"
+#include "query/PageShowController.h"
 #include "query/QueryTexts.h"
 #include "query/ResultGridsPane.h"
 #include "ui/DialogParts.h"
@@ -80,6 +82,10 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
         m_navigation, &NavigationController::printClicked, this, &QueryWindowBase::sbPrintClick);
     connect(
         m_navigation, &NavigationController::eMailClicked, this, &QueryWindowBase::sbEMailClick);
+    m_pages = new PageShowController(m_session, *m_grids, *m_navigation, *m_search);
+    connect(m_pages, &PageShowController::pageLoaded, this, &QueryWindowBase::showPageNote);
+    m_text = new OcrTextController(m_session, *m_grids, this);
+    connect(m_text, &OcrTextController::textNotFound, this, &QueryWindowBase::textNotFound);
     connect(navPanel2, &NavigationPane::notesClicked, this, [this](bool on) {
         Notes1->setChecked(on);
         Notes1Click();
@@ -193,7 +199,7 @@ void QueryWindowBase::FormCreate()
     m_read = settings::readAtCreation(ini, viewerKind(), m_session.state.ProgramFolderWritable);
     // After scaling: the widths follow the scaled font.
     m_grids->restoreLayout(ini);
-    m_editorNow = m_read.editor;
+    m_text->setPlace(m_read.editor);
     m_session.state.ShowNotes = m_read.showNotes;
     qint64 total = -1;
     qint64 freeBytes = -1;
@@ -294,7 +300,7 @@ void QueryWindowBase::saveSettings()
     now.thumbnails = ThumbNails1->isChecked();
     now.showNotes = Notes1->isChecked();
     now.highlightWords = HighlightSearchWords1->isChecked();
-    now.editor = m_editorNow;
+    now.editor = m_text->place();
     // A notes window never shown keeps the place it was given.
     if (m_notes->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_notes->isVisible())
         now.notes = rectPlace(m_notes->geometry());
@@ -317,12 +323,6 @@ void QueryWindowBase::Notes1Click()
         return;
     }
     m_notes->show();
-}
-
-void QueryWindowBase::blankViews()
-{
-    ImageEnView1->clear();
-    ImageEnView2->clear();
 }
 
 void QueryWindowBase::showFullPageTab(bool visible)

@@ -6,9 +6,11 @@
 #include "query/LookupCascade.h"
 #include "query/NavigationController.h"
 #include "query/Notes1.h"
+#include "query/OcrTextController.h"
 #include "query/OutputWindows.h"
 #include "query/PageCache.h"
 #include "query/PageLoader.h"
+#include "query/PageShowController.h"
 #include "query/QueryBackend.h"
 #include "query/QueryFrame.h"
 #include "query/QueryResultModels.h"
@@ -73,10 +75,10 @@ public:
     void bSearchClick();
     void bResetClick();
     void bExitClick();
-    void sbTextClick();
-    void Timer1Timer();
+    void sbTextClick() { m_text->sbTextClick(); }
+    void Timer1Timer() { m_pages->Timer1Timer(); }
     void Timer2Timer();
-    void LoadDocument();
+    void LoadDocument() { m_pages->LoadDocument(); }
     void Notes1Click();
     void comboCloseUp(IndexLevel level, const QString &value)
     {
@@ -87,10 +89,8 @@ public:
         m_grids->wwDBGrid1TitleButtonClick(field);
     }
 
-    // Search-word marks: public
     /// The search-word marks of the shown page, in page pixels, cut to the page.
-    const QList<QRect> &searchMarksShown() const { return m_marks; }
-    // (end search-word marks)
+    const QList<QRect> &searchMarksShown() const { return m_pages->searchMarksShown(); }
 
     // Thumbnail strip: public
     /// Builds the current document's strip, then shows its page.
@@ -141,7 +141,7 @@ public:
     const settings::QuerySettings &settingsRead() const { return m_read; }
     TNotes1 *notesWindow() const { return m_notes; }
     /// The OCR text dialog while it is open.
-    QDialog *textDialog() const { return m_textDialog; }
+    QDialog *textDialog() const { return m_text->textDialog(); }
 
 signals:
     /// A search ended (found, nothing found, refused or failed): for tests and the demo.
@@ -160,8 +160,6 @@ protected:
     virtual bool showsPage(const PageResultRow &row) const = 0;
     /// After a search found documents.
     virtual void searchFound() = 0;
-    /// At the end of a page load; shown when a page was shown.
-    virtual void loadFinished(bool shown) = 0;
     /// Shows the current page's note when a page is shown, else none.
     void showPageNote(bool shown);
     /// Reset's step 5.
@@ -177,7 +175,7 @@ protected:
 
     void applySettings();
     void fillAllLists(std::function<void()> then = {}) { m_search->fillAllLists(std::move(then)); }
-    void blankViews();
+    void blankViews() { m_pages->blankViews(); }
     /// Closes both results; the grids empty.
     void closeResults() { m_grids->closeResults(); }
     void showFullPageTab(bool visible);
@@ -201,7 +199,6 @@ public:
 
 protected:
     settings::QuerySettings m_read;
-    settings::WindowPlace m_editorNow;
     bool m_firstShowPending = true;
 
     // Controls, by their design names
@@ -226,10 +223,6 @@ protected:
     QAction *ThumbNails1 = nullptr;
     QAction *HighlightSearchWords1 = nullptr;
     TNotes1 *m_notes = nullptr;
-    QPointer<QDialog> m_textDialog;
-
-    // Search-word marks: protected
-    // (end search-word marks)
 
     // Thumbnail strip: protected
     ui::ThumbnailStrip *ImageEnMView1 = nullptr;
@@ -249,6 +242,8 @@ protected:
 
     // Viewer controls: protected
     NavigationController *m_navigation = nullptr;
+    PageShowController *m_pages = nullptr;
+    OcrTextController *m_text = nullptr;
     // (end viewer controls)
 
 private:
@@ -257,28 +252,7 @@ private:
     void searchDocumentsFound(const SearchRequest &request, QList<DocumentRow> documents);
     void searchEnd(bool found);
     void failJob(const QString &text);
-    void showLoaded(const QImage &image, int docRow, int pageRow);
-    void showTextDialog(const QStringList &lines);
-    void loadEnd();
     void saveSettings();
-
-    // Search-word marks: private
-    /// Highlighting is on and the search box holds words.
-    bool highlightWanted() const;
-    /// Forgets the last page's positions, text and marks.
-    void clearSearchMarks();
-    /// Reads the page's positions and text lines from the store, then calls then; a failure
-    /// leaves the page without marks.
-    void readCharacterPositions(int pageRow, std::function<void()> then);
-    void markSearchWords();
-    /// The loader's steps after the reading: the page from the cache or the store, shown.
-    void loadShownPage(int docRow, int pageRow);
-    QVector<int> m_markX;
-    QVector<int> m_markY;
-    QStringList m_markLines;
-    bool m_positionsLoaded = false;
-    QList<QRect> m_marks;
-    // (end search-word marks)
 
     // Thumbnail strip: private
     struct ThumbBuild;

@@ -52,6 +52,30 @@ struct QueryWindowBase::ThumbBuild
     QString notCached;
 };
 
+void QueryWindowBase::Timer2Timer()
+{
+    m_session.Timer2.stop();
+    const int docRow = m_grids->currentDocumentRow();
+    if (m_session.thumbnailsOn && docRow >= 0
+        && m_session.results.document(docRow).ManifestDocsId != m_session.shownDocumentId) {
+        if (isBusy())
+            m_session.Timer2
+                .start(); // the strip of the document current then is built after the job
+        else
+            LoadThumbNails(); // keeps the last page when the Last command asked for it
+        return;
+    }
+    m_session.keepLastPage = false;
+    if (m_session.results.shownPages().isEmpty()) {
+        LoadDocument();
+        return;
+    }
+    m_session.handlersAttached = false;
+    wwDBGrid2->setCurrentIndex(m_pageModel->index(0, 1));
+    m_session.handlersAttached = true;
+    LoadDocument();
+}
+
 void QueryWindowBase::buildThumbnailTab(QWidget *tab)
 {
     auto *layout = new QHBoxLayout(tab);
