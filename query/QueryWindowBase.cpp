@@ -13,6 +13,8 @@
 #include "query/PageShowController.h"
 #include "query/QueryTexts.h"
 #include "query/ResultGridsPane.h"
+#include "query/ThumbnailController.h"
+#include "query/ThumbnailPane.h"
 #include "ui/DialogParts.h"
 #include "ui/MdiChild.h"
 #include "ui/ProportionalSplitter.h"
@@ -84,6 +86,8 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
         m_navigation, &NavigationController::eMailClicked, this, &QueryWindowBase::sbEMailClick);
     m_pages = new PageShowController(m_session, *m_grids, *m_navigation, *m_search);
     connect(m_pages, &PageShowController::pageLoaded, this, &QueryWindowBase::showPageNote);
+    m_thumbs = new ThumbnailController(
+        m_session, *m_grids, *m_thumbPane, *m_pages, ThumbNails1, AdvPageControl1);
     m_text = new OcrTextController(m_session, *m_grids, this);
     connect(m_text, &OcrTextController::textNotFound, this, &QueryWindowBase::textNotFound);
     connect(navPanel2, &NavigationPane::notesClicked, this, [this](bool on) {
@@ -121,10 +125,8 @@ void QueryWindowBase::buildFrame()
     AdvPageControl1->setObjectName(u"AdvPageControl1"_s);
     AdvPageControl1->setTabPosition(QTabWidget::West);
     AdvPageControl1->addTab(buildSearchInfo(), u"Search Info"_s);
-    auto *thumbs = new QWidget;
-    thumbs->setObjectName(u"AdvTabSheet2"_s);
-    buildThumbnailTab(thumbs);
-    AdvPageControl1->addTab(thumbs, u"Thumbnail View"_s);
+    m_thumbPane = new ThumbnailPane(m_session);
+    AdvPageControl1->addTab(m_thumbPane, u"Thumbnail View"_s);
     if (m_session.edition == Edition::Online)
         AdvPageControl1->setTabToolTip(1, u"Thumb View"_s);
 
@@ -188,7 +190,6 @@ QWidget *QueryWindowBase::buildSearchInfo()
     connect(m_search, &IndexSearchPane::resetPressed, this, &QueryWindowBase::bResetClick);
     connect(m_search, &IndexSearchPane::exitPressed, this, &QueryWindowBase::bExitClick);
     connect(Notes1, &QAction::triggered, this, &QueryWindowBase::Notes1Click);
-    connect(ThumbNails1, &QAction::toggled, this, &QueryWindowBase::ThumbNails1Click);
     return page;
 }
 
@@ -255,7 +256,7 @@ void QueryWindowBase::showEvent(QShowEvent *event)
     m_firstShowPending = false;
     applySettings();
     firstShow();
-    bUpdateClick();
+    m_thumbPane->bUpdateClick();
 }
 
 bool QueryWindowBase::event(QEvent *e)

@@ -17,6 +17,8 @@
 #include "query/QuerySession.h"
 #include "query/QuerySettings.h"
 #include "query/ResultGridsPane.h"
+#include "query/ThumbnailController.h"
+#include "query/ThumbnailPane.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -77,7 +79,7 @@ public:
     void bExitClick();
     void sbTextClick() { m_text->sbTextClick(); }
     void Timer1Timer() { m_pages->Timer1Timer(); }
-    void Timer2Timer();
+    void Timer2Timer() { m_thumbs->Timer2Timer(); }
     void LoadDocument() { m_pages->LoadDocument(); }
     void Notes1Click();
     void comboCloseUp(IndexLevel level, const QString &value)
@@ -93,24 +95,18 @@ public:
     const QList<QRect> &searchMarksShown() const { return m_pages->searchMarksShown(); }
 
     // Thumbnail strip: public
-    /// Builds the current document's strip, then shows its page.
-    void LoadThumbNails();
-    /// The strip's tab came forward.
-    void AdvTabSheet2Show();
-    void bUpdateClick();
-    void Settings1Click();
-    void bHideClick();
-    void ThumbNails1Click(bool checked);
-    /// Thumbnail index clicked (or Enter on it): its page row is shown.
-    void ImageEnMView1ImageSelect(int index);
-    void Select1Click();
-    void UnSelect1Click();
+    void LoadThumbNails() { m_thumbs->LoadThumbNails(); }
+    void Settings1Click() { m_thumbPane->Settings1Click(); }
+    void ImageEnMView1ImageSelect(int index) { m_thumbs->ImageEnMView1ImageSelect(index); }
+    void Select1Click() { m_thumbs->Select1Click(); }
+    void UnSelect1Click() { m_thumbs->UnSelect1Click(); }
     /// The notes window's editor closed; hasText is its has-text flag.
-    void noteChanged(bool hasText);
-    /// A document's Select mark was copied to its pages.
-    void selectionChanged();
+    void noteChanged(bool hasText) { m_thumbs->noteChanged(hasText); }
     /// Where the strip's menu acts, in the strip's viewport.
-    void setStripClickPosition(const QPoint &viewportPoint) { m_clickPosition = viewportPoint; }
+    void setStripClickPosition(const QPoint &viewportPoint)
+    {
+        m_thumbPane->setClickPosition(viewportPoint);
+    }
 
 signals:
     /// A strip build ended, built or failed.
@@ -225,19 +221,8 @@ protected:
     TNotes1 *m_notes = nullptr;
 
     // Thumbnail strip: protected
-    ui::ThumbnailStrip *ImageEnMView1 = nullptr;
-    QMenu *AdvPopupMenu1 = nullptr;
-    QAction *Select1 = nullptr;
-    QAction *UnSelect1 = nullptr;
-    QAction *Settings1 = nullptr;
-    QWidget *PanelThumb = nullptr;
-    QSpinBox *seThumbZoom = nullptr;
-    QSpinBox *seThumbRows = nullptr;
-    QPushButton *bUpdate = nullptr;
-    QPushButton *bHide = nullptr;
-    /// The strip's thumbnail size at creation.
-    QSize m_designThumbSize;
-    QPoint m_clickPosition;
+    ThumbnailPane *m_thumbPane = nullptr;
+    ThumbnailController *m_thumbs = nullptr;
     // (end thumbnail strip)
 
     // Viewer controls: protected
@@ -253,19 +238,6 @@ private:
     void searchEnd(bool found);
     void failJob(const QString &text);
     void saveSettings();
-
-    // Thumbnail strip: private
-    struct ThumbBuild;
-    void buildThumbnailTab(QWidget *tab);
-    void thumbsFetched(Result<QHash<int, QByteArray>> fetched);
-    void appendThumbnail();
-    void appendThumbnailRow(int row, int pages);
-    void thumbCacheWritten(const QString &notCached);
-    void thumbBuildEnd();
-    void showThumbnailPage(int index, bool run);
-    void setThumbnailCaption(int pageRow, bool note);
-    std::shared_ptr<ThumbBuild> m_thumbBuild;
-    // (end thumbnail strip)
 
     // Viewer controls: private
     // (end viewer controls)
