@@ -13,6 +13,7 @@
 #include "query/PageShowController.h"
 #include "query/QueryTexts.h"
 #include "query/ResultGridsPane.h"
+#include "query/SelectedPagesController.h"
 #include "query/ThumbnailController.h"
 #include "query/ThumbnailPane.h"
 #include "ui/DialogParts.h"
@@ -88,6 +89,8 @@ QueryWindowBase::QueryWindowBase(Deps deps, Edition edition, QWidget *parent)
     connect(m_pages, &PageShowController::pageLoaded, this, &QueryWindowBase::showPageNote);
     m_thumbs = new ThumbnailController(
         m_session, *m_grids, *m_thumbPane, *m_pages, ThumbNails1, AdvPageControl1);
+    m_selectedPages
+        = new SelectedPagesController(m_session, *m_grids, *m_navigation, ThumbNails1, this);
     m_text = new OcrTextController(m_session, *m_grids, this);
     connect(m_text, &OcrTextController::textNotFound, this, &QueryWindowBase::textNotFound);
     connect(navPanel2, &NavigationPane::notesClicked, this, [this](bool on) {

@@ -17,6 +17,7 @@
 #include "query/QuerySession.h"
 #include "query/QuerySettings.h"
 #include "query/ResultGridsPane.h"
+#include "query/SelectedPagesController.h"
 #include "query/ThumbnailController.h"
 #include "query/ThumbnailPane.h"
 
@@ -126,8 +127,8 @@ public:
 
     // Selected pages: public
     /// The print/view/save and e-mail commands.
-    void sbPrintClick();
-    void sbEMailClick();
+    void sbPrintClick() { m_selectedPages->sbPrintClick(); }
+    void sbEMailClick() { m_selectedPages->sbEMailClick(); }
     // (end selected pages)
 
     /// A search, list fill, page load or text fetch runs.
@@ -229,6 +230,7 @@ protected:
     NavigationController *m_navigation = nullptr;
     PageShowController *m_pages = nullptr;
     OcrTextController *m_text = nullptr;
+    SelectedPagesController *m_selectedPages = nullptr;
     // (end viewer controls)
 
 private:
@@ -241,25 +243,6 @@ private:
 
     // Viewer controls: private
     // (end viewer controls)
-
-    // Selected pages: private
-    /// Where the walk found the window, to put it back.
-    struct WalkMark
-    {
-        int manifestDocsId = 0;
-        int docImageId = 0;
-        bool timer1 = false;
-        bool timer2 = false;
-    };
-    void gatherSelected(OutputKind kind);
-    void postPendingEdits();
-    void addCurrentPage();
-    /// Shows the output window for the gathered list; the failure text when it threw.
-    QString showOutputWindow(OutputKind kind);
-    WalkMark beginWalk();
-    void endWalk(const WalkMark &mark);
-    bool m_gathering = false;
-    // (end selected pages)
 };
 
 } // namespace vellix::query

@@ -1,16 +1,18 @@
-#include "query/QueryWindowBase.h"
+#include "query/SelectedPagesController.h"
 
 #include "data/SelectedPages.h"
 #include "platform/ui/Prompter.h"
+#include "query/NavigationController.h"
+#include "query/OutputPages.h"
+#include "query/QuerySession.h"
 #include "query/QueryTexts.h"
+#include "query/ResultGridsPane.h"
 #include "query/SelectedGathering.h"
 #include "ui/StatusBar.h"
 
-#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QTabWidget>
 #include <QTableView>
 
 #include <exception>
@@ -19,47 +21,36 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::query {
 
-namespace {
+SelectedPagesController::SelectedPagesController(QuerySession &session, ResultGridsPane &grids,
+    NavigationController &navigation, QAction *thumbnails, QWidget *window)
+    : QObject(window)
+    , m_session(session)
+    , m_grids(grids)
+    , m_navigation(navigation)
+    , m_thumbnails(thumbnails)
+    , m_window(window)
+{ }
 
-// A Select box still in its editor has not reached the results yet: hand it over, as leaving
-// the cell would.
-void commitSelectEditors(QTableView *grid)
-{
-    const QAbstractItemModel *model = grid->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        QWidget *editor = grid->indexWidget(index);
-        if (!editor)
-            continue;
-        QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(index);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
-} // namespace
-
-void QueryWindowBase::sbPrintClick()
+void SelectedPagesController::sbPrintClick()
 {
     gatherSelected(OutputKind::PrintViewSave);
 }
 
-void QueryWindowBase::sbEMailClick()
+void SelectedPagesController::sbEMailClick()
 {
     gatherSelected(OutputKind::EMail);
 }
 
-void QueryWindowBase::gatherSelected(OutputKind kind)
+void SelectedPagesController::gatherSelected(OutputKind kind)
 {
-    if (isBusy() || m_gathering)
+    if (m_session.isBusy() || m_gathering)
         return;
     const QScopedValueRollback gathering(m_gathering, true);
-    postPendingEdits();
+    m_grids.postPendingEdits();
     m_session.selected.open();
     m_session.selected.empty();
     // Without results there is nothing to ask about.
-    const bool onlineFullPage
-        = m_session.edition == Edition::Online && PageControl1->currentWidget() == TabSheet2;
+    const bool onlineFullPage = m_session.online() && m_navigation.activeTab() == 2;
     const PageChoice choice = m_session.results.isOpen()
         ? choosePages(kind, onlineFullPage, m_session.prompter)
         : PageChoice::None;
@@ -79,16 +70,10 @@ void QueryWindowBase::gatherSelected(OutputKind kind)
         m_session.prompter.warning(failure);
 }
 
-void QueryWindowBase::postPendingEdits()
+void SelectedPagesController::addCurrentPage()
 {
-    commitSelectEditors(wwDBGrid2);
-    commitSelectEditors(wwDBGrid1);
-}
-
-void QueryWindowBase::addCurrentPage()
-{
-    const int docRow = m_grids->currentDocumentRow();
-    const int pageRow = m_grids->currentPageRow();
+    const int docRow = m_grids.currentDocumentRow();
+    const int pageRow = m_grids.currentPageRow();
     // A local document without pages has no page to list: a row with empty page fields would
     // reach an output window that cannot load it.
     if (docRow < 0 || pageRow < 0)
@@ -97,7 +82,7 @@ void QueryWindowBase::addCurrentPage()
         selectedPageRow(m_session.results.document(docRow), m_session.results.page(pageRow)));
 }
 
-QString QueryWindowBase::showOutputWindow(OutputKind kind)
+QString SelectedPagesController::showOutputWindow(OutputKind kind)
 {
     if (!m_session.selected.first()) {
         m_session.prompter.information(texts::noRecordsSelected());
@@ -113,19 +98,19 @@ QString QueryWindowBase::showOutputWindow(OutputKind kind)
         return {};
     }
     const OutputPages pages {m_session.backend.get(), &m_session.state, &m_session.prompter,
-        cacheFolder(), m_session.passwords()};
+        m_session.cacheFolder(), m_session.passwords()};
     try {
-        run(m_session.selected, pages, this);
+        run(m_session.selected, pages, m_window);
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     }
     return {};
 }
 
-QueryWindowBase::WalkMark QueryWindowBase::beginWalk()
+SelectedPagesController::WalkMark SelectedPagesController::beginWalk()
 {
-    const int docRow = m_grids->currentDocumentRow();
-    const int pageRow = m_grids->currentPageRow();
+    const int docRow = m_grids.currentDocumentRow();
+    const int pageRow = m_grids.currentPageRow();
     WalkMark mark;
     mark.manifestDocsId = docRow >= 0 ? m_session.results.document(docRow).ManifestDocsId : 0;
     mark.docImageId = pageRow >= 0 ? m_session.results.page(pageRow).DocImageId : 0;
@@ -134,12 +119,12 @@ QueryWindowBase::WalkMark QueryWindowBase::beginWalk()
     mark.timer2 = m_session.Timer2.isActive();
     m_session.Timer1.stop();
     m_session.Timer2.stop();
-    m_grids->setGridsEnabled(false);
+    m_grids.setGridsEnabled(false);
     m_session.thumbnailsOn = false;
     return mark;
 }
 
-void QueryWindowBase::endWalk(const WalkMark &mark)
+void SelectedPagesController::endWalk(const WalkMark &mark)
 {
     // The row-change handlers stay detached while the rows are located, so nothing reloads.
     // Qt's row signals are synchronous, so no window messages are left pending here.
@@ -147,10 +132,10 @@ void QueryWindowBase::endWalk(const WalkMark &mark)
     for (int row = 0; row < docs.size(); ++row) {
         if (m_session.results.document(row).ManifestDocsId != mark.manifestDocsId)
             continue;
-        if (row != m_grids->currentDocumentRow()) {
-            wwDBGrid1->setCurrentIndex(m_docModel->index(row, 1));
+        if (row != m_grids.currentDocumentRow()) {
+            m_grids.documentGrid()->setCurrentIndex(m_grids.documentModel().index(row, 1));
             m_session.results.showPagesOf(row);
-            m_pageModel->reload();
+            m_grids.pageModel().reload();
         }
         break;
     }
@@ -158,12 +143,12 @@ void QueryWindowBase::endWalk(const WalkMark &mark)
     for (int row = 0; row < pages.size(); ++row) {
         if (m_session.results.page(row).DocImageId != mark.docImageId)
             continue;
-        if (row != m_grids->currentPageRow())
-            wwDBGrid2->setCurrentIndex(m_pageModel->index(row, 1));
+        if (row != m_grids.currentPageRow())
+            m_grids.pageGrid()->setCurrentIndex(m_grids.pageModel().index(row, 1));
         break;
     }
-    m_grids->setGridsEnabled(true);
-    m_session.thumbnailsOn = ThumbNails1->isChecked();
+    m_grids.setGridsEnabled(true);
+    m_session.thumbnailsOn = m_thumbnails->isChecked();
     if (mark.timer1)
         m_session.Timer1.start();
     if (mark.timer2)
