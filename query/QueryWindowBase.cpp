@@ -181,11 +181,6 @@ QWidget *QueryWindowBase::buildSearchInfo()
     layout->addWidget(m_search);
     m_grids = new ResultGridsPane(m_session, viewerKind(), page);
     layout->addWidget(m_grids, 1);
-    PTSplitter3 = m_grids->splitter();
-    wwDBGrid1 = m_grids->documentGrid();
-    wwDBGrid2 = m_grids->pageGrid();
-    m_docModel = &m_grids->documentModel();
-    m_pageModel = &m_grids->pageModel();
     Notes1 = m_search->notesAction();
     ThumbNails1 = m_search->thumbnailsAction();
     HighlightSearchWords1 = m_search->highlightAction();
@@ -245,7 +240,7 @@ bool QueryWindowBase::notesChecked() const
 void QueryWindowBase::applySettings()
 {
     PTSplitter1->setProportion(m_read.pane1);
-    PTSplitter3->setProportion(m_read.pane3);
+    m_grids->splitter()->setProportion(m_read.pane3);
     navPanel1->showZoom(m_read.imageZoom);
     AdvPageControl1->setCurrentIndex(0);
     AdvPageControl1->setTabEnabled(1, ThumbNails1->isChecked());
@@ -299,7 +294,7 @@ void QueryWindowBase::saveSettings()
         read.showNotes = m_session.state.ShowNotes;
     settings::QuerySettings now = m_read;
     now.pane1 = PTSplitter1->keptProportion();
-    now.pane3 = PTSplitter3->keptProportion();
+    now.pane3 = m_grids->splitter()->keptProportion();
     now.imageZoom = navPanel1->zoomBox()->value();
     now.thumbnails = ThumbNails1->isChecked();
     now.showNotes = Notes1->isChecked();

@@ -75,13 +75,12 @@ void QueryWindowBase::searchDocumentsFound(
 
 void QueryWindowBase::searchEnd(bool found)
 {
-    m_docModel->reload();
-    m_pageModel->reload();
+    m_grids->reload();
     m_grids->setGridsEnabled(true);
     // The local grids, their handlers attached, wait for the first page load to enable them.
     if (m_session.edition == Edition::Local && found) {
-        wwDBGrid1->setEnabled(false);
-        wwDBGrid2->setEnabled(false);
+        m_grids->documentGrid()->setEnabled(false);
+        m_grids->pageGrid()->setEnabled(false);
     }
     m_grids->hideProgress();
     m_session.job = QueryJob::None;
@@ -95,7 +94,7 @@ void QueryWindowBase::searchEnd(bool found)
     m_session.shownDocumentId = -1;
     searchFound();
     if (!m_session.results.shownDocuments().isEmpty())
-        wwDBGrid1->setCurrentIndex(m_docModel->index(0, 1));
+        m_grids->documentGrid()->setCurrentIndex(m_grids->documentModel().index(0, 1));
     m_grids->wwDBGrid1RowChanged();
     emit m_session.searchEnded();
 }
