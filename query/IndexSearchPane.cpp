@@ -22,13 +22,6 @@ namespace vellix::query {
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // Online combos let the user clear a value from the keyboard; the lists follow only when a
 // drop-down closes.
 class ClearKeyFilter : public QObject
@@ -74,7 +67,7 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
         combo->setObjectName(QString::fromLatin1(comboNames[i]));
         combo->setToolTip(QString::fromLatin1(hints[i]));
         combo->setMinimumContentsLength(30);
-        *labels[i] = makeLabel(this, "label", captions[i]);
+        *labels[i] = ui::makeLabel(this, "label", captions[i]);
         (*labels[i])->setBuddy(combo);
         combo->setAccessibleName(QString(captions[i]).remove(u'&'));
         grid->addWidget(*labels[i], 0, i);
@@ -95,7 +88,7 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
         for (QComboBox *combo : {lcDrawer, lcFile, lcDocument})
             combo->installEventFilter(filter);
     }
-    auto *wordsLabel = makeLabel(this, "lText", u"&Text Search"_s);
+    auto *wordsLabel = ui::makeLabel(this, "lText", u"&Text Search"_s);
     dbTextSearch = new QLineEdit(this);
     dbTextSearch->setObjectName(u"dbTextSearch"_s);
     dbTextSearch->setToolTip(u"Enter Query Words"_s);

@@ -35,13 +35,6 @@ QTableView *makeGrid(
     return grid;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 // A Select box still in its editor has not reached the results yet: hand it over, as leaving
 // the cell would.
 void commitSelectEditors(QTableView *grid)
@@ -76,9 +69,9 @@ ResultGridsPane::ResultGridsPane(QuerySession &session, settings::ViewerKind kin
     auto *docPane = new QWidget;
     auto *docLayout = new QVBoxLayout(docPane);
     docLayout->setContentsMargins(0, 0, 0, 0);
-    auto *docTitle = makeLabel(docPane, "lDocuments", u"Document Search Results"_s);
+    auto *docTitle = ui::makeLabel(docPane, "lDocuments", u"Document Search Results"_s);
     ui::makeBold(docTitle);
-    Label12 = makeLabel(docPane, "Label12");
+    Label12 = ui::makeLabel(docPane, "Label12");
     Label12->setAlignment(Qt::AlignCenter);
     ui::paintBackground(Label12, QColor(0, 128, 128), Qt::white);
     ui::makeBold(Label12);
@@ -90,7 +83,7 @@ ResultGridsPane::ResultGridsPane(QuerySession &session, settings::ViewerKind kin
     auto *pagePane = new QWidget;
     auto *pageLayout = new QVBoxLayout(pagePane);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(makeLabel(pagePane, "lPages", u"Document Pages"_s));
+    pageLayout->addWidget(ui::makeLabel(pagePane, "lPages", u"Document Pages"_s));
     wwDBGrid2 = makeGrid(pagePane, "wwDBGrid2", u"Document Pages"_s, m_pageModel);
     pageLayout->addWidget(wwDBGrid2);
     PTSplitter3->setPanes(docPane, pagePane);
