@@ -193,22 +193,22 @@ QWidget *QueryWindowBase::buildSearchInfo()
 
 void QueryWindowBase::FormCreate()
 {
-    ui::scaleFont(this, m_session.state.ScalePercent);
-    IniFile ini(vellix::settings::settingsFilePath(m_session.state.ProgramFolder));
-    m_read = settings::readAtCreation(ini, viewerKind(), m_session.state.ProgramFolderWritable);
+    ui::scaleFont(this, m_state.ScalePercent);
+    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
+    m_read = settings::readAtCreation(ini, viewerKind(), m_state.ProgramFolderWritable);
     // After scaling: the widths follow the scaled font.
     m_grids->restoreLayout(ini);
     m_text->setPlace(m_read.editor);
-    m_session.state.ShowNotes = m_read.showNotes;
+    m_state.ShowNotes = m_read.showNotes;
     qint64 total = -1;
     qint64 freeBytes = -1;
-    m_session.state.DriveFreeBytes
-        = DriveFreeSpace(m_session.state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
+    m_state.DriveFreeBytes
+        = DriveFreeSpace(m_state.ProgramFolder, freeBytes, total) ? freeBytes : -1;
     // The edition's store keeps the notes; the local window in the central edition has none.
-    NoteStore *notes = m_session.edition == Edition::Online || m_session.state.LocalEdition
+    NoteStore *notes = m_session.edition == Edition::Online || m_state.LocalEdition
         ? m_session.backend->notes()
         : nullptr;
-    m_notes = new TNotes1({notes, m_session.prompter, m_session.state.LoginUserName}, this);
+    m_notes = new TNotes1({notes, m_prompter, m_state.LoginUserName}, this);
     // The page row and its caption follow before the editor's close handling returns.
     connect(
         m_notes, &TNotes1::noteChanged, this, &QueryWindowBase::noteChanged, Qt::DirectConnection);
@@ -259,10 +259,10 @@ void QueryWindowBase::showEvent(QShowEvent *event)
 
 bool QueryWindowBase::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && m_session.statusBar) {
+    if (e->type() == QEvent::WindowActivate && m_statusBar) {
         const frame::StatusLine line = activatedStatus();
-        m_session.statusBar->setPanelText(2, line.text);
-        m_session.statusBar->paintPanel(2, line.colour);
+        m_statusBar->setPanelText(2, line.text);
+        m_statusBar->paintPanel(2, line.colour);
         // The main window and the batch window hide the notes window when they come forward.
         if (m_session.edition == Edition::Online && Notes1->isChecked()
             && m_session.windows.NotesWindow)
@@ -291,7 +291,7 @@ void QueryWindowBase::saveSettings()
     settings::QuerySettings read = m_read;
     // Online the notes switch is compared with the login's ShowNotes.
     if (m_session.edition == Edition::Online)
-        read.showNotes = m_session.state.ShowNotes;
+        read.showNotes = m_state.ShowNotes;
     settings::QuerySettings now = m_read;
     now.pane1 = PTSplitter1->keptProportion();
     now.pane3 = m_grids->splitter()->keptProportion();
@@ -303,9 +303,9 @@ void QueryWindowBase::saveSettings()
     // A notes window never shown keeps the place it was given.
     if (m_notes->testAttribute(Qt::WA_WState_ExplicitShowHide) && m_notes->isVisible())
         now.notes = rectPlace(m_notes->geometry());
-    IniFile ini(vellix::settings::settingsFilePath(m_session.state.ProgramFolder));
-    settings::writeAtClosing(ini, read, now, m_session.state.ProgramFolderWritable);
-    if (m_session.state.ProgramFolderWritable) {
+    IniFile ini(vellix::settings::settingsFilePath(m_state.ProgramFolder));
+    settings::writeAtClosing(ini, read, now, m_state.ProgramFolderWritable);
+    if (m_state.ProgramFolderWritable) {
         m_grids->saveLayout(ini);
     }
 }

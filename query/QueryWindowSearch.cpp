@@ -27,7 +27,7 @@ void QueryWindowBase::bSearchClick()
     }
     const ChoiceRow &choice = m_search->choice();
     if (!hasSearchCriteria(choice, m_search->words())) {
-        m_session.prompter.information(texts::noCriteria());
+        m_prompter.information(texts::noCriteria());
         emit m_session.searchEnded();
         return;
     }
@@ -40,7 +40,7 @@ void QueryWindowBase::bSearchClick()
     m_grids->setGridsEnabled(false);
     m_grids->closeResults();
     blankViews();
-    m_session.SearchWords = makeSearchCriteria(choice, m_search->words()).terms;
+    SearchWords = makeSearchCriteria(choice, m_search->words()).terms;
     const SearchRequest request {choice, m_search->words()};
     m_grids->showProgress(texts::retrievingDocuments());
     m_session.backend->findDocuments(
@@ -58,7 +58,7 @@ void QueryWindowBase::searchDocumentsFound(
 {
     // Counted as returned, before the documents without pages are hidden.
     if (documents.size() > texts::kDocumentNotice)
-        m_session.prompter.information(texts::tooManyDocuments());
+        m_prompter.information(texts::tooManyDocuments());
     m_grids->showProgress(texts::retrievingPages());
     m_session.backend->findPages(request,
         [this, documents = std::move(documents)](Result<QList<PageResultRow>> pages) mutable {
@@ -86,12 +86,12 @@ void QueryWindowBase::searchEnd(bool found)
     m_session.job = QueryJob::None;
     QApplication::restoreOverrideCursor();
     if (!found) {
-        m_session.prompter.information(texts::noRecordsFound());
+        m_prompter.information(texts::noRecordsFound());
         m_grids->closeResults();
         emit m_session.searchEnded();
         return;
     }
-    m_session.shownDocumentId = -1;
+    shownDocumentId = -1;
     searchFound();
     if (!m_session.results.shownDocuments().isEmpty())
         m_grids->documentGrid()->setCurrentIndex(m_grids->documentModel().index(0, 1));
@@ -107,7 +107,7 @@ void QueryWindowBase::failJob(const QString &text)
     navPanel1->hideFeedBack();
     m_grids->setGridsEnabled(true);
     QApplication::restoreOverrideCursor();
-    m_session.prompter.warning(text);
+    m_prompter.warning(text);
     if (job == QueryJob::Search)
         emit m_session.searchEnded();
     else if (job == QueryJob::Load)
@@ -122,7 +122,7 @@ void QueryWindowBase::bResetClick()
     m_navigation->setPageLabelsVisible(false);
     m_session.Timer1.stop();
     m_session.Timer2.stop();
-    m_session.handlersAttached = false;
+    m_handlersAttached = false;
     m_grids->closeResults();
     m_search->clearWords();
     m_search->fillAllLists();
