@@ -24,6 +24,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -136,6 +138,9 @@ void TMainMenu::buildMenus()
 
 QString TMainMenu::FormCreate()
 {
+    // A start that is refused leaves the folder as it found it: no settings file of its own.
+    const QString settingsFile = settings::settingsFilePath(m_state.ProgramFolder);
+    const bool settingsFileExisted = QFileInfo::exists(settingsFile);
     const StartSettings settings
         = readStartSettings(m_state, [this](const QString &) { m_settingsUnsaved = true; });
     m_statusBar->resetHintPanel(windowColour());
@@ -155,8 +160,11 @@ QString TMainMenu::FormCreate()
     m_firstShow = true;
 
     const ConfigRead read = readSettingsTable(m_dm10.settingsTables, m_state.ProgramFolder);
-    if (!read.ok())
+    if (!read.ok()) {
+        if (!settingsFileExisted)
+            QFile::remove(settingsFile);
         return read.failure;
+    }
     const ConfigValues &values = *read.values;
     const auto server = applySettingsTable(values, m_state, m_secrets, m_dm10, m_dm, m_dm2);
     if (!server.ok() && !values.local)

@@ -214,14 +214,26 @@ QStringList wordIndexStatements()
     };
 }
 
-QStringList documentTables()
+const QList<StoreTable> &storeTables()
 {
-    return {u"ManifestHeader"_s, u"ManifestDocs"_s, u"DocText"_s, u"DocImage"_s};
+    static const QList<StoreTable> tables {
+        {u"ManifestHeader"_s, {u"ManifestHeaderId"_s, u"ManifestNumber"_s}},
+        {u"ManifestDocs"_s,
+            {u"ManifestDocsId"_s, u"ManifestHeaderId"_s, u"DocumentNumber"_s, u"FileDrawer"_s,
+                u"FileName"_s, u"FileDocument"_s}},
+        {u"DocText"_s,
+            {u"DocTextId"_s, u"DocImageId"_s, u"ManifestDocsId"_s, u"PageNumber"_s, u"TiffName"_s,
+                u"DocText"_s}},
+        {u"DocImage"_s, {u"DocImageId"_s, u"ImageFile"_s}},
+        {u"CharPos"_s, {u"DocTextId"_s, u"CharPosZipFile"_s}},
+        {u"DocNotes"_s, {u"Id"_s, u"NoteText"_s}},
+    };
+    return tables;
 }
 
-QString tableProbe(const QString &table)
+QString tableColumns()
 {
-    return u"SELECT 1 FROM %1 LIMIT 0"_s.arg(table);
+    return u"SELECT name FROM pragma_table_info(?)"_s;
 }
 
 } // namespace vellix::statements::query::local

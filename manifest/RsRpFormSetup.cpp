@@ -55,9 +55,10 @@ public:
         QPrintDialog dialog(&m_printer, parent);
         dialog.exec();
     }
-    Result<> print(const QString &title, const report::DrawJob &draw) override
+    Result<> print(const QString &title, const report::DrawJob &draw,
+        const report::PrintOptions &options) override
     {
-        return report::printJob(m_printer, title, draw);
+        return report::printJob(m_printer, title, draw, options);
     }
 
 private:
@@ -198,10 +199,17 @@ QWidget *TRsRPSetupForm::buildCopiesPanel()
     ui::makeBold(title);
     cbShipping = named(new QCheckBox(u"Shipping"_s, Panel1), "cbShipping", u"Shipping"_s);
     cbOffice = named(new QCheckBox(u"Office"_s, Panel1), "cbOffice", u"Office"_s);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The red bar runs from edge to edge of the panel it heads; the boxes keep their margins.
     auto *layout = new QVBoxLayout(Panel1);
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(0, 0, 0, margins.bottom());
     layout->addWidget(title);
-    layout->addWidget(cbShipping);
-    layout->addWidget(cbOffice);
+    auto *boxes = new QVBoxLayout;
+    boxes->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    boxes->addWidget(cbShipping);
+    boxes->addWidget(cbOffice);
+    layout->addLayout(boxes);
     return Panel1;
 }
 
@@ -249,13 +257,13 @@ QString TRsRPSetupForm::pdfFolder() const
 
 void TRsRPSetupForm::refreshPrinterLabel()
 {
-    if (!hasPrinter()) {
-        PrinterLabel->setText(texts::noPrinters());
-        return;
-    }
-    const PrinterEntry printer = m_printers.current();
-    PrinterLabel->setText(
-        printer.port.isEmpty() ? printer.name : u"%1 on %2"_s.arg(printer.name, printer.port));
+    const PrinterEntry printer = hasPrinter() ? m_printers.current() : PrinterEntry {};
+    const QString text = !hasPrinter() ? texts::noPrinters()
+        : printer.port.isEmpty()       ? printer.name
+                                       : u"%1 on %2"_s.arg(printer.name, printer.port);
+    PrinterLabel->setText(text);
+    // Its accessible name is "Printer": the text itself reaches a screen reader this way.
+    PrinterLabel->setAccessibleDescription(text);
 }
 
 void TRsRPSetupForm::destinationChanged()

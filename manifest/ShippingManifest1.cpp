@@ -2,6 +2,7 @@
 
 #include "data/SettingsKeys.h"
 #include "manifest/ManifestCompanyPane.h"
+#include "manifest/ManifestFormat.h"
 #include "manifest/ManifestInputPane.h"
 #include "manifest/ManifestListModels.h"
 #include "manifest/ManifestSettings.h"
@@ -16,6 +17,7 @@
 #include "ui/ProportionalSplitter.h"
 #include "ui/WindowLook.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -51,9 +53,20 @@ QPushButton *listButton(const texts::ButtonText &text, const char *name, QWidget
     return button;
 }
 
+// The grids' widths in characters were drawn in Tahoma; without it, Liberation Sans has nearly
+// its measures, where the usual fallback is a sixth wider and pushed the last columns (Extended
+// Price, the documents' dates) out of a window of the design size.
+void useDesignFace(QWidget *grid)
+{
+    QFont face = grid->font();
+    face.setFamilies({u"Tahoma"_s, u"Liberation Sans"_s, u"Arial"_s});
+    grid->setFont(face);
+}
+
 QTableView *makeGrid(const QString &name, QAbstractItemModel *model, QWidget *parent)
 {
     auto *grid = new QTableView(parent);
+    useDesignFace(grid);
     grid->setObjectName(name);
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,6 +86,15 @@ int digitWidth(const QTableView &grid)
     // Measured in the font the grid shows with, which its style may set.
     grid.ensurePolished();
     return grid.fontMetrics().horizontalAdvance(u'0');
+}
+
+// Qt tells a screen reader nothing when a tab is shown or hidden; the window does.
+void announceTab(QTabWidget &tabs, int index, bool shown)
+{
+    QAccessibleEvent event(
+        tabs.tabBar(), shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
 }
 
 // The first pane's share of a splitter of two panes; none before it has both.
@@ -202,6 +224,10 @@ void TShippingManifest::connectControls()
     connect(c, &ManifestListController::inputStarted, this, &TShippingManifest::inputStarted);
     connect(c, &ManifestListController::inputEnded, this, &TShippingManifest::inputEnded);
     connect(c, &ManifestListController::inputKept, this, [this] { showTab(TabSheet2); });
+    connect(c, &ManifestListController::completedByRefused, this, [this] {
+        showTab(TabSheet2);
+        m_input->focusCompletedBy();
+    });
     connect(c, &ManifestListController::closeRequested, this,
         [this] { QTimer::singleShot(0, this, [this] { ui::closeMdiChild(this); }); });
     connect(m_input, &ManifestInputPane::busyChanged, this, &TShippingManifest::refreshButtons);
@@ -400,6 +426,7 @@ void TShippingManifest::tabChanged(int index)
 void TShippingManifest::inputStarted()
 {
     PageControl1->setTabVisible(kInputTab, true);
+    announceTab(*PageControl1, kInputTab, true);
     showTab(TabSheet2);
     const auto all = splitters();
     for (std::size_t i = 0; i < 3; ++i)
@@ -414,6 +441,7 @@ void TShippingManifest::inputEnded()
     if (onInput)
         PageControl1->setCurrentIndex(kListTab);
     PageControl1->setTabVisible(kInputTab, false);
+    announceTab(*PageControl1, kInputTab, false);
     m_previousTab = PageControl1->currentIndex();
     m_switchingTabs = false;
 }
@@ -465,6 +493,24 @@ QList<ui::KeptColumn> inputDocumentColumns()
     return kept;
 }
 
+// A date column left at its design width (14 characters for a 19-character date) is widened
+// to show a whole date and time; the width it gets counts as the design one, so closing writes
+// nothing for it.
+void fitDates(QTableView &grid, const QList<ui::KeptColumn> &kept, int firstDate, int charWidth,
+    QList<int> &applied)
+{
+    const QString widest = dateTimeText(QDateTime(QDate(2026, 12, 30), QTime(22, 58)));
+    const int needed
+        = ui::columnPixels(0, charWidth) + grid.fontMetrics().horizontalAdvance(widest);
+    for (int i = firstDate; i < kept.size() && i < applied.size(); ++i) {
+        const int column = kept[i].column;
+        if (applied[i] != kept[i].widthChars || grid.columnWidth(column) >= needed)
+            continue;
+        grid.setColumnWidth(column, needed);
+        applied[i] = ui::columnChars(needed, charWidth);
+    }
+}
+
 } // namespace
 
 QTableView *TShippingManifest::inputGrid() const
@@ -478,13 +524,16 @@ void TShippingManifest::loadGridLayouts()
     m_gridWidths[0]
         = ui::restoreColumnWidths(*wwDBGrid3, QString::fromLatin1(settings::ListGridSection),
             keptColumns(listColumns()), ini, digitWidth(*wwDBGrid3));
+    const QList<ui::KeptColumn> documents = keptColumns(listDocumentColumns());
     m_gridWidths[1] = ui::restoreColumnWidths(*wwDBGrid5,
-        QString::fromLatin1(settings::ListDocumentsGridSection), keptColumns(listDocumentColumns()),
-        ini, digitWidth(*wwDBGrid5));
+        QString::fromLatin1(settings::ListDocumentsGridSection), documents, ini,
+        digitWidth(*wwDBGrid5));
+    fitDates(*wwDBGrid5, documents, 4, digitWidth(*wwDBGrid5), m_gridWidths[1]);
     if (QTableView *grid = inputGrid()) {
         m_gridWidths[2] = ui::restoreColumnWidths(*grid,
             QString::fromLatin1(settings::InputDocumentsGridSection), inputDocumentColumns(), ini,
             digitWidth(*grid));
+        fitDates(*grid, inputDocumentColumns(), 5, digitWidth(*grid), m_gridWidths[2]);
     }
 }
 

@@ -146,6 +146,11 @@ void IndexSearchPane::focusDrawer()
     lcDrawer->setFocus();
 }
 
+void IndexSearchPane::focusWords()
+{
+    dbTextSearch->setFocus();
+}
+
 void IndexSearchPane::fillAllLists(std::function<void()> then)
 {
     resetLists(m_cascade, *m_session.backend, [this, then](Result<> filled) {

@@ -39,6 +39,7 @@ public:
     QAction *thumbnailsAction() const { return ThumbNails1; }
     QAction *highlightAction() const { return HighlightSearchWords1; }
     void focusDrawer();
+    void focusWords();
 
     /// Every list filled from the start, then then.
     void fillAllLists(std::function<void()> then = {});

@@ -1,5 +1,6 @@
 #include "query/QueryWindowBase.h"
 
+#include "common/TypedText.h"
 #include "data/LoginState.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
@@ -28,6 +29,14 @@ void QueryWindowBase::bSearchClick()
     const ChoiceRow &choice = m_search->choice();
     if (!hasSearchCriteria(choice, m_search->words())) {
         m_prompter.information(texts::noCriteria());
+        emit m_session.searchEnded();
+        return;
+    }
+    // The index boxes offer stored values only; the words are typed, and the host would answer
+    // a NUL in its own words.
+    if (HasControlCharacter(m_search->words())) {
+        m_prompter.information(texts::searchWordsRefused());
+        m_search->focusWords();
         emit m_session.searchEnded();
         return;
     }

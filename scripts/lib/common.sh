@@ -12,3 +12,9 @@ configure_and_build() {
   }
   cmake --build "$dir" -j "$jobs"
 }
+
+# Qt wants a private runtime folder and says so on every start when there is none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=/tmp/runtime-$(id -u)
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi

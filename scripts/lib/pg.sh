@@ -11,9 +11,10 @@ pg_bin() {
 }
 
 pg_as_owner() {
-  # initdb and postgres refuse to run as root.
+  # initdb and postgres refuse to run as root. The owner may not enter root's working folder,
+  # so it runs from / (every path handed to it is absolute).
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi
@@ -34,7 +35,8 @@ PY
 pg_quiet_log="-c log_error_verbosity=terse -c log_statement=none -c log_min_error_statement=panic -c log_min_duration_statement=-1 -c log_parameter_max_length=0 -c log_parameter_max_length_on_error=0"
 
 pg_start() {
-  local dir=$1 bin port
+  local dir bin port
+  dir=$(realpath -m "$1")
   bin=$(pg_bin)
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
@@ -67,7 +69,8 @@ pg_start() {
 }
 
 pg_stop() {
-  local dir=$1
+  local dir
+  dir=$(realpath -m "$1")
   [ -f "$dir/data/postmaster.pid" ] || return 0
   pg_as_owner "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
 }

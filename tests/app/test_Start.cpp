@@ -132,6 +132,13 @@ TEST(Start, UnusableSettingsTableEndsTheStartWithAMessage)
         EXPECT_TRUE(err.contains(u"The program cannot start."_s)) << c.what;
         EXPECT_FALSE(QFile::exists(shot)) << c.what;
         EXPECT_FALSE(QFile::exists(home.file(u"ExceptionReport.txt"_s))) << c.what;
+        // A refused start leaves the folder as it was: only what the case laid down.
+        QStringList left
+            = QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // The table's lock file lives beside the table for good, as every table's does.
+        left.removeAll(QString(ConfigTable::FileName));
+        left.removeAll(QString(ConfigTable::FileName) + u".lck"_s);
+        EXPECT_TRUE(left.isEmpty()) << c.what << ": " << left.join(u' ').toStdString();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "tests/support/ScriptedPrompter.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -37,7 +39,7 @@ public:
         ++setups;
         currentIndex = int(installed.size()) - 1; // the user picks the last one
     }
-    Result<> print(const QString &, const report::DrawJob &) override
+    Result<> print(const QString &, const report::DrawJob &, const report::PrintOptions &) override
     {
         return Result<>::failure(u"not a printer"_s);
     }
@@ -200,4 +202,40 @@ TEST_F(OutputSetupTest, CopiesPanelOnlyWhileFinalizing)
     EXPECT_EQ(form.choice().copies, 1);
     EXPECT_FALSE(form.choice().collate);
     EXPECT_FALSE(form.choice().duplex);
+}
+
+// The printer label's text reaches a screen reader, whatever printer it names.
+TEST_F(OutputSetupTest, PrinterLabelTextIsOnTheAccessibilityBus)
+{
+    const auto spoken = [](QLabel &label) {
+        QAccessibleInterface *bus = QAccessible::queryAccessibleInterface(&label);
+        return bus ? bus->text(QAccessible::Name) + u'|' + bus->text(QAccessible::Description)
+                   : QString();
+    };
+    TRsRPSetupForm none(setup(), printers, prompter);
+    EXPECT_TRUE(spoken(child<QLabel>(none, "PrinterLabel")).contains(u"No printers installed!"_s));
+
+    printers.installed = {{u"Office Laser"_s, {}}, {u"Label Jet"_s, u"usb://Jet/1"_s}};
+    TRsRPSetupForm form(setup(), printers, prompter);
+    auto &label = child<QLabel>(form, "PrinterLabel");
+    EXPECT_TRUE(spoken(label).contains(u"Office Laser"_s));
+    child<QPushButton>(form, "SetupBB").click();
+    EXPECT_TRUE(spoken(label).contains(u"Label Jet on usb://Jet/1"_s));
+}
+
+// The red "Print Copies" bar spans the panel it heads.
+TEST_F(OutputSetupTest, PrintCopiesBarSpansItsPanel)
+{
+    TRsRPSetupForm form(setup(true), printers, prompter);
+    form.show();
+    QApplication::processEvents();
+    auto &panel = child<QWidget>(form, "Panel1");
+    const QLabel *found = nullptr;
+    for (const QLabel *label : panel.findChildren<QLabel *>())
+        found = label->text() == u"Print Copies"_s ? label : found;
+    ASSERT_NE(found, nullptr);
+    const QLabel &bar = *found;
+    EXPECT_EQ(bar.geometry().left(), 0);
+    EXPECT_EQ(bar.geometry().right(), panel.width() - 1);
+    EXPECT_EQ(bar.geometry().top(), 0);
 }

@@ -7,15 +7,21 @@
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempHome.h"
 #include "ui/ProportionalSplitter.h"
+#include "ui/WindowLook.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vellix;
 using namespace vellix::manifest;
@@ -34,6 +40,7 @@ struct WindowHarness
     std::unique_ptr<FakeManifestStore> owned = std::make_unique<FakeManifestStore>();
     FakeManifestStore *store = owned.get();
     std::unique_ptr<TShippingManifest> w;
+    std::optional<QFont> font; ///< the main window's, when set
 
     QString ini() const { return settings::settingsFilePath(home.path()); }
     TShippingManifest &open()
@@ -49,6 +56,8 @@ struct WindowHarness
             return Result<ReportEnd>::success(ReportEnd::Cancelled);
         };
         w = std::make_unique<TShippingManifest>(std::move(deps));
+        if (font)
+            w->setFont(*font);
         w->resize(1000, 700);
         w->show();
         EXPECT_TRUE(QTest::qWaitFor([&] { return store->calls.contains(u"list"_s); }));
@@ -216,4 +225,111 @@ TEST(ShippingManifestWindow, WhileTheHostWorksTheWindowIsBusyAndRefusesAnotherSt
     EXPECT_TRUE(w.PageControl1->isTabVisible(1));
     EXPECT_TRUE(w.bTab1Add->isEnabled());
     EXPECT_NO_THROW(h.prompter.verifyDone());
+}
+
+namespace {
+
+// The window as the main window shows it, in its font, at its design size.
+TShippingManifest &openAtDesignSize(WindowHarness &h)
+{
+    h.font = ui::windowFont(8);
+    TShippingManifest &w = h.open();
+    QApplication::processEvents();
+    return w;
+}
+
+// Whether a column lies whole inside the grid's view, unscrolled, and its text fits it.
+void expectWhole(const QTableView &grid, int column)
+{
+    const int left = grid.columnViewportPosition(column);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + grid.columnWidth(column), grid.viewport()->width())
+        << grid.objectName().toStdString() << " column " << column;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString text = grid.model()->index(row, column).data().toString();
+        EXPECT_LE(grid.fontMetrics().horizontalAdvance(text) + 6, grid.columnWidth(column))
+            << text.toStdString();
+    }
+}
+
+// The tab of that caption as a screen reader finds it: on screen, or nowhere.
+QAccessibleInterface *tabOnTheBus(QTabWidget &tabs, const QString &caption)
+{
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(tabs.tabBar());
+    if (!bar)
+        return nullptr;
+    for (int k = 0; k < bar->childCount(); ++k) {
+        QAccessibleInterface *tab = bar->child(k);
+        if (tab && tab->text(QAccessible::Name) == caption && !tab->state().invisible
+            && !tab->rect().isEmpty())
+            return tab;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// At the main window's design size the list shows its last column, Extended Price, and the
+// documents' grid its Created dates whole, without scrolling.
+TEST(ShippingManifestWindow, GridsShowTheirColumnsAtTheDesignSize)
+{
+    WindowHarness h;
+    const int id = h.store->addHeader(12).ManifestHeaderId;
+    h.store->headers[id].DateLastEdit = QDateTime(QDate(2026, 12, 30), QTime(23, 59));
+    h.store->addDoc(id, 1234).DateCreated = QDateTime(QDate(2026, 12, 30), QTime(11, 58));
+    TShippingManifest &w = openAtDesignSize(h);
+    ASSERT_EQ(w.wwDBGrid3->model()->rowCount(), 1);
+    ASSERT_EQ(w.wwDBGrid5->model()->rowCount(), 1);
+    expectWhole(*w.wwDBGrid3, 7); // Extended Price
+    expectWhole(*w.wwDBGrid3, 2); // Last Edit
+    expectWhole(*w.wwDBGrid5, 4); // Created
+}
+
+// A screen reader reads the notes as text boxes, and finds the input tab once Edit shows it,
+// also when Edit first says the prices changed.
+TEST(ShippingManifestWindow, NotesAndTheInputTabAreOnTheAccessibilityBus)
+{
+    WindowHarness h;
+    h.store->addHeader(2).PricingDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    TShippingManifest &w = h.open();
+    EXPECT_EQ(tabOnTheBus(*w.PageControl1, texts::inputTab()), nullptr);
+    h.edit(0);
+    EXPECT_EQ(h.prompter.texts(), QStringList {texts::pricesChanged()});
+    QApplication::processEvents();
+    EXPECT_NE(tabOnTheBus(*w.PageControl1, texts::inputTab()), nullptr);
+
+    auto *note = w.inputPane().findChild<QWidget *>(u"wwDBRichEdit2"_s);
+    ASSERT_NE(note, nullptr);
+    QAccessibleInterface *onBus = QAccessible::queryAccessibleInterface(note);
+    ASSERT_NE(onBus, nullptr);
+    EXPECT_EQ(onBus->role(), QAccessible::EditableText);
+    EXPECT_EQ(onBus->text(QAccessible::Name), u"Header Note"_s);
+    EXPECT_FALSE(onBus->state().readOnly);
+
+    // Leaving the input tab hides it again.
+    w.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(tabOnTheBus(*w.PageControl1, texts::inputTab()), nullptr);
+}
+
+// The program's windows are drawn in Tahoma or its stand-in and the main window's 8 points; a
+// note typed in the manifest window is kept in Arial at that size, so it prints as it shows.
+TEST(ShippingManifestWindow, NotesAreTypedInArialAtTheWindowsSize)
+{
+    const QFont before = QApplication::font();
+    QApplication::setFont(ui::windowFont());
+    WindowHarness h;
+    h.font = ui::windowFont(8);
+    h.store->addHeader(2);
+    TShippingManifest &w = h.open();
+    h.edit(0);
+    auto *note = w.inputPane().findChild<QTextEdit *>(u"wwDBRichEdit2"_s);
+    ASSERT_NE(note, nullptr);
+    QTest::keyClicks(note, u"Fragile"_s);
+    w.PageControl1->setCurrentIndex(0); // leaving the tab posts the header
+    QApplication::setFont(before);
+    const QString stored = h.store->headers.first().Comment;
+    EXPECT_TRUE(stored.contains(u"Fragile"_s)) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(u"\\fnil Arial;"_s)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(u"Tahoma"_s)) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(u"\\fs16 "_s)) << stored.toStdString();
 }

@@ -3,14 +3,17 @@
 
 #include "tests/scan/BatchWindowTest.h"
 
+#include "scan/BatchModels.h"
 #include "scan/ScanTexts.h"
 
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -60,20 +63,25 @@ protected:
         BatchWindowTest::TearDown();
     }
 
-    // A logged-in customer's batch of two filed pages, the window open and shown on it.
-    void openOnABatch()
+    // A logged-in customer's batch of two pages, filed or not, the window open and shown on it;
+    // with a posting key, one whose posting was sent but never marked.
+    void openOnABatch(bool filed = true, const QString &postingKey = {})
     {
         const QString folder = pageFolder(u"jan"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
         seed([&](BatchStore &store) {
             const int batchId = addBatch(store, u"January"_s, folder);
-            QList<BatchLine> lines(2);
-            for (int i = 0; i < 2; ++i) {
+            if (!postingKey.isEmpty()) {
+                ASSERT_TRUE(store.setPostingKey(batchId, postingKey, 10012).ok());
+            }
+            QList<BatchLine> lines(filed ? 2 : 0);
+            for (int i = 0; i < lines.size(); ++i) {
                 lines[i].UpLoad1Id = batchId;
                 lines[i].FileDrawer = u"Tax"_s;
                 lines[i].FileName = u"Letters"_s;
                 lines[i].TiffName = u"D0000%1.tif"_s.arg(i + 1);
             }
-            ASSERT_TRUE(store.addLines(lines).ok());
+            if (filed)
+                ASSERT_TRUE(store.addLines(lines).ok());
         });
         state.LoggedIn = true;
         state.CustomerId = 10012;
@@ -171,4 +179,66 @@ TEST_F(PostingWindow, MarkingThatFailsAfterTheCommitKeepsPostToDbOff)
     EXPECT_FALSE(upload->isEnabled());
     EXPECT_TRUE(button(bDelete)->isEnabled());
     EXPECT_EQ(*m_plans, 1);
+}
+
+// Filing the batch's first lines on the Scans tab changes what Post to DB may do: showing the
+// Batches tab runs the rules again, and after the posting they run on the posted batch.
+TEST_F(PostingWindow, BatchesTabEnablesPostToDbOnceLinesAreFiled)
+{
+    openOnABatch(false);
+    QPushButton *upload = button(bUpload);
+    EXPECT_FALSE(upload->isEnabled()); // no lines yet
+
+    tabs().setCurrentIndex(1);
+    QAbstractItemModel &files = *grid(wwDBGrid3)->model();
+    ASSERT_EQ(files.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        ASSERT_TRUE(files.setData(
+            files.index(row, FileListModel::SelectColumn), Qt::Checked, Qt::CheckStateRole));
+    }
+    box(cBoxDrawer2)->setEditText(u"Tax"_s);
+    box(cBoxName2)->setEditText(u"Letters"_s);
+    box(cBoxDocName2)->setEditText(u"January"_s);
+    prompter.reset();
+    prompter.answerOk();
+    button(bPostSelected)->click();
+    ASSERT_EQ(grid(wwDBGrid2)->model()->rowCount(), 2);
+
+    tabs().setCurrentIndex(0);
+    EXPECT_TRUE(upload->isEnabled());
+
+    prompter.reset();
+    QTest::mouseClick(upload, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reached->tryAcquire(); }, 60000));
+    m_go->release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->postingRunning(); }, 60000));
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_FALSE(upload->isEnabled());
+    EXPECT_FALSE(button(bScan)->isEnabled());
+    EXPECT_FALSE(tabs().isTabVisible(1));
+    tabs().setCurrentIndex(0);
+    EXPECT_FALSE(upload->isEnabled());
+    EXPECT_EQ(*m_plans, 1);
+}
+
+// Opening with a batch whose posting key is pending asks the host about it on the posting
+// worker, not on the window's thread, and marks it posted, naming the manifest.
+TEST_F(PostingWindow, OpeningMarksABatchTheHostHoldsAskingOffTheWindowsThread)
+{
+    auto askedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+    postingLookup = [askedOn](HostJobContext &, const QString &, const QStringList &keys) {
+        askedOn->store(QThread::currentThread());
+        return Result<QList<std::optional<int>>>::success(
+            QList<std::optional<int>>(keys.size(), 7));
+    };
+    openOnABatch(true, u"a-key"_s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->postingRunning(); }, 60000));
+    EXPECT_TRUE(prompter.texts().contains(texts::postedEarlier(u"January"_s, 7)))
+        << prompter.texts().join(u'|').toStdString();
+    ASSERT_NE(askedOn->load(), nullptr);
+    EXPECT_NE(askedOn->load(), QCoreApplication::instance()->thread());
+    ASSERT_EQ(window->batchController().batches().size(), 1);
+    EXPECT_TRUE(window->batchController().batches().first().posted());
+    EXPECT_FALSE(button(bUpload)->isEnabled());
+    EXPECT_EQ(*m_plans, 0);
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "data/LocalStore.h"
+#include "data/QueryLocalStatements.h"
 #include "data/QueryRows.h"
 #include "data/QueryStatements.h"
 #include "platform/archive/PageArchive.h"
+#include "platform/sql/SqliteConnection.h"
 #include "tests/support/HostFixture.h"
+#include "tests/support/TempHome.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +93,53 @@ TEST_F(DemoCorpus, ThePostedPagesOpenWithTheArchivePassword)
         EXPECT_EQ(positions.value.x.size(), lines.value.join(u'\n').size());
         EXPECT_EQ(positions.value.y.size(), positions.value.x.size());
     }
+}
+
+// The local edition's demo database: the same documents in a store the local login counts and
+// the local search reads, their pages under the password the demo sets (CONFIG3 + CustId).
+TEST(DemoCorpusLocal, TheLocalDatabaseHoldsTheDocumentsAndOpensTheirPages)
+{
+    TempHome home;
+    const QString folder = QDir(home.path()).filePath(u"Databases/Demo"_s);
+    QProcess tool;
+    tool.start(QStringLiteral(VELLIX_DEMO_CORPUS_EXE),
+        {u"--store"_s, QDir(folder).filePath(localStoreFileName())});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().constData();
+    // Only the store is left in the folder: the work folder went with the rename.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {localStoreFileName()});
+
+    const Result<qint64> records = countLocalRecords(folder);
+    ASSERT_TRUE(records.ok()) << qPrintable(records.text);
+    EXPECT_EQ(records.value, 144);
+
+    sql::SqliteConnection store;
+    ASSERT_TRUE(store
+                    .open(QDir(folder).filePath(localStoreFileName()),
+                        sql::SqliteConnection::Mode::ReadOnly)
+                    .ok());
+    namespace local = vellix::statements::query::local;
+    const auto search = local::pageSearch(makeSearchCriteria({}, u"Lantern"_s), true);
+    ASSERT_TRUE(search);
+    QSqlQuery pages = store.query();
+    ASSERT_TRUE(pages.prepare(search->text));
+    for (const QVariant &value : search->params)
+        pages.addBindValue(value);
+    ASSERT_TRUE(pages.exec());
+    ASSERT_TRUE(pages.next());
+    const int docImageId = pages.value(u"DocImageId"_s).toInt();
+    const QString tiffName = pages.value(u"TiffName"_s).toString();
+    pages.finish();
+
+    QSqlQuery image = store.query();
+    ASSERT_TRUE(image.prepare(local::pageArchive()));
+    image.addBindValue(docImageId);
+    ASSERT_TRUE(image.exec() && image.next());
+    const auto tiff = archive::extractPage(image.value(u"ImageFile"_s).toByteArray(), kPassword,
+        tiffName, archive::FirstEntryFallback::No);
+    ASSERT_TRUE(tiff.ok()) << qPrintable(tiff.errorText());
+    EXPECT_TRUE(tiff.value.data.startsWith("II*") || tiff.value.data.startsWith("MM"));
 }
 
 } // namespace

@@ -1,14 +1,23 @@
 // Posts the demo customer's documents with their text, notes and archives, as the service
-// would have delivered them, into a host loaded with the kit's demo accounts.
+// would have delivered them, into a host loaded with the kit's demo accounts, or writes the
+// same documents into a local store file: a local database's store.sqlite, or an offline
+// database file such as C10012.mdb.
 //   vellix-demo-corpus HOST PORT USER PASSWORD DATABASE
+//   vellix-demo-corpus --store FILE
 // The password of the host's user comes from VELLIX_PG_PASSWORD when PASSWORD is "-".
 
+#include "data/LocalStore.h"
 #include "data/QueryHostObjects.h"
 #include "platform/sql/HostSession.h"
+#include "platform/sql/SqliteConnection.h"
 #include "tools/corpus/CorpusWriter.h"
 #include "tools/corpus/RecognisedPages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +29,11 @@ namespace {
 
 // The demo customer of host/postgresql/demo: its catalogs and archive password.
 constexpr int kCustomer = 10012;
+
+QString archivePassword()
+{
+    return u"harbor7731"_s + QString::number(kCustomer);
+}
 
 corpusgen::CorpusOptions demoOptions()
 {
@@ -77,6 +91,36 @@ QString recogniseOneDocument(QList<corpusgen::CorpusDocument> &documents)
     return {};
 }
 
+// The documents in a new store file beside the target, which replaces the target only once
+// it is whole.
+int writeStoreFile(const QString &target, QList<corpusgen::CorpusDocument> &documents)
+{
+    const QFileInfo file(target);
+    if (!QDir().mkpath(file.absolutePath()))
+        return fail(u"cannot make the folder %1"_s.arg(file.absolutePath()));
+    QTemporaryDir work(QDir(file.absolutePath()).filePath(u".corpus-XXXXXX"_s));
+    if (!work.isValid())
+        return fail(u"cannot make a work folder in %1"_s.arg(file.absolutePath()));
+    if (const CreateDbResult made = CreateNewDb(true, work.path(), u"Vellix"_s); !made.ok())
+        return fail(made.errorText());
+    const QString made = QDir(work.path()).filePath(localStoreFileName());
+    {
+        sql::SqliteConnection store;
+        if (const auto opened = store.open(made); !opened.ok())
+            return fail(opened.text);
+        if (const QString error = corpusgen::writeCorpus(store, documents, archivePassword());
+            !error.isEmpty())
+            return fail(error);
+    }
+    if (std::rename(QFile::encodeName(made).constData(),
+            QFile::encodeName(file.absoluteFilePath()).constData())
+        != 0)
+        return fail(u"cannot write %1"_s.arg(file.absoluteFilePath()));
+    std::printf("wrote %d documents of customer %d into %s\n", int(documents.size()), kCustomer,
+        qPrintable(file.absoluteFilePath()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,8 +130,15 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == u"--store"_s) {
+        auto documents = corpusgen::makeSearchCorpus(demoOptions());
+        if (const QString error = recogniseOneDocument(documents); !error.isEmpty())
+            return fail(error);
+        return writeStoreFile(args[2], documents);
+    }
     if (args.size() != 6)
-        return fail(u"usage: vellix-demo-corpus HOST PORT USER PASSWORD DATABASE"_s);
+        return fail(u"usage: vellix-demo-corpus HOST PORT USER PASSWORD DATABASE\n"
+                    "       vellix-demo-corpus --store FILE"_s);
     sql::HostServer server;
     server.kind = sql::HostKind::PostgreSql;
     server.host = args[1];
@@ -103,7 +154,7 @@ int main(int argc, char **argv)
         return fail(made.error.message() + u'\n' + made.error.text);
     sql::HostSession master(server, sql::HostSession::masterCatalog());
     const corpusgen::HostCorpusTarget target {
-        data, u"Cust%1IMGa"_s.arg(kCustomer), u"harbor7731"_s + QString::number(kCustomer)};
+        data, u"Cust%1IMGa"_s.arg(kCustomer), archivePassword()};
     auto documents = corpusgen::makeSearchCorpus(demoOptions());
     if (const QString error = recogniseOneDocument(documents); !error.isEmpty())
         return fail(error);

@@ -34,8 +34,9 @@ TEST(Code39, FramesTheTextWithStarsAndNoCheckCharacter)
     for (size_t s = 0; s < 9; ++s) {
         const auto symbol = symbolAt(e, s);
         EXPECT_EQ(std::count(symbol.begin(), symbol.end(), 3), 3) << "symbol " << s;
-        if (s < 8)
+        if (s < 8) {
             EXPECT_EQ(e[s * 10 + 9], 1) << "gap after symbol " << s;
+        }
     }
 }
 

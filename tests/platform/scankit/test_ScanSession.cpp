@@ -320,8 +320,9 @@ TEST(ScanSessionStagesTest, PagesAreFinishedAndToldInPageOrder)
     ASSERT_TRUE(session.setPageStages(staged.stages({}, [&](int index) {
         if (index == 2)
             secondPrepared = true;
-        if (index == 1 && PagePipeline::pageThreads() > 1)
+        if (index == 1 && PagePipeline::pageThreads() > 1) {
             EXPECT_TRUE(waitUntil([&] { return secondPrepared.load(); }));
+        }
     })));
     const RunLog log = runToEnd(session, kDevice, feederSettings());
     EXPECT_EQ(log.events, QStringList {u"started"_s} + toldPages(1, 10));
@@ -355,8 +356,9 @@ TEST(ScanSessionStagesTest, AStopDropsThePagesInHand)
         ASSERT_TRUE(session.setScannedHook([&](int index) { scanned = index; }));
         ASSERT_TRUE(session.setPageStages(staged.stages(
             [&](int index) {
-                if (index == 2)
+                if (index == 2) {
                     EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
+                }
                 if (index == 3 && from == From::Finish)
                     return diskFull;
                 return PageVerdict::next(u"p%1"_s.arg(index));
