@@ -22,12 +22,12 @@ using namespace vellix::query::test;
 
 namespace {
 
-// The keep-last-page flag, as the Last command sets it.
+// The session's keep-last-page flag, as the Last command sets it.
 struct KeepLastPage : QueryWindowBase
 {
-    using QueryWindowBase::m_keepLastPage;
+    using QueryWindowBase::m_session;
 };
-constexpr bool QueryWindowBase::*kKeepLastPage = &KeepLastPage::m_keepLastPage;
+constexpr QuerySession QueryWindowBase::*kSession = &KeepLastPage::m_session;
 
 // The online window with thumbnails on, counting its strip builds.
 struct ThumbWindow
@@ -217,16 +217,16 @@ TEST(QueryThumbs, KeepLastPageAndThumbnailsOff)
     ThumbWindow t;
     t.w.store({document(1, 3), document(2, 2)});
     QueryWindowBase &window = *t.w.window;
-    window.*kKeepLastPage = true;
+    (window.*kSession).keepLastPage = true;
     t.w.search(u"word"_s);
-    EXPECT_FALSE(window.*kKeepLastPage);
+    EXPECT_FALSE((window.*kSession).keepLastPage);
     ASSERT_TRUE(t.waitForBuild());
     EXPECT_EQ(t.shownPage(), u"1"_s);
 
-    window.*kKeepLastPage = true;
+    (window.*kSession).keepLastPage = true;
     t.w.documentsGrid()->setCurrentIndex(t.w.documentsGrid()->model()->index(1, 1));
     ASSERT_TRUE(t.waitForBuild(2));
-    EXPECT_FALSE(window.*kKeepLastPage);
+    EXPECT_FALSE((window.*kSession).keepLastPage);
     EXPECT_EQ(t.w.pagesGrid()->currentIndex().row(), 1);
     EXPECT_EQ(t.shownPage(), u"2"_s);
     EXPECT_EQ(t.strip()->currentThumbnail(), 0);
