@@ -188,35 +188,40 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
     if (!conn || !libPq().hasCopy() || !target || rowCount < 0)
         return std::nullopt;
     Copy copy(conn, password);
+    // Without an identity column the table's own default numbers the rows, and nothing is
+    // reserved or read back.
     const QString id = idColumn.toLower();
-    const auto wires = copy.wires(*target, QStringList {id} + target->columns, types);
-    if (!wires || ((*wires)[0] != Wire::Int4 && (*wires)[0] != Wire::Int8))
+    const QStringList columns = id.isEmpty() ? target->columns : QStringList {id} + target->columns;
+    const auto wires = copy.wires(*target, columns, types);
+    if (!wires || (!id.isEmpty() && (*wires)[0] != Wire::Int4 && (*wires)[0] != Wire::Int8))
         return std::nullopt;
+    const std::size_t firstValue = id.isEmpty() ? 0 : 1;
 
-    // The identities, in the order the sequence hands them out.
-    const auto reserved = copy.values(
-        u"SELECT nextval(pg_get_serial_sequence('%1', '%2')) FROM generate_series(1, %3) n "
-        "ORDER BY n"_s.arg(target->table, id)
-            .arg(rowCount)
-            .toUtf8());
-    if (!reserved.ok())
-        return Answer::failure(reserved.error);
     QList<qint64> ids;
-    ids.reserve(rowCount);
-    for (const QByteArray &value : reserved.value) {
-        bool converted = false;
-        ids << value.toLongLong(&converted);
-        if (!converted)
-            return std::nullopt; // the column has no sequence of its own
+    if (!id.isEmpty()) {
+        // The identities, in the order the sequence hands them out.
+        const auto reserved = copy.values(
+            u"SELECT nextval(pg_get_serial_sequence('%1', '%2')) FROM generate_series(1, %3) n "
+            "ORDER BY n"_s.arg(target->table, id)
+                .arg(rowCount)
+                .toUtf8());
+        if (!reserved.ok())
+            return Answer::failure(reserved.error);
+        ids.reserve(rowCount);
+        for (const QByteArray &value : reserved.value) {
+            bool converted = false;
+            ids << value.toLongLong(&converted);
+            if (!converted)
+                return std::nullopt; // the column has no sequence of its own
+        }
+        if (ids.size() != rowCount)
+            return Answer::failure(HostError {
+                HostErrorKind::Statement, u"The host did not reserve the rows' identities."_s});
     }
-    if (ids.size() != rowCount)
-        return Answer::failure(HostError {
-            HostErrorKind::Statement, u"The host did not reserve the rows' identities."_s});
 
-    const QByteArray start
-        = u"COPY %1 (%2) FROM STDIN (FORMAT binary)"_s
-              .arg(target->table, (QStringList {id} + target->columns).join(u','))
-              .toUtf8();
+    const QByteArray start = u"COPY %1 (%2) FROM STDIN (FORMAT binary)"_s
+                                 .arg(target->table, columns.join(u','))
+                                 .toUtf8();
     PGresult *started = copy.m_pq.exec(conn, start.constData());
     const bool copying = copy.m_pq.resultStatus(started) == PGRES_COPY_IN;
     const HostError notStarted = copying ? HostError {} : pgError(conn, started, password);
@@ -239,10 +244,11 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
         } else if (row == rowCount || next.value->size() != target->columns.size()) {
             error = HostError {HostErrorKind::Statement, u"A row does not fit the insert."_s};
         } else if (error = beforeRow(); error.ok()) {
-            appendBig<qint16>(buffer, qint16(target->columns.size() + 1));
-            appendField(buffer, (*wires)[0], ids[row]);
+            appendBig<qint16>(buffer, qint16(columns.size()));
+            if (firstValue == 1)
+                appendField(buffer, (*wires)[0], ids[row]);
             for (qsizetype i = 0; i < next.value->size(); ++i)
-                appendField(buffer, (*wires)[size_t(i + 1)], next.value->at(i));
+                appendField(buffer, (*wires)[size_t(i) + firstValue], next.value->at(i));
             // Rows go on in pieces of about a network buffer; libpq passes large ones through.
             if (buffer.size() >= 64 * 1024) {
                 if (!copy.put(buffer))
