@@ -316,8 +316,7 @@ void BM_HostStage(benchmark::State &state)
     for (auto _ : state) {
         double copied = 0;
         const auto copy = [&] {
-            copied
-                = timedOnEmpty(*scratch, [&] { return plainCopy(conn, *scratch).isEmpty(); });
+            copied = timedOnEmpty(*scratch, [&] { return plainCopy(conn, *scratch).isEmpty(); });
             return copied;
         };
         const auto ours = [&] {
@@ -327,8 +326,7 @@ void BM_HostStage(benchmark::State &state)
             });
         };
         const ::bench::PairedTimes::Turn turn = stages.measure(ours, copy);
-        const double rows
-            = timedOnEmpty(*scratch, [&] { return pageRowsAlone(master, *scratch); });
+        const double rows = timedOnEmpty(*scratch, [&] { return pageRowsAlone(master, *scratch); });
         if (turn != ::bench::PairedTimes::Turn::Ok || rows < 0) {
             state.SkipWithError(qPrintable(u"a step failed: "_s + failed));
             break;
@@ -370,8 +368,8 @@ void BM_WholePosting(benchmark::State &state)
             });
         };
         const auto anchor = [&] {
-            const double copy = timedOnEmpty(
-                *scratch, [&] { return plainCopy(conn, *scratch).isEmpty(); });
+            const double copy
+                = timedOnEmpty(*scratch, [&] { return plainCopy(conn, *scratch).isEmpty(); });
             const double built
                 = timedOnEmpty(*scratch, [&] { return archivesAlone(*scratch) > 0; });
             return copy < 0 || built < 0 ? -1 : std::max(copy, built);

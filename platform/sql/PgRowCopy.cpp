@@ -219,9 +219,9 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
                 HostErrorKind::Statement, u"The host did not reserve the rows' identities."_s});
     }
 
-    const QByteArray start = u"COPY %1 (%2) FROM STDIN (FORMAT binary)"_s
-                                 .arg(target->table, columns.join(u','))
-                                 .toUtf8();
+    const QByteArray start
+        = u"COPY %1 (%2) FROM STDIN (FORMAT binary)"_s.arg(target->table, columns.join(u','))
+              .toUtf8();
     PGresult *started = copy.m_pq.exec(conn, start.constData());
     const bool copying = copy.m_pq.resultStatus(started) == PGRES_COPY_IN;
     const HostError notStarted = copying ? HostError {} : pgError(conn, started, password);

@@ -463,6 +463,56 @@ TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
     }
 }
 
+// Rows whose identities nobody reads go all the same, by COPY when their number is known and by
+// the pipeline when not: every row is written and numbered by the table, none comes back, and a
+// source that fails midway leaves nothing.
+TEST_F(HostSessionTest, BulkRowsWithoutTheirIdentities)
+{
+    HostSession master(hostServer(), kData);
+    const auto texts = HostStatement {kData,
+        *master.dialect().insertReturningId(
+            u"INSERT INTO cust10011a.DocText(PageNumber,TiffName)\nVALUES(?,?)"_s, u"DocTextId"_s),
+        {}, {u"DocTextId"_s}};
+    const auto source = [](int failAt, int end) {
+        return [failAt, end, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
+            if (next == failAt)
+                return HostResult<std::optional<QVariantList>>::failure(
+                    HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
+            if (next == end)
+                return HostResult<std::optional<QVariantList>>::success(std::nullopt);
+            const int i = next++;
+            return HostResult<std::optional<QVariantList>>::success(
+                QVariantList {i, u"D%1"_s.arg(i)});
+        };
+    };
+    int written = 0;
+    for (const int announced : {120, -1}) {
+        SCOPED_TRACE(announced);
+        {
+            HostTransaction transaction(master);
+            const auto ids
+                = master.insertRows(texts, source(60, 120), announced, RowIds::NotNeeded);
+            EXPECT_FALSE(ids.ok());
+            EXPECT_EQ(ids.error.text, u"The page file cannot be read."_s);
+        }
+        EXPECT_EQ(count(kData, u"DocText"_s), written);
+
+        HostTransaction transaction(master);
+        const auto ids = master.insertRows(texts, source(-1, 120), announced, RowIds::NotNeeded);
+        ASSERT_TRUE(ids.ok()) << qPrintable(ids.error.message());
+        EXPECT_TRUE(ids.value.isEmpty());
+        ASSERT_TRUE(transaction.commit().ok());
+        written += 120;
+        const auto rows
+            = master.exec(u"SELECT count(DISTINCT DocTextId) Ids, "
+                          "count(*) FILTER (WHERE TiffName = 'D' || PageNumber) Matching "
+                          "FROM cust10011a.DocText"_s);
+        ASSERT_TRUE(rows.ok());
+        EXPECT_EQ(rows.value.value(0, u"Ids"_s).toInt(), written);
+        EXPECT_EQ(rows.value.value(0, u"Matching"_s).toInt(), written);
+    }
+}
+
 // A source that fails, or delivers fewer rows than announced, ends the insert and dooms the
 // transaction: nothing of it stays. Outside a transaction nothing is sent.
 TEST_F(HostSessionTest, BulkRowsThatFailLeaveNothing)
