@@ -69,6 +69,20 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
+// A bulk insert's rows: row(i) for each i below end, then the end; at failAt the source fails
+// as a page file that cannot be read would.
+HostRowSource rowsUntil(int failAt, int end, std::function<QVariantList(int)> row)
+{
+    return [=, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
+        if (next == failAt)
+            return HostResult<std::optional<QVariantList>>::failure(
+                HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
+        if (next == end)
+            return HostResult<std::optional<QVariantList>>::success(std::nullopt);
+        return HostResult<std::optional<QVariantList>>::success(row(next++));
+    };
+}
+
 } // namespace
 
 TEST_F(HostSessionTest, InsertReadsBackTheNewIdentity)
@@ -474,16 +488,7 @@ TEST_F(HostSessionTest, BulkRowsWithoutTheirIdentities)
             u"INSERT INTO cust10011a.DocText(PageNumber,TiffName)\nVALUES(?,?)"_s, u"DocTextId"_s),
         {}, {u"DocTextId"_s}};
     const auto source = [](int failAt, int end) {
-        return [failAt, end, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
-            if (next == failAt)
-                return HostResult<std::optional<QVariantList>>::failure(
-                    HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
-            if (next == end)
-                return HostResult<std::optional<QVariantList>>::success(std::nullopt);
-            const int i = next++;
-            return HostResult<std::optional<QVariantList>>::success(
-                QVariantList {i, u"D%1"_s.arg(i)});
-        };
+        return rowsUntil(failAt, end, [](int i) { return QVariantList {i, u"D%1"_s.arg(i)}; });
     };
     int written = 0;
     for (const int announced : {120, -1}) {
@@ -523,15 +528,7 @@ TEST_F(HostSessionTest, BulkRowsThatFailLeaveNothing)
             u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
         {}, {u"DocImageId"_s}};
     const auto source = [](int failAt, int end) {
-        return [failAt, end, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
-            if (next == failAt)
-                return HostResult<std::optional<QVariantList>>::failure(
-                    HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
-            if (next == end)
-                return HostResult<std::optional<QVariantList>>::success(std::nullopt);
-            return HostResult<std::optional<QVariantList>>::success(
-                QVariantList {QByteArray::number(next++)});
-        };
+        return rowsUntil(failAt, end, [](int i) { return QVariantList {QByteArray::number(i)}; });
     };
     EXPECT_EQ(master.insertRows(images, source(-1, 3), 3).error.kind, HostErrorKind::Transaction);
 
