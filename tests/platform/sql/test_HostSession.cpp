@@ -69,6 +69,13 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
+// An insert of the data catalog's rows that reads back idColumn, as insertRows takes it.
+HostStatement bulkInsert(const HostSession &session, const QString &insert, const QString &idColumn)
+{
+    return HostStatement {
+        kData, *session.dialect().insertReturningId(insert, idColumn), {}, {idColumn}};
+}
+
 // A bulk insert's rows: row(i) for each i below end, then the end; at failAt the source fails
 // as a page file that cannot be read would.
 HostRowSource rowsUntil(int failAt, int end, std::function<QVariantList(int)> row)
@@ -420,15 +427,11 @@ TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
 {
     HostSession master(hostServer(), kData);
     const QByteArray big = randomBytes(300000);
-    const auto texts = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011a.DocText(DocImageId,PageNumber,TiffName)\nVALUES(?,?,?)"_s,
-            u"DocTextId"_s),
-        {}, {u"DocTextId"_s}};
-    const auto images = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
-        {}, {u"DocImageId"_s}};
+    const auto texts = bulkInsert(master,
+        u"INSERT INTO cust10011a.DocText(DocImageId,PageNumber,TiffName)\nVALUES(?,?,?)"_s,
+        u"DocTextId"_s);
+    const auto images = bulkInsert(
+        master, u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s);
     for (const int known : {1, 0}) {
         SCOPED_TRACE(known);
         const int rows = 150;
@@ -483,10 +486,8 @@ TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
 TEST_F(HostSessionTest, BulkRowsWithoutTheirIdentities)
 {
     HostSession master(hostServer(), kData);
-    const auto texts = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011a.DocText(PageNumber,TiffName)\nVALUES(?,?)"_s, u"DocTextId"_s),
-        {}, {u"DocTextId"_s}};
+    const auto texts = bulkInsert(master,
+        u"INSERT INTO cust10011a.DocText(PageNumber,TiffName)\nVALUES(?,?)"_s, u"DocTextId"_s);
     const auto source = [](int failAt, int end) {
         return rowsUntil(failAt, end, [](int i) { return QVariantList {i, u"D%1"_s.arg(i)}; });
     };
@@ -523,10 +524,8 @@ TEST_F(HostSessionTest, BulkRowsWithoutTheirIdentities)
 TEST_F(HostSessionTest, BulkRowsThatFailLeaveNothing)
 {
     HostSession master(hostServer(), kData);
-    const auto images = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
-        {}, {u"DocImageId"_s}};
+    const auto images = bulkInsert(
+        master, u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s);
     const auto source = [](int failAt, int end) {
         return rowsUntil(failAt, end, [](int i) { return QVariantList {QByteArray::number(i)}; });
     };
