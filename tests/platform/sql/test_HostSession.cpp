@@ -480,6 +480,35 @@ TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
     }
 }
 
+// An identity column that draws from no sequence of its own (a shared one, here) gives COPY no
+// identities to reserve: its rows go by the pipeline, in the same transaction, and read theirs
+// back.
+TEST_F(HostSessionTest, BulkRowsOfASharedSequenceGoByThePipeline)
+{
+    HostSession admin(hostServer(), HostSession::serverCatalog());
+    for (const QString &statement : {u"CREATE SEQUENCE cust10011a.Shared"_s,
+             u"CREATE TABLE cust10011a.Note (NoteId integer PRIMARY KEY DEFAULT "
+             "nextval('cust10011a.Shared'), Body text)"_s}) {
+        const auto made = admin.execNonQuery(statement);
+        ASSERT_TRUE(made.ok()) << qPrintable(made.error.message());
+    }
+    HostSession master(hostServer(), kData);
+    const auto notes
+        = bulkInsert(master, u"INSERT INTO cust10011a.Note(Body)\nVALUES(?)"_s, u"NoteId"_s);
+    HostTransaction transaction(master);
+    const auto ids = master.insertRows(
+        notes, rowsUntil(-1, 40, [](int i) { return QVariantList {u"N%1"_s.arg(i)}; }), 40);
+    ASSERT_TRUE(ids.ok()) << qPrintable(ids.error.message());
+    ASSERT_TRUE(transaction.commit().ok());
+    ASSERT_EQ(ids.value.size(), 40);
+    for (const int i : {0, 39}) {
+        const auto row
+            = master.exec(u"SELECT Body FROM cust10011a.Note WHERE NoteId = ?"_s, {ids.value[i]});
+        ASSERT_TRUE(row.ok());
+        EXPECT_EQ(row.value.value(0, u"Body"_s).toString(), u"N%1"_s.arg(i));
+    }
+}
+
 // Rows whose identities nobody reads go all the same, by COPY when their number is known and by
 // the pipeline when not: every row is written and numbered by the table, none comes back, and a
 // source that fails midway leaves nothing.
