@@ -62,7 +62,10 @@ Result<> writeManifest(
             rows.append(
                 DocTextRow {imageIds[image++], docIds.value[d], page.pageNumber, page.tiffName});
     }
-    if (const auto texts = writeDocTexts(master, plan.customerCatalog, rows); !texts)
+    // Nothing refers to a page row's own identity, so none is reserved or read back.
+    if (const auto texts
+        = writeDocTexts(master, plan.customerCatalog, rows, sql::RowIds::NotNeeded);
+        !texts)
         return texts.as<None>();
 
     const auto upload = master.execNonQuery(statements::posting::insertUpload(
