@@ -97,6 +97,7 @@ private:
     void readSettings();
     void firstShow();
     void pagesArrived(const QList<PageBytes> &pages);
+    void setOutputsEnabled(bool enabled);
     QString saveFolder();
     bool saveTo(const QString &path, bool pdf);
     PrintSettings settingsNow() const;

@@ -233,8 +233,26 @@ TEST(EMail, RefusedSendsBuildNothing)
         QString cc;
         QStringList texts;
         QString focus;
+        QString subject;
     };
     const QList<Case> cases {
+        // Control characters that would reach a header: each box named.
+        {"bell in subject", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s,
+            QString(), {texts::controlCharacterRefused(u"Subject"_s)}, u"dbSubject"_s,
+            u"Pages\x07"_s},
+        {"control inside a quoted address",
+            u"\"a\x01"
+            u"b\"@vellix.test"_s,
+            u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s, QString(),
+            {texts::controlCharacterRefused(u"Send To"_s)}, u"dbSendTo"_s},
+        {"control inside a quoted cc", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s,
+            u"127.0.0.1"_s, u"ok@vellix.test,\t\"\"\"c\x1f\"\"@vellix.test\""_s,
+            {texts::controlCharacterRefused(u"CC"_s)}, u"dbCC"_s},
+        {"control in file name", u"to@vellix.test"_s, u" (me)"_s,
+            u"Bkv\x01"
+            u"File.tif"_s,
+            u"127.0.0.1"_s, QString(), {texts::controlCharacterRefused(u"Attached File Name"_s)},
+            u"dbFile"_s},
         {"no address", QString(), u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s, QString(),
             {texts::invalidEMailAddress()}, u"dbSendTo"_s},
         {"blank after", u"to@vellix.test "_s, u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s,
@@ -261,7 +279,9 @@ TEST(EMail, RefusedSendsBuildNothing)
         f.control<QLineEdit>(u"dbFrom"_s)->setText(c.from);
         f.control<QLineEdit>(u"dbFile"_s)->setText(c.file);
         f.control<QLineEdit>(u"dbCC"_s)->setText(c.cc);
-        if (!c.cc.isEmpty())
+        if (!c.subject.isEmpty())
+            f.control<QLineEdit>(u"dbSubject"_s)->setText(c.subject);
+        if (c.name == std::string_view("cc refused, answered No"))
             f.prompter.answerNo();
         f.window->bSendClick();
         EXPECT_EQ(f.prompter.texts(), c.texts);
