@@ -15,6 +15,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,14 @@ TEST(EMail, TwinsShowTheirControlsAndOneThumbnailPerRow)
         EXPECT_EQ(strip->caption(1), u"1-2 - 2"_s);
         EXPECT_TRUE(QTest::qWaitFor([&] { return strip->idle() && strip->madeCount() == 2; }));
         EXPECT_EQ(strip->perRow(), 2);
+        // The strip follows the grid's row; keys pressed in it move neither.
+        auto *grid = f.control<QTableView>(u"wwDBGrid1"_s);
+        grid->selectRow(1);
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Home, Qt::Key_PageUp}) {
+            QTest::keyClick(strip, key);
+            EXPECT_EQ(strip->currentThumbnail(), 1) << key;
+            EXPECT_EQ(grid->currentIndex().row(), 1) << key;
+        }
         // For a look at the window (run under Xvfb with QT_QPA_PLATFORM=xcb).
         if (const QString shot = qEnvironmentVariable("VELLIX_EMAIL_SCREENSHOT");
             !shot.isEmpty() && edition == Edition::Online) {
