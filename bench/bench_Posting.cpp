@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -136,6 +137,8 @@ private:
         plan.batchFolder = folder.path();
         plan.batchName = u"Bench"_s;
         plan.scanner = u"test:0"_s;
+        // The tables are emptied between postings, so one key serves them all.
+        plan.postingKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         for (int d = 0; d < kPages / 10; ++d) {
             scan::PostingDocument document {
                 d + 1, u"Drawer"_s, u"File"_s, u"Document %1"_s.arg(d + 1), {}};

@@ -101,6 +101,12 @@ inline QString noRecordsFound()
 {
     return u"No Records Found For Search Criteria..."_s;
 }
+// The words typed in the search box hold a tab, line break or other control character.
+inline QString searchWordsRefused()
+{
+    return u"The Text Search box cannot hold tabs, line breaks or other control characters, so "
+           "nothing was searched. Please type the words again without them."_s;
+}
 // The document count the notice is shown above.
 inline constexpr int kDocumentNotice = 100;
 

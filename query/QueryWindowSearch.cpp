@@ -1,5 +1,6 @@
 #include "query/QueryWindowBase.h"
 
+#include "common/TypedText.h"
 #include "data/LoginState.h"
 #include "platform/ui/PageView.h"
 #include "platform/ui/Prompter.h"
@@ -66,6 +67,14 @@ void QueryWindowBase::bSearchClick()
     const ChoiceRow &choice = m_cascade.choice();
     if (!hasSearchCriteria(choice, dbTextSearch->text())) {
         m_prompter.information(texts::noCriteria());
+        emit searchEnded();
+        return;
+    }
+    // The index boxes offer stored values only; the words are typed, and the host would answer
+    // a NUL in its own words.
+    if (HasControlCharacter(dbTextSearch->text())) {
+        m_prompter.information(texts::searchWordsRefused());
+        dbTextSearch->setFocus();
         emit searchEnded();
         return;
     }

@@ -1,10 +1,13 @@
 #include "platform/report/ReportCanvas.h"
 
+#include "common/TypedText.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -20,6 +23,36 @@ constexpr double kCmPerInch = 2.54;
 // Text in a tab stop keeps this far from the stop's edge it is justified to.
 constexpr double kTabInnerMargin = 0.02 * kCmPerInch;
 constexpr double kPenWidth = 0.02;
+
+// A note's tabs stay tabs inside its own box; its other control characters print as blanks, as
+// the canvas's text does. Replaced from the end, so the positions still to come stay valid.
+void blankNoteControls(QTextDocument &document)
+{
+    struct Piece
+    {
+        int position;
+        QString text;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!HasControlCharacter(fragment.text(), TypedBox::LineBreaksAndTab))
+                continue;
+            QStringList parts = fragment.text().split(u'\t');
+            for (QString &part : parts)
+                part = BlankControlCharacters(part);
+            pieces.append({fragment.position(), parts.join(u'\t'), fragment.charFormat()});
+        }
+    }
+    for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(piece->position);
+        cursor.setPosition(piece->position + int(piece->text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(piece->text, piece->format);
+    }
+}
 
 } // namespace
 
@@ -117,7 +150,7 @@ int ReportCanvas::linesLeft() const
 
 double ReportCanvas::textWidth(const QString &text) const
 {
-    return m_metrics.horizontalAdvance(text) / m_unit;
+    return m_metrics.horizontalAdvance(BlankControlCharacters(text)) / m_unit;
 }
 
 void ReportCanvas::clearTabs()
@@ -141,8 +174,9 @@ void ReportCanvas::print(const QString &text)
         printPiece(pieces[k], m_nextTab++);
 }
 
-void ReportCanvas::printPiece(const QString &text, int stop)
+void ReportCanvas::printPiece(const QString &piece, int stop)
 {
+    const QString text = BlankControlCharacters(piece);
     if (stop < 0 || stop >= m_tabs.size()) {
         // Text before the first tab, or past the last stop, follows on where the line is.
         if (!text.isEmpty())
@@ -175,7 +209,7 @@ void ReportCanvas::printLn(const QString &text)
 void ReportCanvas::printCenter(const QString &text, double center)
 {
     const double width = textWidth(text);
-    m_painter.drawText(devicePoint(center - width / 2, m_pos.y()), text);
+    m_painter.drawText(devicePoint(center - width / 2, m_pos.y()), BlankControlCharacters(text));
     m_pos.rx() = center + width / 2;
 }
 
@@ -190,7 +224,7 @@ void ReportCanvas::printFooter(const QString &text, Justify justify)
     else if (justify == Justify::Center)
         at = (left + right - width) / 2;
     const double baseLine = m_page.height() - m_margins.bottom() - descent();
-    m_painter.drawText(devicePoint(at, baseLine), text);
+    m_painter.drawText(devicePoint(at, baseLine), BlankControlCharacters(text));
 }
 
 void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
@@ -273,6 +307,7 @@ int ReportMemo::lineCount() const
 
 void ReportMemo::layOut(const ReportCanvas &canvas)
 {
+    blankNoteControls(*m_document);
     // Text without a font of its own takes the canvas's.
     m_document->setDefaultFont(canvas.font());
     m_document->setDocumentMargin(0);

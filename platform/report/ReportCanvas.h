@@ -82,7 +82,9 @@ public:
     void addTab(TabStop stop);
 
     /// Prints at the current position; each tab character moves the following piece into
-    /// the next stop of the line. The position ends after the text.
+    /// the next stop of the line. The position ends after the text. Every other control
+    /// character prints as a blank, here and in the other text this canvas draws or measures;
+    /// a stored value that may hold a tab goes through BlankControlCharacters first.
     void print(const QString &text);
     void printLn(const QString &text);
     /// Text centred on the horizontal position `center`, on the current base line.
@@ -126,7 +128,7 @@ private:
 };
 
 /// Rich text laid out between two horizontal limits of a canvas, measured in lines before
-/// it is printed.
+/// it is printed. Its tabs stay tabs; its other control characters print as blanks.
 class ReportMemo
 {
 public:

@@ -232,6 +232,7 @@ TEST(EMail, SettingsAreReadAtOpeningAndKeptOnlyWhenTheLayoutChanged)
 
 TEST(EMail, RefusedSendsBuildNothing)
 {
+    const QString longAddress = QString(64, u'a') + u"@"_s + QString(9931, u'd') + u".com"_s;
     struct Case
     {
         const char *name;
@@ -277,6 +278,12 @@ TEST(EMail, RefusedSendsBuildNothing)
         {"cc refused, answered No", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s,
             u"127.0.0.1"_s, u"ok@vellix.test, bad@, x@y"_s,
             {texts::invalidCcAddresses({u"bad@"_s, u"x@y"_s})}, u"dbCC"_s},
+        // Longer than a mail server takes: refused by the address check, never sent.
+        {"10,000-character address", longAddress, u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s,
+            QString(), {texts::invalidEMailAddress()}, u"dbSendTo"_s},
+        {"10,000-character cc, answered No", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s,
+            u"127.0.0.1"_s, u"ok@vellix.test, "_s + longAddress,
+            {texts::invalidCcAddresses({longAddress})}, u"dbCC"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
