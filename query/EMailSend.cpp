@@ -1,9 +1,9 @@
 #include "query/EMail1.h"
 
+#include "common/TypedText.h"
 #include "data/LoginState.h"
 #include "data/MailSettings.h"
 #include "data/WebSettings.h"
-#include "platform/mail/MailHeaders.h"
 #include "platform/scankit/PageBook.h"
 #include "platform/ui/Prompter.h"
 #include "query/EMailMessage.h"
@@ -173,7 +173,7 @@ std::shared_ptr<EMail::SendJob> EMail::checkForm(bool compose)
 
 bool EMail::refusesControlCharacter(QWidget *box, const QString &text)
 {
-    if (!mail::holdsControlCharacter(text))
+    if (!HasControlCharacter(text))
         return false;
     m_pages.prompter->warning(texts::controlCharacterRefused(box->accessibleName()));
     box->setFocus();

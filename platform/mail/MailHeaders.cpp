@@ -88,14 +88,6 @@ QString cutSubject(const QString &subject)
     return subject.left(subject[limit - 1].isHighSurrogate() ? limit - 1 : limit);
 }
 
-bool holdsControlCharacter(const QString &value)
-{
-    for (const QChar c : value)
-        if (c.unicode() < 32 || c.unicode() == 127)
-            return true;
-    return false;
-}
-
 QByteArray dispositionLine(const QString &fileName)
 {
     if (isPlainHeaderText(fileName))

@@ -17,10 +17,6 @@ QByteArray headerValue(const QString &value, const QByteArray &separator);
 /// The subject cut to its 255 characters, never inside a surrogate pair.
 QString cutSubject(const QString &subject);
 
-/// True when the value holds a control character (codes 0 to 31 and 127): CR, LF and NUL would
-/// end a header line early, and the others are no text a reader may be handed.
-bool holdsControlCharacter(const QString &value);
-
 /// The attachment's Content-Disposition line. A name of plain printable ASCII goes in as a
 /// quoted filename; any other as RFC 2231 UTF-8 (filename*), folded into short lines.
 QByteArray dispositionLine(const QString &fileName);

@@ -3,6 +3,8 @@
 #include "MailHeaders.h"
 #include "SmtpErrors_p.h"
 
+#include "common/TypedText.h"
+
 #include <curl/curl.h>
 
 #include <QFile>
@@ -85,12 +87,14 @@ QByteArray contentTypeOf(const QString &name)
     return "application/octet-stream";
 }
 
+// CR, LF and NUL would end a header line early; the other control characters are no text a
+// reader may be handed.
 bool refusesControlCharacters(const MailMessage &m, const QString &mailbox, const QString &name)
 {
-    bool refused = holdsControlCharacter(m.to) || holdsControlCharacter(m.subject)
-        || holdsControlCharacter(mailbox) || holdsControlCharacter(name);
+    bool refused = HasControlCharacter(m.to) || HasControlCharacter(m.subject)
+        || HasControlCharacter(mailbox) || HasControlCharacter(name);
     for (const QString &cc : m.cc)
-        refused = refused || holdsControlCharacter(cc);
+        refused = refused || HasControlCharacter(cc);
     return refused;
 }
 

@@ -297,7 +297,7 @@ TEST(EMail, RefusedSendsBuildNothing)
         f.control<QLineEdit>(u"dbCC"_s)->setText(c.cc);
         if (!c.subject.isEmpty())
             f.control<QLineEdit>(u"dbSubject"_s)->setText(c.subject);
-        if (c.name == std::string_view("cc refused, answered No"))
+        if (std::string_view(c.name).ends_with("answered No"))
             f.prompter.answerNo();
         f.window->bSendClick();
         EXPECT_EQ(f.prompter.texts(), c.texts);

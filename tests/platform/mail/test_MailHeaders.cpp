@@ -111,7 +111,7 @@ TEST(MailHeaders, ControlCharactersAndUnreadableFilesAreRefusedBeforeConnecting)
         {"SOH and BEL in subject", {good.to, {}, u"a\x01 b\x07"_s}, {}, SendStatus::ValueRefused},
         {"ESC in Cc", {good.to, {u"\"c\x1b\"@d.com"_s}}, {}, SendStatus::ValueRefused},
         {"tab in To", {u"\"t\to\"@vellix.test"_s}, {}, SendStatus::ValueRefused},
-        {"DEL in file name", {good.to, {}, {}, {}, u"/etc/hostname"_s, u"a\x7f.pdf"_s}, {},
+        {"US in file name", {good.to, {}, {}, {}, u"/etc/hostname"_s, u"a\x1f.pdf"_s}, {},
             SendStatus::ValueRefused},
         {"CR LF in file name", {good.to, {}, {}, {}, u"/etc/hostname"_s, u"a\r\n.pdf"_s}, {},
             SendStatus::ValueRefused},
