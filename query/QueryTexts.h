@@ -226,6 +226,11 @@ inline QString attachmentNameRefused()
 {
     return u"The attached file name cannot hold a folder. Enter a plain file name."_s;
 }
+inline QString controlCharacterRefused(const QString &box)
+{
+    return u"A control character is not allowed in the "_s + box
+        + u" box. Remove it and send again."_s;
+}
 inline QString attachmentFolderFailed(const QString &folder)
 {
     return u"Unable to make a folder for the attachment in "_s + folder

@@ -154,6 +154,37 @@ TEST(QueryThumbs, CachedPagesAndAPageInNeitherPlace)
     EXPECT_TRUE(t.strip()->hasFocus());
 }
 
+// A cut cache file gives its thumbnail no page: the file goes, so the page is fetched again
+// when the document's strip is built next, and its thumbnail shows then.
+TEST(QueryThumbs, ADamagedCacheFileIsDroppedAndFetchedAgain)
+{
+    ThumbWindow t;
+    const DocumentRow d = document(1, 2);
+    const DocumentRow other = document(2, 1);
+    t.w.store({d, other});
+    t.cache(d, 1);
+    t.cache(d, 2);
+    const QString damaged = QDir(t.w.state.QueryCacheFolder)
+                                .filePath(cacheFileName({d.ManifestNumber, d.ManDocNum, 2}));
+    ASSERT_TRUE(QFile::resize(damaged, QFileInfo(damaged).size() / 2));
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild());
+    EXPECT_TRUE(t.w.backend->idLists.isEmpty());
+    t.showStrip();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return t.strip()->idle() && !QFile::exists(damaged); }, 10000));
+    EXPECT_EQ(t.strip()->madeCount(), 1);
+
+    t.w.documentsGrid()->selectRow(1);
+    ASSERT_TRUE(t.waitForBuild(2));
+    t.w.documentsGrid()->selectRow(0);
+    ASSERT_TRUE(t.waitForBuild(3));
+    EXPECT_EQ(t.w.backend->idLists.value(1), QList<int> {page(d.ManifestDocsId, 2).DocImageId});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return t.strip()->madeCount() == 2 && t.strip()->idle(); }, 10000));
+    EXPECT_TRUE(t.w.prompter.texts().isEmpty()) << t.w.prompter.texts().join(u'|').toStdString();
+}
+
 // Select and UnSelect act on the row at the thumbnail's index; the note caption follows the
 // notes window; a document's Select copy reloads its first page without a new strip.
 TEST(QueryThumbs, SelectNotesAndSelectionCopyOnline)
