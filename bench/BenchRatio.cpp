@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -69,6 +70,12 @@ void printRatio(const std::string &label, double ratio, double goal)
         std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", label.c_str(), ratio, goal);
     else
         std::printf("ratio %s: %.2fx\n", label.c_str(), ratio);
+}
+
+double loadAverage()
+{
+    double load = -1;
+    return getloadavg(&load, 1) == 1 ? load : -1;
 }
 
 void PairedTimes::add(double ours, double anchor)

@@ -19,6 +19,9 @@ void addRatio(const std::string &label, const std::string &numerator,
 // Prints one ratio measured by the program itself, in the same form.
 void printRatio(const std::string &label, double ratio, double goal = 0);
 
+// The machine's load average over the last minute; -1 when unknown.
+double loadAverage();
+
 // Times of our path and of its anchor taken in turn within one benchmark, so that the
 // machine's load falls on both alike. Their ratio is one of medians, which the few turns a
 // busy machine disturbs do not move.
