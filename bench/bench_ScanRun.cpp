@@ -2,30 +2,27 @@
 // threads, auto-deskew, the blank check, numbering and the safe Group 4 write: each page on disk
 // before it takes its name, its name on disk before it is told), against scanimage taking the
 // same pages from the same device with the same options and writing them as it does. Five
-// feeder batches of ten pages each, on both sides.
+// feeder batches of ten pages each, and both sides whole processes: bench_scan_run_driver runs
+// the window's controller for the five batches, as the client would; scanimage runs once a
+// batch.
 
-#include "BenchPrompter.h"
 #include "BenchRatio.h"
-
-#include "scan/ScanRunController.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
+
+#include <cstdio>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using namespace vellix;
-using namespace vellix::scan;
 
 namespace {
 
@@ -37,40 +34,38 @@ void emptyFolder(const QString &folder)
     QDir().mkpath(folder);
 }
 
-// Our side: five runs of the batch window's scanner controller into an empty folder.
+// Seconds the program takes; negative when it failed.
+double runProcess(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+int pageFiles(const QString &folder)
+{
+    return int(QDir(folder).entryList({u"*.tif"_s}, QDir::Files).size());
+}
+
+// Our side: the batch window's scanner run in a process of its own, the five batches one after
+// the other as a user of the client scans them, into an empty folder.
 struct OurRun
 {
     QTemporaryDir home;
     QString folder = QDir(home.path()).filePath(u"Scans"_s);
-    bench::FixedPrompter prompter {PromptAnswer::Yes};
-    ScanRunController controller {home.path(), prompter};
 
-    // Seconds taken; negative when a run failed or gave other than ten pages.
     double run()
     {
         emptyFolder(folder);
-        controller.setExtraOptions({{u"test-picture"_s, u"Grid"_s}});
-        ScanRequest request;
-        request.scannerName = u"test:0"_s;
-        request.batchFolder = folder;
-        request.feeder = true;
-        QElapsedTimer timer;
-        timer.start();
-        for (int batch = 0; batch < kBatches; ++batch) {
-            QEventLoop loop;
-            int pages = 0;
-            QObject::connect(&controller, &ScanRunController::runFinished, &loop,
-                [&](const ScanRunSummary &summary) {
-                    pages = summary.pagesWritten;
-                    loop.quit();
-                });
-            if (controller.start(request) != ScanStart::Started)
-                return -1;
-            loop.exec();
-            if (pages != 10)
-                return -1;
-        }
-        return double(timer.nsecsElapsed()) / 1e9;
+        const double seconds = runProcess(QStringLiteral(VELLIX_SCAN_RUN_DRIVER),
+            {home.path(), folder, u"test:0"_s, QString::number(kBatches), u"10"_s,
+                u"test-picture=Grid"_s});
+        return pageFiles(folder) == 10 * kBatches ? seconds : -1;
     }
 };
 
@@ -89,27 +84,22 @@ struct ScanimageRun
             u"--resolution=200"_s, u"--test-picture=Grid"_s, u"-l"_s, u"0"_s, u"-t"_s, u"0"_s,
             u"-x"_s, u"200"_s, u"-y"_s, u"200"_s, u"--format=tiff"_s,
             u"--batch="_s + folder + u"/p%04d.tif"_s};
-        QElapsedTimer timer;
-        timer.start();
-        for (int batch = 0; batch < kBatches; ++batch) {
-            QProcess scanimage;
-            scanimage.start(u"scanimage"_s,
+        // The feeder ends scanimage's batch: one process a batch.
+        double seconds = 0;
+        for (int batch = 0; batch < kBatches && seconds >= 0; ++batch) {
+            const double taken = runProcess(u"scanimage"_s,
                 arguments + QStringList {u"--batch-start=%1"_s.arg(batch * 10 + 1)});
-            if (!scanimage.waitForFinished(120000) || scanimage.exitStatus() != QProcess::NormalExit
-                || scanimage.exitCode() != 0)
-                return -1;
+            seconds = taken < 0 ? -1 : seconds + taken;
         }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        return QDir(folder).entryList({u"*.tif"_s}, QDir::Files).size() == 10 * kBatches ? seconds
-                                                                                         : -1;
+        return pageFiles(folder) == 10 * kBatches ? seconds : -1;
     }
 };
 
-// Processor time in milliseconds: this process's threads, or its ended children's.
-double processorMs(int who)
+// Processor time in milliseconds of this process's ended children.
+double childrenProcessorMs()
 {
     rusage usage {};
-    getrusage(who, &usage);
+    getrusage(RUSAGE_CHILDREN, &usage);
     const auto ms = [](timeval t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
@@ -123,34 +113,26 @@ void BM_ScannerRunAgainstScanimage(benchmark::State &state)
 {
     OurRun ours;
     ScanimageRun anchor;
-    int turn = 0;
-    double oursProcessor = 0;
-    const double anchorProcessorBefore = processorMs(RUSAGE_CHILDREN);
+    double processor[2] = {0, 0}; // ours, the anchor's
+    // Each side starts with nothing of the other's waiting to be written back: a sync of
+    // ours must not pay for the anchor's pages, nor the anchor for ours.
+    const auto timed = [&processor](auto &side, int which) {
+        const double before = childrenProcessorMs();
+        const double seconds = side.run();
+        processor[which] += childrenProcessorMs() - before;
+        ::sync();
+        return seconds;
+    };
     for (auto _ : state) {
-        // Each side starts with nothing of the other's waiting to be written back: a sync of
-        // ours must not pay for the anchor's pages, nor the anchor for ours.
-        const auto settled = [](double seconds) {
-            ::sync();
-            return seconds;
-        };
-        const bool anchorFirst = turn++ % 2 == 1;
-        const double a = anchorFirst ? settled(anchor.run()) : 0;
-        const double before = processorMs(RUSAGE_SELF);
-        const double o = settled(ours.run());
-        oursProcessor += processorMs(RUSAGE_SELF) - before;
-        const double b = anchorFirst ? a : settled(anchor.run());
-        if (o < 0 || b < 0) {
-            state.SkipWithError(o < 0 ? "the batch window's run failed" : "scanimage failed");
+        if (!g_times.turn(
+                state, [&] { return timed(ours, 0); }, [&] { return timed(anchor, 1); },
+                "the batch window's run failed", "scanimage failed"))
             return;
-        }
-        state.SetIterationTime(o);
-        g_times.add(o, b);
     }
     // The processor time each side takes, beside the wall-clock times the ratio is of: on a
     // busy machine there is less room for our threads.
-    state.counters["ours_cpu_ms"] = oursProcessor / double(state.iterations());
-    state.counters["scanimage_cpu_ms"]
-        = (processorMs(RUSAGE_CHILDREN) - anchorProcessorBefore) / double(state.iterations());
+    state.counters["ours_cpu_ms"] = processor[0] / double(state.iterations());
+    state.counters["scanimage_cpu_ms"] = processor[1] / double(state.iterations());
     state.counters["ours_median_ms"] = 1000 * g_times.oursMedian();
     state.counters["scanimage_median_ms"] = 1000 * g_times.anchorMedian();
 }
@@ -173,9 +155,13 @@ int main(int argc, char **argv)
     qputenv("SANE_CONFIG_DIR", QFile::encodeName(sane.path()));
     qunsetenv("SANE_DEFAULT_DEVICE");
     QCoreApplication app(argc, argv);
+    const std::string loadBefore = bench::loadAverage();
     const int status = bench::runWithRatios(argc, argv);
-    if (g_times.size() > 0)
+    if (g_times.size() > 0) {
         bench::printRatio(
             "50 pages: batch window's scanner run / scanimage (medians)", g_times.ratio(), 1.3);
+        std::printf("load average before and after: %s, %s\n", loadBefore.c_str(),
+            bench::loadAverage().c_str());
+    }
     return status;
 }

@@ -353,15 +353,16 @@ Bitmap straightened(PIX *source, double &angleDegrees)
     PixPtr mono(pixGetDepth(source) == 1 ? pixClone(source) : pixConvertTo1(source, 130));
     if (!mono)
         return {};
-    // Leptonica's deskew settings (a sweep of 7 degrees either way in steps of 1 at 4x
-    // reduction, then a search at 2x) but a search step of 0.05 degree, not 0.01: a page is
-    // turned only from 0.1 degree on, and the finer steps made the search most of a page's
-    // cost in a scanner run.
+    // A sweep of 7 degrees either way in steps of 1 on the page reduced 8x, which only has to
+    // find the degree the skew is near, then a search at 2x down to steps of 0.1 degree, fine
+    // enough for the smallest angle turned. Leptonica's own settings (the sweep at 4x, steps
+    // down to 0.01) made the skew most of a page's cost in a scanner run; a search at 4x
+    // misreads straight print by a tenth of a degree.
     constexpr l_float32 kMinAngle = 0.1f;
     constexpr l_float32 kMinConfidence = 3.0f;
     l_float32 angle = 0.0f;
     l_float32 confidence = 0.0f;
-    if (pixFindSkewSweepAndSearch(mono.get(), &angle, &confidence, 4, 2, 7.0f, 1.0f, 0.05f) != 0
+    if (pixFindSkewSweepAndSearch(mono.get(), &angle, &confidence, 8, 2, 7.0f, 1.0f, 0.1f) != 0
         || std::abs(angle) < kMinAngle || confidence < kMinConfidence)
         return {};
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;

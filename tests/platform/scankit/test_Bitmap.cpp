@@ -10,6 +10,7 @@
 #include <tiffio.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -149,7 +150,8 @@ TEST(Bitmap, RotationsMovePixelsAndSwapResolutions)
 
 TEST(Bitmap, DeskewStraightensAPageTurnedByAFewDegrees)
 {
-    for (double drawn : {3.0, -2.5}) {
+    // Either way, from just above the smallest angle turned to near the largest searched.
+    for (double drawn : {3.0, -2.5, 0.4, -1.3, 5.0}) {
         SCOPED_TRACE(drawn);
         const Bitmap page = Bitmap::fromImage(barTextPage(1700, 2200, 200, drawn)).toBlackWhite();
         const double before = measuredSkew(page);
@@ -167,6 +169,50 @@ TEST(Bitmap, DeskewStraightensAPageTurnedByAFewDegrees)
     const Bitmap same = straight.deskewed(&turnedBy);
     EXPECT_EQ(turnedBy, 0.0);
     EXPECT_EQ(differingPixels(same.toImage(), straight.toImage()), 0);
+}
+
+// A letter page of 10-point print at 200 dpi, as a scanner run gives it (letters of x-height 14
+// pixels, 3 apart, in words on lines 33 pixels apart), turned by a known angle: the skew is found
+// on reduced copies of the page, and this is the finest print it must hold.
+TEST(Bitmap, DeskewStraightensScannedTextOfKnownSkew)
+{
+    const auto turned = [](double degrees) {
+        QImage page(1700, 2200, QImage::Format_Grayscale8);
+        page.fill(Qt::white);
+        page.setDotsPerMeterX(7874); // 200 dpi
+        page.setDotsPerMeterY(7874);
+        QPainter painter(&page);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(page.width() / 2.0, page.height() / 2.0);
+        painter.rotate(degrees);
+        painter.translate(-page.width() / 2.0, -page.height() / 2.0);
+        int letter = 0;
+        for (int y = 200; y < 2000; y += 33) {
+            for (int x = 200; x < 1500; x += 12) {
+                ++letter;
+                if (letter % 7 == 0)
+                    continue; // a space between words
+                // Now and then an ascender or a descender, as letters have.
+                const int top = letter % 5 == 0 ? y - 6 : y;
+                const int height = letter % 11 == 0 ? 20 : 14 + (y - top);
+                painter.fillRect(QRectF(x, top, 9, height), Qt::black);
+            }
+        }
+        painter.end();
+        return Bitmap::fromImage(page).toBlackWhite();
+    };
+    for (double drawn : {0.0, 0.3, -0.7, 1.6, -3.4, 5.5}) {
+        SCOPED_TRACE(drawn);
+        const Bitmap page = turned(drawn);
+        double turnedBy = 0;
+        const Bitmap result = page.deskewed(&turnedBy);
+        if (drawn == 0.0) {
+            EXPECT_EQ(turnedBy, 0.0);
+            continue;
+        }
+        EXPECT_NEAR(std::abs(turnedBy), std::abs(drawn), 0.15);
+        EXPECT_LT(std::abs(measuredSkew(result)), 0.15);
+    }
 }
 
 // Binary PNM files whose raster starts with a whitespace byte value (9-13, 32) were refused by
