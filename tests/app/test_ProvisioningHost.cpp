@@ -57,7 +57,8 @@ protected:
         const QString data = u"cust%1a"_s.arg(id);
         const QString image = u"cust%1imga"_s.arg(id);
         EXPECT_EQ(tablesOf(data),
-            (QStringList {u"charpos"_s, u"doctext"_s, u"manifestdocs"_s, u"manifestheader"_s}));
+            (QStringList {u"charpos"_s, u"doctext"_s, u"doctextsearch"_s, u"manifestdocs"_s,
+                u"manifestheader"_s}));
         EXPECT_EQ(tablesOf(image), QStringList {u"docimage"_s});
         const auto functions = rows(*server,
             u"SELECT p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = "
@@ -66,7 +67,9 @@ protected:
         QStringList names;
         for (const auto &row : functions.rows)
             names << row.first().toString();
-        EXPECT_EQ(names, (QStringList {u"filedocument"_s, u"filedrawer"_s, u"filename"_s}));
+        EXPECT_EQ(names,
+            (QStringList {
+                u"doctextsearchcopy"_s, u"filedocument"_s, u"filedrawer"_s, u"filename"_s}));
         const QString role = u"cust%1"_s.arg(id);
         EXPECT_FALSE(
             rows(*server, u"SELECT 1 FROM pg_roles WHERE rolname = ?"_s, {role}).isEmpty());
