@@ -1,5 +1,6 @@
 #include "query/ThumbnailPane.h"
 
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/QuerySession.h"
 #include "ui/DialogParts.h"
@@ -91,7 +92,7 @@ ThumbnailPane::ThumbnailPane(QuerySession &session, QWidget *parent)
             if (m_session.isBusy())
                 return;
             m_clickPosition = point;
-            AdvPopupMenu1->popup(ImageEnMView1->viewport()->mapToGlobal(point));
+            ui::popupMenu(AdvPopupMenu1, ImageEnMView1->viewport()->mapToGlobal(point));
         });
 }
 

@@ -3,10 +3,12 @@
 #include "query/QueryTexts.h"
 #include "query/QueryThumbnails.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -322,4 +324,54 @@ TEST(QueryThumbs, ThumbnailOfAnArchive)
     EXPECT_FALSE(other.image.isNull());
     EXPECT_EQ(other.caption, u"Page 4 - OTHER.tif  -  Note"_s);
     EXPECT_TRUE(makeThumbnail(pageArchive(u"D00004"_s), {u"wrong"_s}, shown).image.isNull());
+}
+
+namespace {
+
+// The open menu as a screen reader meets it: the item that has the focus (which the bus
+// announces; a menu without one is silent) and every item with its check mark.
+QStringList readMenu(QMenu *menu)
+{
+    QAccessibleInterface *bus = QAccessible::queryAccessibleInterface(menu);
+    if (!bus || bus->role() != QAccessible::PopupMenu || bus->state().invisible)
+        return {u"no menu on the bus"_s};
+    QStringList items;
+    QString focused = u"no item focused"_s;
+    for (int i = 0; i < bus->childCount(); ++i) {
+        QAccessibleInterface *item = bus->child(i);
+        const QAccessible::State s = item->state();
+        if (s.focused)
+            focused = u"focus: "_s + item->text(QAccessible::Name);
+        items << item->text(QAccessible::Name)
+                + (s.checkable ? (s.checked ? u" [x]"_s : u" [ ]"_s) : QString());
+    }
+    return QStringList {focused} + items;
+}
+
+} // namespace
+
+// The Options menu and the strip's menu open with an item focused, so the bus announces them,
+// and their check marks can be read there.
+TEST(QueryThumbs, MenusOnTheAccessibilityBus)
+{
+    ThumbWindow t;
+    t.w.store({document(1, 2)});
+    t.w.control<QAction>("HighlightSearchWords1")->setChecked(false);
+    t.w.control<QPushButton>("bOptions")->click();
+    auto *options = t.w.control<QMenu>("AdvPopupMenu2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }));
+    EXPECT_EQ(readMenu(options),
+        QStringList({u"focus: Notes"_s, u"Notes [ ]"_s, u"ThumbNails [x]"_s,
+            u"Highlight Search Words [ ]"_s}));
+    options->hide();
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild());
+    t.showStrip();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(t.strip()->viewport(), &key);
+    auto *menu = t.w.control<QMenu>("AdvPopupMenu1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(readMenu(menu),
+        QStringList({u"focus: Select"_s, u"Select"_s, u"UnSelect"_s, u"Settings"_s}));
+    menu->hide();
 }
