@@ -105,6 +105,22 @@ void ThumbnailPane::bUpdateClick()
     ImageEnMView1->viewport()->update();
 }
 
+void ThumbnailPane::setBoxes(int zoom, int perRow)
+{
+    seThumbZoom->setValue(zoom);
+    seThumbRows->setValue(perRow);
+}
+
+int ThumbnailPane::zoomBox() const
+{
+    return seThumbZoom->value();
+}
+
+int ThumbnailPane::perRowBox() const
+{
+    return seThumbRows->value();
+}
+
 void ThumbnailPane::Settings1Click()
 {
     PanelThumb->show();

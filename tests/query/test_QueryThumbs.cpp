@@ -1,4 +1,6 @@
 #include "QueryWindowFixture.h"
+#include "data/SettingsKeys.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/QueryTexts.h"
 #include "query/QueryThumbnails.h"
@@ -374,4 +376,30 @@ TEST(QueryThumbs, MenusOnTheAccessibilityBus)
     EXPECT_EQ(readMenu(menu),
         QStringList({u"focus: Select"_s, u"Select"_s, u"UnSelect"_s, u"Settings"_s}));
     menu->hide();
+}
+
+// The strip's zoom and images per row come from the settings file at first show and apply to
+// the strip; a change made in the settings box is written back at close, an unchanged box
+// leaves the file alone.
+TEST(QueryThumbs, ZoomAndRowsKeptInTheSettingsFile)
+{
+    const QString ini = u"Vellix.ini"_s;
+    {
+        OnlineWindow w(1, false, "[Form]\r\nThumbZoom=150\r\nThumbRows=2\r\n");
+        auto *strip = w.control<ui::ThumbnailStrip>("ImageEnMView1");
+        EXPECT_EQ(w.control<QSpinBox>("seThumbZoom")->value(), 150);
+        EXPECT_EQ(w.control<QSpinBox>("seThumbRows")->value(), 2);
+        EXPECT_EQ(strip->thumbnailSize(), QSize(300, 375));
+        EXPECT_EQ(strip->perRow(), 2);
+        const QByteArray before = vellix::test::fileBytes(w.home.file(ini));
+        ASSERT_TRUE(w.window->close());
+        EXPECT_EQ(vellix::test::fileBytes(w.home.file(ini)), before);
+    }
+    OnlineWindow w(1, false, "[Form]\r\nThumbZoom=150\r\nThumbRows=2\r\n");
+    w.control<QSpinBox>("seThumbZoom")->setValue(80);
+    w.control<QSpinBox>("seThumbRows")->setValue(0);
+    ASSERT_TRUE(w.window->close());
+    const IniFile settings(vellix::settings::settingsFilePath(w.home.path()));
+    EXPECT_EQ(settings.readInteger(u"Form"_s, u"ThumbZoom"_s, 0), 80);
+    EXPECT_EQ(settings.readInteger(u"Form"_s, u"ThumbRows"_s, 9), 0);
 }
