@@ -134,7 +134,7 @@ void TQuery2::bdbLocationClick()
     if (isBusy())
         return;
     closeResults();
-    blankViews();
+    blankPages();
     if (m_state.LocalEdition) {
         useLocalDatabase();
         fillAllLists();

@@ -403,3 +403,34 @@ TEST(QueryThumbs, ZoomAndRowsKeptInTheSettingsFile)
     EXPECT_EQ(settings.readInteger(u"Form"_s, u"ThumbZoom"_s, 0), 80);
     EXPECT_EQ(settings.readInteger(u"Form"_s, u"ThumbRows"_s, 9), 0);
 }
+
+// The strip empties with the results it showed: on Reset, on a new search (one that finds
+// nothing included) and, in the local window, on the File button.
+TEST(QueryThumbs, StripEmptiedWithItsResults)
+{
+    ThumbWindow t;
+    t.w.store({document(1, 3)});
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild());
+    ASSERT_EQ(t.strip()->count(), 3);
+    t.w.control<QPushButton>("bReset")->click();
+    EXPECT_EQ(t.strip()->count(), 0);
+
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild(2));
+    ASSERT_EQ(t.strip()->count(), 3);
+    t.w.store({});
+    t.w.search(u"absent"_s);
+    EXPECT_EQ(t.w.prompter.texts(), QStringList {texts::noRecordsFound()});
+    EXPECT_EQ(t.strip()->count(), 0);
+
+    LocalWindow local;
+    local.window->resize(1200, 900);
+    local.window->findChild<QAction *>(u"ThumbNails1"_s)->setChecked(true);
+    auto *strip = local.window->findChild<ui::ThumbnailStrip *>(u"ImageEnMView1"_s);
+    local.store({document(1, 2)});
+    local.search(u"word"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->count() == 2 && !local.window->isBusy(); }));
+    local.window->findChild<QPushButton *>(u"bdbLocation"_s)->click();
+    EXPECT_EQ(strip->count(), 0);
+}
