@@ -5,6 +5,7 @@
 #include "query/GridLayouts.h"
 #include "query/QueryTexts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -351,4 +352,18 @@ TEST(QueryWindow, NotesWindowByLevel)
         notes1->trigger();
         EXPECT_FALSE(w.window->notesWindow()->isVisible());
     }
+}
+
+// The online page grid tells how page notes are reached, as a hint and on the accessibility
+// bus; the local one has no hint.
+TEST(QueryWindow, PageGridHint)
+{
+    OnlineWindow online;
+    LocalWindow local;
+    const QString hint = u"Right-Click To Add/Edit Page Notes"_s;
+    EXPECT_EQ(online.pagesGrid()->toolTip(), hint);
+    QAccessibleInterface *bus = QAccessible::queryAccessibleInterface(online.pagesGrid());
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->text(QAccessible::Description), hint);
+    EXPECT_TRUE(local.pagesGrid()->toolTip().isEmpty());
 }
