@@ -116,6 +116,9 @@ void TQuery2::firstShow()
 {
     dbDatabase->setText(m_state.LocalDbPath);
     bdbLocationClick();
+    // The local edition's File keeps the lists; the first show opens them.
+    if (m_state.LocalEdition)
+        fillAllLists();
     m_search->focusDrawer();
 }
 
@@ -137,7 +140,6 @@ void TQuery2::bdbLocationClick()
     blankPages();
     if (m_state.LocalEdition) {
         useLocalDatabase();
-        fillAllLists();
         return;
     }
     const QString file = m_chooseFile(this, m_state.ProgramFolder);
