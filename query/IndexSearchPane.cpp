@@ -1,5 +1,6 @@
 #include "query/IndexSearchPane.h"
 
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/Prompter.h"
 #include "query/LookupFill.h"
 #include "query/QueryFrame.h"
@@ -110,8 +111,8 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
     connect(bSearch, &QPushButton::clicked, this, &IndexSearchPane::searchPressed);
     connect(bReset, &QPushButton::clicked, this, &IndexSearchPane::resetPressed);
     connect(bExit, &QPushButton::clicked, this, &IndexSearchPane::exitPressed);
-    connect(
-        bOptions, &QPushButton::clicked, this, [this] { AdvPopupMenu2->popup(QCursor::pos()); });
+    connect(bOptions, &QPushButton::clicked, this,
+        [this] { ui::popupMenu(AdvPopupMenu2, QCursor::pos()); });
     connect(dbTextSearch, &QLineEdit::returnPressed, this, &IndexSearchPane::searchPressed);
 
     AdvPopupMenu2 = new QMenu(this);

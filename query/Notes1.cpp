@@ -1,6 +1,7 @@
 #include "query/Notes1.h"
 
 #include "platform/ui/FindReplaceDialog.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RichTextEditor.h"
 #include "platform/ui/RichTextView.h"
@@ -85,7 +86,7 @@ TNotes1::TNotes1(Deps deps, QWidget *owner)
     connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu *menu = re1Menu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(m_view->viewport()->mapToGlobal(at));
+        ui::popupMenu(menu, m_view->viewport()->mapToGlobal(at));
     });
     connect(m_edit, &QPushButton::clicked, this, &TNotes1::bEditClick);
     m_moveStopped.setSingleShot(true);

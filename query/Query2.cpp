@@ -116,6 +116,9 @@ void TQuery2::firstShow()
 {
     dbDatabase->setText(m_state.LocalDbPath);
     bdbLocationClick();
+    // The local edition's File keeps the lists; the first show opens them.
+    if (m_state.LocalEdition)
+        fillAllLists();
     m_search->focusDrawer();
 }
 
@@ -134,10 +137,9 @@ void TQuery2::bdbLocationClick()
     if (isBusy())
         return;
     closeResults();
-    blankViews();
+    blankPages();
     if (m_state.LocalEdition) {
         useLocalDatabase();
-        fillAllLists();
         return;
     }
     const QString file = m_chooseFile(this, m_state.ProgramFolder);

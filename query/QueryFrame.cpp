@@ -79,6 +79,11 @@ QString exitHint(ViewerKind kind)
                                       : u"Click to Exit OffLine Query"_s;
 }
 
+QString pageGridHint(ViewerKind kind)
+{
+    return kind == ViewerKind::Online ? u"Right-Click To Add/Edit Page Notes"_s : QString();
+}
+
 NotesRights notesRights(ViewerKind kind, int securityLevel, bool showNotes)
 {
     NotesRights rights;

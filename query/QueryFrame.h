@@ -44,6 +44,8 @@ std::span<const GridColumn> manifestColumns();
 /// Captions of the drawer, file and document labels, in that order.
 std::array<QString, 3> criteriaLabels(ViewerKind kind);
 QString exitHint(ViewerKind kind);
+/// The page grid's hint; the local grid has none.
+QString pageGridHint(ViewerKind kind);
 
 /// What the security level allows the notes switches and the notes window at the first showing.
 struct NotesRights

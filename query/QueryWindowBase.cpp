@@ -242,6 +242,7 @@ void QueryWindowBase::applySettings()
     PTSplitter1->setProportion(m_read.pane1);
     m_grids->splitter()->setProportion(m_read.pane3);
     navPanel1->showZoom(m_read.imageZoom);
+    m_thumbPane->setBoxes(m_read.thumbZoom, m_read.thumbRows);
     AdvPageControl1->setCurrentIndex(0);
     AdvPageControl1->setTabEnabled(1, ThumbNails1->isChecked());
 }
@@ -296,6 +297,8 @@ void QueryWindowBase::saveSettings()
     now.pane1 = PTSplitter1->keptProportion();
     now.pane3 = m_grids->splitter()->keptProportion();
     now.imageZoom = navPanel1->zoomBox()->value();
+    now.thumbZoom = m_thumbPane->zoomBox();
+    now.thumbRows = m_thumbPane->perRowBox();
     now.thumbnails = ThumbNails1->isChecked();
     now.showNotes = Notes1->isChecked();
     now.highlightWords = HighlightSearchWords1->isChecked();

@@ -139,7 +139,12 @@ protected:
     void showPageNote(bool shown);
     void applySettings();
     void fillAllLists(std::function<void()> then = {}) { m_search->fillAllLists(std::move(then)); }
-    void blankViews() { m_pages->blankViews(); }
+    /// Both page views blank and the strip empty: the results they showed are gone.
+    void blankPages()
+    {
+        m_pages->blankViews();
+        m_thumbs->clear();
+    }
     /// Closes both results; the grids empty.
     void closeResults() { m_grids->closeResults(); }
     void showFullPageTab(bool visible);

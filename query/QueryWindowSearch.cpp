@@ -48,7 +48,7 @@ void QueryWindowBase::bSearchClick()
     m_session.Timer2.stop();
     m_grids->setGridsEnabled(false);
     m_grids->closeResults();
-    blankViews();
+    blankPages();
     SearchWords = makeSearchCriteria(choice, m_search->words()).terms;
     const SearchRequest request {choice, m_search->words()};
     m_grids->showProgress(texts::retrievingDocuments());
@@ -127,7 +127,7 @@ void QueryWindowBase::bResetClick()
 {
     if (isBusy())
         return;
-    blankViews();
+    blankPages();
     m_navigation->setPageLabelsVisible(false);
     m_session.Timer1.stop();
     m_session.Timer2.stop();

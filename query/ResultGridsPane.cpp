@@ -85,6 +85,9 @@ ResultGridsPane::ResultGridsPane(QuerySession &session, settings::ViewerKind kin
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(ui::makeLabel(pagePane, "lPages", u"Document Pages"_s));
     wwDBGrid2 = makeGrid(pagePane, "wwDBGrid2", u"Document Pages"_s, m_pageModel);
+    wwDBGrid2->setToolTip(frame::pageGridHint(kind));
+    // A table's accessible text does not fall back to the tooltip as a plain widget's does.
+    wwDBGrid2->setAccessibleDescription(frame::pageGridHint(kind));
     pageLayout->addWidget(wwDBGrid2);
     PTSplitter3->setPanes(docPane, pagePane);
 

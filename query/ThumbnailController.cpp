@@ -107,6 +107,12 @@ void ThumbnailController::AdvTabSheet2Show()
     m_pane.strip()->setFocus();
 }
 
+void ThumbnailController::clear()
+{
+    m_pane.strip()->clear();
+    m_session.shownDocumentId = 0;
+}
+
 void ThumbnailController::ThumbNails1Click(bool checked)
 {
     m_tabs->setTabEnabled(1, checked);

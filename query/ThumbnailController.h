@@ -37,6 +37,8 @@ public:
     /// The strip's tab came forward.
     void AdvTabSheet2Show();
     void ThumbNails1Click(bool checked);
+    /// Empties the strip; the next document shown builds its own.
+    void clear();
     /// Thumbnail index clicked (or Enter on it): its page row is shown.
     void ImageEnMView1ImageSelect(int index);
     void Select1Click();

@@ -1,5 +1,6 @@
 #include "query/ThumbnailPane.h"
 
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/QuerySession.h"
 #include "ui/DialogParts.h"
@@ -91,7 +92,7 @@ ThumbnailPane::ThumbnailPane(QuerySession &session, QWidget *parent)
             if (m_session.isBusy())
                 return;
             m_clickPosition = point;
-            AdvPopupMenu1->popup(ImageEnMView1->viewport()->mapToGlobal(point));
+            ui::popupMenu(AdvPopupMenu1, ImageEnMView1->viewport()->mapToGlobal(point));
         });
 }
 
@@ -102,6 +103,22 @@ void ThumbnailPane::bUpdateClick()
         qRound(m_designThumbSize.height() * zoom / 100.0)));
     ImageEnMView1->setPerRow(seThumbRows->value());
     ImageEnMView1->viewport()->update();
+}
+
+void ThumbnailPane::setBoxes(int zoom, int perRow)
+{
+    seThumbZoom->setValue(zoom);
+    seThumbRows->setValue(perRow);
+}
+
+int ThumbnailPane::zoomBox() const
+{
+    return seThumbZoom->value();
+}
+
+int ThumbnailPane::perRowBox() const
+{
+    return seThumbRows->value();
 }
 
 void ThumbnailPane::Settings1Click()

@@ -33,6 +33,10 @@ public:
 
     /// The settings box's zoom and images per row applied to the strip.
     void bUpdateClick();
+    /// The settings box's values: the zoom in percent and the images per row.
+    void setBoxes(int zoom, int perRow);
+    int zoomBox() const;
+    int perRowBox() const;
     void Settings1Click();
     void bHideClick();
 

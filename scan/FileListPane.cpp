@@ -1,5 +1,6 @@
 #include "scan/FileListPane.h"
 
+#include "platform/ui/PopupMenu.h"
 #include "scan/BatchModels.h"
 #include "scan/BatchWindowParts.h"
 #include "scan/FilingController.h"
@@ -95,7 +96,7 @@ void FileListPane::buildPopupMenu()
     connect(&m_filing, &FilingController::filesReset, this, &FileListPane::AdvPopupMenu2Popup);
     connect(&m_filing, &FilingController::fileChanged, this, &FileListPane::AdvPopupMenu2Popup);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &at) { m_popup->popup(m_grid->viewport()->mapToGlobal(at)); });
+        [this](const QPoint &at) { ui::popupMenu(m_popup, m_grid->viewport()->mapToGlobal(at)); });
 }
 
 void FileListPane::AdvPopupMenu2Popup()

@@ -1,6 +1,7 @@
 #include "scan/PagePane.h"
 
 #include "platform/ui/PageView.h"
+#include "platform/ui/PopupMenu.h"
 #include "scan/PageToolsController.h"
 #include "scan/ScanRunController.h"
 #include "ui/ProportionalSplitter.h"
@@ -133,8 +134,9 @@ void PagePane::buildPopupMenu()
     for (QAbstractScrollArea *w : {static_cast<QAbstractScrollArea *>(m_view),
              static_cast<QAbstractScrollArea *>(m_messages)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-            [this, w](const QPoint &at) { m_popup->popup(w->viewport()->mapToGlobal(at)); });
+        connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &at) {
+            ui::popupMenu(m_popup, w->viewport()->mapToGlobal(at));
+        });
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include "SpellMarks.h"
 #include "platform/rtf/RichText.h"
+#include "platform/ui/PopupMenu.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +91,7 @@ void NoteEdit::contextMenuEvent(QContextMenuEvent *event)
             break;
         }
     }
+    QTimer::singleShot(0, menu.get(), [m = menu.get()] { focusFirstItem(m); });
     menu->exec(event->globalPos());
 }
 

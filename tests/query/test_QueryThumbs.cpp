@@ -1,12 +1,16 @@
 #include "QueryWindowFixture.h"
+#include "data/SettingsKeys.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/ThumbnailStrip.h"
 #include "query/QueryTexts.h"
 #include "query/QueryThumbnails.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -353,4 +357,111 @@ TEST(QueryThumbs, ThumbnailOfAnArchive)
     EXPECT_FALSE(other.image.isNull());
     EXPECT_EQ(other.caption, u"Page 4 - OTHER.tif  -  Note"_s);
     EXPECT_TRUE(makeThumbnail(pageArchive(u"D00004"_s), {u"wrong"_s}, shown).image.isNull());
+}
+
+namespace {
+
+// The open menu as a screen reader meets it: the item that has the focus (which the bus
+// announces; a menu without one is silent) and every item with its check mark.
+QStringList readMenu(QMenu *menu)
+{
+    QAccessibleInterface *bus = QAccessible::queryAccessibleInterface(menu);
+    if (!bus || bus->role() != QAccessible::PopupMenu || bus->state().invisible)
+        return {u"no menu on the bus"_s};
+    QStringList items;
+    QString focused = u"no item focused"_s;
+    for (int i = 0; i < bus->childCount(); ++i) {
+        QAccessibleInterface *item = bus->child(i);
+        const QAccessible::State s = item->state();
+        if (s.focused)
+            focused = u"focus: "_s + item->text(QAccessible::Name);
+        items << item->text(QAccessible::Name)
+                + (s.checkable ? (s.checked ? u" [x]"_s : u" [ ]"_s) : QString());
+    }
+    return QStringList {focused} + items;
+}
+
+} // namespace
+
+// The Options menu and the strip's menu open with an item focused, so the bus announces them,
+// and their check marks can be read there.
+TEST(QueryThumbs, MenusOnTheAccessibilityBus)
+{
+    ThumbWindow t;
+    t.w.store({document(1, 2)});
+    t.w.control<QAction>("HighlightSearchWords1")->setChecked(false);
+    t.w.control<QPushButton>("bOptions")->click();
+    auto *options = t.w.control<QMenu>("AdvPopupMenu2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->isVisible(); }));
+    EXPECT_EQ(readMenu(options),
+        QStringList({u"focus: Notes"_s, u"Notes [ ]"_s, u"ThumbNails [x]"_s,
+            u"Highlight Search Words [ ]"_s}));
+    options->hide();
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild());
+    t.showStrip();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+    QApplication::sendEvent(t.strip()->viewport(), &key);
+    auto *menu = t.w.control<QMenu>("AdvPopupMenu1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    EXPECT_EQ(readMenu(menu),
+        QStringList({u"focus: Select"_s, u"Select"_s, u"UnSelect"_s, u"Settings"_s}));
+    menu->hide();
+}
+
+// The strip's zoom and images per row come from the settings file at first show and apply to
+// the strip; a change made in the settings box is written back at close, an unchanged box
+// leaves the file alone.
+TEST(QueryThumbs, ZoomAndRowsKeptInTheSettingsFile)
+{
+    const QString ini = u"Vellix.ini"_s;
+    {
+        OnlineWindow w(1, false, "[Form]\r\nThumbZoom=150\r\nThumbRows=2\r\n");
+        auto *strip = w.control<ui::ThumbnailStrip>("ImageEnMView1");
+        EXPECT_EQ(w.control<QSpinBox>("seThumbZoom")->value(), 150);
+        EXPECT_EQ(w.control<QSpinBox>("seThumbRows")->value(), 2);
+        EXPECT_EQ(strip->thumbnailSize(), QSize(300, 375));
+        EXPECT_EQ(strip->perRow(), 2);
+        const QByteArray before = vellix::test::fileBytes(w.home.file(ini));
+        ASSERT_TRUE(w.window->close());
+        EXPECT_EQ(vellix::test::fileBytes(w.home.file(ini)), before);
+    }
+    OnlineWindow w(1, false, "[Form]\r\nThumbZoom=150\r\nThumbRows=2\r\n");
+    w.control<QSpinBox>("seThumbZoom")->setValue(80);
+    w.control<QSpinBox>("seThumbRows")->setValue(0);
+    ASSERT_TRUE(w.window->close());
+    const IniFile settings(vellix::settings::settingsFilePath(w.home.path()));
+    EXPECT_EQ(settings.readInteger(u"Form"_s, u"ThumbZoom"_s, 0), 80);
+    EXPECT_EQ(settings.readInteger(u"Form"_s, u"ThumbRows"_s, 9), 0);
+}
+
+// The strip empties with the results it showed: on Reset, on a new search (one that finds
+// nothing included) and, in the local window, on the File button.
+TEST(QueryThumbs, StripEmptiedWithItsResults)
+{
+    ThumbWindow t;
+    t.w.store({document(1, 3)});
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild());
+    ASSERT_EQ(t.strip()->count(), 3);
+    t.w.control<QPushButton>("bReset")->click();
+    EXPECT_EQ(t.strip()->count(), 0);
+
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild(2));
+    ASSERT_EQ(t.strip()->count(), 3);
+    t.w.store({});
+    t.w.search(u"absent"_s);
+    EXPECT_EQ(t.w.prompter.texts(), QStringList {texts::noRecordsFound()});
+    EXPECT_EQ(t.strip()->count(), 0);
+
+    LocalWindow local;
+    local.window->resize(1200, 900);
+    local.window->findChild<QAction *>(u"ThumbNails1"_s)->setChecked(true);
+    auto *strip = local.window->findChild<ui::ThumbnailStrip *>(u"ImageEnMView1"_s);
+    local.store({document(1, 2)});
+    local.search(u"word"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->count() == 2 && !local.window->isBusy(); }));
+    local.window->findChild<QPushButton *>(u"bdbLocation"_s)->click();
+    EXPECT_EQ(strip->count(), 0);
 }

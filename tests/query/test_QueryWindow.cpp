@@ -5,6 +5,7 @@
 #include "query/GridLayouts.h"
 #include "query/QueryTexts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -351,4 +352,45 @@ TEST(QueryWindow, NotesWindowByLevel)
         notes1->trigger();
         EXPECT_FALSE(w.window->notesWindow()->isVisible());
     }
+}
+
+// The online page grid tells how page notes are reached, as a hint and on the accessibility
+// bus; the local one has no hint.
+TEST(QueryWindow, PageGridHint)
+{
+    OnlineWindow online;
+    LocalWindow local;
+    const QString hint = u"Right-Click To Add/Edit Page Notes"_s;
+    EXPECT_EQ(online.pagesGrid()->toolTip(), hint);
+    QAccessibleInterface *bus = QAccessible::queryAccessibleInterface(online.pagesGrid());
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->text(QAccessible::Description), hint);
+    EXPECT_TRUE(local.pagesGrid()->toolTip().isEmpty());
+}
+
+// In the local edition the File button closes the results, blanks the page and points the
+// page cache at the local database; the index choice and the lists stay as they were.
+TEST(QueryWindow, LocalFileButtonKeepsTheChoiceAndLists)
+{
+    LocalWindow w;
+    w.window->comboCloseUp(IndexLevel::Drawer, u"Owner's"_s);
+    auto *file = w.window->findChild<QComboBox *>(u"lcFile"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->count() == 2; }, 5000));
+    w.store(documents(2));
+    w.search(u"word"_s);
+    ASSERT_TRUE(waitForPage(*w.window));
+    const qsizetype asked = w.backend->asked.size();
+    w.state.LocalQueryCacheFolder.clear();
+
+    w.window->findChild<QPushButton *>(u"bdbLocation"_s)->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.window->results().isOpen());
+    EXPECT_EQ(w.documentsGrid()->model()->rowCount(), 0);
+    EXPECT_FALSE(w.window->findChild<ui::PageView *>(u"ImageEnView1"_s)->hasImage());
+    EXPECT_EQ(w.state.LocalQueryCacheFolder, w.home.file(u"QueryCache/Vellix"_s));
+    EXPECT_TRUE(QDir(w.state.LocalQueryCacheFolder).exists());
+    EXPECT_EQ(w.backend->asked.size(), asked);
+    EXPECT_EQ(w.choice.FileDrawer, u"Owner's"_s);
+    EXPECT_EQ(w.window->findChild<QComboBox *>(u"lcDrawer"_s)->currentText(), u"Owner's"_s);
+    EXPECT_EQ(file->count(), 2);
 }
