@@ -63,12 +63,28 @@ void addRatio(const std::string &label, const std::string &numerator,
     ratios().push_back({label, numerator, denominator, goal});
 }
 
+std::string loadAverage()
+{
+    double load[3] = {};
+    std::FILE *file = std::fopen("/proc/loadavg", "r");
+    const bool read = file && std::fscanf(file, "%lf %lf %lf", &load[0], &load[1], &load[2]) == 3;
+    if (file)
+        std::fclose(file);
+    if (!read)
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+
 void printRatio(const std::string &label, double ratio, double goal)
 {
+    const std::string load = loadAverage();
     if (goal > 0)
-        std::printf("ratio %s: %.2fx (goal <= %.2fx)\n", label.c_str(), ratio, goal);
+        std::printf("ratio %s: %.2fx (goal <= %.2fx), load average %s\n", label.c_str(), ratio,
+            goal, load.c_str());
     else
-        std::printf("ratio %s: %.2fx\n", label.c_str(), ratio);
+        std::printf("ratio %s: %.2fx, load average %s\n", label.c_str(), ratio, load.c_str());
 }
 
 void PairedTimes::add(double ours, double anchor)

@@ -10,14 +10,18 @@
 
 namespace bench {
 
-// After the runs, prints "ratio LABEL: N.NNx (goal <= GOAL)" with the mean real time of the
-// benchmark run named numerator divided by that of denominator (full run names, such as
-// "BM_Reopen/10000"). A goal of 0 prints none.
+// After the runs, prints "ratio LABEL: N.NNx (goal <= GOAL), load average 1m 5m 15m" with the
+// mean real time of the benchmark run named numerator divided by that of denominator (full run
+// names, such as "BM_Reopen/10000"). A goal of 0 prints none. The machine's load is printed
+// beside every ratio, since a shared machine's load moves them.
 void addRatio(const std::string &label, const std::string &numerator,
     const std::string &denominator, double goal = 0);
 
 // Prints one ratio measured by the program itself, in the same form.
 void printRatio(const std::string &label, double ratio, double goal = 0);
+
+// The load averages over 1, 5 and 15 minutes, as "1.02 0.98 0.90"; "unknown" without them.
+std::string loadAverage();
 
 // Times of our path and of its anchor taken in turn within one benchmark, so that the
 // machine's load falls on both alike. Their ratio is one of medians, which the few turns a
