@@ -26,6 +26,8 @@ struct SpellModule
     QMutex mutex;
     QString path;
     bool loaded = false;
+    // Its destruction leaves the library loaded.
+    std::unique_ptr<QLibrary> library;
     OpenSpellEngine open = nullptr;
 };
 
@@ -46,10 +48,8 @@ OpenSpellEngine openSpellEngine()
         const QString path = !m.path.isEmpty()
             ? m.path
             : QDir(QCoreApplication::applicationDirPath()).filePath(u"vellix-spell.so"_s);
-        auto *library = new QLibrary(path);
-        m.open = reinterpret_cast<OpenSpellEngine>(library->resolve(OpenSpellEngineName));
-        if (!m.open)
-            delete library;
+        m.library = std::make_unique<QLibrary>(path);
+        m.open = reinterpret_cast<OpenSpellEngine>(m.library->resolve(OpenSpellEngineName));
     }
     return m.open;
 }
