@@ -32,6 +32,8 @@ int main(int argc, char **argv)
     window.setCentralWidget(label);
     window.resize(picture.size());
     window.show();
+    // As the client's main window does once shown, so that it takes the focus.
+    window.activateWindow();
     QTimer poll;
     int waited = 0;
     if (args.size() == 3) {

@@ -92,8 +92,8 @@ void BM_IdleMemoryAgainstEmptyMainWindow(benchmark::State &state)
                 "with the client's picture %.1f MiB (%dx%d), medians of %lld interleaved runs\n",
         median(client), median(empty), home->windowSize.width(), home->windowSize.height(),
         static_cast<long long>(client.size()));
-    ::bench::printRatio("idle memory at the login window / plain Qt main window (medians)", ratio,
-        1.4);
+    ::bench::printRatio(
+        "idle memory at the login window / plain Qt main window (medians)", ratio, 1.4);
 }
 
 } // namespace

@@ -118,8 +118,8 @@ auto libtiffPaintedOnce(std::vector<unsigned char> &rows, QImage &screen)
             QImage::Format_Mono);
         page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         const double scale = double(screen.width()) / bench::kPageWidth;
-        const QRectF source(0, 0, bench::kPageWidth,
-            std::min<double>(bench::kPageHeight, screen.height() / scale));
+        const QRectF source(
+            0, 0, bench::kPageWidth, std::min<double>(bench::kPageHeight, screen.height() / scale));
         QPainter painter(&screen);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(screen.rect(), Qt::lightGray);

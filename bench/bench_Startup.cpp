@@ -4,10 +4,10 @@
 // show, picture (the same pixels painted and encoded) and exit. The ratio is what the client's
 // own start costs on top of Qt's.
 //
-// Both run on one Xvfb display, in turns (client, window, window, client, ...), so that a busy moment of
-// the machine falls on both alike; each side's figure is the median of its runs. The wall-clock
-// time is the figure; the processes' own CPU time is printed beside it, as it is less disturbed
-// by other work on a shared machine.
+// Both run on one Xvfb display, in turns (client, window, window, client, ...), so that a busy
+// moment of the machine falls on both alike; each side's figure is the median of its runs. The
+// wall-clock time is the figure; the processes' own CPU time is printed beside it, as it is less
+// disturbed by other work on a shared machine.
 
 #include "bench/BenchRatio.h"
 #include "bench/DesktopRun.h"
@@ -103,8 +103,8 @@ void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
                 "time %.1f / %.1f ms)\n",
         median(client), median(empty), home->windowSize.width(), home->windowSize.height(),
         static_cast<long long>(client.size()), median(clientCpu), median(emptyCpu));
-    ::bench::printRatio("start-up to the shown login window / plain Qt main window (medians)",
-        ratio, 1.3);
+    ::bench::printRatio(
+        "start-up to the shown login window / plain Qt main window (medians)", ratio, 1.3);
     ::bench::printRatio("start-up CPU time / plain Qt main window (medians)", cpuRatio);
 }
 

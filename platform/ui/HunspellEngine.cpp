@@ -32,8 +32,8 @@ private:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) vellix::ui::SpellEngine *
-vellix_open_spell_engine(const char *affPath, const char *dicPath)
+extern "C" __attribute__((visibility("default"))) vellix::ui::SpellEngine *vellix_open_spell_engine(
+    const char *affPath, const char *dicPath)
 {
     return new HunspellEngine(affPath, dicPath);
 }

@@ -89,9 +89,8 @@ TEST(Start, ProgramLoadsNoneOfTheTaskLibraries)
     QString err;
     ASSERT_EQ(runProgram(u"ldd"_s, {vellixExe()}, &out, &err), 0) << err.toStdString();
     ASSERT_TRUE(out.contains(u"libQt6Widgets"_s)) << out.toStdString();
-    for (const char *library :
-        {"libtesseract", "liblept", "libsane", "libtiff", "libpq", "libQt6Network", "libcurl",
-            "libhunspell"})
+    for (const char *library : {"libtesseract", "liblept", "libsane", "libtiff", "libpq",
+             "libQt6Network", "libcurl", "libhunspell"})
         EXPECT_FALSE(out.contains(QLatin1String(library))) << library;
 }
 

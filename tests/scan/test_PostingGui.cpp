@@ -75,8 +75,9 @@ protected:
                 lines[i].FileName = u"Letters"_s;
                 lines[i].TiffName = u"D0000%1.tif"_s.arg(i + 1);
             }
-            if (filed)
+            if (filed) {
                 ASSERT_TRUE(store.addLines(lines).ok());
+            }
         });
         state.LoggedIn = true;
         state.CustomerId = 10012;
