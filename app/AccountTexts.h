@@ -3,7 +3,7 @@
 #include <QString>
 
 // The texts of the agreement dialog, the about box, the update notice, the sign-up window and
-// the additional-users window, in one place.
+// the additional-users window, in one place; the refusal of typed control characters too.
 namespace vellix::texts {
 
 using namespace Qt::StringLiterals;
@@ -112,6 +112,12 @@ inline QString invalidEMail()
 inline QString tooLong(const QString &label, int width)
 {
     return u"%1 holds at most %2 characters."_s.arg(label).arg(width);
+}
+// Shared by every box of the start-up windows where a name, an address or a password is typed.
+inline QString controlCharacters(const QString &label)
+{
+    return u"%1 cannot hold tabs, line breaks or other control characters. Please type it "
+           "again without them."_s.arg(label);
 }
 inline QString passwordTooShort()
 {

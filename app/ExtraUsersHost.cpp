@@ -1,6 +1,7 @@
 #include "app/ExtraUsersHost.h"
 
 #include "app/AccountTexts.h"
+#include "common/TypedText.h"
 #include "data/LoginRecord.h"
 #include "data/LoginState.h"
 #include "data/LoginStatements.h"
@@ -103,6 +104,9 @@ std::optional<ExtraUserSaveOutcome> ExtraUsersHost::checkCopy(
     const ExtraUserRecord &copy, const QString &name, ExtraUsersAnswer &answer)
 {
     namespace width = statements::width;
+    // Each before its lookup: the host would refuse a NUL in its own words.
+    if (HasControlCharacter(name))
+        return refuse(answer, ExtraUserField::Name, texts::controlCharacters(u"User Name"_s));
     if (name.size() < kMinLength)
         return refuse(answer, ExtraUserField::Name, texts::nameTooShort());
     if (name.size() > width::ExtraUserName)
@@ -116,6 +120,8 @@ std::optional<ExtraUserSaveOutcome> ExtraUsersHost::checkCopy(
     case Taken::No:
         break;
     }
+    if (HasControlCharacter(copy.PWord))
+        return refuse(answer, ExtraUserField::PWord, texts::controlCharacters(u"Pass Word"_s));
     if (copy.PWord.trimmed().size() < kMinLength)
         return refuse(answer, ExtraUserField::PWord, texts::passwordTooShort());
     if (copy.PWord.size() > width::ExtraUserPWord)

@@ -2,9 +2,11 @@
 
 #include "app/PhoneMask.h"
 
+#include "app/AccountTexts.h"
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
 #include "common/Logging.h"
+#include "common/TypedText.h"
 #include "common/Utils.h"
 #include "data/LocalStore.h"
 #include "data/LoginState.h"
@@ -15,6 +17,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <tuple>
 
 #include <algorithm>
 
@@ -69,6 +73,17 @@ std::optional<FirstTimeRefusal> checkFirstTime(const FirstTimeForm &form)
     // come from inside the box.
     if (blank(form.phone) || !phoneFitsMask(form.phone))
         return FirstTimeRefusal {FirstTimeField::Phone, texts::invalidSetupPhone()};
+    // They go into the settings tables and the local store, and print on reports.
+    const std::tuple<FirstTimeField, const QString &, QString> typed[] = {
+        {FirstTimeField::BusinessName, form.businessName, u"Business Name"_s},
+        {FirstTimeField::FirstName, form.firstName, u"First Name"_s},
+        {FirstTimeField::LastName, form.lastName, u"Last Name"_s},
+        {FirstTimeField::EMail, form.email, u"EMail"_s},
+    };
+    for (const auto &[field, value, label] : typed) {
+        if (HasControlCharacter(value))
+            return FirstTimeRefusal {field, texts::controlCharacters(label)};
+    }
     return std::nullopt;
 }
 

@@ -1,9 +1,11 @@
 #include "app/HostLogin.h"
 
+#include "app/AccountTexts.h"
 #include "app/HostLoginJobs.h"
 #include "app/HostLoginRules.h"
 #include "app/HostLoginTexts.h"
 #include "common/Logging.h"
+#include "common/TypedText.h"
 #include "common/Utils.h"
 #include "data/HostWorker.h"
 #include "data/LoginSecrets.h"
@@ -18,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +139,17 @@ bool HostLogin::bLoginClick(const QString &userName, const QString &password, Do
         m_view.focusLoginBox(LoginPanelBox::UserName);
         done(LoginOutcome::ShortInput);
         return true;
+    }
+    // Refused here: the host would answer a NUL with its own words.
+    for (const auto &[box, value, label] :
+        {std::tuple {LoginPanelBox::UserName, userName, u"User Name"_s},
+            std::tuple {LoginPanelBox::Password, password, u"Password"_s}}) {
+        if (HasControlCharacter(value)) {
+            m_prompter.information(texts::controlCharacters(label));
+            m_view.focusLoginBox(box);
+            done(LoginOutcome::ControlCharacter);
+            return true;
+        }
     }
     CrashReporter::addSecret(password);
 

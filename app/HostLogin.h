@@ -83,6 +83,7 @@ public:
 enum class LoginOutcome {
     LoggedIn,
     ShortInput, ///< the password or the user name is too short; nothing changed
+    ControlCharacter, ///< the user name or password holds a control character; nothing sent
     TryAgain, ///< no account matched and the user chose to try again (boxes emptied)
     NotAnEmail, ///< the new account's user name is not an e-mail address (boxes kept)
     Declined, ///< no account matched and the user did not try again

@@ -1,5 +1,7 @@
 #include "app/LocalEditionData.h"
 
+#include "app/AccountTexts.h"
+#include "common/TypedText.h"
 #include "common/Utils.h"
 
 #include <QDir>
@@ -166,12 +168,14 @@ int fieldWidth(const QList<dbf::Field> &schema, QLatin1StringView name)
 
 QString fieldProblem(const QString &label, const QString &value, int width)
 {
+    if (HasControlCharacter(value))
+        return texts::controlCharacters(label);
     for (const QChar c : value) {
         if (c.unicode() > 0xFF)
             return u"%1 cannot hold the character \"%2\"."_s.arg(label, c);
     }
     if (value.size() > width)
-        return u"%1 holds at most %2 characters."_s.arg(label).arg(width);
+        return texts::tooLong(label, width);
     return {};
 }
 

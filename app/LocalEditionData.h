@@ -105,8 +105,9 @@ QString outcomeText(const dbf::Outcome &outcome);
 /// The width of a field of a table layout; 0 when there is no such field.
 int fieldWidth(const QList<dbf::Field> &schema, QLatin1StringView name);
 
-/// Why a value cannot be stored in a character field of the given width, naming the field by
-/// label; empty when it fits. Checked before anything is written, so a long value never stops
+/// Why a value cannot be stored in a character field of the given width (a control character,
+/// a character above code 255, too many characters), naming the field by label; empty when it
+/// fits. Checked before anything is written, so a long value never stops
 /// a change half-way.
 QString fieldProblem(const QString &label, const QString &value, int width);
 

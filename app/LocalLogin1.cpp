@@ -146,6 +146,7 @@ void TLocalLogin::bLogin1Click()
         done(QDialog::Rejected);
         return;
     case LocalLoginStep::Error:
+    case LocalLoginStep::Refused:
         return;
     }
 }

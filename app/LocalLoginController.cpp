@@ -1,7 +1,9 @@
 #include "app/LocalLoginController.h"
 
+#include "app/AccountTexts.h"
 #include "app/LocalEditionData.h"
 #include "app/LocalTexts.h"
+#include "common/TypedText.h"
 #include "data/LocalStore.h"
 #include "data/LoginState.h"
 #include "data/LoginStatements.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +65,15 @@ LocalLoginStep LocalLogin::bLogin1Click(const QString &userName, const QString &
     // A blank name or password never matches, not even a master that was never set.
     if (name.isEmpty() || pwd.isEmpty())
         return fail();
+    // No stored name or password holds one, so the user is told rather than turned away.
+    for (const auto &[value, label] :
+        {std::pair {name, u"User Name"_s}, std::pair {pwd, u"Password"_s}}) {
+        if (HasControlCharacter(value)) {
+            m_state.LocalLoginOk = false;
+            m_prompter.information(texts::controlCharacters(label));
+            return LocalLoginStep::Refused;
+        }
+    }
 
     QString masterUser, masterPassword;
     {

@@ -23,6 +23,8 @@ enum class LocalLoginStep {
     Failed, // wrong credentials or no usable database: the message was shown, LocalLoginOk is
             // false and the dialog closes (the run ends)
     Error, // a settings table could not be read: its error was shown, the dialog stays open
+    Refused, // the name or password holds a control character: the message was shown,
+             // LocalLoginOk is false and the dialog stays open with what was typed
 };
 
 // How a press of Continue ended.

@@ -195,13 +195,22 @@ HostResult<QStringList> Provisioning::upgradeManifestHeader(const QString &dataD
         if (!header.value.hasColumn(column))
             missing << column;
     }
-    if (missing.isEmpty())
-        return Result::success({});
-    const auto upgrade = statements::upgradeManifestHeader(*d, dataDb, missing);
-    if (!upgrade)
-        return Result::failure(configError(u"The customer database name is not valid."_s));
-    if (auto done = run(*upgrade); !done.ok())
-        return Result::failure(done.error);
+    if (!missing.isEmpty()) {
+        const auto upgrade = statements::upgradeManifestHeader(*d, dataDb, missing);
+        if (!upgrade)
+            return Result::failure(configError(u"The customer database name is not valid."_s));
+        if (auto done = run(*upgrade); !done.ok())
+            return Result::failure(done.error);
+    }
+    // Posting records each batch's key with its manifest, so a batch is never posted twice.
+    if (!header.value.hasColumn(statements::postingKeyColumn())) {
+        const auto key = statements::addPostingKey(*d, dataDb);
+        if (!key)
+            return Result::failure(configError(u"The customer database name is not valid."_s));
+        if (auto done = run(*key); !done.ok())
+            return Result::failure(done.error);
+        missing << statements::postingKeyColumn();
+    }
     return Result::success(missing);
 }
 

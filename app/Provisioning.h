@@ -44,8 +44,8 @@ public:
     /// server's address. Returns the names made.
     sql::HostResult<statements::CustomerDbNames> provision(const ProvisioningRequest &request);
 
-    /// Adds whichever of the five batch columns the data database's manifest table lacks
-    /// (names compared without case). Returns the columns it added.
+    /// Adds whichever of the five batch columns and the posting key the data database's
+    /// manifest table lacks (names compared without case). Returns the columns it added.
     sql::HostResult<QStringList> upgradeManifestHeader(const QString &dataDb);
 
     /// Runs one statement on the session of its catalog.

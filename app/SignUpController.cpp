@@ -1,6 +1,7 @@
 #include "app/SignUpController.h"
 
 #include "app/AccountTexts.h"
+#include "common/TypedText.h"
 #include "common/Utils.h"
 #include "data/LoginStatements.h"
 #include "platform/sql/HostSession.h"
@@ -21,8 +22,10 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
-// Each box the host holds in a column of fixed width, in the window's order.
-std::optional<SignUpRefusal> tooLong(const SignUpForm &form)
+// Each box the host holds in a column of fixed width, in the window's order. A control
+// character is refused first: the host would refuse a NUL in its own words, and a tab or line
+// break would shift the printed manifest's address lines.
+std::optional<SignUpRefusal> unfit(const SignUpForm &form)
 {
     struct Box
     {
@@ -43,6 +46,9 @@ std::optional<SignUpRefusal> tooLong(const SignUpForm &form)
         {SignUpField::EMail, "EMail Address", form.email, width::EMail},
     };
     for (const Box &box : boxes) {
+        if (HasControlCharacter(box.value))
+            return SignUpRefusal {
+                box.field, texts::controlCharacters(QString::fromLatin1(box.label))};
         if (box.value.size() > box.width)
             return SignUpRefusal {
                 box.field, texts::tooLong(QString::fromLatin1(box.label), box.width)};
@@ -80,7 +86,11 @@ std::optional<SignUpRefusal> checkSignUp(const SignUpForm &form)
     // password of blanks counts as empty, as a required box of blanks does.
     if (form.password.trimmed().size() < kMinPasswordLength)
         return SignUpRefusal {SignUpField::Password, texts::passwordTooShort()};
-    return tooLong(form);
+    if (auto refusal = unfit(form))
+        return refusal;
+    if (HasControlCharacter(form.password))
+        return SignUpRefusal {SignUpField::Password, texts::controlCharacters(u"Password"_s)};
+    return std::nullopt;
 }
 
 Result<> writeSignUp(

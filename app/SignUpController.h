@@ -39,8 +39,9 @@ struct SignUpRefusal
     QString message;
 };
 
-// The checks in the order the window shows them, then the widths of the host's columns;
-// nothing when the form may be written. A box holding only blanks counts as empty.
+// The checks in the order the window shows them, then, box by box, control characters and the
+// widths of the host's columns; nothing when the form may be written. A box holding only
+// blanks counts as empty.
 std::optional<SignUpRefusal> checkSignUp(const SignUpForm &form);
 
 enum class SignUpResult {

@@ -20,8 +20,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,8 +103,67 @@ void takeScreenshot(TMainMenu &mainMenu, const QString &target)
 
 } // namespace
 
+namespace {
+
+// Tesseract's OpenMP threads spin against each other and everything else on a busy machine,
+// which made recognition several times slower; one thread per page is enough, unless the user
+// set a limit. The OpenMP runtime reads the limit once, as it is loaded, and Qt's own libraries
+// load it with the program, before main(). A variable set in the executable's pre-init step is
+// lost again (the C library takes the environment afresh after it), so for that moment one entry
+// of the environment no library reads at start is lent to the limit and given back in main().
+// Without such an entry the program starts itself again with the limit.
+char ompLimitEntry[] = "OMP_THREAD_LIMIT=1";
+char **lentEnvironment = nullptr;
+char *lentEntry = nullptr;
+
+bool namesVariable(const char *entry, const char *name)
+{
+    const std::size_t n = std::strlen(name);
+    return std::strncmp(entry, name, n) == 0 && entry[n] == '=';
+}
+
+extern "C" void vellixLendOcrThreadLimit(int, char **, char **envp)
+{
+    if (!envp)
+        return;
+    char **spare = nullptr;
+    for (char **e = envp; *e; ++e) {
+        if (namesVariable(*e, "OMP_THREAD_LIMIT"))
+            return;
+        if (!spare
+            && (namesVariable(*e, "_") || namesVariable(*e, "SHLVL")
+                || namesVariable(*e, "OLDPWD")))
+            spare = e;
+    }
+    if (!spare)
+        return;
+    lentEnvironment = spare;
+    lentEntry = *spare;
+    *spare = ompLimitEntry;
+}
+
+__attribute__((section(".preinit_array"), used)) void (*const lendOcrThreadLimit)(
+    int, char **, char **)
+    = vellixLendOcrThreadLimit;
+
+void limitOcrThreads(char **argv)
+{
+    if (lentEnvironment) {
+        *lentEnvironment = lentEntry;
+        ::setenv("OMP_THREAD_LIMIT", "1", 1); // for the programs it starts
+        return;
+    }
+    if (qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+        return;
+    if (::setenv("OMP_THREAD_LIMIT", "1", 1) == 0)
+        ::execv("/proc/self/exe", argv);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    limitOcrThreads(argv);
     ReportingApplication app(argc, argv);
     // The title of every message box. A display name would also be appended to each window's
     // caption by the window system, so the name carries it.

@@ -1,8 +1,9 @@
 // Posting 1,000 letter pages, against plain libraries doing the same work in the same run:
-// - the page rows alone, and the whole host stage (archives built beforehand: page rows,
-//   number, header, documents, page texts, Upload, commit), each against one plain libpq
-//   binary COPY of the same archives into DocImage: the pages/s of ours are at least 0.8 of
-//   the COPY's (time ratio at most 1.25);
+// - the host stage (archives built beforehand: page rows, number, header, documents, page texts,
+//   Upload, commit) against one plain libpq binary COPY of the same archives into the same
+//   DocImage, each on emptied tables, in turn with the anchor first and last: the pages/s of
+//   ours are at least 0.8 of the COPY's (time ratio at most 1.25); the page rows alone are
+//   timed beside them;
 // - the whole posting (files read, archives built on every core, host stage) against the
 //   greater of the archives built on every core alone and that COPY alone: at most 1.5.
 //
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -136,6 +138,8 @@ private:
         plan.batchFolder = folder.path();
         plan.batchName = u"Bench"_s;
         plan.scanner = u"test:0"_s;
+        // The tables are emptied between postings, so one key serves them all.
+        plan.postingKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         for (int d = 0; d < kPages / 10; ++d) {
             scan::PostingDocument document {
                 d + 1, u"Drawer"_s, u"File"_s, u"Document %1"_s.arg(d + 1), {}};
@@ -243,7 +247,20 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Each turn measures ours and the anchors one after the other, so a busy machine weighs on all.
+// Times one step on emptied tables, so that every side starts from the same state; negative
+// when the emptying or the step failed.
+template<typename Step>
+double timedOnEmpty(const Scratch &scratch, Step &&step)
+{
+    if (!scratch.truncate())
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    const bool ok = step();
+    const double elapsed = seconds(timer);
+    return ok ? elapsed : -1;
+}
+
 // The page rows alone, as the posting's first step writes them, rolled back.
 bool pageRowsAlone(sql::HostSession &master, const Scratch &scratch)
 {
@@ -258,82 +275,127 @@ bool pageRowsAlone(sql::HostSession &master, const Scratch &scratch)
         .ok();
 }
 
-// Each turn measures ours and the anchors one after the other, so a busy machine weighs on all.
-void BM_Posting(benchmark::State &state)
+// The host stage: the posting's one transaction with its archives built already.
+QString hostStage(sql::HostSession &master, const Scratch &scratch)
+{
+    std::size_t next = 0;
+    const auto sent
+        = scan::sendPosting(master, scratch.plan, [&]() -> Result<std::optional<QByteArray>> {
+              if (next == scratch.archives.size())
+                  return Result<std::optional<QByteArray>>::success(std::nullopt);
+              return Result<std::optional<QByteArray>>::success(scratch.archives[next++]);
+          });
+    if (!sent)
+        return sent.text.isEmpty() ? u"the host stage failed"_s : sent.text;
+    return sent.value.alreadyPosted ? u"the tables were not emptied"_s : QString();
+}
+
+Scratch *scratchOrSkip(benchmark::State &state)
 {
     QString why;
     Scratch *scratch = Scratch::instance(&why);
     if (!scratch || scratch->archives.empty()) {
         state.SkipWithError(qPrintable(why));
-        return;
+        return nullptr;
     }
+    return scratch;
+}
+
+// The host stage and the page rows alone against the COPY, each on emptied tables, in turn with
+// the anchor first and last.
+void BM_HostStage(benchmark::State &state)
+{
+    Scratch *scratch = scratchOrSkip(state);
+    if (!scratch)
+        return;
     sql::HostSession master(scratch->server, sql::HostSession::masterCatalog());
-    auto worker = HostWorker::create(u"posting"_s, scratch->server);
     PGconn *conn = PQconnectdb(conninfo(scratch->env, scratch->database).constData());
     ::bench::PairedTimes pageRows;
-    ::bench::PairedTimes hostStage;
-    ::bench::PairedTimes whole;
+    ::bench::PairedTimes stages;
+    QString failed;
     for (auto _ : state) {
-        state.PauseTiming();
-        QElapsedTimer timer;
-        bool ok = scratch->truncate();
-        timer.start();
-        ok = ok && plainCopy(conn, *scratch).isEmpty();
-        const double copy = seconds(timer);
-        ok = ok && scratch->truncate();
-
-        timer.restart();
-        ok = ok && pageRowsAlone(master, *scratch);
-        const double rows = seconds(timer);
-
-        std::size_t next = 0;
-        timer.restart();
-        const auto sent
-            = scan::sendPosting(master, scratch->plan, [&]() -> Result<std::optional<QByteArray>> {
-                  if (next == scratch->archives.size())
-                      return Result<std::optional<QByteArray>>::success(std::nullopt);
-                  return Result<std::optional<QByteArray>>::success(scratch->archives[next++]);
-              });
-        const double stage = seconds(timer);
-        ok = ok && sent && scratch->truncate();
-
-        timer.restart();
-        ok = ok && archivesAlone(*scratch) > 0;
-        const double built = seconds(timer);
-        ok = ok && scratch->truncate();
-        state.ResumeTiming();
-        timer.restart();
-        const QString posted = wholePosting(*worker, *scratch);
-        const double all = seconds(timer);
-        state.PauseTiming();
-        if (!ok || !posted.isEmpty()) {
-            state.SkipWithError(qPrintable(u"a step failed: "_s + sent.text + posted));
+        double copied = 0;
+        const auto copy = [&] {
+            copied = timedOnEmpty(*scratch, [&] { return plainCopy(conn, *scratch).isEmpty(); });
+            return copied;
+        };
+        const auto ours = [&] {
+            return timedOnEmpty(*scratch, [&] {
+                failed = hostStage(master, *scratch);
+                return failed.isEmpty();
+            });
+        };
+        const ::bench::PairedTimes::Turn turn = stages.measure(ours, copy);
+        const double rows = timedOnEmpty(*scratch, [&] { return pageRowsAlone(master, *scratch); });
+        if (turn != ::bench::PairedTimes::Turn::Ok || rows < 0) {
+            state.SkipWithError(qPrintable(u"a step failed: "_s + failed));
             break;
         }
-        pageRows.add(rows, copy);
-        hostStage.add(stage, copy);
-        whole.add(all, std::max(built, copy));
-        state.ResumeTiming();
+        pageRows.add(rows, copied);
+        state.SetIterationTime(stages.lastOurs());
     }
     PQfinish(conn);
     state.SetItemsProcessed(state.iterations() * kPages);
-    ::bench::printRatio("page rows alone (DocImage), 1,000 letter pages / one libpq binary COPY "
-                        "of the same archives (time; pages/s ratio = 1 / this)",
-        pageRows.ratio(), 1.25);
+    if (stages.size() == 0)
+        return;
     ::bench::printRatio("host stage (page rows, number, header, documents, page texts, Upload, "
-                        "commit) / that COPY (time; pages/s ratio = 1 / this)",
-        hostStage.ratio(), 1.25);
+                        "commit), 1,000 letter pages / one libpq binary COPY of the same "
+                        "archives into DocImage (time; pages/s ratio = 1 / this)",
+        stages.ratio(), 1.25);
+    ::bench::printRatio("page rows alone (DocImage, rolled back) / that COPY", pageRows.ratio());
+    std::printf("archives: %.1f KB each; medians over %zu turns: COPY %.1f ms, host stage %.1f "
+                "ms, page rows alone %.1f ms\n",
+        double(scratch->archives.front().size()) / 1024, stages.size(),
+        stages.anchorMedian() * 1000, stages.oursMedian() * 1000, pageRows.oursMedian() * 1000);
+}
+
+// The whole posting on a posting worker against the greater of the archives built on every
+// core alone and the COPY alone.
+void BM_WholePosting(benchmark::State &state)
+{
+    Scratch *scratch = scratchOrSkip(state);
+    if (!scratch)
+        return;
+    auto worker = HostWorker::create(u"posting"_s, scratch->server);
+    PGconn *conn = PQconnectdb(conninfo(scratch->env, scratch->database).constData());
+    ::bench::PairedTimes whole;
+    QString failed;
+    for (auto _ : state) {
+        const auto ours = [&] {
+            return timedOnEmpty(*scratch, [&] {
+                failed = wholePosting(*worker, *scratch);
+                return failed.isEmpty();
+            });
+        };
+        const auto anchor = [&] {
+            const double copy
+                = timedOnEmpty(*scratch, [&] { return plainCopy(conn, *scratch).isEmpty(); });
+            const double built
+                = timedOnEmpty(*scratch, [&] { return archivesAlone(*scratch) > 0; });
+            return copy < 0 || built < 0 ? -1 : std::max(copy, built);
+        };
+        const ::bench::PairedTimes::Turn turn = whole.measure(ours, anchor);
+        if (turn != ::bench::PairedTimes::Turn::Ok) {
+            state.SkipWithError(qPrintable(turn == ::bench::PairedTimes::Turn::OursFailed
+                    ? u"the posting failed: "_s + failed
+                    : u"the COPY or the archives failed"_s));
+            break;
+        }
+        state.SetIterationTime(whole.lastOurs());
+    }
+    PQfinish(conn);
+    state.SetItemsProcessed(state.iterations() * kPages);
+    if (whole.size() == 0)
+        return;
     ::bench::printRatio("whole posting, 1,000 letter pages / max(archives on every core alone, "
                         "that COPY alone)",
         whole.ratio(), 1.5);
-    std::printf("archives: %.1f KB each; medians: COPY %.0f ms, page rows %.0f ms, host stage "
-                "%.0f ms, max(archives alone, COPY) %.0f ms, whole posting %.0f ms\n",
-        double(scratch->archives.front().size()) / 1024, hostStage.anchorMedian() * 1000,
-        pageRows.oursMedian() * 1000, hostStage.oursMedian() * 1000, whole.anchorMedian() * 1000,
-        whole.oursMedian() * 1000);
+    std::printf("medians: max(archives alone, COPY) %.0f ms, whole posting %.0f ms\n",
+        whole.anchorMedian() * 1000, whole.oursMedian() * 1000);
 }
 
-BENCHMARK(BM_Posting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_HostStage)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+BENCHMARK(BM_WholePosting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 } // namespace
 

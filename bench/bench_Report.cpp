@@ -180,7 +180,13 @@ public:
     {
         add(PaintCall::Text).at = at;
         m_pages.back().back().text = item.text();
-        m_pages.back().back().font = item.font();
+        // The painter draws a text's underline as lines of its own, which come here next:
+        // the plain side draws them as they come, not a second time with its text.
+        QFont font = item.font();
+        font.setUnderline(false);
+        font.setOverline(false);
+        font.setStrikeOut(false);
+        m_pages.back().back().font = font;
     }
     void drawLines(const QLineF *lines, int count) override
     {
@@ -282,9 +288,12 @@ Recording record(const ManifestPrintData &data, const QString &folder)
     return recording;
 }
 
+// What writePdf() does around the drawing, done plainly: a file, its title and its page.
 bool drawPlain(const QString &path, const Recording &recording)
 {
     QPdfWriter writer(path);
+    writer.setTitle(u"Bench"_s);
+    writer.setCreator(u"Bench"_s);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageMargins({});
     QPainter painter(&writer);
@@ -378,6 +387,6 @@ int main(int argc, char **argv)
             "Code 39, 10,000 labels / lookup-table loop (medians)", g_encoding.ratio(), 1.2);
     if (g_document.size() > 0)
         bench::printRatio("20-page manifest, 40 labels to PDF / plain QPdfWriter (medians)",
-            g_document.ratio(), 1.5);
+            g_document.ratio(), 1.2);
     return status;
 }

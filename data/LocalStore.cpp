@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -205,6 +206,30 @@ Result<bool> hasWordIndex(const sql::SqliteConnection &store)
         return Result<bool>::failure(
             u"The local database cannot be read: %1"_s.arg(query.lastError().text()));
     return Result<bool>::success(query.next());
+}
+
+Result<std::optional<StoreGap>> findStoreGap(const sql::SqliteConnection &store)
+{
+    using Found = Result<std::optional<StoreGap>>;
+    namespace local = statements::query::local;
+    for (const local::StoreTable &table : local::storeTables()) {
+        QSqlQuery query = store.query();
+        query.prepare(local::tableColumns());
+        query.addBindValue(table.name);
+        if (!query.exec())
+            return Found::failure(query.lastError().text());
+        QSet<QString> present;
+        while (query.next())
+            present.insert(query.value(0).toString().toLower());
+        if (present.isEmpty())
+            return Found::success(StoreGap {table.name, {}});
+        for (const QString &column : table.columns) {
+            // SQLite's names ignore case, as the statements do.
+            if (!present.contains(column.toLower()))
+                return Found::success(StoreGap {table.name, column});
+        }
+    }
+    return Found::success(std::nullopt);
 }
 
 Result<qint64> countLocalRecords(const QString &folder)

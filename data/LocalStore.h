@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vellix::sql {
 class SqliteConnection;
 } // namespace vellix::sql
@@ -68,6 +70,19 @@ CreateDbResult CreateNewDb(bool full, const QString &folder, const QString &name
 /// Whether the open store has DocText's word index; an older store or an offline file may lack
 /// it and is then searched with the LIKE alone.
 Result<bool> hasWordIndex(const sql::SqliteConnection &store);
+
+/// A table or column of the local window's statements that a store lacks.
+struct StoreGap
+{
+    QString table;
+    QString column; ///< empty: the whole table is missing
+
+    bool operator==(const StoreGap &) const = default;
+};
+
+/// The first table or column that the local window reads and the open store lacks; nothing
+/// when it has all of them; a failure (the driver's text) when the store cannot be read at all.
+Result<std::optional<StoreGap>> findStoreGap(const sql::SqliteConnection &store);
 
 /// The number of pages of the local database in folder (rows of its DocText table), or why it
 /// cannot be read. The database is opened read-only and is never created.

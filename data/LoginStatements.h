@@ -169,6 +169,11 @@ std::optional<HostStatement> manifestHeaderProbe(const SqlDialect &dialect, cons
 /// when none is missing.
 std::optional<HostStatement> upgradeManifestHeader(
     const SqlDialect &dialect, const QString &dataDb, const QStringList &missing);
+/// "PostingKey": the manifest table's column of the posting key of a posted batch.
+const QString &postingKeyColumn();
+/// Adds postingKeyColumn() and its unique index (keys given, each at most once) to the
+/// manifest table, together; either that exists is left alone, so it can run again.
+std::optional<HostStatement> addPostingKey(const SqlDialect &dialect, const QString &dataDb);
 
 /// ---- Local edition (SQLite store of a local database folder)
 

@@ -6,6 +6,8 @@
 #include "data/PageRows.h"
 #include "data/dm10a.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace vellix::manifests {
@@ -120,12 +122,13 @@ Result<QList<ManifestDocRow>> documentsOf(sql::HostSession &master, const sql::H
 
 // The documents with DocNum, the manifest's number and the document's.
 Result<QList<ManifestDocRow>> numbered(
-    sql::HostSession &master, int manifestHeaderId, const sql::HostStatement &st)
+    sql::HostSession &master, int manifestHeaderId, qint64 customerId, const sql::HostStatement &st)
 {
     Result<QList<ManifestDocRow>> documents = documentsOf(master, st);
     if (!documents || documents.value.isEmpty())
         return documents;
-    const auto number = master.exec(ms::manifestNumber(master.dialect(), manifestHeaderId));
+    const auto number
+        = master.exec(ms::manifestNumber(master.dialect(), manifestHeaderId, customerId));
     if (!number.ok())
         return failed<QList<ManifestDocRow>>(number.error);
     const int manifestNumber = number.value.value(0, u"ManifestNumber").toInt();
@@ -194,16 +197,18 @@ Result<QList<ManifestHeaderRow>> manifestsInProcess(
     return headersOf(master, ms::manifestInProcess(master.dialect(), customerId, withCompleted));
 }
 
-Result<QList<ManifestDocRow>> listedDocuments(sql::HostSession &master, int manifestHeaderId)
+Result<QList<ManifestDocRow>> listedDocuments(
+    sql::HostSession &master, int manifestHeaderId, qint64 customerId)
 {
-    return numbered(
-        master, manifestHeaderId, ms::manifestInProcessDetail(master.dialect(), manifestHeaderId));
+    return numbered(master, manifestHeaderId, customerId,
+        ms::manifestInProcessDetail(master.dialect(), manifestHeaderId, customerId));
 }
 
-Result<QList<ManifestDocRow>> manifestDocuments(sql::HostSession &master, int manifestHeaderId)
+Result<QList<ManifestDocRow>> manifestDocuments(
+    sql::HostSession &master, int manifestHeaderId, qint64 customerId)
 {
-    return numbered(
-        master, manifestHeaderId, ms::manifestDetail(master.dialect(), manifestHeaderId));
+    return numbered(master, manifestHeaderId, customerId,
+        ms::manifestDetail(master.dialect(), manifestHeaderId, customerId));
 }
 
 Result<ManifestHeaderRow> openHeader(
@@ -268,43 +273,62 @@ Result<Write> saveHeader(sql::HostSession &master, const ManifestHeaderRow &head
     return written(master.execNonQuery(ms::updateHeader(master.dialect(), header)));
 }
 
-Result<Write> saveDocument(sql::HostSession &master, const ManifestDocRow &document)
+Result<Write> saveDocument(
+    sql::HostSession &master, const ManifestDocRow &document, qint64 customerId)
 {
     if (const Result<> ok = documentFits(document); !ok)
         return ok.as<Write>();
-    return written(master.execNonQuery(ms::updateDocument(master.dialect(), document)));
+    return written(master.execNonQuery(ms::updateDocument(master.dialect(), document, customerId)));
 }
 
 Result<std::optional<ManifestDocRow>> insertDocument(
-    sql::HostSession &master, const ManifestDocRow &document)
+    sql::HostSession &master, const ManifestDocRow &document, qint64 customerId)
 {
     using R = Result<std::optional<ManifestDocRow>>;
     if (const Result<> ok = documentFits(document); !ok)
         return ok.as<std::optional<ManifestDocRow>>();
-    const auto rows = master.exec(ms::insertDocument(master.dialect(), document));
+    sql::HostTransaction transaction(master);
+    if (!transaction.ok())
+        return failed<std::optional<ManifestDocRow>>(transaction.error());
+    // The manifest's row lock makes a second session's insert wait for this one's commit, so
+    // it reads this number as the largest: no two documents of a manifest share a number.
+    const auto locked
+        = master.exec(ms::lockManifest(master.dialect(), document.ManifestHeaderId, customerId));
+    if (!locked.ok())
+        return failed<std::optional<ManifestDocRow>>(locked.error);
+    if (locked.value.isEmpty())
+        return R::success(std::nullopt);
+    const auto rows = master.exec(ms::insertDocument(master.dialect(), document, customerId));
     if (!rows.ok())
         return failed<std::optional<ManifestDocRow>>(rows.error);
     // No row (PostgreSQL) or a NULL identity (SQL Server): the manifest left its process.
     const QVariant id = rows.value.value(0, u"ManifestDocsId");
     if (id.isNull())
         return R::success(std::nullopt);
-    Result<QList<ManifestDocRow>> documents = manifestDocuments(master, document.ManifestHeaderId);
+    // Read back in the transaction: the number the window shows is the one the host gave.
+    Result<QList<ManifestDocRow>> documents
+        = manifestDocuments(master, document.ManifestHeaderId, customerId);
     if (!documents)
         return documents.as<std::optional<ManifestDocRow>>();
-    for (const ManifestDocRow &d : documents.value)
-        if (d.ManifestDocsId == id.toInt())
-            return R::success(d);
-    return R::failure(u"The new document was not found on the host."_s);
+    const auto stored = std::find_if(documents.value.cbegin(), documents.value.cend(),
+        [&id](const ManifestDocRow &d) { return d.ManifestDocsId == id.toInt(); });
+    if (stored == documents.value.cend())
+        return R::failure(u"The new document was not found on the host."_s);
+    if (const sql::HostError committed = transaction.commit(); !committed.ok())
+        return failed<std::optional<ManifestDocRow>>(committed);
+    return R::success(*stored);
 }
 
-Result<Write> deleteDocument(sql::HostSession &master, int manifestDocsId)
+Result<Write> deleteDocument(sql::HostSession &master, int manifestDocsId, qint64 customerId)
 {
-    return procedureWrite(master, ms::manifestDeleteDoc(master.dialect(), manifestDocsId));
+    return procedureWrite(
+        master, ms::manifestDeleteDoc(master.dialect(), manifestDocsId, customerId));
 }
 
-Result<Write> deleteManifest(sql::HostSession &master, int manifestHeaderId)
+Result<Write> deleteManifest(sql::HostSession &master, int manifestHeaderId, qint64 customerId)
 {
-    return procedureWrite(master, ms::manifestDeleteHeader(master.dialect(), manifestHeaderId));
+    return procedureWrite(
+        master, ms::manifestDeleteHeader(master.dialect(), manifestHeaderId, customerId));
 }
 
 Result<QDateTime> serverDate(sql::HostSession &master)

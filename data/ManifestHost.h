@@ -14,9 +14,11 @@
 /// The shipping manifests on the host: each function runs its statements on the given session
 /// of the master catalog and returns when the host has answered, so callers run them in a host
 /// worker's job, never on the GUI thread. A failure's text is short and carries the server's
-/// own words, never a row. Writes change only manifests still in process (neither completed
-/// nor deleted) and say when they changed nothing; a text longer than its host column is
-/// refused before anything is sent.
+/// own words, never a row. Every function on a manifest or its documents takes the customer's
+/// id and reads or changes only that customer's rows: another customer's ids read nothing and
+/// change nothing. Writes change only manifests still in process (neither completed nor
+/// deleted) and say when they changed nothing; a text longer than its host column is refused
+/// before anything is sent.
 namespace vellix::manifests {
 
 /// The newest price list (`CurrentPrices`, first row).
@@ -58,9 +60,11 @@ Result<QList<ManifestHeaderRow>> manifestsInProcess(
 
 /// A manifest's documents by DocumentNumber, deleted ones included, with DocNum calculated:
 /// for the list tab (`ManifestInProcessDetail`).
-Result<QList<ManifestDocRow>> listedDocuments(sql::HostSession &master, int manifestHeaderId);
+Result<QList<ManifestDocRow>> listedDocuments(
+    sql::HostSession &master, int manifestHeaderId, qint64 customerId);
 /// The same for the manifest being edited or printed (`ManifestDetail`).
-Result<QList<ManifestDocRow>> manifestDocuments(sql::HostSession &master, int manifestHeaderId);
+Result<QList<ManifestDocRow>> manifestDocuments(
+    sql::HostSession &master, int manifestHeaderId, qint64 customerId);
 
 /// The customer's manifest header (`ManifestHead id, customer`); an error when the customer
 /// has no such manifest.
@@ -83,15 +87,19 @@ Result<FreeOfferHolder> freeOffer(sql::HostSession &master, qint64 customerId);
 Result<Write> saveHeader(sql::HostSession &master, const ManifestHeaderRow &header);
 /// Writes a document's edited fields (FileDrawer, FileName, FileDocument, Pages, Comment) by
 /// ManifestDocsId, stamping DateLastEdit.
-Result<Write> saveDocument(sql::HostSession &master, const ManifestDocRow &document);
-/// Adds a document to a manifest in process; returns it as stored (its ManifestDocsId read
-/// back), or nullopt when the manifest is no longer in process.
+Result<Write> saveDocument(
+    sql::HostSession &master, const ManifestDocRow &document, qint64 customerId);
+/// Adds a document to a manifest in process, in one transaction that holds the manifest's
+/// lock: the host gives it the next DocumentNumber (1 + the manifest's largest, deleted
+/// documents included), whatever number the row carries, so two sessions adding to one
+/// manifest never share a number. Returns it as stored, with that number and its
+/// ManifestDocsId, or nullopt when the manifest is not the customer's one in process.
 Result<std::optional<ManifestDocRow>> insertDocument(
-    sql::HostSession &master, const ManifestDocRow &document);
+    sql::HostSession &master, const ManifestDocRow &document, qint64 customerId);
 /// Marks a document deleted (`ManifestDeleteDoc`).
-Result<Write> deleteDocument(sql::HostSession &master, int manifestDocsId);
+Result<Write> deleteDocument(sql::HostSession &master, int manifestDocsId, qint64 customerId);
 /// Marks a manifest deleted (`ManifestDeleteHeader`).
-Result<Write> deleteManifest(sql::HostSession &master, int manifestHeaderId);
+Result<Write> deleteManifest(sql::HostSession &master, int manifestHeaderId, qint64 customerId);
 
 /// The server's current date and time.
 Result<QDateTime> serverDate(sql::HostSession &master);

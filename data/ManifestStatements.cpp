@@ -57,9 +57,11 @@ HostStatement manifestInProcess(const SqlDialect &dialect, qint64 customerId, bo
         headerColumns() << u"TotalPages"_s);
 }
 
-HostStatement manifestInProcessDetail(const SqlDialect &dialect, int manifestHeaderId)
+HostStatement manifestInProcessDetail(
+    const SqlDialect &dialect, int manifestHeaderId, qint64 customerId)
 {
-    return call(dialect, u"ManifestInProcessDetail"_s, {manifestHeaderId}, documentColumns());
+    return call(
+        dialect, u"ManifestInProcessDetail"_s, {manifestHeaderId, customerId}, documentColumns());
 }
 
 HostStatement manifestHead(const SqlDialect &dialect, int manifestHeaderId, qint64 customerId)
@@ -67,9 +69,9 @@ HostStatement manifestHead(const SqlDialect &dialect, int manifestHeaderId, qint
     return call(dialect, u"ManifestHead"_s, {manifestHeaderId, customerId}, headerColumns());
 }
 
-HostStatement manifestDetail(const SqlDialect &dialect, int manifestHeaderId)
+HostStatement manifestDetail(const SqlDialect &dialect, int manifestHeaderId, qint64 customerId)
 {
-    return call(dialect, u"ManifestDetail"_s, {manifestHeaderId}, documentColumns());
+    return call(dialect, u"ManifestDetail"_s, {manifestHeaderId, customerId}, documentColumns());
 }
 
 HostStatement manifestFreeOffer(const SqlDialect &dialect, qint64 customerId)
@@ -78,14 +80,16 @@ HostStatement manifestFreeOffer(const SqlDialect &dialect, qint64 customerId)
         dialect, u"ManifestFreeOffer"_s, {customerId}, {u"FreeOffer"_s, u"ManifestHeaderId"_s});
 }
 
-HostStatement manifestDeleteDoc(const SqlDialect &dialect, int manifestDocsId)
+HostStatement manifestDeleteDoc(const SqlDialect &dialect, int manifestDocsId, qint64 customerId)
 {
-    return call(dialect, u"ManifestDeleteDoc"_s, {manifestDocsId}, {u"RowsChanged"_s});
+    return call(dialect, u"ManifestDeleteDoc"_s, {manifestDocsId, customerId}, {u"RowsChanged"_s});
 }
 
-HostStatement manifestDeleteHeader(const SqlDialect &dialect, int manifestHeaderId)
+HostStatement manifestDeleteHeader(
+    const SqlDialect &dialect, int manifestHeaderId, qint64 customerId)
 {
-    return call(dialect, u"ManifestDeleteHeader"_s, {manifestHeaderId}, {u"RowsChanged"_s});
+    return call(
+        dialect, u"ManifestDeleteHeader"_s, {manifestHeaderId, customerId}, {u"RowsChanged"_s});
 }
 
 HostStatement stampCompleted(
@@ -97,11 +101,11 @@ HostStatement stampCompleted(
         {dateValue(completed), manifestHeaderId, customerId}};
 }
 
-HostStatement manifestNumber(const SqlDialect &, int manifestHeaderId)
+HostStatement manifestNumber(const SqlDialect &, int manifestHeaderId, qint64 customerId)
 {
     return HostStatement {master(),
-        u"SELECT ManifestNumber FROM ManifestHeader WHERE ManifestHeaderId=?"_s, {manifestHeaderId},
-        {u"ManifestNumber"_s}};
+        u"SELECT ManifestNumber FROM ManifestHeader WHERE ManifestHeaderId=? AND CustomerId=?"_s,
+        {manifestHeaderId, customerId}, {u"ManifestNumber"_s}};
 }
 
 HostStatement companyInfo(const SqlDialect &)
@@ -135,32 +139,52 @@ HostStatement updateHeader(const SqlDialect &dialect, const ManifestHeaderRow &h
             price(header.PriceBlackWhite), header.ManifestHeaderId, header.CustomerId}};
 }
 
-HostStatement updateDocument(const SqlDialect &dialect, const ManifestDocRow &document)
+HostStatement updateDocument(
+    const SqlDialect &dialect, const ManifestDocRow &document, qint64 customerId)
 {
     return HostStatement {master(),
         lines({u"UPDATE ManifestDocs"_s,
             u"SET FileDrawer=?,FileName=?,FileDocument=?,Pages=?,Comment=?,DateLastEdit="_s
                 + dialect.serverTime(),
             u"WHERE ManifestDocsId=? AND DateDeleted IS NULL"_s,
-            u"AND ManifestHeaderId IN (SELECT ManifestHeaderId FROM ManifestHeader WHERE "_s
+            u"AND ManifestHeaderId IN (SELECT ManifestHeaderId FROM ManifestHeader WHERE "
+            "CustomerId=? AND "_s
                 + kInProcess + u')'}),
         {text(document.FileDrawer), text(document.FileName), text(document.FileDocument),
-            document.Pages, note(document.Comment), document.ManifestDocsId}};
+            document.Pages, note(document.Comment), document.ManifestDocsId, customerId}};
 }
 
-HostStatement insertDocument(const SqlDialect &dialect, const ManifestDocRow &document)
+HostStatement lockManifest(const SqlDialect &dialect, int manifestHeaderId, qint64 customerId)
+{
+    const bool sqlServer = dialect.kind() == sql::HostKind::SqlServer;
+    // An update lock is held to the transaction's end and, unlike a shared one, taken by one
+    // session at a time, as FOR UPDATE is.
+    QStringList text {u"SELECT ManifestHeaderId FROM ManifestHeader"_s
+            + (sqlServer ? u" WITH (UPDLOCK, ROWLOCK)"_s : QString()),
+        u"WHERE ManifestHeaderId=? AND CustomerId=? AND "_s + kInProcess};
+    if (!sqlServer)
+        text << u"FOR UPDATE"_s;
+    return HostStatement {
+        master(), text.join(u'\n'), {manifestHeaderId, customerId}, {u"ManifestHeaderId"_s}};
+}
+
+HostStatement insertDocument(
+    const SqlDialect &dialect, const ManifestDocRow &document, qint64 customerId)
 {
     const QString now = dialect.serverTime();
     const QString insert = lines({u"INSERT INTO ManifestDocs(ManifestHeaderId,DocumentNumber,"
                                   "FileDrawer,FileName,FileDocument,Pages,Comment,DateCreated,"
                                   "DateLastEdit)"_s,
-        u"SELECT ?,?,?,?,?,?,?,%1,%1"_s.arg(now),
-        u"WHERE EXISTS (SELECT ManifestHeaderId FROM ManifestHeader WHERE ManifestHeaderId=? AND "_s
+        u"SELECT ?,COALESCE((SELECT Max(DocumentNumber) FROM ManifestDocs WHERE "
+        "ManifestHeaderId=?),0)+1,"_s,
+        u"?,?,?,?,?,%1,%1"_s.arg(now),
+        u"WHERE EXISTS (SELECT ManifestHeaderId FROM ManifestHeader WHERE ManifestHeaderId=? AND "
+        "CustomerId=? AND "_s
             + kInProcess + u')'});
     return HostStatement {master(), *dialect.insertReturningId(insert, u"ManifestDocsId"_s),
-        {document.ManifestHeaderId, document.DocumentNumber, text(document.FileDrawer),
+        {document.ManifestHeaderId, document.ManifestHeaderId, text(document.FileDrawer),
             text(document.FileName), text(document.FileDocument), document.Pages,
-            note(document.Comment), document.ManifestHeaderId},
+            note(document.Comment), document.ManifestHeaderId, customerId},
         {u"ManifestDocsId"_s}};
 }
 

@@ -11,11 +11,12 @@ namespace vellix {
 namespace {
 
 Result<QList<qint64>> insert(sql::HostSession &master,
-    const std::optional<sql::HostStatement> &statement, const sql::HostRowSource &source, int count)
+    const std::optional<sql::HostStatement> &statement, const sql::HostRowSource &source, int count,
+    sql::RowIds wanted = sql::RowIds::Returned)
 {
     if (!statement)
         return Result<QList<qint64>>::failure(u"The customer database name is not valid."_s);
-    auto ids = master.insertRows(*statement, source, count);
+    auto ids = master.insertRows(*statement, source, count, wanted);
     if (!ids.ok())
         return Result<QList<qint64>>::failure(hostErrorText(ids.error));
     return Result<QList<qint64>>::success(std::move(ids.value));
@@ -46,8 +47,8 @@ Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &im
         count);
 }
 
-Result<QList<qint64>> writeDocTexts(
-    sql::HostSession &master, const QString &customerCatalog, const QList<DocTextRow> &rows)
+Result<QList<qint64>> writeDocTexts(sql::HostSession &master, const QString &customerCatalog,
+    const QList<DocTextRow> &rows, sql::RowIds ids)
 {
     const bool withText = std::any_of(rows.cbegin(), rows.cend(),
         [](const DocTextRow &row) { return !row.text.isNull() || !row.zipTextFile.isNull(); });
@@ -68,7 +69,7 @@ Result<QList<qint64>> writeDocTexts(
                                                     : dialect.blobValue(row.zipTextFile));
             return Row::success(std::move(values));
         },
-        int(rows.size()));
+        int(rows.size()), ids);
 }
 
 } // namespace vellix

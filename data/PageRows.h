@@ -35,10 +35,11 @@ struct DocTextRow
 Result<QList<qint64>> writeDocImages(sql::HostSession &master, const QString &imageCatalog,
     int count, const PageArchiveSource &source);
 
-/// Writes the page rows into the data catalog's DocText, the same way; returns their DocTextIds.
+/// Writes the page rows into the data catalog's DocText, the same way; returns their DocTextIds
+/// unless ids says they are not needed (the rows then go without reading them back).
 /// The text columns are written when any row has a text or a text archive.
-Result<QList<qint64>> writeDocTexts(
-    sql::HostSession &master, const QString &customerCatalog, const QList<DocTextRow> &rows);
+Result<QList<qint64>> writeDocTexts(sql::HostSession &master, const QString &customerCatalog,
+    const QList<DocTextRow> &rows, sql::RowIds ids = sql::RowIds::Returned);
 
 /// The text of a host error for the user: the server's words when it gave any.
 QString hostErrorText(const sql::HostError &error);

@@ -69,10 +69,21 @@ std::optional<HostStatement> insertManifestHeader(
 {
     return insertInto(dialect, customerCatalog, u"ManifestHeader"_s,
         {u"ManifestNumber"_s, u"DateCreated"_s, u"BatchFolder"_s, u"BatchName"_s, u"Upload"_s,
-            u"Scanner"_s, u"DateCustomerCompleted"_s},
+            u"Scanner"_s, u"DateCustomerCompleted"_s, u"PostingKey"_s},
         u"ManifestHeaderId"_s,
         {header.manifestNumber, header.batchCreated, header.batchFolder, header.batchName,
-            dialect.boolValue(true), header.scanner, header.batchCreated});
+            dialect.boolValue(true), header.scanner, header.batchCreated, header.postingKey});
+}
+
+std::optional<HostStatement> manifestOfPostingKey(
+    const SqlDialect &dialect, const QString &customerCatalog, const QString &postingKey)
+{
+    const auto table = dialect.qualifiedName(customerCatalog, u"ManifestHeader"_s);
+    if (!table)
+        return std::nullopt;
+    return HostStatement {master(),
+        lines({u"SELECT ManifestNumber FROM "_s + *table, u"WHERE PostingKey=?"_s}), {postingKey},
+        {u"ManifestNumber"_s}};
 }
 
 std::optional<HostStatement> insertManifestDocs(

@@ -265,4 +265,37 @@ std::optional<HostStatement> upgradeManifestHeader(
                                : sqlServerUpgrade(dataDb, missing);
 }
 
+const QString &postingKeyColumn()
+{
+    static const QString column = u"PostingKey"_s;
+    return column;
+}
+
+std::optional<HostStatement> addPostingKey(const SqlDialect &dialect, const QString &dataDb)
+{
+    if (!valid(dataDb))
+        return std::nullopt;
+    // One transaction, so a key column never stands without its index; two logins at once
+    // find it made.
+    if (isPostgres(dialect))
+        return HostStatement {dataDb,
+            lines({u"DO $$ BEGIN"_s,
+                u"ALTER TABLE ManifestHeader ADD COLUMN IF NOT EXISTS PostingKey varchar(36);"_s,
+                u"CREATE UNIQUE INDEX IF NOT EXISTS UQ_ManifestHeader_PostingKey"_s,
+                u"    ON ManifestHeader (PostingKey);"_s, u"END $$"_s}),
+            {}};
+    // The index is compiled only once the column exists; it leaves out the rows without a key.
+    return HostStatement {dataDb,
+        lines({u"SET XACT_ABORT ON"_s, u"BEGIN TRANSACTION"_s,
+            u"IF COL_LENGTH('dbo.ManifestHeader', 'PostingKey') IS NULL"_s,
+            u"\tALTER TABLE dbo.ManifestHeader ADD PostingKey varchar(36) NULL"_s,
+            u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = "
+            "'UQ_ManifestHeader_PostingKey'"_s,
+            u"\tAND object_id = OBJECT_ID('dbo.ManifestHeader'))"_s,
+            u"\tEXEC('CREATE UNIQUE INDEX UQ_ManifestHeader_PostingKey ON "
+            "dbo.ManifestHeader (PostingKey) WHERE PostingKey IS NOT NULL')"_s,
+            u"COMMIT"_s}),
+        {}};
+}
+
 } // namespace vellix::statements

@@ -57,7 +57,10 @@ LocalStatement indexList(IndexLevel level, const ChoiceRow &choice)
     return statement;
 }
 
-LocalStatement localFilter(const SearchCriteria &criteria, bool wordIndex)
+namespace {
+
+// "ManifestDocs.FileDrawer=?" and the rest for the chosen levels.
+LocalStatement indexConditions(const SearchCriteria &criteria)
 {
     LocalStatement filter;
     QStringList conditions;
@@ -65,6 +68,15 @@ LocalStatement localFilter(const SearchCriteria &criteria, bool wordIndex)
         conditions << u"ManifestDocs."_s + indexColumn(level) + u"=?"_s;
         filter.params << choiceValue(criteria.choice, level);
     }
+    filter.text = conditions.join(u" AND "_s);
+    return filter;
+}
+
+// Every term on the page's text.
+LocalStatement wordConditions(const SearchCriteria &criteria, bool wordIndex)
+{
+    LocalStatement filter;
+    QStringList conditions;
     for (const QString &term : criteria.terms) {
         QString condition;
         if (wordIndex && indexServes(term)) {
@@ -80,30 +92,45 @@ LocalStatement localFilter(const SearchCriteria &criteria, bool wordIndex)
     return filter;
 }
 
+LocalStatement bothConditions(const LocalStatement &index, const LocalStatement &words)
+{
+    if (index.text.isEmpty() || words.text.isEmpty())
+        return index.text.isEmpty() ? words : index;
+    return LocalStatement {index.text + u" AND "_s + words.text, index.params + words.params};
+}
+
+} // namespace
+
+LocalStatement localFilter(const SearchCriteria &criteria, bool wordIndex)
+{
+    return bothConditions(indexConditions(criteria), wordConditions(criteria, wordIndex));
+}
+
+// One row per document: the documents with a matching page are picked by their ids, and the
+// pages are counted only for the documents found, not for the whole store at every search.
 std::optional<LocalStatement> documentSearch(const SearchCriteria &criteria, bool wordIndex)
 {
     if (criteria.isEmpty())
         return std::nullopt;
-    const LocalStatement filter = localFilter(criteria, wordIndex);
-    QStringList text {u"SELECT DISTINCT"_s, u"ManifestHeader.ManifestHeaderId,"_s,
+    LocalStatement filter = indexConditions(criteria);
+    if (criteria.hasWords()) {
+        const LocalStatement words = wordConditions(criteria, wordIndex);
+        filter = bothConditions(filter,
+            {u"ManifestDocs.ManifestDocsId IN (SELECT DocText.ManifestDocsId FROM DocText WHERE "_s
+                    + words.text + u')',
+                words.params});
+    }
+    const QStringList text {u"SELECT"_s, u"ManifestHeader.ManifestHeaderId,"_s,
         u"Cast(ManifestHeader.ManifestNumber AS TEXT) || '-' || "
         "Cast(ManifestDocs.DocumentNumber AS TEXT) AS DocumentNumber,"_s,
         u"ManifestHeader.ManifestNumber,"_s, u"ManifestDocs.DocumentNumber AS ManDocNum,"_s,
         u"ManifestDocs.FileDrawer,"_s, u"ManifestDocs.FileName,"_s, u"ManifestDocs.FileDocument,"_s,
-        u"a1.PageCount as PageCount,"_s, u"ManifestDocs.ManifestDocsId,"_s, u"0 AS Selected"_s,
-        u"FROM"_s};
-    if (criteria.hasWords()) {
-        text << u"((ManifestDocs INNER JOIN ManifestHeader ON"_s
-             << u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)"_s
-             << u"INNER JOIN DocText ON DocText.ManifestDocsId = ManifestDocs.ManifestDocsId)"_s;
-    } else {
-        text << u"(ManifestDocs INNER JOIN ManifestHeader ON"_s
-             << u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)"_s;
-    }
-    text << u"LEFT JOIN"_s << u"(SELECT"_s << u"DocText.ManifestDocsId,"_s
-         << u"Count(TiffName) AS PageCount"_s << u"FROM"_s << u"DocText"_s << u"GROUP BY"_s
-         << u"DocText.ManifestDocsId) AS a1 ON"_s
-         << u"ManifestDocs.ManifestDocsId = a1.ManifestDocsId"_s << u"WHERE "_s + filter.text;
+        u"(SELECT Count(TiffName) FROM DocText AS a1 WHERE a1.ManifestDocsId = "
+        "ManifestDocs.ManifestDocsId) AS PageCount,"_s,
+        u"ManifestDocs.ManifestDocsId,"_s, u"0 AS Selected"_s, u"FROM"_s,
+        u"(ManifestDocs INNER JOIN ManifestHeader ON"_s,
+        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)"_s,
+        u"WHERE "_s + filter.text};
     return LocalStatement {text.join(u'\n'), filter.params};
 }
 
@@ -112,19 +139,18 @@ std::optional<LocalStatement> pageSearch(const SearchCriteria &criteria, bool wo
     if (criteria.isEmpty())
         return std::nullopt;
     const LocalStatement filter = localFilter(criteria, wordIndex);
-    // The note flag is asked per page, so a page with several note rows is listed once.
+    // The note flag is asked per page, so a page with several note rows is listed once. The
+    // header's key makes its join one row per document, as a DISTINCT list of the documents
+    // with a header would, without building that list at every search.
     const QStringList text {u"SELECT"_s,
-        u"a1.ManifestDocsId,DocText.DocTextId,DocText.DocImageId,"_s,
+        u"ManifestDocs.ManifestDocsId,DocText.DocTextId,DocText.DocImageId,"_s,
         u"DocText.PageNumber,DocText.TiffName,"_s, u"0 AS Selected,"_s,
         u"CASE WHEN EXISTS (SELECT 1 FROM DocNotes WHERE DocNotes.Id = DocText.DocImageId "
         "AND DocNotes.NoteText Is Not Null) THEN 1 ELSE 0 END AS NoteText"_s,
-        u"FROM ManifestDocs INNER JOIN DocText ON "_s,
-        u"ManifestDocs.ManifestDocsId = DocText.ManifestDocsId "_s,
-        u"INNER JOIN (SELECT DISTINCT ManifestDocs.ManifestDocsId "_s,
         u"FROM ManifestDocs INNER JOIN ManifestHeader ON "_s,
-        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId) AS a1 ON"_s,
-        u"ManifestDocs.ManifestDocsId = a1.ManifestDocsId "_s, u"WHERE "_s + filter.text,
-        u"ORDER BY a1.ManifestDocsId,[PageNumber]"_s};
+        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId "_s,
+        u"INNER JOIN DocText ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId "_s,
+        u"WHERE "_s + filter.text, u"ORDER BY ManifestDocs.ManifestDocsId,[PageNumber]"_s};
     return LocalStatement {text.join(u'\n'), filter.params};
 }
 
@@ -214,14 +240,26 @@ QStringList wordIndexStatements()
     };
 }
 
-QStringList documentTables()
+const QList<StoreTable> &storeTables()
 {
-    return {u"ManifestHeader"_s, u"ManifestDocs"_s, u"DocText"_s, u"DocImage"_s};
+    static const QList<StoreTable> tables {
+        {u"ManifestHeader"_s, {u"ManifestHeaderId"_s, u"ManifestNumber"_s}},
+        {u"ManifestDocs"_s,
+            {u"ManifestDocsId"_s, u"ManifestHeaderId"_s, u"DocumentNumber"_s, u"FileDrawer"_s,
+                u"FileName"_s, u"FileDocument"_s}},
+        {u"DocText"_s,
+            {u"DocTextId"_s, u"DocImageId"_s, u"ManifestDocsId"_s, u"PageNumber"_s, u"TiffName"_s,
+                u"DocText"_s}},
+        {u"DocImage"_s, {u"DocImageId"_s, u"ImageFile"_s}},
+        {u"CharPos"_s, {u"DocTextId"_s, u"CharPosZipFile"_s}},
+        {u"DocNotes"_s, {u"Id"_s, u"NoteText"_s}},
+    };
+    return tables;
 }
 
-QString tableProbe(const QString &table)
+QString tableColumns()
 {
-    return u"SELECT 1 FROM %1 LIMIT 0"_s.arg(table);
+    return u"SELECT name FROM pragma_table_info(?)"_s;
 }
 
 } // namespace vellix::statements::query::local

@@ -70,10 +70,20 @@ QString manifestTotals();
 
 /// ---- The store itself
 
-/// The tables a store (or an offline file) must have for the local search and page loading.
-QStringList documentTables();
-/// Values: none. Runs, without rows, only when the store has table.
-QString tableProbe(const QString &table);
+/// A table the statements above read, with every column they read from it.
+struct StoreTable
+{
+    QString name;
+    QStringList columns;
+};
+
+/// Every table and column that the lookups, the search, the page side and the notes read: a
+/// store (or an offline file) without one of them cannot serve the local window. The word
+/// index is not among them: a store without it is searched with the LIKE alone.
+const QList<StoreTable> &storeTables();
+/// Values: the table's name. The table's columns, one row each (column "name"); no row when
+/// the store has no such table.
+QString tableColumns();
 
 /// ---- The word index
 

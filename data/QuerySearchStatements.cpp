@@ -48,18 +48,61 @@ SqlFilter sqlServerWords(const SearchCriteria &criteria)
     return words;
 }
 
+// Terms with a run of three letters or digits have trigrams the index can look up; for the
+// others the index would hand back every page, and a plain scan of the search copy is cheaper.
+bool trigramsServe(const QString &term)
+{
+    int run = 0;
+    for (const QChar c : term) {
+        run = c.isLetterOrNumber() ? run + 1 : 0;
+        if (run >= 3)
+            return true;
+    }
+    return false;
+}
+
+// The text side reads the host's lower-cased search copy: lower() is how citext compares, so
+// the folded pattern on the folded copy finds what citext's LIKE finds on the text. A term the
+// index cannot serve is looked for as it is (its wildcards are escaped, so it is a substring).
+QString folded(const QStringList &terms, QVariantList &params)
+{
+    QStringList conditions;
+    for (const QString &term : terms) {
+        if (trigramsServe(term)) {
+            conditions << u"s.Folded Like lower(?) "_s + SqlDialect::likeEscape();
+            params << containsPattern(term);
+        } else {
+            conditions << u"FoldedPosition(s.Folded, lower(?)) > 0"_s;
+            params << term;
+        }
+    }
+    return conditions.join(u" or "_s);
+}
+
 // An OR across the joined tables would keep the trigram indexes out; each side of the UNION
 // is served by its own.
 SqlFilter postgresWords(const SearchCriteria &criteria)
 {
     SqlFilter words;
-    const QString text = anyTerm(u"t.DocText"_s, criteria.terms, words.params);
+    const QString text = folded(criteria.terms, words.params);
     const QString notes = anyTerm(u"n.NoteText"_s, criteria.terms, words.params);
-    words.text = u"DocText.DocTextId IN (SELECT t.DocTextId FROM DocText t WHERE "_s + text
-        + u" UNION SELECT t.DocTextId FROM DocText t INNER JOIN DocNotes n ON "
+    // UNION ALL: the IN needs no distinct rows, and only an appending union lets a scan of the
+    // copy run in parallel.
+    words.text = u"DocText.DocTextId IN (SELECT s.DocTextId FROM DocTextSearch s WHERE "_s + text
+        + u" UNION ALL SELECT t.DocTextId FROM DocText t INNER JOIN DocNotes n ON "
           "t.DocImageId = n.Id WHERE "_s
         + notes + u')';
     return words;
+}
+
+// The index conditions and the words, both on ManifestDocs and DocText.
+SqlFilter bothFilters(const SqlFilter &index, const SqlFilter &words)
+{
+    if (index.text.isEmpty())
+        return words;
+    if (words.text.isEmpty())
+        return index;
+    return SqlFilter {index.text + u" AND "_s + words.text, index.params + words.params};
 }
 
 QString sqlServerBatch(const QStringList &head, const SqlFilter &filter, const QStringList &tail)
@@ -98,23 +141,33 @@ HostStatement sqlServerDocuments(
         filter.params};
 }
 
-HostStatement postgresDocuments(
-    const QString &dataDb, const SearchCriteria &criteria, const SqlFilter &filter)
+// One row per document without a DISTINCT over the found pages; the pages are counted only for
+// the documents found.
+HostStatement postgresDocuments(const QString &dataDb, const SearchCriteria &criteria)
 {
-    QStringList text {u"SELECT DISTINCT ManifestHeader.ManifestHeaderId,"_s,
+    SqlFilter filter = indexConditions(criteria);
+    if (criteria.hasWords()) {
+        const SqlFilter words = postgresWords(criteria);
+        filter = bothFilters(filter,
+            {u"EXISTS (SELECT 1 FROM DocText WHERE DocText.ManifestDocsId = "
+             "ManifestDocs.ManifestDocsId AND "_s
+                    + words.text + u')',
+                words.params});
+    }
+    const QStringList text {u"SELECT ManifestHeader.ManifestHeaderId,"_s,
         u"CAST(ManifestHeader.ManifestNumber AS varchar(6)) || '-' || "
         "CAST(ManifestDocs.DocumentNumber AS varchar(6)) AS DocumentNumber,"_s,
         u"ManifestHeader.ManifestNumber,"_s, u"ManifestDocs.DocumentNumber AS ManDocNum,"_s,
         u"ManifestDocs.FileDrawer,"_s, u"ManifestDocs.FileName,"_s, u"ManifestDocs.FileDocument,"_s,
-        u"COALESCE(a1.PageCount,0) AS PageCount,"_s, u"ManifestDocs.ManifestDocsId,"_s,
-        u"FALSE AS Selected"_s, u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
+        u"(SELECT Count(c.TiffName) FROM DocText c WHERE c.ManifestDocsId = "
+        "ManifestDocs.ManifestDocsId) AS PageCount,"_s,
+        u"ManifestDocs.ManifestDocsId,"_s, u"FALSE AS Selected"_s,
+        u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
         u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId"_s,
-        u"LEFT OUTER JOIN (SELECT DocText.ManifestDocsId, Count(TiffName) AS PageCount"_s,
-        u"FROM DocText GROUP BY DocText.ManifestDocsId) a1 ON"_s,
-        u"ManifestDocs.ManifestDocsId = a1.ManifestDocsId"_s};
-    if (criteria.hasWords())
-        text << u"INNER JOIN DocText ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId"_s;
-    text << u"WHERE "_s + filter.text << u"ORDER BY FileDrawer, FileName, FileDocument"_s;
+        u"WHERE "_s + filter.text,
+        // citext's order, with each value folded once rather than at every comparison.
+        u"ORDER BY lower(ManifestDocs.FileDrawer::text), lower(ManifestDocs.FileName::text), "
+        "lower(ManifestDocs.FileDocument::text)"_s};
     return HostStatement {dataDb, text.join(u'\n'), filter.params};
 }
 
@@ -143,19 +196,19 @@ HostStatement sqlServerPages(const QString &dataDb, const SqlFilter &filter)
         filter.params};
 }
 
+// ManifestHeader's key makes the join one row per document, as a DISTINCT list of the
+// documents with a header would.
 HostStatement postgresPages(const QString &dataDb, const SqlFilter &filter)
 {
-    const QStringList text {u"SELECT a1.ManifestDocsId, DocText.DocTextId, DocText.DocImageId,"_s,
+    const QStringList text {
+        u"SELECT ManifestDocs.ManifestDocsId, DocText.DocTextId, DocText.DocImageId,"_s,
         u"DocText.PageNumber, DocText.TiffName, FALSE AS Selected,"_s,
         u"EXISTS (SELECT 1 FROM DocNotes n WHERE n.Id = DocText.DocImageId "
         "AND n.NoteText IS NOT NULL) AS Note"_s,
-        u"FROM ManifestDocs INNER JOIN DocText ON"_s,
-        u"ManifestDocs.ManifestDocsId = DocText.ManifestDocsId"_s,
-        u"INNER JOIN (SELECT DISTINCT ManifestDocs.ManifestDocsId"_s,
         u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
-        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId) a1 ON"_s,
-        u"ManifestDocs.ManifestDocsId = a1.ManifestDocsId"_s, u"WHERE "_s + filter.text,
-        u"ORDER BY a1.ManifestDocsId, DocText.PageNumber"_s};
+        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId"_s,
+        u"INNER JOIN DocText ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId"_s,
+        u"WHERE "_s + filter.text, u"ORDER BY ManifestDocs.ManifestDocsId, DocText.PageNumber"_s};
     return HostStatement {dataDb, text.join(u'\n'), filter.params};
 }
 
@@ -179,11 +232,12 @@ SqlFilter onlineFilter(const SqlDialect &dialect, const SearchCriteria &criteria
     SqlFilter filter = indexConditions(criteria);
     if (!criteria.hasWords())
         return filter;
-    const SqlFilter words
-        = isPostgres(dialect) ? postgresWords(criteria) : sqlServerWords(criteria);
+    if (isPostgres(dialect))
+        return bothFilters(filter, postgresWords(criteria));
+    const SqlFilter words = sqlServerWords(criteria);
     if (filter.text.isEmpty())
         return words;
-    filter.text += isPostgres(dialect) ? u" AND "_s + words.text : u" and ("_s + words.text + u')';
+    filter.text += u" and ("_s + words.text + u')';
     filter.params += words.params;
     return filter;
 }
@@ -193,9 +247,9 @@ std::optional<HostStatement> documentSearch(
 {
     if (criteria.isEmpty())
         return std::nullopt;
-    const SqlFilter filter = onlineFilter(dialect, criteria);
-    HostStatement statement = isPostgres(dialect) ? postgresDocuments(dataDb, criteria, filter)
-                                                  : sqlServerDocuments(dataDb, criteria, filter);
+    HostStatement statement = isPostgres(dialect)
+        ? postgresDocuments(dataDb, criteria)
+        : sqlServerDocuments(dataDb, criteria, onlineFilter(dialect, criteria));
     statement.columns = documentColumns();
     return statement;
 }

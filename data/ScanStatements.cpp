@@ -6,7 +6,8 @@ namespace vellix::statements::batch {
 
 namespace {
 
-const QString kBatchColumns = u"BatchId, BatchName, BatchFolder, DateCreated, DatePosted"_s;
+const QString kBatchColumns = u"BatchId, BatchName, BatchFolder, DateCreated, DatePosted, "
+                              "PostingKey, PostingCustomer"_s;
 const QString kLineColumns = u"Upload2Id, FileDrawer, FileName, DocName, TiffName, Scanner, "
                              "UpLoad1Id, DateCreated, ManifestDocsId, Pages1, Group1, DocNum"_s;
 
@@ -50,6 +51,29 @@ QString setBatchFolder()
 QString markPosted()
 {
     return u"UPDATE UpLoadHeader SET DatePosted = ? WHERE BatchId = ?"_s;
+}
+
+QString headerColumns()
+{
+    return u"PRAGMA table_info(UpLoadHeader)"_s;
+}
+
+const QList<std::pair<QString, QString>> &postingKeyColumns()
+{
+    static const QList<std::pair<QString, QString>> columns {
+        {u"PostingKey"_s, u"TEXT"_s}, {u"PostingCustomer"_s, u"INTEGER"_s}};
+    return columns;
+}
+
+QString addHeaderColumn(const std::pair<QString, QString> &column)
+{
+    return u"ALTER TABLE UpLoadHeader ADD COLUMN "_s + column.first + u' ' + column.second;
+}
+
+QString setPostingKey()
+{
+    return u"UPDATE UpLoadHeader SET PostingKey = ?, PostingCustomer = ? "
+           "WHERE BatchId = ? AND (DatePosted IS NULL OR DatePosted = '')"_s;
 }
 
 QString deleteLinesOfBatch()

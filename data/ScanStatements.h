@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 /// The statements of scanning and posting. For now the batch tables (UpLoadHeader,
 /// UpLoadDetail) in the SQLite file Batches.sqlite of the program folder, with "?" for each
@@ -12,7 +15,8 @@ QString tableExists();
 /// Batches not posted yet; one row, one column.
 QString unpostedCount();
 
-/// Every batch by id. Columns: BatchId, BatchName, BatchFolder, DateCreated, DatePosted.
+/// Every batch by id. Columns: BatchId, BatchName, BatchFolder, DateCreated, DatePosted,
+/// PostingKey, PostingCustomer.
 QString batches();
 /// Values: BatchId. The same columns, for one batch.
 QString batchById();
@@ -24,6 +28,14 @@ QString renameBatch();
 QString setBatchFolder();
 /// Values: DatePosted, BatchId.
 QString markPosted();
+/// The header table's columns (column 1: the name), to add what an older file lacks.
+QString headerColumns();
+/// The columns of the posting key, name and type, which files made before it lack.
+const QList<std::pair<QString, QString>> &postingKeyColumns();
+/// Adds one of postingKeyColumns() to the header table.
+QString addHeaderColumn(const std::pair<QString, QString> &column);
+/// Values: PostingKey, PostingCustomer, BatchId. Only while the batch is unposted.
+QString setPostingKey();
 /// Values: BatchId (UpLoad1Id). The batch's lines.
 QString deleteLinesOfBatch();
 /// Values: BatchId.
@@ -92,9 +104,16 @@ struct PostedHeader
     QString batchFolder;
     QString batchName;
     QString scanner;
+    /// The batch's posting key; the customer's manifest table holds each key once.
+    QString postingKey;
 };
 std::optional<HostStatement> insertManifestHeader(
     const SqlDialect &dialect, const QString &customerCatalog, const PostedHeader &header);
+
+/// The manifest of the customer's data catalog that holds a posting key. Column
+/// ManifestNumber; no row when no manifest holds it.
+std::optional<HostStatement> manifestOfPostingKey(
+    const SqlDialect &dialect, const QString &customerCatalog, const QString &postingKey);
 
 /// The rows of ManifestDocs, one per document, reading back ManifestDocsId. Values per row:
 /// ManifestHeaderId, DocumentNumber, FileDrawer, FileName, FileDocument, Pages.

@@ -1,5 +1,6 @@
 #include "manifest/DocumentDialog.h"
 
+#include "common/TypedText.h"
 #include "manifest/InputController.h"
 #include "manifest/ManifestFormat.h"
 #include "manifest/ManifestTexts.h"
@@ -150,6 +151,14 @@ std::optional<ManifestDocRow> DocumentDialog::edit(
 
 void DocumentDialog::accept()
 {
+    // Refused here, so the dialog stays open with what was typed.
+    for (QComboBox *box : {lcDrawer, lcName, lcDocument}) {
+        if (HasControlCharacter(box->currentText())) {
+            m_prompter.information(texts::controlCharacters(box->accessibleName()));
+            box->setFocus();
+            return;
+        }
+    }
     // A value typed into the spin box counts even when Enter was not pressed in it.
     Pages->interpretText();
     m_histories.drawers.offer(lcDrawer->currentText());

@@ -67,8 +67,9 @@ void HostManifestStore::list(bool withCompleted, Done<QList<ManifestHeaderRow>> 
 void HostManifestStore::listedDocuments(int manifestHeaderId, Done<QList<ManifestDocRow>> done)
 {
     run<QList<ManifestDocRow>>(
-        [manifestHeaderId](
-            sql::HostSession &master) { return mh::listedDocuments(master, manifestHeaderId); },
+        [manifestHeaderId, customer = m_customerId](sql::HostSession &master) {
+            return mh::listedDocuments(master, manifestHeaderId, customer);
+        },
         std::move(done));
 }
 
@@ -84,8 +85,9 @@ void HostManifestStore::openHeader(int manifestHeaderId, Done<ManifestHeaderRow>
 void HostManifestStore::documents(int manifestHeaderId, Done<QList<ManifestDocRow>> done)
 {
     run<QList<ManifestDocRow>>(
-        [manifestHeaderId](
-            sql::HostSession &master) { return mh::manifestDocuments(master, manifestHeaderId); },
+        [manifestHeaderId, customer = m_customerId](sql::HostSession &master) {
+            return mh::manifestDocuments(master, manifestHeaderId, customer);
+        },
         std::move(done));
 }
 
@@ -117,7 +119,9 @@ void HostManifestStore::saveHeader(const ManifestHeaderRow &header, Done<Write> 
 
 void HostManifestStore::saveDocument(const ManifestDocRow &document, Done<Write> done)
 {
-    run<Write>([document](sql::HostSession &master) { return mh::saveDocument(master, document); },
+    run<Write>(
+        [document, customer = m_customerId](
+            sql::HostSession &master) { return mh::saveDocument(master, document, customer); },
         std::move(done));
 }
 
@@ -125,22 +129,26 @@ void HostManifestStore::insertDocument(
     const ManifestDocRow &document, Done<std::optional<ManifestDocRow>> done)
 {
     run<std::optional<ManifestDocRow>>(
-        [document](sql::HostSession &master) { return mh::insertDocument(master, document); },
+        [document, customer = m_customerId](
+            sql::HostSession &master) { return mh::insertDocument(master, document, customer); },
         std::move(done));
 }
 
 void HostManifestStore::deleteDocument(int manifestDocsId, Done<Write> done)
 {
-    run<Write>([manifestDocsId](
-                   sql::HostSession &master) { return mh::deleteDocument(master, manifestDocsId); },
+    run<Write>(
+        [manifestDocsId, customer = m_customerId](sql::HostSession &master) {
+            return mh::deleteDocument(master, manifestDocsId, customer);
+        },
         std::move(done));
 }
 
 void HostManifestStore::deleteManifest(int manifestHeaderId, Done<Write> done)
 {
     run<Write>(
-        [manifestHeaderId](
-            sql::HostSession &master) { return mh::deleteManifest(master, manifestHeaderId); },
+        [manifestHeaderId, customer = m_customerId](sql::HostSession &master) {
+            return mh::deleteManifest(master, manifestHeaderId, customer);
+        },
         std::move(done));
 }
 

@@ -173,6 +173,9 @@ void InputController::addDocument()
     if (!row || !m_active)
         return;
     row->ManifestHeaderId = draft.ManifestHeaderId;
+    // The dialog showed the number these rows suggest; the host gives the real one (another
+    // window may have added to the manifest meanwhile), and the rows read after the insert
+    // show it.
     row->DocumentNumber = draft.DocumentNumber;
     row->Pages = std::max(0, row->Pages);
     const int generation = m_generation;

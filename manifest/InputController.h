@@ -97,6 +97,7 @@ public:
     const ManifestDocRow *currentDocument() const;
     DocumentButtons buttons() const;
     /// One more than the largest document number, deleted documents included; 1 without any.
+    /// What the document dialog shows; the host numbers the document when it stores it.
     int nextDocumentNumber() const;
 
     void addDocument();

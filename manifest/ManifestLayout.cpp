@@ -1,5 +1,6 @@
 #include "manifest/ManifestLayout.h"
 
+#include "common/TypedText.h"
 #include "common/Utils.h"
 #include "data/Money.h"
 #include "platform/report/Code39.h"
@@ -53,8 +54,16 @@ std::unique_ptr<QTextDocument> noteDocument(const QString &stored)
     return plain;
 }
 
-QString cutToWidth(const ReportCanvas &canvas, QString text, double width)
+// A stored value as one piece of a tabbed line: a tab in it would move the rest of the line to
+// later stops, and other control characters would print as boxes.
+QString cell(const QString &stored)
 {
+    return BlankControlCharacters(stored);
+}
+
+QString cutToWidth(const ReportCanvas &canvas, const QString &stored, double width)
+{
+    QString text = cell(stored);
     bool cut = false;
     while (!text.isEmpty() && canvas.textWidth(text) > width) {
         text.chop(1);
@@ -74,7 +83,7 @@ QString cutToStop(const ReportCanvas &canvas, const QString &text, double stopWi
 
 QString cityLine(const QString &city, const QString &state, const QString &zip)
 {
-    return city + u", "_s + state + u' ' + zip;
+    return cell(city + u", "_s + state + u' ' + zip);
 }
 
 QString trimLeft(const QString &text)
@@ -223,7 +232,7 @@ void ManifestJob::labelled(const QString &label, const QString &value)
     c.setBold(true);
     c.print(u"\t"_s + label);
     c.setBold(false);
-    c.print(u"\t"_s + value);
+    c.print(u"\t"_s + cell(value));
 }
 
 void ManifestJob::head(bool withNote)
@@ -268,7 +277,7 @@ void ManifestJob::companyBlock()
     c.addTab({-1, 4.5, Justify::Right});
     font(12, true);
     // A long name would run over "Phone:" and the rule beside it.
-    c.print(u"\t"_s + cutToStop(c, company.Name, kCompanyNameWidth));
+    c.print(u"\t"_s + cutToStop(c, cell(company.Name), kCompanyNameWidth));
     font(6);
     labelled(u"Phone:"_s, company.Phone);
     font(8, true);
@@ -276,7 +285,7 @@ void ManifestJob::companyBlock()
     font(8);
     c.newLine();
 
-    c.print(u"\t"_s + company.BillAddress);
+    c.print(u"\t"_s + cell(company.BillAddress));
     font(6);
     labelled(u"Fax:"_s, company.Fax);
     font(8);
@@ -308,23 +317,23 @@ void ManifestJob::customerBlock()
     c.addTab({-1, 1.5, Justify::Right});
     c.addTab({-1, 5.5, Justify::Left});
     font(8);
-    const QString name = who.FirstName + u' ' + who.LastName;
+    const QString name = cell(who.FirstName + u' ' + who.LastName);
     const QString city = cityLine(who.BillingCity, who.BillingState, who.BillingZip);
     c.setBold(true);
     c.print(u"\tCustomer:"_s);
     c.setBold(false);
     if (!who.BusinessName.isEmpty()) {
-        c.print(u"\t"_s + who.BusinessName);
+        c.print(u"\t"_s + cell(who.BusinessName));
         labelled(u"Return To:"_s, d.ReturnAddressText);
         c.newLine();
-        c.printLn(u"\t\t"_s + name + u"\t\t"_s + d.ReturnCityText);
-        c.printLn(u"\t\t"_s + who.BillingAddress);
+        c.printLn(u"\t\t"_s + name + u"\t\t"_s + cell(d.ReturnCityText));
+        c.printLn(u"\t\t"_s + cell(who.BillingAddress));
         c.printLn(u"\t\t"_s + city);
     } else {
         c.print(u"\t"_s + name);
         labelled(u"Ship To:"_s, d.ReturnAddressText);
         c.newLine();
-        c.printLn(u"\t\t"_s + who.BillingAddress + u"\t\t"_s + d.ReturnCityText);
+        c.printLn(u"\t\t"_s + cell(who.BillingAddress) + u"\t\t"_s + cell(d.ReturnCityText));
         c.printLn(u"\t\t"_s + city);
     }
     c.newLine();
@@ -383,8 +392,8 @@ void ManifestJob::documentLine(const ManifestDocRow &row)
         m_undetermined = true;
     c.printLn(u"\t"_s + cutToWidth(c, row.FileDrawer, kDrawerWidth) + u"\t"_s
         + cutToWidth(c, row.FileName, kNameWidth) + u"\t"_s
-        + cutToWidth(c, row.FileDocument, kDocumentWidth) + u"\t"_s + row.DocNum + u"\t"_s + pages
-        + u"\t"_s + (h.FreeOffer ? u"n/a"_s : formatCents(cents)));
+        + cutToWidth(c, row.FileDocument, kDocumentWidth) + u"\t"_s + cell(row.DocNum) + u"\t"_s
+        + pages + u"\t"_s + (h.FreeOffer ? u"n/a"_s : formatCents(cents)));
     m_priceCents += cents;
     m_pageTotal += std::max(row.Pages, 0); // a negative count is no pages
 
@@ -551,9 +560,9 @@ Result<> ManifestJob::label(int k)
     c.rectangle(c.x(), c.y(), c.x() + kLabelWidth, c.y() + kLabelHeight);
     c.newLine();
     if (!who.BusinessName.isEmpty())
-        c.printLn(u"\t"_s + who.BusinessName);
-    c.printLn(u"\t"_s + trimLeft(who.FirstName + u' ' + who.LastName));
-    c.printLn(u"\t"_s + who.BillingAddress);
+        c.printLn(u"\t"_s + cell(who.BusinessName));
+    c.printLn(u"\t"_s + trimLeft(cell(who.FirstName + u' ' + who.LastName)));
+    c.printLn(u"\t"_s + cell(who.BillingAddress));
     c.printLn(u"\t"_s + trimLeft(cityLine(who.BillingCity, who.BillingState, who.BillingZip)));
     c.newLine();
     const QString code = u"%1-%2-%3E"_s.arg(h.CustomerId - 10000).arg(h.ManifestNumber).arg(k);
@@ -569,8 +578,8 @@ Result<> ManifestJob::label(int k)
     c.newLine();
     c.gotoXY(L(), c.y() + 1.8);
     font(12);
-    c.printLn(u"\t\t"_s + d.company.Name);
-    c.printLn(u"\t\t"_s + d.company.ShipAddress);
+    c.printLn(u"\t\t"_s + cell(d.company.Name));
+    c.printLn(u"\t\t"_s + cell(d.company.ShipAddress));
     c.printLn(u"\t\t"_s + cityLine(d.company.ShipCity, d.company.ShipState, d.company.ShipZip));
     c.stretchDraw(d.ManifestLogo, L() + 1.35, c.y() - 0.1, L() + 6.35, c.y() + 0.8971);
     c.gotoXY(L() + 1, c.y() + 3);

@@ -1,5 +1,6 @@
 #include "manifest/ManifestListController.h"
 
+#include "common/TypedText.h"
 #include "common/Utils.h"
 #include "manifest/ManifestFormat.h"
 #include "manifest/ManifestStore.h"
@@ -278,11 +279,21 @@ void ManifestListController::endInput(int selectId)
     requery(selectId, [this] { finish(); });
 }
 
+bool ManifestListController::headerRefused()
+{
+    // The host refuses a NUL with its own words; a tab or line break would shift printed lines.
+    if (!m_inInput || !HasControlCharacter(m_editor.header().CompletedBy))
+        return false;
+    m_prompter.information(texts::controlCharacters(u"Completed By"_s));
+    emit completedByRefused();
+    return true;
+}
+
 void ManifestListController::leaveInput()
 {
     if (!m_inInput)
         return;
-    if (!start()) {
+    if (busy() || headerRefused() || !start()) {
         emit inputKept();
         return;
     }
@@ -300,7 +311,7 @@ void ManifestListController::leaveInput()
 
 void ManifestListController::prepareClose(std::function<void(bool)> done)
 {
-    if (!start())
+    if (busy() || headerRefused() || !start())
         return done(false);
     if (!m_inInput) {
         finish();
@@ -375,7 +386,8 @@ void ManifestListController::printWorksheet()
 
 void ManifestListController::finalize()
 {
-    if (!m_inInput || busy() || !m_prompter.askYesNo(texts::finalizeQuestion()) || !start())
+    if (!m_inInput || busy() || headerRefused() || !m_prompter.askYesNo(texts::finalizeQuestion())
+        || !start())
         return;
     // Posted first, so a manifest completed elsewhere stops here, before anything prints.
     m_editor.post([this](Result<Write> posted) {

@@ -87,9 +87,11 @@ public:
     void printFromList();
     void printWorksheet();
     void finalize();
-    /// Posts the edits and leaves input mode; on a failure input mode stays.
+    /// Posts the edits and leaves input mode; on a failure or a refused header text input mode
+    /// stays.
     void leaveInput();
-    /// Closing: posts the pending edits; done(true) when the window may close.
+    /// Closing: posts the pending edits; done(true) when the window may close. A refused
+    /// header text keeps the window open.
     void prepareClose(std::function<void(bool)> done);
 
 signals:
@@ -99,6 +101,9 @@ signals:
     void inputEnded();
     /// Leaving input mode failed: the input tab stays.
     void inputKept();
+    /// The typed Completed By text was refused before anything was posted: the input tab stays
+    /// with the text as typed.
+    void completedByRefused();
     /// Finalize is done: the window closes.
     void closeRequested();
 
@@ -106,6 +111,8 @@ private:
     void setBusy(bool busy);
     bool start();
     void finish();
+    /// True, with the message shown, when a typed header text cannot be posted.
+    bool headerRefused();
     /// A failed step: its message, and the window stays as it was.
     void failed(const QString &serverText);
     void requery(int selectId, std::function<void()> then = {});

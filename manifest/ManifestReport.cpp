@@ -71,7 +71,7 @@ Result<> produceManifest(const ManifestPrintData &data, const OutputChoice &choi
             canvas, data, copies, [&status](int page) { status.pageStarted(page); });
     };
     if (choice.destination == Destination::Printer)
-        return printers.print(title, draw);
+        return printers.print(title, draw, {choice.copies, choice.collate, choice.duplex});
     return report::writePdf(choice.fileName, title, draw);
 }
 

@@ -44,7 +44,8 @@ public:
     virtual void freeOffer(Done<manifests::FreeOfferHolder> done) = 0;
     virtual void saveHeader(const ManifestHeaderRow &header, Done<Write> done) = 0;
     virtual void saveDocument(const ManifestDocRow &document, Done<Write> done) = 0;
-    /// nullopt: the manifest is no longer in process.
+    /// The host numbers the new document, and the answer carries that number; nullopt: the
+    /// manifest is no longer in process.
     virtual void insertDocument(
         const ManifestDocRow &document, Done<std::optional<ManifestDocRow>> done)
         = 0;

@@ -67,6 +67,14 @@ inline QString notInProcess(int manifestNumber)
           "state."_s;
 }
 
+/// A typed text the host would refuse (NUL) or that would shift the printed lines (tab, line
+/// break); label is its box's caption. Nothing was saved.
+inline QString controlCharacters(const QString &label)
+{
+    return u"The %1 box cannot hold tabs, line breaks or other control characters. Please type "
+           "it again without them."_s.arg(label);
+}
+
 /// A host failure: the server's own words follow.
 inline QString hostFailed(const QString &serverText)
 {

@@ -55,9 +55,10 @@ public:
         QPrintDialog dialog(&m_printer, parent);
         dialog.exec();
     }
-    Result<> print(const QString &title, const report::DrawJob &draw) override
+    Result<> print(const QString &title, const report::DrawJob &draw,
+        const report::PrintOptions &options) override
     {
-        return report::printJob(m_printer, title, draw);
+        return report::printJob(m_printer, title, draw, options);
     }
 
 private:

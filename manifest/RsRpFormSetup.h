@@ -45,8 +45,10 @@ public:
     virtual PrinterEntry current() const = 0;
     /// The printer's own setup dialog; it may change the current printer.
     virtual void setup(QWidget *parent) = 0;
-    /// Draws a job on the current printer.
-    virtual Result<> print(const QString &title, const report::DrawJob &draw) = 0;
+    /// Draws a job on the current printer with the job's copies, collation and sides.
+    virtual Result<> print(
+        const QString &title, const report::DrawJob &draw, const report::PrintOptions &options)
+        = 0;
 };
 
 /// The system's printers (CUPS through Qt); the location stands for the port.

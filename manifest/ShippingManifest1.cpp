@@ -224,6 +224,10 @@ void TShippingManifest::connectControls()
     connect(c, &ManifestListController::inputStarted, this, &TShippingManifest::inputStarted);
     connect(c, &ManifestListController::inputEnded, this, &TShippingManifest::inputEnded);
     connect(c, &ManifestListController::inputKept, this, [this] { showTab(TabSheet2); });
+    connect(c, &ManifestListController::completedByRefused, this, [this] {
+        showTab(TabSheet2);
+        m_input->focusCompletedBy();
+    });
     connect(c, &ManifestListController::closeRequested, this,
         [this] { QTimer::singleShot(0, this, [this] { ui::closeMdiChild(this); }); });
     connect(m_input, &ManifestInputPane::busyChanged, this, &TShippingManifest::refreshButtons);

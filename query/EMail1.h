@@ -112,6 +112,8 @@ private:
     void pagesArrived(const QList<PageBytes> &pages);
     void formatChosen(int item);
     std::shared_ptr<SendJob> checkForm(bool compose);
+    /// Names the box and gives it the focus when text holds a control character.
+    bool refusesControlCharacter(QWidget *box, const QString &text);
     QString attachmentFolder();
     void buildAttachment(const QList<PageBytes> &pages);
     void deliver();

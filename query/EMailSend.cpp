@@ -1,5 +1,6 @@
 #include "query/EMail1.h"
 
+#include "common/TypedText.h"
 #include "data/LoginState.h"
 #include "data/MailSettings.h"
 #include "data/WebSettings.h"
@@ -131,6 +132,13 @@ std::shared_ptr<EMail::SendJob> EMail::checkForm(bool compose)
         dbFrom->setFocus();
         return {};
     }
+    // Each would reach a header of the message: refused before anything is built.
+    const std::pair<QWidget *, QString> headerBoxes[]
+        = {{dbSendTo, sendTo}, {dbSubject, dbSubject->text()}, {dbFile, dbFile->text()}};
+    for (const auto &[box, text] : headerBoxes) {
+        if (refusesControlCharacter(box, text))
+            return {};
+    }
     if (!isPlainFileName(dbFile->text())) {
         prompter.warning(texts::attachmentNameRefused());
         dbFile->setFocus();
@@ -142,7 +150,12 @@ std::shared_ptr<EMail::SendJob> EMail::checkForm(bool compose)
             prompter.warning(ready.text);
             return {};
         }
+        // Control characters between the items only separate them; inside one they are refused.
         const CcItems cc = splitCc(dbCC->text());
+        for (const QString &address : cc.addresses) {
+            if (refusesControlCharacter(dbCC, address))
+                return {};
+        }
         if (!cc.refused.isEmpty() && !prompter.askYesNo(texts::invalidCcAddresses(cc.refused))) {
             dbCC->setFocus();
             return {};
@@ -156,6 +169,15 @@ std::shared_ptr<EMail::SendJob> EMail::checkForm(bool compose)
     job.pdf = rg1->checkedId() == 1;
     job.port = cbSMTP->isChecked() ? mail::SmtpPort::Port587 : mail::SmtpPort::Port25;
     return made;
+}
+
+bool EMail::refusesControlCharacter(QWidget *box, const QString &text)
+{
+    if (!HasControlCharacter(text))
+        return false;
+    m_pages.prompter->warning(texts::controlCharacterRefused(box->accessibleName()));
+    box->setFocus();
+    return true;
 }
 
 void EMail::buildAttachment(const QList<PageBytes> &pages)

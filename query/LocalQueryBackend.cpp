@@ -7,6 +7,7 @@
 #include "platform/archive/PageArchive.h"
 #include "platform/sql/SqliteConnection.h"
 #include "query/NoteStore.h"
+#include "query/QueryTexts.h"
 
 #include <QTimer>
 
@@ -39,10 +40,15 @@ public:
                                    : sql::SqliteConnection::Mode::ReadWrite;
         if (auto opened = store->open(path, mode); !opened)
             return Result<>::failure(opened.text);
-        for (const QString &table : ls::documentTables()) {
-            QSqlQuery probe = store->query();
-            if (!probe.exec(ls::tableProbe(table)))
-                return Result<>::failure(probe.lastError().text());
+        // Checked here, once, so that a file lacking a table or column is refused when it is
+        // chosen rather than failing every search after it.
+        const Result<std::optional<StoreGap>> gap = findStoreGap(*store);
+        if (!gap)
+            return Result<>::failure(gap.text);
+        if (gap.value) {
+            return Result<>::failure(gap.value->column.isEmpty()
+                    ? texts::storeTableMissing(gap.value->table)
+                    : texts::storeColumnMissing(gap.value->table, gap.value->column));
         }
         const Result<bool> index = hasWordIndex(*store);
         m_wordIndex = index.ok() && index.value;
@@ -196,9 +202,11 @@ LocalQueryBackend::LocalQueryBackend(
 
 LocalQueryBackend::~LocalQueryBackend()
 {
-    // The connection closes on the thread that opened it.
+    // The connection closes on the thread that opened it. Waited for: a queued call still
+    // pending when the thread's loop quits is dropped, and the worker with its connection
+    // would never be deleted.
     QMetaObject::invokeMethod(
-        m_worker, [w = m_worker] { delete w; }, Qt::QueuedConnection);
+        m_worker, [w = m_worker] { delete w; }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_thread;

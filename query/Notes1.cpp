@@ -4,6 +4,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/RichTextEditor.h"
 #include "platform/ui/RichTextView.h"
+#include "query/QueryTexts.h"
 
 #include <QAction>
 #include <QEvent>
@@ -21,9 +22,6 @@ using namespace Qt::StringLiterals;
 namespace vellix::query {
 
 namespace {
-
-const QString kStaleText = u"This note was changed by someone else after you opened it. Your "
-                           "changes were not saved; the note is shown as it is stored now."_s;
 
 // Opacity while active, while not, and before the first activation, of 255.
 constexpr double kActive = 1.0;
@@ -187,11 +185,20 @@ void TNotes1::saved(Result<NoteSave> result)
         return;
     }
     if (result.value == NoteSave::Stale) {
-        m_deps.prompter.information(kStaleText);
-        if (editor)
-            editor->finish(QDialog::Rejected);
-        if (m_page == m_editPage)
-            showPage(m_page);
+        // The typed text stays in the editor; its next save goes over the note as stored now,
+        // which the user has been told of and can see in the window.
+        m_deps.store->read(m_editPage, [this](Result<StoredNote> note) {
+            if (note.ok()) {
+                m_editRead = note.value.text;
+                if (m_page == m_editPage)
+                    shown(note.value);
+            }
+            m_deps.prompter.information(texts::noteChangedMeanwhile());
+            if (!note.ok())
+                m_deps.prompter.warning(note.text);
+            if (m_editor)
+                m_editor->setEnabled(true);
+        });
         return;
     }
     if (editor)

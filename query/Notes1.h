@@ -26,7 +26,9 @@ namespace vellix::query {
 
 /// The user page notes window floating over a query window: the shown page's note, read-only,
 /// and Edit, which opens the note editor. A note is saved only over the text it was opened
-/// with; when someone else changed it meanwhile the user is told and the note is shown again.
+/// with; when someone else changed it meanwhile nothing is written, the user is told, the window
+/// shows the note as stored and the editor stays open with the typed text, so that a second OK
+/// saves it over the stored note and Cancel keeps that one.
 /// Without a store (the local window in the central edition) it stays empty.
 class TNotes1 : public QWidget
 {

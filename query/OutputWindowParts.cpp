@@ -9,11 +9,14 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +74,36 @@ QList<KeptColumn> showSelectedColumns(
     return kept;
 }
 
+QSizeF evenedSize(const QImage &page)
+{
+    const double dpmX = page.dotsPerMeterX();
+    const double dpmY = page.dotsPerMeterY();
+    QSizeF size = page.size();
+    // Resolutions a rounding apart (dots per metre from dots per inch) count as equal.
+    if (dpmX <= 0 || dpmY <= 0 || std::abs(dpmX - dpmY) <= 1)
+        return size;
+    if (dpmX > dpmY)
+        size.setHeight(size.height() * dpmX / dpmY);
+    else
+        size.setWidth(size.width() * dpmY / dpmX);
+    return size;
+}
+
+QImage evenedPage(const QImage &page)
+{
+    const QSize even = evenedSize(page).toSize();
+    if (even == page.size())
+        return page;
+    // Gray first, so the filter averages the black and white dots instead of dropping them.
+    const QImage source
+        = page.depth() == 1 ? page.convertToFormat(QImage::Format_Grayscale8) : page;
+    QImage evened = source.scaled(even, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int dpm = std::max(page.dotsPerMeterX(), page.dotsPerMeterY());
+    evened.setDotsPerMeterX(dpm);
+    evened.setDotsPerMeterY(dpm);
+    return evened;
+}
+
 ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageBytes *page)
 {
     ui::ThumbnailStrip::Item item;
@@ -81,7 +114,7 @@ ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageByt
         item.decoder = [](const QByteArray &bytes) {
             auto image = scankit::decodePageImage(bytes);
             return ui::ThumbnailStrip::Decoded {
-                image ? image.value : QImage(), image ? QString() : image.text};
+                image ? evenedPage(image.value) : QImage(), image ? QString() : image.text};
         };
     } else {
         // An unreadable page keeps its place as a blank page naming why.
@@ -123,12 +156,23 @@ PageListLink::PageListLink(QTableView *grid, ui::ThumbnailStrip *strip, QSpinBox
         m_strip->setPerRow(value);
         scrollToThumbnail(m_strip->currentThumbnail());
     });
+    strip->installEventFilter(this);
     connect(strip, &ui::ThumbnailStrip::thumbnailClicked, this, [this](int index) {
         if (m_following)
             return;
         const QScopedValueRollback following(m_following, true);
         m_grid->selectRow(index);
     });
+}
+
+bool PageListLink::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_strip || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    // Focus keys and Escape (which closes the window) go on; mnemonics are shortcuts, which
+    // never come here.
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    return key != Qt::Key_Tab && key != Qt::Key_Backtab && key != Qt::Key_Escape;
 }
 
 void PageListLink::fill(const QList<SelectedPageRow> &rows, const QList<PageBytes> &pages)

@@ -6,6 +6,7 @@
 #include "query/OutputPages.h"
 #include "query/OutputWindows.h"
 
+#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,13 @@ struct GridColumn
 QList<KeptColumn> showSelectedColumns(
     QTableView *grid, SelectedPagesModel &model, std::span<const GridColumn> columns);
 
+// The page's size in pixels of its higher resolution: a page scanned at unequal horizontal
+// and vertical resolutions (a fax page) keeps its proportions on paper.
+QSizeF evenedSize(const QImage &page);
+// The page resampled, with filtering, to the size evenedSize() gives; unchanged when its
+// resolutions are equal or unknown.
+QImage evenedPage(const QImage &page);
+
 // The thumbnail of a list row: the page drawn under the row's document and page number, or,
 // for a page that could not be had (page null or failed), a blank one naming why.
 ui::ThumbnailStrip::Item pageThumbnail(const SelectedPageRow &row, const PageBytes *page);
@@ -66,6 +74,7 @@ void placeOutputWindow(
 // Keeps an output window's grid, thumbnails, zoom and column boxes in step: the grid's row and
 // the current thumbnail follow each other; the zoom sizes the thumbnails from the design size
 // (a value outside the box's range changes nothing); the columns set the thumbnails per row.
+// The keyboard moves through the pages in the grid only.
 class PageListLink : public QObject
 {
 public:
@@ -75,6 +84,10 @@ public:
     // One thumbnail per row, in order, then the grid's first row current.
     void fill(const QList<SelectedPageRow> &rows, const QList<PageBytes> &pages);
     void zoomChanged(int value);
+
+protected:
+    // The strip follows the grid: keys pressed in it do nothing but move the focus on.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rowChanged();

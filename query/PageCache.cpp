@@ -134,6 +134,15 @@ std::optional<QImage> PageCache::read(
     return std::nullopt;
 }
 
+void PageCache::dropDamaged(const QString &path, const QByteArray &read)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.readAll() == read) {
+        file.close();
+        QFile::remove(path);
+    }
+}
+
 Result<None, PageCache::WriteStatus> PageCache::store(
     const PageKey &key, const QByteArray &archive) const
 {

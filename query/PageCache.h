@@ -93,6 +93,10 @@ public:
     std::optional<QImage> read(
         const PageKey &key, const QStringList &passwords, const QString &tiffName) const;
 
+    /// Removes a cache file that gave no page when read as `read` (the bytes it held then), so
+    /// that the page is fetched again; a file written again since is left alone.
+    static void dropDamaged(const QString &path, const QByteArray &read);
+
     /// Keeps a fetched archive, unchanged, when the write rule allows it with the free bytes
     /// measured now. Written through a temporary file and a rename: a failed write leaves no
     /// file of the page.

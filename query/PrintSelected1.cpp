@@ -232,8 +232,7 @@ void PrintSelected::firstShow()
     if (m_read.fileFormat > 0)
         rg1->button(1)->setChecked(true);
     ImageEnMView1->clear();
-    bPrint->setEnabled(false);
-    bSave->setEnabled(false);
+    setOutputsEnabled(false);
     if (!m_pages.backend) {
         pagesArrived({});
         return;
@@ -249,11 +248,19 @@ void PrintSelected::pagesArrived(const QList<PageBytes> &pages)
 {
     m_bytes = pages;
     m_loaded = true;
-    bPrint->setEnabled(true);
-    bSave->setEnabled(true);
+    setOutputsEnabled(true);
     m_list.first();
     m_link->fill(m_list.rows(), pages);
     emit loaded();
+}
+
+// Printing and saving work on the loaded pages: until they are in, there is nothing to write.
+void PrintSelected::setOutputsEnabled(bool enabled)
+{
+    for (QPushButton *button : {bPrint, bSave, Button1}) {
+        if (button)
+            button->setEnabled(enabled);
+    }
 }
 
 void PrintSelected::done(int result)

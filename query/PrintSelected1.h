@@ -56,9 +56,10 @@ class PrintSelected : public QDialog
 {
     Q_OBJECT
 public:
-    /// The dialogs, replaceable for tests. saveFile gets the proposed path and whether PDF is
-    /// chosen and returns the picked path (empty: cancelled); browseFolder returns the picked
-    /// folder (empty: cancelled); preview runs the print preview.
+    /// The dialogs, replaceable for tests. saveFile gets the proposed path (a folder ending in
+    /// "/" until a save in this window gives a name) and whether PDF is chosen and returns the
+    /// picked path (empty: cancelled); browseFolder returns the picked folder (empty:
+    /// cancelled); preview runs the print preview.
     struct Dialogs
     {
         std::function<QString(QWidget *owner, const QString &proposed, bool pdf)> saveFile;
@@ -97,6 +98,7 @@ private:
     void readSettings();
     void firstShow();
     void pagesArrived(const QList<PageBytes> &pages);
+    void setOutputsEnabled(bool enabled);
     QString saveFolder();
     bool saveTo(const QString &path, bool pdf);
     PrintSettings settingsNow() const;

@@ -44,11 +44,15 @@ QString defaultSaveFile(QWidget *owner, const QString &proposed, bool pdf)
 {
     const QString tiff = u"Tiff File (*.tif)"_s;
     const QString acrobat = u"Acrobat File (*.pdf)"_s;
-    QFileDialog dialog(owner, {}, proposed, tiff + u";;"_s + acrobat);
+    // A proposal ending in a separator is a folder only: its name is no file name to offer.
+    const bool folderOnly = proposed.endsWith(u'/');
+    const QFileInfo info(proposed);
+    QFileDialog dialog(owner, {}, folderOnly ? proposed : info.path(), tiff + u";;"_s + acrobat);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(pdf ? u"pdf"_s : u"tif"_s);
     dialog.selectNameFilter(pdf ? acrobat : tiff);
-    dialog.selectFile(proposed);
+    if (!folderOnly)
+        dialog.selectFile(info.fileName());
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -75,6 +79,7 @@ QRectF pageRect(
             image.height() / dpmY * 39.3701 * printerDpi};
         size = size.boundedTo(QSizeF(area.size()));
     } else {
+        size = evenedSize(image);
         size.scale(QSizeF(area.size()), Qt::KeepAspectRatio);
     }
     return QRectF(area.topLeft(), size);
@@ -89,6 +94,8 @@ PrintSelected::Dialogs PrintSelected::standardDialogs()
 
 void PrintSelected::bPrintClick()
 {
+    if (!m_loaded)
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(kJobName);
     printer.setPageMargins(
@@ -140,6 +147,8 @@ QString PrintSelected::saveFolder()
 
 void PrintSelected::bSaveClick()
 {
+    if (!m_loaded)
+        return;
     const QString folder = saveFolder();
     if (folder.isEmpty())
         return;
@@ -170,6 +179,8 @@ void PrintSelected::bSaveClick()
 
 void PrintSelected::Button1Click()
 {
+    if (!m_loaded)
+        return;
     (void)saveTo(QDir(m_pages.state->ProgramFolder).filePath(u"output.pdf"_s), true);
 }
 

@@ -22,8 +22,8 @@ TQuery::TQuery(Deps deps, QWidget *parent)
 {
     setObjectName(u"Query"_s);
     setMaximumSize(frame::OnlineMaximumSize);
-    bSearch->setDefault(true);
-    bSearch->setAutoDefault(true);
+    m_search->searchButton()->setDefault(true);
+    m_search->searchButton()->setAutoDefault(true);
 }
 
 void TQuery::FormCreate()
@@ -49,14 +49,9 @@ QString TQuery::cacheFolder() const
 
 void TQuery::searchFound()
 {
-    ImageEnView1->setZoom(seZoom->value());
+    ImageEnView1->setZoom(navPanel1->zoomBox()->value());
     showFullPageTab(true);
     setNavigationEnabled(true);
-}
-
-void TQuery::loadFinished(bool shown)
-{
-    showPageNote(shown);
 }
 
 void TQuery::resetDone()
@@ -76,12 +71,12 @@ void TQuery::firstShow()
     const frame::NotesRights rights
         = frame::notesRights(viewerKind(), m_state.SecurityLevel, m_state.ShowNotes);
     Notes1->setEnabled(rights.switchesEnabled);
-    cbNotes2->setEnabled(rights.switchesEnabled);
+    navPanel2->notesBox()->setEnabled(rights.switchesEnabled);
     Notes1->setChecked(rights.checked);
     m_notes->setVisible(rights.windowVisible);
     if (rights.windowToFront)
         m_notes->raise();
-    lcDrawer->setFocus();
+    m_search->focusDrawer();
 }
 
 } // namespace vellix::query

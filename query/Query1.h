@@ -18,7 +18,6 @@ protected:
     bool showsDocument(const DocumentRow &row) const override { return row.PageCount > 0; }
     bool showsPage(const PageResultRow &row) const override { return !row.TiffNameNull; }
     void searchFound() override;
-    void loadFinished(bool shown) override;
     void resetDone() override;
     frame::StatusLine activatedStatus() const override;
     void textNotFound() override { }

@@ -33,7 +33,8 @@ TQuery2::TQuery2(Deps deps, LocalQueryBackend *store, FileChooser chooseFile, QW
     , m_chooseFile(std::move(chooseFile))
 {
     setObjectName(u"Query2"_s);
-    auto *grid = static_cast<QGridLayout *>(criteria->layout());
+    QWidget *criteria = m_search;
+    QGridLayout *grid = m_search->grid();
     grid->addWidget(new QLabel(u"Local File"_s, criteria), 2, 0);
     dbDatabase = new QLineEdit(criteria);
     dbDatabase->setObjectName(u"dbDatabase"_s);
@@ -101,11 +102,6 @@ void TQuery2::searchFound()
         m_notes->show();
 }
 
-void TQuery2::loadFinished(bool shown)
-{
-    showPageNote(shown);
-}
-
 frame::StatusLine TQuery2::activatedStatus() const
 {
     return frame::localActivationStatus(m_statusText);
@@ -120,7 +116,7 @@ void TQuery2::firstShow()
 {
     dbDatabase->setText(m_state.LocalDbPath);
     bdbLocationClick();
-    lcDrawer->setFocus();
+    m_search->focusDrawer();
 }
 
 void TQuery2::useLocalDatabase()

@@ -37,7 +37,6 @@ protected:
     bool showsDocument(const DocumentRow &) const override { return true; }
     bool showsPage(const PageResultRow &) const override { return true; }
     void searchFound() override;
-    void loadFinished(bool shown) override;
     void resetDone() override { }
     frame::StatusLine activatedStatus() const override;
     void textNotFound() override;

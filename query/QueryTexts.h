@@ -101,6 +101,12 @@ inline QString noRecordsFound()
 {
     return u"No Records Found For Search Criteria..."_s;
 }
+// The words typed in the search box hold a tab, line break or other control character.
+inline QString searchWordsRefused()
+{
+    return u"The Text Search box cannot hold tabs, line breaks or other control characters, so "
+           "nothing was searched. Please type the words again without them."_s;
+}
 // The document count the notice is shown above.
 inline constexpr int kDocumentNotice = 100;
 
@@ -140,6 +146,23 @@ inline QString offlineFileRefused()
 inline QString offlineFileUnusable(const QString &why)
 {
     return u"The chosen file is not a Vellix database (%1). Choose another file."_s.arg(why);
+}
+// Why a store cannot serve the local window, for the message above.
+inline QString storeTableMissing(const QString &table)
+{
+    return u"it has no table %1"_s.arg(table);
+}
+inline QString storeColumnMissing(const QString &table, const QString &column)
+{
+    return u"its table %1 has no column %2"_s.arg(table, column);
+}
+
+// Page notes
+inline QString noteChangedMeanwhile()
+{
+    return u"This note was changed by someone else after you opened it, so your changes were not "
+           "saved. Your text is still in the editor: press OK to save it over the stored note, "
+           "now shown in the notes window, or Cancel to keep the stored note."_s;
 }
 
 // Thumbnail strip
@@ -202,6 +225,11 @@ inline QString invalidCcAddresses(const QStringList &refused)
 inline QString attachmentNameRefused()
 {
     return u"The attached file name cannot hold a folder. Enter a plain file name."_s;
+}
+inline QString controlCharacterRefused(const QString &box)
+{
+    return u"A control character is not allowed in the "_s + box
+        + u" box. Remove it and send again."_s;
 }
 inline QString attachmentFolderFailed(const QString &folder)
 {

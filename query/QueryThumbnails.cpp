@@ -42,8 +42,14 @@ ui::ThumbnailStrip::Item thumbnailItem(const ThumbnailPage &page, const QString 
     item.filePath = cachePath;
     if (cachePath.isEmpty())
         item.bytes = archive;
-    item.decoder = [passwords, page](
-                       const QByteArray &bytes) { return makeThumbnail(bytes, passwords, page); };
+    item.decoder = [passwords, page, cachePath](const QByteArray &bytes) {
+        ui::ThumbnailStrip::Decoded made = makeThumbnail(bytes, passwords, page);
+        // A cut or damaged cache file would fail every time: without it the page is fetched
+        // again, by the page view or the next strip, and the thumbnail follows the new file.
+        if (made.image.isNull() && !cachePath.isEmpty())
+            PageCache::dropDamaged(cachePath, bytes);
+        return made;
+    };
     return item;
 }
 

@@ -30,7 +30,8 @@ ui::ThumbnailStrip::Decoded makeThumbnail(
     const QByteArray &archive, const QStringList &passwords, const ThumbnailPage &page);
 
 /// The strip item of a page: its thumbnail made from the cache file at cachePath, or from
-/// archive when cachePath is empty; a placeholder with the caption when both are empty.
+/// archive when cachePath is empty; a placeholder with the caption when both are empty. A
+/// cache file that gives no thumbnail is removed, as the page loader removes it.
 ui::ThumbnailStrip::Item thumbnailItem(const ThumbnailPage &page, const QString &cachePath,
     const QByteArray &archive, const QStringList &passwords);
 

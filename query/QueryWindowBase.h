@@ -2,168 +2,108 @@
 
 #include "data/RowCursor.h"
 #include "data/SearchCriteria.h"
-#include "query/LookupCascade.h"
+#include "query/IndexSearchPane.h"
+#include "query/NavigationController.h"
 #include "query/Notes1.h"
-#include "query/OutputWindows.h"
-#include "query/PageCache.h"
-#include "query/PageLoader.h"
+#include "query/OcrTextController.h"
+#include "query/PageShowController.h"
 #include "query/QueryBackend.h"
 #include "query/QueryFrame.h"
-#include "query/QueryResultModels.h"
+#include "query/QuerySession.h"
 #include "query/QuerySettings.h"
+#include "query/ResultGridsPane.h"
+#include "query/SelectedPagesController.h"
+#include "query/ThumbnailController.h"
+#include "query/ThumbnailPane.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QRect>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QSpinBox;
 class QTabWidget;
-class QTableView;
-class QToolButton;
-class QKeyEvent;
 
 namespace vellix {
 class Prompter;
 struct LoginState;
-class SelectedPageList;
-struct TaskWindows;
 namespace ui {
 class PageView;
 class ProportionalSplitter;
 class StatusBar;
-class ThumbnailStrip;
 } // namespace ui
 } // namespace vellix
 
 namespace vellix::query {
 
-/// The frame, search, sorting, Reset, timers and page loader that the online and the local
-/// query windows share; each window adds only its differences. Every statement runs in the
-/// backend; the window stays responsive, refuses a second search or load while one runs and
-/// refuses to close meanwhile.
+/// What the online and the local query windows share: the frame of tabs and splitters that holds
+/// the panes (IndexSearchPane, ResultGridsPane, ThumbnailPane, a NavigationPane beside each page
+/// view), the controllers bound to them (navigation, page loading, thumbnails, OCR text, the
+/// selected pages), the search and Reset steps that tie them together, the notes window and the
+/// settings. Each window adds only its differences. Every statement runs in the backend; the
+/// window stays responsive, refuses a second search or load while one runs and refuses to close
+/// meanwhile.
 class QueryWindowBase : public QWidget
 {
     Q_OBJECT
 public:
-    struct Deps
-    {
-        LoginState &state;
-        TaskWindows &windows;
-        Prompter &prompter;
-        ui::StatusBar *statusBar = nullptr;
-        ChoiceRow &choice; ///< the data module's vtChoice, kept for the run
-        SelectedPageList &selected; ///< the data module's vtSelected, for the output windows
-        std::unique_ptr<QueryBackend> backend;
-        std::function<QStringList()> passwords; ///< archive passwords, tried in turn
-    };
+    using Deps = QueryDeps;
 
     ~QueryWindowBase() override;
 
     /// The creation steps; the window is usable once they ran.
     virtual void FormCreate();
 
-    // Handlers
+    // The window's handlers, as its controls and tests call them.
     void bSearchClick();
     void bResetClick();
     void bExitClick();
-    void sbTextClick();
-    void wwDBGrid1TitleButtonClick(const QString &field);
-    void wwDBGrid1RowChanged();
-    void wwDBGrid2RowChanged();
-    void Timer1Timer();
-    void Timer2Timer();
-    void LoadDocument();
     void Notes1Click();
-    void comboCloseUp(IndexLevel level, const QString &value);
-
-    // Search-word marks: public
-    /// The search-word marks of the shown page, in page pixels, cut to the page.
-    const QList<QRect> &searchMarksShown() const { return m_marks; }
-    // (end search-word marks)
-
-    // Thumbnail strip: public
-    /// Builds the current document's strip, then shows its page.
-    void LoadThumbNails();
-    /// The strip's tab came forward.
-    void AdvTabSheet2Show();
-    void bUpdateClick();
-    void Settings1Click();
-    void bHideClick();
-    void ThumbNails1Click(bool checked);
-    /// Thumbnail index clicked (or Enter on it): its page row is shown.
-    void ImageEnMView1ImageSelect(int index);
-    void Select1Click();
-    void UnSelect1Click();
+    void sbTextClick() { m_text->sbTextClick(); }
+    void Timer1Timer() { m_pages->Timer1Timer(); }
+    void Timer2Timer() { m_thumbs->Timer2Timer(); }
+    void LoadDocument() { m_pages->LoadDocument(); }
+    void comboCloseUp(IndexLevel level, const QString &value)
+    {
+        m_search->comboCloseUp(level, value);
+    }
+    void wwDBGrid1TitleButtonClick(const QString &field)
+    {
+        m_grids->wwDBGrid1TitleButtonClick(field);
+    }
+    void LoadThumbNails() { m_thumbs->LoadThumbNails(); }
+    void Settings1Click() { m_thumbPane->Settings1Click(); }
+    void ImageEnMView1ImageSelect(int index) { m_thumbs->ImageEnMView1ImageSelect(index); }
+    void Select1Click() { m_thumbs->Select1Click(); }
+    void UnSelect1Click() { m_thumbs->UnSelect1Click(); }
     /// The notes window's editor closed; hasText is its has-text flag.
-    void noteChanged(bool hasText);
-    /// A document's Select mark was copied to its pages.
-    void selectionChanged();
+    void noteChanged(bool hasText) { m_thumbs->noteChanged(hasText); }
     /// Where the strip's menu acts, in the strip's viewport.
-    void setStripClickPosition(const QPoint &viewportPoint) { m_clickPosition = viewportPoint; }
-
-signals:
-    /// A strip build ended, built or failed.
-    void thumbnailsEnded();
-
-public:
-    // (end thumbnail strip)
-
-    // Viewer controls: public
-    void sbFirstClick();
-    void sbPriorClick();
-    void sbNextClick();
-    void sbLastClick();
-    /// Moves through the pages and documents: 1 first, 2 prior, 3 next, 4 last.
-    void ViewWhat(int kind);
-    void sbZoomInClick();
-    void sbZoomOutClick();
-    void sbFitWidthClick();
-    void sbRotateRightClick();
-    void sbRotateLeftClick();
-    void seZoomChange(double value);
-    void seZoom2Change(double value);
-    /// A key released in the window or any of its controls; true when it ran a command.
-    bool FormKeyUp(QWidget *receiver, QKeyEvent *event);
-    /// The document and page results as navigation sees them, with their end flags.
-    const RowCursor &documentCursor() const { return m_docCursor; }
-    const RowCursor &pageCursor() const { return m_pageCursor; }
-    bool keepsLastPage() const { return m_keepLastPage; }
-    bool pageTimerRunning() const { return Timer1.isActive(); }
-    bool documentTimerRunning() const { return Timer2.isActive(); }
-    // (end viewer controls)
-
-    // Selected pages: public
+    void setStripClickPosition(const QPoint &viewportPoint)
+    {
+        m_thumbPane->setClickPosition(viewportPoint);
+    }
     /// The print/view/save and e-mail commands.
-    void sbPrintClick();
-    void sbEMailClick();
-    // (end selected pages)
+    void sbPrintClick() { m_selectedPages->sbPrintClick(); }
+    void sbEMailClick() { m_selectedPages->sbEMailClick(); }
 
-    /// The search terms of the last search.
-    QStringList SearchWords;
-    /// The document whose thumbnails show: 0 at creation, -1 after a search.
-    int shownDocumentId = 0;
-
-    /// A search, list fill, page load or text fetch runs.
-    bool isBusy() const { return m_job != Job::None; }
-    const QueryResults &results() const { return m_results; }
-    QueryBackend &backend() const { return *m_backend; }
+    /// The search-word marks of the shown page, in page pixels, cut to the page.
+    const QList<QRect> &searchMarksShown() const { return m_pages->searchMarksShown(); }
+    /// The document and page results as navigation sees them, with their end flags.
+    const RowCursor &documentCursor() const { return m_navigation->documentCursor(); }
+    const RowCursor &pageCursor() const { return m_navigation->pageCursor(); }
+    bool keepsLastPage() const { return m_session.keepLastPage; }
+    bool pageTimerRunning() const { return m_session.Timer1.isActive(); }
+    bool documentTimerRunning() const { return m_session.Timer2.isActive(); }
+    /// A search, list fill, page load, text fetch or strip build runs.
+    bool isBusy() const { return m_session.isBusy(); }
+    const QueryResults &results() const { return m_session.results; }
+    QueryBackend &backend() const { return *m_session.backend; }
     const settings::QuerySettings &settingsRead() const { return m_read; }
     TNotes1 *notesWindow() const { return m_notes; }
     /// The OCR text dialog while it is open.
-    QDialog *textDialog() const { return m_textDialog; }
+    QDialog *textDialog() const { return m_text->textDialog(); }
 
 signals:
     /// A search ended (found, nothing found, refused or failed): for tests and the demo.
@@ -172,10 +112,10 @@ signals:
     void loadEnded();
     /// The lookup lists were filled.
     void listsFilled();
+    /// A strip build ended, built or failed.
+    void thumbnailsEnded();
 
 protected:
-    enum class Job { None, Search, Load, Text, Thumbnails };
-
     QueryWindowBase(Deps deps, Edition edition, QWidget *parent = nullptr);
 
     // The differences between the windows.
@@ -184,10 +124,6 @@ protected:
     virtual bool showsPage(const PageResultRow &row) const = 0;
     /// After a search found documents.
     virtual void searchFound() = 0;
-    /// At the end of a page load; shown when a page was shown.
-    virtual void loadFinished(bool shown) = 0;
-    /// Shows the current page's note when a page is shown, else none.
-    void showPageNote(bool shown);
     /// Reset's step 5.
     virtual void resetDone() = 0;
     virtual frame::StatusLine activatedStatus() const = 0;
@@ -199,211 +135,71 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
+    /// Shows the current page's note when a page is shown, else none.
+    void showPageNote(bool shown);
     void applySettings();
-    void fillAllLists(std::function<void()> then = {});
-    void blankViews();
+    void fillAllLists(std::function<void()> then = {}) { m_search->fillAllLists(std::move(then)); }
+    void blankViews() { m_pages->blankViews(); }
     /// Closes both results; the grids empty.
-    void closeResults();
-    void setPageLabelsVisible(bool visible);
-    void setGridsEnabled(bool enabled);
+    void closeResults() { m_grids->closeResults(); }
     void showFullPageTab(bool visible);
-    void setNavigationEnabled(bool enabled);
-    int currentDocumentRow() const;
-    int currentPageRow() const;
+    void setNavigationEnabled(bool enabled) { m_navigation->setNavigationEnabled(enabled); }
     void placeNotesWindow();
     settings::ViewerKind viewerKind() const;
     bool notesChecked() const;
 
+    // First: everything below reads it.
+    QuerySession m_session;
+    // The session's parts the windows' own steps use.
     LoginState &m_state;
-    TaskWindows &m_windows;
     Prompter &m_prompter;
-    ui::StatusBar *m_statusBar;
-    ChoiceRow &m_choice;
-    std::function<QStringList()> m_passwords;
-    Edition m_edition;
-    settings::QuerySettings m_read;
-    settings::WindowPlace m_editorNow;
-    Job m_job = Job::None;
-    bool m_handlersAttached = true;
-    bool m_firstShowPending = true;
-    LookupCascade m_cascade;
-    QueryResults m_results;
+    ui::StatusBar *const m_statusBar;
+    bool &m_handlersAttached;
 
-    // Controls, by their design names
+public:
+    /// The search terms of the last search.
+    QStringList &SearchWords;
+    /// The document whose thumbnails show: 0 at creation, -1 after a search.
+    int &shownDocumentId;
+
+protected:
+    settings::QuerySettings m_read;
+    bool m_firstShowPending = true;
+
+    // The frame, by the controls' design names, and its panes.
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
     QTabWidget *AdvPageControl1 = nullptr;
     ui::ProportionalSplitter *PTSplitter1 = nullptr;
     ui::ProportionalSplitter *PTSplitter2 = nullptr;
-    ui::ProportionalSplitter *PTSplitter3 = nullptr;
-    QLabel *lDrawer = nullptr;
-    QLabel *lFile = nullptr;
-    QLabel *lDocument = nullptr;
-    QComboBox *lcDrawer = nullptr;
-    QComboBox *lcFile = nullptr;
-    QComboBox *lcDocument = nullptr;
-    QLineEdit *dbTextSearch = nullptr;
-    QPushButton *bSearch = nullptr;
-    QPushButton *bReset = nullptr;
-    QPushButton *bExit = nullptr;
-    QPushButton *bOptions = nullptr;
-    QWidget *criteria = nullptr;
-    QTableView *wwDBGrid1 = nullptr;
-    QTableView *wwDBGrid2 = nullptr;
-    ResultGridModel *m_docModel = nullptr;
-    ResultGridModel *m_pageModel = nullptr;
-    QList<int> m_gridWidths[2]; // the grids' column widths in characters as applied at creation
-    QLabel *Label12 = nullptr;
     ui::PageView *ImageEnView1 = nullptr;
     ui::PageView *ImageEnView2 = nullptr;
-    QWidget *navPanel1 = nullptr;
-    QWidget *navPanel2 = nullptr;
-    QDoubleSpinBox *seZoom = nullptr;
-    QDoubleSpinBox *seZoom2 = nullptr;
-    QCheckBox *cbNotes2 = nullptr;
-    QLabel *lFeedBack = nullptr;
-    QLabel *pageLabels[8] = {};
-    QMenu *AdvPopupMenu2 = nullptr;
+    IndexSearchPane *m_search = nullptr;
+    ResultGridsPane *m_grids = nullptr;
+    ThumbnailPane *m_thumbPane = nullptr;
+    NavigationPane *navPanel1 = nullptr;
+    NavigationPane *navPanel2 = nullptr;
+    // The Options menu's items, on the search pane.
     QAction *Notes1 = nullptr;
     QAction *ThumbNails1 = nullptr;
     QAction *HighlightSearchWords1 = nullptr;
     TNotes1 *m_notes = nullptr;
-    QPointer<QDialog> m_textDialog;
-    QTimer Timer1;
-    QTimer Timer2;
-    /// The strip is built only while set; follows ThumbNails1, cleared by the output walk.
-    bool m_thumbnailsOn = false;
-    /// Set by the Last command when it changes the document; the next strip build keeps the
-    /// last page.
-    bool m_keepLastPage = false;
 
-    // Search-word marks: protected
-    // (end search-word marks)
-
-    // Thumbnail strip: protected
-    ui::ThumbnailStrip *ImageEnMView1 = nullptr;
-    QMenu *AdvPopupMenu1 = nullptr;
-    QAction *Select1 = nullptr;
-    QAction *UnSelect1 = nullptr;
-    QAction *Settings1 = nullptr;
-    QWidget *PanelThumb = nullptr;
-    QSpinBox *seThumbZoom = nullptr;
-    QSpinBox *seThumbRows = nullptr;
-    QPushButton *bUpdate = nullptr;
-    QPushButton *bHide = nullptr;
-    /// The strip's thumbnail size at creation.
-    QSize m_designThumbSize;
-    QPoint m_clickPosition;
-    // (end thumbnail strip)
-
-    // Viewer controls: protected
-    /// The navigation panel's speed buttons of one tab; eMail only on "Search".
-    struct NavButtons
-    {
-        QToolButton *zoomIn = nullptr;
-        QToolButton *zoomOut = nullptr;
-        QToolButton *fitWidth = nullptr;
-        QToolButton *first = nullptr;
-        QToolButton *prior = nullptr;
-        QToolButton *next = nullptr;
-        QToolButton *last = nullptr;
-        QToolButton *text = nullptr;
-        QToolButton *rotateRight = nullptr;
-        QToolButton *rotateLeft = nullptr;
-        QToolButton *print = nullptr;
-        QToolButton *eMail = nullptr;
-    };
-    NavButtons m_nav[2];
-    RowCursor m_docCursor;
-    RowCursor m_pageCursor;
-    bool m_navMoving = false; ///< navigation sets the grids' rows from the cursors
-    /// Writes a zoom into a tab's box (1 "Search", 2 "Full Page") without its change handler,
-    /// limited to the box's range.
-    void showZoom(int tab, double percent);
-    /// Sets up the wheel, shadows, zoom events, cursors and keys once the frame stands.
-    void setUpViewer();
-    // (end viewer controls)
-
-    // Selected pages: protected
-    SelectedPageList &m_selected;
-    // (end selected pages)
-
-    // Last: goes first, so no answer arrives at a window being taken apart.
-    std::unique_ptr<QueryBackend> m_backend;
+    // The controllers, each bound to its panes.
+    NavigationController *m_navigation = nullptr;
+    PageShowController *m_pages = nullptr;
+    ThumbnailController *m_thumbs = nullptr;
+    OcrTextController *m_text = nullptr;
+    SelectedPagesController *m_selectedPages = nullptr;
 
 private:
     void buildFrame();
     QWidget *buildSearchInfo();
-    QWidget *buildNavPanel(int tab);
     void searchDocumentsFound(const SearchRequest &request, QList<DocumentRow> documents);
     void searchEnd(bool found);
     void failJob(const QString &text);
-    void showLoaded(const QImage &image, int docRow, int pageRow);
-    void showTextDialog(const QStringList &lines);
-    void loadEnd();
-    void syncCombos();
     void saveSettings();
-
-    // Search-word marks: private
-    /// Highlighting is on and the search box holds words.
-    bool highlightWanted() const;
-    /// Forgets the last page's positions, text and marks.
-    void clearSearchMarks();
-    /// Reads the page's positions and text lines from the store, then calls then; a failure
-    /// leaves the page without marks.
-    void readCharacterPositions(int pageRow, std::function<void()> then);
-    void markSearchWords();
-    /// The loader's steps after the reading: the page from the cache or the store, shown.
-    void loadShownPage(int docRow, int pageRow);
-    QVector<int> m_markX;
-    QVector<int> m_markY;
-    QStringList m_markLines;
-    bool m_positionsLoaded = false;
-    QList<QRect> m_marks;
-    // (end search-word marks)
-
-    // Thumbnail strip: private
-    struct ThumbBuild;
-    void buildThumbnailTab(QWidget *tab);
-    void thumbsFetched(Result<QHash<int, QByteArray>> fetched);
-    void appendThumbnail();
-    void appendThumbnailRow(int row, int pages);
-    void thumbCacheWritten(const QString &notCached);
-    void thumbBuildEnd();
-    void showThumbnailPage(int index, bool run);
-    void setThumbnailCaption(int pageRow, bool note);
-    std::shared_ptr<ThumbBuild> m_thumbBuild;
-    // (end thumbnail strip)
-
-    // Viewer controls: private
-    void addNavButtons(QWidget *panel, int tab);
-    int activeTab() const;
-    void navigate(int kind);
-    void showCursorRows();
-    void followGridRow(RowCursor &cursor, int row);
-    void stepZoom(double by);
-    QToolButton *buttonForKey(const QKeyEvent &event) const;
-    // (end viewer controls)
-
-    // Selected pages: private
-    /// Where the walk found the window, to put it back.
-    struct WalkMark
-    {
-        int manifestDocsId = 0;
-        int docImageId = 0;
-        bool timer1 = false;
-        bool timer2 = false;
-    };
-    void gatherSelected(OutputKind kind);
-    void postPendingEdits();
-    void addCurrentPage();
-    /// Shows the output window for the gathered list; the failure text when it threw.
-    QString showOutputWindow(OutputKind kind);
-    WalkMark beginWalk();
-    void endWalk(const WalkMark &mark);
-    bool m_gathering = false;
-    // (end selected pages)
 };
 
 } // namespace vellix::query

@@ -128,11 +128,17 @@ bool isSeparator(char16_t c)
 
 bool ValidEmail(const QString &text)
 {
+    // Mail servers refuse longer paths and local parts (RFC 5321), after the message is built.
+    if (text.size() > kMaxAddressLength)
+        return false;
     Scan state = Scan::Start;
     int labels = 1;
-    for (const QChar c : text) {
-        const std::optional<Scan> after = next(state, c.unicode(), labels);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<Scan> after = next(state, text[i].unicode(), labels);
         if (!after)
+            return false;
+        // The at sign that ends the local part; one inside quotes does not.
+        if (*after == Scan::ExpectLabel && state != Scan::Label && i > kMaxLocalPartLength)
             return false;
         state = *after;
     }

@@ -5,9 +5,13 @@
 
 namespace vellix::query {
 
+inline constexpr qsizetype kMaxAddressLength = 254;
+inline constexpr qsizetype kMaxLocalPartLength = 64;
+
 // True when the text, exactly as given (never trimmed), is one address of the form local part,
 // at sign, domain: the local part atoms or quoted strings joined by single full stops, the domain
-// two or more labels that start with a letter and end with a letter or a digit. Stricter than
+// two or more labels that start with a letter and end with a letter or a digit. At most
+// kMaxAddressLength characters, kMaxLocalPartLength of them before the at sign. Stricter than
 // the login's IsValidEmail.
 bool ValidEmail(const QString &text);
 

@@ -1,5 +1,6 @@
 #include "scan/BatchController.h"
 
+#include "common/TypedText.h"
 #include "platform/ui/Prompter.h"
 #include "scan/ScanTexts.h"
 
@@ -127,9 +128,18 @@ BatchEnabling BatchController::enabling(bool loggedIn) const
     return enablingFor(batch, loggedIn, lines);
 }
 
+bool BatchController::nameRefused(const QString &name)
+{
+    // The name goes to the host with the posted batch.
+    if (!HasControlCharacter(name))
+        return false;
+    m_prompter.information(texts::controlCharacters(u"The batch name"_s));
+    return true;
+}
+
 bool BatchController::createBatch(const QString &name, const QDateTime &dateCreated)
 {
-    if (name.trimmed().isEmpty())
+    if (name.trimmed().isEmpty() || nameRefused(name))
         return false;
     int batchId = 0;
     if (!showStoreError(m_store.createBatch(name, dateCreated, batchId)))
@@ -148,6 +158,8 @@ bool BatchController::renameCurrent(const QString &name)
         m_prompter.information(texts::batchNameMissing());
         return false;
     }
+    if (nameRefused(name))
+        return false;
     if (!showStoreError(m_store.renameBatch(batch->BatchId, name)))
         return false;
     reloadAt(batch->BatchId);

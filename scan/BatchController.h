@@ -59,10 +59,11 @@ public:
     BatchEnabling enabling(bool loggedIn) const;
 
     /// New: a batch with that name and date becomes current, then "Be sure to set the folder
-    /// field." shows. An empty name (after right-trim) creates nothing. False when refused.
+    /// field." shows. An empty name (after right-trim) creates nothing; a name with a control
+    /// character is refused with a message. False when refused.
     bool createBatch(const QString &name, const QDateTime &dateCreated);
     /// Edit: renames the current batch; shows "Be sure to set the folder field." when it has
-    /// no folder. An empty name is refused with a message.
+    /// no folder. An empty name or one with a control character is refused with a message.
     bool renameCurrent(const QString &name);
     /// Set Folder: the current batch's folder := folder (absolute). Refused with a message: a
     /// path over 80 characters in its stored form or over the host's 100 as an absolute path;
@@ -79,6 +80,8 @@ signals:
     void currentChanged();
 
 private:
+    /// Shows the message when the typed name holds a control character.
+    bool nameRefused(const QString &name);
     bool showStoreError(const BatchStoreResult &result);
     /// Why Set Folder refuses folder for batch; empty when it may.
     QString folderRefusal(const BatchRow &batch, const QString &folder) const;

@@ -35,6 +35,23 @@ const QStringList &headerStatement()
     return lines;
 }
 
+// Files made before batches had posting keys get the key's columns (empty: no key yet).
+bool addPostingKeyColumns(QSqlQuery &query)
+{
+    if (!query.exec(statements::batch::headerColumns()))
+        return false;
+    QStringList columns;
+    while (query.next())
+        columns << query.value(1).toString();
+    query.finish();
+    for (const auto &column : statements::batch::postingKeyColumns()) {
+        if (!columns.contains(column.first, Qt::CaseInsensitive)
+            && !query.exec(statements::batch::addHeaderColumn(column)))
+            return false;
+    }
+    return true;
+}
+
 QStringList detailStatement()
 {
     for (const LocalTableStatement &statement : localBatchStatements()) {
@@ -90,6 +107,7 @@ BatchStoreResult createTables(const sql::SqliteConnection &connection)
         ok = query.exec(headerStatement().join(u'\n'));
     if (ok && !exists(u"UpLoadDetail"_s))
         ok = query.exec(detailStatement().join(u'\n'));
+    ok = ok && addPostingKeyColumns(query);
     ok = ok && query.exec(kTag1);
     sql::SqliteResult<> result = !transaction.started().ok() ? transaction.started()
         : ok                                                 ? transaction.commit()
@@ -109,6 +127,8 @@ BatchRow batchFrom(const QSqlQuery &query)
     row.BatchFolder = query.value(2).toString();
     row.DateCreated = readDate(query.value(3));
     row.DatePosted = readDate(query.value(4));
+    row.PostingKey = query.value(5).toString();
+    row.PostingCustomer = query.value(6).toLongLong();
     return row;
 }
 
@@ -420,6 +440,18 @@ BatchStoreResult BatchStore::deleteBatch(int batchId)
     if (const sql::SqliteResult<> committed = transaction.commit(); !committed.ok())
         return failed(committed);
     return {};
+}
+
+BatchStoreResult BatchStore::setPostingKey(int batchId, const QString &key, qint64 customerId)
+{
+    if (!d->open)
+        return notOpen();
+    QSqlQuery query(d->db());
+    query.prepare(statements::batch::setPostingKey());
+    query.addBindValue(key);
+    query.addBindValue(customerId);
+    query.addBindValue(batchId);
+    return execChangingOneRow(query);
 }
 
 BatchStoreResult BatchStore::markPosted(int batchId, const QDateTime &datePosted)

@@ -19,8 +19,15 @@ struct BatchRow
     QString BatchFolder;
     QDateTime DateCreated;
     QDateTime DatePosted; ///< null while the batch is unposted
+    /// Given before the batch's host transaction and recorded with its manifest there, so a
+    /// batch whose posting may have committed is found on the host instead of sent again.
+    /// Empty until the first Post to DB.
+    QString PostingKey;
+    qint64 PostingCustomer = 0; ///< the customer the key was given for
 
     bool posted() const { return DatePosted.isValid(); }
+    /// Unposted, but a posting with its key was sent: the host may hold it.
+    bool postingPending() const { return !posted() && !PostingKey.isEmpty(); }
     bool hasName() const { return !BatchName.isEmpty(); }
     bool hasFolder() const { return !BatchFolder.isEmpty(); }
 };
@@ -118,6 +125,10 @@ public:
     [[nodiscard]] BatchStoreResult setBatchFolder(int batchId, const QString &folder);
     /// Deletes the batch and all its lines in one transaction.
     [[nodiscard]] BatchStoreResult deleteBatch(int batchId);
+    /// Stores the batch's posting key and the customer it is for, durably, before anything is
+    /// sent; NotFound when the batch is gone or posted.
+    [[nodiscard]] BatchStoreResult setPostingKey(
+        int batchId, const QString &key, qint64 customerId);
     [[nodiscard]] BatchStoreResult markPosted(int batchId, const QDateTime &datePosted);
     /// After a posting: the batch's DatePosted and the work columns of the lines given, in one
     /// transaction (all or none).

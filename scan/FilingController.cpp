@@ -1,11 +1,15 @@
 #include "scan/FilingController.h"
 
+#include "common/TypedText.h"
 #include "platform/ui/Prompter.h"
 #include "scan/PageNumbering.h"
 #include "scan/ScanTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <array>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +69,24 @@ bool FilingController::showStoreError(const BatchStoreResult &result)
         return true;
     m_prompter.warning(result.errorText());
     return false;
+}
+
+// The host refuses a NUL, and a stored tab or line break shifts the printed manifest's lines.
+// Blanks at the end are not stored, so they are not looked at.
+IndexField FilingController::refuseControlCharacters(const IndexValues &values)
+{
+    const std::array<std::tuple<IndexField, const QString *, QString>, 3> boxes {{
+        {IndexField::Drawer, &values.drawer, u"The file drawer"_s},
+        {IndexField::FileName, &values.fileName, u"The file name"_s},
+        {IndexField::DocName, &values.docName, u"The document name"_s},
+    }};
+    for (const auto &[field, value, label] : boxes) {
+        if (HasControlCharacter(rightTrimmed(*value))) {
+            m_prompter.information(texts::controlCharacters(label));
+            return field;
+        }
+    }
+    return IndexField::None;
 }
 
 bool FilingController::reloadLines()
@@ -206,6 +228,8 @@ FilingResult FilingController::postSelected(const IndexValues &values, const QSt
         m_prompter.information(texts::noImagesSelected());
         return {FilingStatus::NothingSelected};
     }
+    if (const IndexField field = refuseControlCharacters(values); field != IndexField::None)
+        return {FilingStatus::ControlCharacter, 0, field};
     // Lines name their page files within the batch folder, so pages from anywhere else would
     // be lines without a page.
     if (!folderMatchesBatch()) {
@@ -310,6 +334,8 @@ bool FilingController::deleteLine(int lineRow)
 bool FilingController::editLine(int lineRow, const IndexValues &values)
 {
     if (lineRow < 0 || lineRow >= m_lines.size())
+        return false;
+    if (refuseControlCharacters(values) != IndexField::None)
         return false;
     const BatchStoreResult result = m_store.updateLineIndex(
         m_lines.at(lineRow).Upload2Id, values.drawer, values.fileName, values.docName);

@@ -31,7 +31,7 @@ struct IndexValues
 };
 
 /// The index box a refused filing puts the focus into.
-enum class IndexField { None, Drawer, FileName };
+enum class IndexField { None, Drawer, FileName, DocName };
 
 enum class FilingStatus {
     Filed, ///< the ticked pages are batch lines now
@@ -40,6 +40,8 @@ enum class FilingStatus {
     FolderMismatch, ///< the listed folder is not the batch folder; the warning was shown
     Cancelled, ///< the user answered Cancel
     IndexMissing, ///< drawer or file name empty; the message was shown; see focus
+    ControlCharacter, ///< a value holds a tab, line break or other control character; the
+                      ///< message was shown; see focus
     Refused, ///< over-long value or page name, or duplicate line; the message was shown;
              ///< nothing filed
     Failed, ///< the batch tables failed; the error was shown; nothing filed
@@ -113,7 +115,8 @@ public:
     bool lineFileMissing(int lineRow) const;
     /// Asks, then deletes the line and clears its file's Posted mark. True when deleted.
     bool deleteLine(int lineRow);
-    /// Changes a line's index values (right-trimmed). False when refused or failed (shown).
+    /// Changes a line's index values (right-trimmed). False when refused or failed (shown); a
+    /// value with a control character is refused before anything is written.
     bool editLine(int lineRow, const IndexValues &values);
 
 signals:
@@ -124,6 +127,7 @@ signals:
 private:
     void markPosted();
     bool showStoreError(const BatchStoreResult &result);
+    IndexField refuseControlCharacters(const IndexValues &values);
     void indexLines();
     void indexFiles();
 

@@ -184,7 +184,9 @@ void FilingPane::postSelected(const QString &scannerName)
         m_files->selectRow(m_filing.files().isEmpty() ? -1 : 0);
         break;
     case FilingStatus::IndexMissing:
-        m_boxes[result.focus == IndexField::Drawer ? 0 : 1]->setFocus();
+    case FilingStatus::ControlCharacter:
+        if (result.focus != IndexField::None)
+            m_boxes[std::size_t(result.focus) - 1]->setFocus(); // the boxes in field order
         break;
     default:
         break;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -36,16 +37,34 @@ bool sameDocument(const BatchLine &a, const BatchLine &b)
 } // namespace
 
 PostingController::PostingController(
-    BatchStore &store, Prompter &prompter, PostingJob job, QObject *parent)
+    BatchStore &store, Prompter &prompter, PostingJob job, PostingKeyLookup lookup, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_prompter(prompter)
     , m_job(std::move(job))
+    , m_lookup(lookup ? std::move(lookup) : hostLookup())
 { }
 
 PostingJob PostingController::hostJob()
 {
     return [](HostJobContext &job, const PostingPlan &plan) { return postBatch(job, plan); };
+}
+
+PostingKeyLookup PostingController::hostLookup()
+{
+    return [](HostJobContext &job, const QString &customerCatalog, const QStringList &keys) {
+        using Found = Result<QList<std::optional<int>>>;
+        sql::HostSession &master = job.session(sql::HostSession::masterCatalog());
+        QList<std::optional<int>> manifests;
+        for (const QString &key : keys) {
+            const Result<std::optional<int>> manifest
+                = postedManifest(master, customerCatalog, key);
+            if (!manifest)
+                return manifest.as<QList<std::optional<int>>>();
+            manifests << manifest.value;
+        }
+        return Found::success(manifests);
+    };
 }
 
 QList<BatchLine> PostingController::postingOrder(QList<BatchLine> lines)
@@ -143,6 +162,11 @@ Result<PreparedPosting, PostingStatus> PostingController::prepare(
     if (!groups.missing.isEmpty()
         && !m_prompter.askYesNoDefaultNo(texts::missingPagesQuestion(groups.missing)))
         return R::failure(PostingStatus::Declined, {});
+    // Stored before anything is sent: whatever happens after the host's commit, the batch can
+    // be found there.
+    const Result<QString> key = postingKey(batch, login.customerId);
+    if (!key)
+        return refuse(key.text);
 
     PreparedPosting prepared;
     prepared.batchId = batch.BatchId;
@@ -156,6 +180,7 @@ Result<PreparedPosting, PostingStatus> PostingController::prepare(
     plan.batchFolder = folder;
     plan.batchName = batch.BatchName;
     plan.scanner = groups.scanner;
+    plan.postingKey = key.value;
     plan.documents = std::move(groups.documents);
     return R::success(std::move(prepared));
 }
@@ -172,8 +197,7 @@ bool PostingController::start(PreparedPosting prepared, HostWorker &worker)
     if (!started)
         return false;
     m_clock.start();
-    m_running = true;
-    emit runningChanged(true);
+    setRunning(true);
     return true;
 }
 
@@ -187,29 +211,124 @@ PostingStatus PostingController::post(
     return start(std::move(prepared.value), worker) ? PostingStatus::Ok : PostingStatus::Busy;
 }
 
+void PostingController::setRunning(bool running)
+{
+    m_running = running;
+    emit runningChanged(running);
+}
+
+Result<QString> PostingController::postingKey(const BatchRow &batch, qint64 customerId)
+{
+    if (!batch.PostingKey.isEmpty()) {
+        if (batch.PostingCustomer != customerId)
+            return Result<QString>::failure(
+                texts::postingPendingForOtherAccount(batch.PostingCustomer));
+        return Result<QString>::success(batch.PostingKey);
+    }
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (const BatchStoreResult stored = m_store.setPostingKey(batch.BatchId, key, customerId);
+        !stored.ok())
+        return Result<QString>::failure(texts::postingKeyNotStored(stored.errorText()));
+    return Result<QString>::success(key);
+}
+
+bool PostingController::markPosted(int batchId, const QList<BatchLine> &lines, int manifestNumber)
+{
+    const BatchStoreResult marked
+        = m_store.recordPosting(batchId, QDateTime::currentDateTime(), lines);
+    if (!marked.ok()) {
+        // The host has the manifest; the key sends the batch nowhere again, and the block keeps
+        // Post to DB off until the window is opened again.
+        m_blocked.insert(batchId);
+        emit finished(batchId);
+        m_prompter.warning(texts::postedButNotMarked(manifestNumber, marked.errorText()));
+        return false;
+    }
+    emit finished(batchId);
+    return true;
+}
+
 void PostingController::finish(
     const PreparedPosting &prepared, const Result<PostingOutcome> &outcome)
 {
     const qint64 elapsed = m_clock.elapsed();
-    m_running = false;
-    emit runningChanged(false);
+    setRunning(false);
     if (!outcome.ok()) {
+        // Nothing of it is on the host: the batch is as it was before its first Post to DB.
+        if (outcome.value.keyAbsent)
+            (void)m_store.setPostingKey(prepared.batchId, {}, 0);
         emit finished(prepared.batchId);
         m_prompter.warning(texts::postingFailed(outcome.text));
         return;
     }
-    const BatchStoreResult marked
-        = m_store.recordPosting(prepared.batchId, QDateTime::currentDateTime(), prepared.lines);
-    if (!marked.ok()) {
-        // The host has the manifest: posting the batch again would send it twice.
-        m_blocked.insert(prepared.batchId);
-        emit finished(prepared.batchId);
-        m_prompter.warning(
-            texts::postedButNotMarked(outcome.value.manifestNumber, marked.errorText()));
+    if (!markPosted(prepared.batchId, prepared.lines, outcome.value.manifestNumber))
+        return;
+    if (outcome.value.alreadyPosted)
+        m_prompter.information(
+            texts::postedEarlier(prepared.plan.batchName, outcome.value.manifestNumber));
+    else
+        m_prompter.information(
+            summary(outcome.value.pagesPosted, elapsed, outcome.value.archiveBytes));
+}
+
+QList<BatchRow> PostingController::pendingPostings(qint64 customerId) const
+{
+    QList<BatchRow> rows;
+    if (!m_store.batches(rows).ok())
+        return {};
+    QList<BatchRow> pending;
+    for (const BatchRow &row : std::as_const(rows)) {
+        if (row.postingPending() && row.PostingCustomer == customerId)
+            pending << row;
+    }
+    return pending;
+}
+
+bool PostingController::settle(const PostingLogin &login, HostWorker &worker)
+{
+    if (m_running)
+        return false;
+    const QList<BatchRow> pending = pendingPostings(login.customerId);
+    if (pending.isEmpty())
+        return false;
+    QStringList keys;
+    for (const BatchRow &row : pending)
+        keys << row.PostingKey;
+    const bool started = worker.start(
+        this,
+        [lookup = m_lookup, catalog = login.customerCatalog, keys](
+            HostJobContext &job) { return lookup(job, catalog, keys); },
+        [this, pending](
+            const Result<QList<std::optional<int>>> &found) { finishSettling(pending, found); });
+    if (started)
+        setRunning(true);
+    return started;
+}
+
+void PostingController::finishSettling(
+    const QList<BatchRow> &pending, const Result<QList<std::optional<int>>> &found)
+{
+    setRunning(false);
+    if (!found || found.value.size() != pending.size()) {
+        m_prompter.warning(texts::pendingPostingsNotChecked(found.text));
         return;
     }
-    emit finished(prepared.batchId);
-    m_prompter.information(summary(outcome.value.pagesPosted, elapsed, outcome.value.archiveBytes));
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        if (!found.value[i])
+            continue;
+        // As a posting would leave them: the work columns of the lines' grouping.
+        const BatchRow &batch = pending[i];
+        const int manifest = *found.value[i];
+        QList<BatchLine> lines;
+        if (const BatchStoreResult read = m_store.lines(batch.BatchId, lines); !read.ok()) {
+            m_blocked.insert(batch.BatchId);
+            m_prompter.warning(texts::postedButNotMarked(manifest, read.errorText()));
+            continue;
+        }
+        const QString folder = m_store.absoluteFolder(batch.BatchFolder);
+        if (markPosted(batch.BatchId, group(lines, folder).lines, manifest))
+            m_prompter.information(texts::postedEarlier(batch.BatchName, manifest));
+    }
 }
 
 } // namespace vellix::scan

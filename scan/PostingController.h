@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace vellix {
 class HostJobContext;
@@ -44,11 +45,15 @@ struct PostingGroups
 
 /// The host side of a posting, run on the posting worker's thread.
 using PostingJob = std::function<Result<PostingOutcome>(HostJobContext &, const PostingPlan &)>;
+/// Which manifest of the customer's data catalog holds each posting key (nothing for a key no
+/// manifest holds), in the order of the keys; run on the posting worker's thread.
+using PostingKeyLookup = std::function<Result<QList<std::optional<int>>>(
+    HostJobContext &, const QString &customerCatalog, const QStringList &keys)>;
 
 enum class PostingStatus {
     Ok,
     AlreadyPosted, ///< "Batch Posted Previously." and an empty summary were shown
-    Refused, ///< a check failed; its message was shown; nothing was sent
+    Refused, ///< a check failed (or the posting key could not be stored); said so; nothing sent
     Declined, ///< the user chose not to post without the missing page files
     NothingLeft, ///< no page file is left to send; said so
     Busy, ///< a posting runs already
@@ -65,16 +70,24 @@ struct PreparedPosting
 /// Post to DB: the checks and the grouping on the window's thread, the job on the posting
 /// worker, then the batch marked posted with its lines' work columns and the summary. Messages
 /// go through the prompter; nothing here touches a widget.
+///
+/// Before its first sending a batch gets a posting key, stored in the batch tables; the host
+/// records it with the manifest. A batch whose key the host holds already (its posting
+/// committed, but the program stopped or the mark failed before the batch was marked here) is
+/// marked posted instead of being sent again, by Post to DB and by settle().
 class PostingController : public QObject
 {
     Q_OBJECT
 
 public:
-    PostingController(
-        BatchStore &store, Prompter &prompter, PostingJob job, QObject *parent = nullptr);
+    /// Without lookup: the host's (hostLookup()).
+    PostingController(BatchStore &store, Prompter &prompter, PostingJob job,
+        PostingKeyLookup lookup = {}, QObject *parent = nullptr);
 
     /// The posting job on the host (postBatch).
     static PostingJob hostJob();
+    /// The key lookup on the host (postedManifest).
+    static PostingKeyLookup hostLookup();
 
     /// Drawer, file name and document name without case, then with case (so case variants of
     /// one document stand together), then the page name; ties by id.
@@ -94,6 +107,12 @@ public:
     /// Post to DB: prepare(), then start().
     PostingStatus post(const BatchRow &batch, const QString &folder, const PostingLogin &login,
         HostWorker &worker);
+    /// Asks the host, on worker, about the login's batches whose posting key is pending, and
+    /// marks those it holds posted, naming their manifests. True when the lookup started
+    /// (runningChanged(true)); false when there is nothing to ask or a job runs.
+    bool settle(const PostingLogin &login, HostWorker &worker);
+    /// The customer's unposted batches whose posting key is pending, in table order.
+    QList<BatchRow> pendingPostings(qint64 customerId) const;
 
     bool isRunning() const { return m_running; }
     /// A batch the host has but that could not be marked posted here: never sent again.
@@ -107,10 +126,19 @@ signals:
 
 private:
     void finish(const PreparedPosting &prepared, const Result<PostingOutcome> &outcome);
+    void finishSettling(
+        const QList<BatchRow> &pending, const Result<QList<std::optional<int>>> &found);
+    /// Gives the batch its posting key unless it has one for this customer already.
+    Result<QString> postingKey(const BatchRow &batch, qint64 customerId);
+    /// The host holds the batch: it is marked posted here with the lines' work columns. False
+    /// when the mark failed; that was said, naming the manifest.
+    bool markPosted(int batchId, const QList<BatchLine> &lines, int manifestNumber);
+    void setRunning(bool running);
 
     BatchStore &m_store;
     Prompter &m_prompter;
     PostingJob m_job;
+    PostingKeyLookup m_lookup;
     QElapsedTimer m_clock;
     QSet<int> m_blocked;
     bool m_running = false;

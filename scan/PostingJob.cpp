@@ -33,7 +33,7 @@ Result<> writeManifest(
 {
     const sql::SqlDialect &dialect = master.dialect();
     const statements::posting::PostedHeader header {
-        number, plan.batchCreated, plan.batchFolder, plan.batchName, plan.scanner};
+        number, plan.batchCreated, plan.batchFolder, plan.batchName, plan.scanner, plan.postingKey};
     const auto headerId = master.insertReturningId(
         *statements::posting::insertManifestHeader(dialect, plan.customerCatalog, header));
     if (!headerId.ok())
@@ -62,7 +62,10 @@ Result<> writeManifest(
             rows.append(
                 DocTextRow {imageIds[image++], docIds.value[d], page.pageNumber, page.tiffName});
     }
-    if (const auto texts = writeDocTexts(master, plan.customerCatalog, rows); !texts)
+    // Nothing refers to a page row's own identity, so none is reserved or read back.
+    if (const auto texts
+        = writeDocTexts(master, plan.customerCatalog, rows, sql::RowIds::NotNeeded);
+        !texts)
         return texts.as<None>();
 
     const auto upload = master.execNonQuery(statements::posting::insertUpload(
@@ -76,6 +79,8 @@ Result<> checkPlan(const sql::SqlDialect &dialect, const PostingPlan &plan)
 {
     if (plan.pageCount() == 0)
         return Result<>::failure(u"The batch has no page file to post."_s);
+    if (plan.postingKey.isEmpty())
+        return Result<>::failure(u"The batch has no posting key."_s);
     for (const PostingDocument &document : plan.documents) {
         if (document.pages.isEmpty())
             return Result<>::failure(u"A document of the batch has no page file."_s);
@@ -86,27 +91,10 @@ Result<> checkPlan(const sql::SqlDialect &dialect, const PostingPlan &plan)
     return Result<>::success();
 }
 
-} // namespace
-
-Outcome postBatch(HostJobContext &job, const PostingPlan &plan, const PagesSent &pagesSent)
-{
-    const PagesSent report = pagesSent ? pagesSent : [&job](int sent, int total) {
-        job.progress(sent * 100 / total, u"%1 of %2 pages sent"_s.arg(sent).arg(total));
-    };
-    // One core is left to the host stage and a local server, which take the archives as they
-    // come; with every core building they would wait for the builders' time slices.
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    PageArchiveFeed feed(archivePages(plan), plan.archivePassword, std::max(1, cores - 1));
-    return sendPosting(
-        job.session(sql::HostSession::masterCatalog()), plan, [&feed] { return feed.next(); },
-        report);
-}
-
-Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
+// The posting's one transaction: rolled back unless everything was written.
+Outcome sendInTransaction(sql::HostSession &master, const PostingPlan &plan,
     const PageArchiveSource &archives, const PagesSent &pagesSent)
 {
-    if (const Result<> checked = checkPlan(master.dialect(), plan); !checked)
-        return checked.as<PostingOutcome>();
     const int total = plan.pageCount();
     sql::HostTransaction transaction(master);
     if (!transaction.ok())
@@ -139,6 +127,77 @@ Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
         return Outcome::failure(hostErrorText(committed));
     outcome.manifestNumber = number.value;
     return Outcome::success(outcome);
+}
+
+} // namespace
+
+Outcome postBatch(HostJobContext &job, const PostingPlan &plan, const PagesSent &pagesSent)
+{
+    const PagesSent report = pagesSent ? pagesSent : [&job](int sent, int total) {
+        job.progress(sent * 100 / total, u"%1 of %2 pages sent"_s.arg(sent).arg(total));
+    };
+    // One core is left to the host stage and a local server, which take the archives as they
+    // come; with every core building they would wait for the builders' time slices.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    // Made at the first archive asked for: a batch the host has already is never read.
+    std::optional<PageArchiveFeed> feed;
+    return sendPosting(
+        job.session(sql::HostSession::masterCatalog()), plan,
+        [&] {
+            if (!feed)
+                feed.emplace(archivePages(plan), plan.archivePassword, std::max(1, cores - 1));
+            return feed->next();
+        },
+        report);
+}
+
+Result<std::optional<int>> postedManifest(
+    sql::HostSession &master, const QString &customerCatalog, const QString &postingKey)
+{
+    using Found = Result<std::optional<int>>;
+    const auto statement
+        = statements::posting::manifestOfPostingKey(master.dialect(), customerCatalog, postingKey);
+    if (!statement)
+        return Found::failure(u"The customer database name is not valid."_s);
+    const auto rows = master.exec(*statement);
+    if (!rows.ok())
+        return Found::failure(hostErrorText(rows.error));
+    if (rows.value.isEmpty())
+        return Found::success(std::nullopt);
+    return Found::success(rows.value.value(0, u"ManifestNumber"_s).toInt());
+}
+
+Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
+    const PageArchiveSource &archives, const PagesSent &pagesSent)
+{
+    if (const Result<> checked = checkPlan(master.dialect(), plan); !checked)
+        return checked.as<PostingOutcome>();
+    const auto heldBy = [](int manifestNumber) {
+        PostingOutcome outcome;
+        outcome.manifestNumber = manifestNumber;
+        outcome.alreadyPosted = true;
+        return Outcome::success(outcome);
+    };
+    // A posting of this batch that committed before the batch could be marked is found here,
+    // and nothing is sent again.
+    const auto before = postedManifest(master, plan.customerCatalog, plan.postingKey);
+    if (!before)
+        return before.as<PostingOutcome>();
+    if (before.value)
+        return heldBy(*before.value);
+    const Outcome sent = sendInTransaction(master, plan, archives, pagesSent);
+    if (sent)
+        return sent;
+    // A commit whose answer was lost, or a posting of the same key that got there first (the
+    // key is unique on the host): the key tells whether the manifest is there.
+    const auto after = postedManifest(master, plan.customerCatalog, plan.postingKey);
+    if (!after)
+        return sent;
+    if (after.value)
+        return heldBy(*after.value);
+    PostingOutcome absent;
+    absent.keyAbsent = true;
+    return Outcome {sent.status, sent.text, absent};
 }
 
 } // namespace vellix::scan

@@ -49,6 +49,8 @@ struct PostingPlan
     QString batchName;
     /// The Scanner of the first line that has a page file.
     QString scanner;
+    /// The batch's posting key, stored locally before the plan is sent; never empty.
+    QString postingKey;
     QList<PostingDocument> documents;
 
     int pageCount() const
@@ -67,6 +69,12 @@ struct PostingOutcome
     int pagesPosted = 0;
     /// Total size in bytes of the page archives sent.
     qint64 archiveBytes = 0;
+    /// The host held the posting key already (an earlier posting of the batch committed):
+    /// nothing was sent, and manifestNumber is that posting's manifest.
+    bool alreadyPosted = false;
+    /// With a failure: the host was asked again afterwards and no manifest holds the key, so
+    /// nothing of this posting can be there.
+    bool keyAbsent = false;
 };
 
 } // namespace vellix::scan

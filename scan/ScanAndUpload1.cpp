@@ -53,7 +53,8 @@ TScanAndUpload::TScanAndUpload(Deps deps, QWidget *parent)
     , m_pageTools(m_filing, deps.prompter)
     , m_history(deps.state.ProgramFolder)
     , m_posting(m_store, deps.prompter,
-          deps.postingJob ? std::move(deps.postingJob) : PostingController::hostJob())
+          deps.postingJob ? std::move(deps.postingJob) : PostingController::hostJob(),
+          std::move(deps.postingLookup))
     , m_archivePassword(std::move(deps.archivePassword))
     , m_programFolder(QDir::cleanPath(deps.state.ProgramFolder))
 {
@@ -218,6 +219,9 @@ bool TScanAndUpload::FormCreate()
         m_tabs->setTabVisible(kFullPageTab, false);
         m_tabs->setTabToolTip(kBatchesTab, texts::scansTabHint());
     }
+    // Batches whose posting may have reached the host before the program stopped.
+    if (m_state.LoggedIn && !m_posting.pendingPostings(m_state.CustomerId).isEmpty())
+        (void)m_posting.settle(postingLogin(false), postingWorker());
     return true;
 }
 
@@ -477,11 +481,8 @@ void TScanAndUpload::afterScan(bool refill)
 
 // ---- Posting ------------------------------------------------------------------------------
 
-void TScanAndUpload::bUploadClick()
+HostWorker &TScanAndUpload::postingWorker()
 {
-    const std::optional<BatchRow> batch = m_batches.currentBatch();
-    if (!batch || !m_state.LoggedIn || m_posting.isRunning())
-        return;
     if (!m_postingWorker) {
         m_postingWorker = HostWorker::create(u"posting"_s, m_dm10.sessions.server());
         connect(m_postingWorker.get(), &HostWorker::progress, this,
@@ -492,9 +493,22 @@ void TScanAndUpload::bUploadClick()
     } else {
         m_postingWorker->setServer(m_dm10.sessions.server());
     }
-    const PostingLogin login {m_state.CustomerId, m_state.CustDbName, m_state.LoginImageDbName,
-        m_archivePassword ? m_archivePassword() : QString()};
-    (void)m_posting.post(*batch, m_batches.currentFolder(), login, *m_postingWorker);
+    return *m_postingWorker;
+}
+
+PostingLogin TScanAndUpload::postingLogin(bool withPassword) const
+{
+    return PostingLogin {m_state.CustomerId, m_state.CustDbName, m_state.LoginImageDbName,
+        withPassword && m_archivePassword ? m_archivePassword() : QString()};
+}
+
+void TScanAndUpload::bUploadClick()
+{
+    const std::optional<BatchRow> batch = m_batches.currentBatch();
+    if (!batch || !m_state.LoggedIn || m_posting.isRunning())
+        return;
+    HostWorker &worker = postingWorker();
+    (void)m_posting.post(*batch, m_batches.currentFolder(), postingLogin(true), worker);
 }
 
 void TScanAndUpload::setPostingControls(bool running)

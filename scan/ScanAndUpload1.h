@@ -120,6 +120,8 @@ public:
         std::function<QString()> archivePassword = {};
         /// The host side of posting; none: the posting job.
         PostingJob postingJob = {};
+        /// The host's answer on posting keys; none: the host's lookup.
+        PostingKeyLookup postingLookup = {};
     };
 
     explicit TScanAndUpload(Deps deps, QWidget *parent = nullptr);
@@ -214,6 +216,8 @@ private:
     void afterScan(bool refill);
 
     // Posting
+    HostWorker &postingWorker();
+    PostingLogin postingLogin(bool withPassword) const;
     void bUploadClick();
     void setPostingControls(bool running);
     void setStatus(int panel, const QString &text);

@@ -357,11 +357,12 @@ void ScanRunController::onFinished(const scankit::ScanOutcome &outcome)
         return;
     }
 
-    if (cancelled && m_stopping)
+    // A page that failed after Stop was told with its name, and that the run stopped.
+    if (cancelled && m_stopping && m_runError.isEmpty())
         emit paneLine(texts::scanStopped());
     emit paneLine(texts::endedLine(timeOfDay()));
     setRunning(false);
-    if (!cancelled && !m_runError.isEmpty()) {
+    if (!m_runError.isEmpty()) {
         summary.failed = true;
         m_prompter.warning(m_runError);
     }

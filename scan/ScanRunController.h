@@ -155,8 +155,10 @@ public:
     bool isRunning() const { return m_running; }
     /// The window's close: refused while a run is going, with a message saying so.
     bool closeAllowed();
-    /// Stop (the button or Esc): the page being scanned is abandoned, the pages written stay,
-    /// the scanner is closed and runFinished follows. Nothing while no run goes.
+    /// Stop (the button or Esc): the page being scanned is abandoned; the pages the scanner
+    /// delivered before it are written in order (a failed write ends that, with a message
+    /// naming the page), then the scanner is closed and runFinished follows. Nothing while no
+    /// run goes.
     void stop();
     /// True from stop() until the run has ended.
     bool stopping() const { return m_stopping; }

@@ -90,7 +90,36 @@ QString postedButNotMarked(int manifestNumber, const QString &detail)
 {
     return u"The batch was posted as manifest "_s + QString::number(manifestNumber)
         + u", but it could not be marked posted here: "_s + detail
-        + u"\n\nDo not post it again; it stays in the list with Post to DB off."_s;
+        + u"\n\nIt stays in the list with Post to DB off until the batch window is opened "
+          "again, which marks it posted."_s;
+}
+
+QString postedEarlier(const QString &batchName, int manifestNumber)
+{
+    return u"The batch "_s + batchName + u" is already on the host as manifest "_s
+        + QString::number(manifestNumber)
+        + u" from an earlier posting.\n\nNothing was sent again; the batch is now marked "
+          "posted."_s;
+}
+
+QString postingPendingForOtherAccount(qint64 customerId)
+{
+    return u"The batch cannot be posted to this account: its last posting, to account "_s
+        + QString::number(customerId)
+        + u", was not confirmed.\n\nLog in to that account and post the batch again to "
+          "finish it."_s;
+}
+
+QString postingKeyNotStored(const QString &detail)
+{
+    return u"Posting did not start. Nothing was sent to the host.\n"_s + detail;
+}
+
+QString pendingPostingsNotChecked(const QString &detail)
+{
+    const QString head = u"The batches whose last posting was not confirmed could not be "
+                         "checked on the host. Post to DB checks them again."_s;
+    return detail.isEmpty() ? head : head + u"\n"_s + detail;
 }
 
 QString linesWithLongPageNames(const QStringList &files, int limit)

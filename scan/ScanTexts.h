@@ -37,6 +37,13 @@ inline QString batchNameMissing()
 {
     return u"Please enter a name for the batch."_s;
 }
+// A typed batch name or index value; label names its box ("The file drawer").
+inline QString controlCharacters(const QString &label)
+{
+    return label
+        + u" cannot hold tabs, line breaks or other control characters, so nothing was saved."
+          "\n\nType it again without them."_s;
+}
 // Set Folder on a batch whose lines name pages of its present folder.
 inline QString folderOfLinesKept()
 {
@@ -77,6 +84,11 @@ inline QString batchPostedPreviously()
 QString postingSummary(int pages, qint64 seconds, qint64 bytes);
 QString postingFailed(const QString &serverText);
 QString postedButNotMarked(int manifestNumber, const QString &detail);
+// Post to DB, or the window's opening, found the batch's posting key on the host.
+QString postedEarlier(const QString &batchName, int manifestNumber);
+QString postingPendingForOtherAccount(qint64 customerId);
+QString postingKeyNotStored(const QString &detail);
+QString pendingPostingsNotChecked(const QString &detail);
 QString linesWithLongPageNames(const QStringList &files, int limit);
 QString missingPagesQuestion(const QStringList &files);
 inline QString nothingToPost()

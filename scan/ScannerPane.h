@@ -60,7 +60,7 @@ public:
     void showBatchFolder(const QString &folder);
     /// While a run goes only Stop is live, and has the focus.
     void setRunning(bool running);
-    /// Stop or Esc: the run ends after the page being written.
+    /// Stop or Esc: the run ends once the pages already scanned are written.
     void stop();
     /// The window has closed: no dialog opens any more.
     void windowClosed() { m_closed = true; }

@@ -22,6 +22,9 @@ QPushButton *makeOkButton(QDialog *dialog);
 QPushButton *makeButton(
     QWidget *parent, const char *name, const QString &text, const char *hint = nullptr);
 
+/// A label with an object name.
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {});
+
 /// A row that holds widget in its middle.
 QHBoxLayout *centredRow(QWidget *widget);
 

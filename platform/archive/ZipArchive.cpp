@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <zip.h>
 
@@ -188,9 +189,28 @@ ZipResult<ZipEntry> readEntry(zip_t *za, zip_uint64_t index, const QByteArray &p
     return result;
 }
 
-} // namespace
+ZipResult<QByteArray> buildArchive(
+    const QString &entryName, const QByteArray &content, const QString &password);
+ZipResult<ZipEntry> extract(const QByteArray &archive, const QString &password,
+    const QString &entryName, FirstEntryFallback fallback);
 
-ZipResult<QByteArray> buildSingleEntryArchive(
+// libzip (with what it uses underneath for encryption and checksums) fills static tables on
+// its first use without a lock, and a thread that comes in meanwhile sees them half set: one
+// page archive in a hundred, built on a fresh program's posting threads, failed. One archive
+// built and read back on one thread first fills them; every other first user waits for it.
+void primeLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString name = u"prime.txt"_s;
+        const QString password = u"prime"_s;
+        const ZipResult<QByteArray> built = buildArchive(name, QByteArray(4096, 'x'), password);
+        if (!built.ok() || !extract(built.value, password, name, FirstEntryFallback::No).ok())
+            qCWarning(lcArchive) << "the archive library could not be prepared";
+    });
+}
+
+ZipResult<QByteArray> buildArchive(
     const QString &entryName, const QByteArray &content, const QString &password)
 {
     ZipResult<QByteArray> result;
@@ -276,7 +296,7 @@ ZipResult<QByteArray> buildSingleEntryArchive(
     return result;
 }
 
-ZipResult<ZipEntry> extractEntry(const QByteArray &archive, const QString &password,
+ZipResult<ZipEntry> extract(const QByteArray &archive, const QString &password,
     const QString &entryName, FirstEntryFallback fallback)
 {
     ZipResult<ZipEntry> result;
@@ -329,6 +349,22 @@ ZipResult<ZipEntry> extractEntry(const QByteArray &archive, const QString &passw
         return result;
     }
     return readEntry(za.get(), zip_uint64_t(index), *pw);
+}
+
+} // namespace
+
+ZipResult<QByteArray> buildSingleEntryArchive(
+    const QString &entryName, const QByteArray &content, const QString &password)
+{
+    primeLibrary();
+    return buildArchive(entryName, content, password);
+}
+
+ZipResult<ZipEntry> extractEntry(const QByteArray &archive, const QString &password,
+    const QString &entryName, FirstEntryFallback fallback)
+{
+    primeLibrary();
+    return extract(archive, password, entryName, fallback);
 }
 
 } // namespace vellix::archive

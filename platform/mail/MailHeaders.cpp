@@ -1,5 +1,9 @@
 #include "MailHeaders.h"
 
+#include <QByteArrayList>
+
+#include <utility>
+
 namespace vellix::mail {
 
 namespace {
@@ -11,6 +15,38 @@ bool isPlainHeaderText(const QString &value)
         if (c.unicode() < 32 || c.unicode() > 126)
             return false;
     return !value.contains(u"=?");
+}
+
+// A quoted string: backslash and double quote escaped.
+QByteArray quoted(const QByteArray &text)
+{
+    QByteArray out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+// The value encoded in pieces of at most limit bytes, never splitting a character: a reader
+// decodes each piece on its own.
+QByteArrayList wholeCharacterPieces(
+    const QString &value, qsizetype limit, QByteArray (*encode)(const QByteArray &utf8))
+{
+    QByteArrayList pieces;
+    QByteArray piece;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const qsizetype n = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
+        const QByteArray encoded = encode(value.mid(i, n).toUtf8());
+        if (!piece.isEmpty() && piece.size() + encoded.size() > limit)
+            pieces << std::exchange(piece, {});
+        piece += encoded;
+        i += n - 1;
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
 }
 
 // An encoded word of 45 bytes is 72 characters long, within the limit of 75.
@@ -37,27 +73,11 @@ QByteArray headerValue(const QString &value, const QByteArray &separator)
 {
     if (isPlainHeaderText(value))
         return value.toLatin1();
-    QByteArray out;
-    QByteArray word;
-    const auto flush = [&] {
-        if (word.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += separator;
-        out += "=?UTF-8?B?" + word.toBase64() + "?=";
-        word.clear();
-    };
-    // Whole characters per word: a reader decodes each word on its own.
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const qsizetype n = value[i].isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        const QByteArray bytes = value.mid(i, n).toUtf8();
-        if (word.size() + bytes.size() > kWordBytes)
-            flush();
-        word += bytes;
-        i += n - 1;
-    }
-    flush();
-    return out;
+    QByteArrayList words;
+    for (const QByteArray &piece :
+        wholeCharacterPieces(value, kWordBytes, [](const QByteArray &utf8) { return utf8; }))
+        words << "=?UTF-8?B?" + piece.toBase64() + "?=";
+    return words.join(separator);
 }
 
 QString cutSubject(const QString &subject)
@@ -68,12 +88,33 @@ QString cutSubject(const QString &subject)
     return subject.left(subject[limit - 1].isHighSurrogate() ? limit - 1 : limit);
 }
 
-bool breaksHeaderLine(const QString &value)
+QByteArray dispositionLine(const QString &fileName)
 {
-    for (const QChar c : value)
-        if (c == u'\r' || c == u'\n' || c.unicode() == 0)
-            return true;
-    return false;
+    if (isPlainHeaderText(fileName))
+        return "Content-Disposition: attachment; filename=" + quoted(fileName.toLatin1());
+    // RFC 2231 continuations, short lines.
+    QByteArray line = "Content-Disposition: attachment";
+    const QByteArrayList pieces = wholeCharacterPieces(fileName, 60,
+        [](const QByteArray &utf8) { return utf8.toPercentEncoding("!#$&+-.^_`|~"); });
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        line += ";\r\n filename*" + QByteArray::number(i) + "*=" + (i == 0 ? "UTF-8''" : "")
+            + pieces[i];
+    }
+    return line;
+}
+
+QByteArray contentTypeWithName(const QByteArray &type, const QString &fileName)
+{
+    // Accents dropped first, so "Jürgen" reads "Jurgen" rather than "J_rgen".
+    QByteArray ascii;
+    for (const QChar c : fileName.normalized(QString::NormalizationForm_KD)) {
+        if (c.category() == QChar::Mark_NonSpacing || c.isLowSurrogate())
+            continue;
+        ascii += c.unicode() >= 32 && c.unicode() < 127 ? char(c.unicode()) : '_';
+    }
+    // Nor may it read as the start of an encoded word, which readers would decode.
+    ascii.replace("=?", "=_");
+    return type + "; name=" + quoted(ascii);
 }
 
 } // namespace vellix::mail

@@ -17,7 +17,12 @@ QByteArray headerValue(const QString &value, const QByteArray &separator);
 /// The subject cut to its 255 characters, never inside a surrogate pair.
 QString cutSubject(const QString &subject);
 
-/// True when the value holds a CR, LF or NUL, which would end a header line early.
-bool breaksHeaderLine(const QString &value);
+/// The attachment's Content-Disposition line. A name of plain printable ASCII goes in as a
+/// quoted filename; any other as RFC 2231 UTF-8 (filename*), folded into short lines.
+QByteArray dispositionLine(const QString &fileName);
+
+/// The attachment's content type with the name as a quoted parameter, in printable ASCII
+/// (other characters as "_"): what a reader without RFC 2231 shows.
+QByteArray contentTypeWithName(const QByteArray &type, const QString &fileName);
 
 } // namespace vellix::mail

@@ -3,6 +3,8 @@
 #include "MailHeaders.h"
 #include "SmtpErrors_p.h"
 
+#include "common/TypedText.h"
+
 #include <curl/curl.h>
 
 #include <QFile>
@@ -53,6 +55,7 @@ bool append(List &list, const QByteArray &entry)
 // the parts. The handle goes first, before the parts it uses.
 struct Transfer
 {
+    List fileHeaders; // the attachment part's own: the part points at them, so they go last
     Mime mime;
     List headers;
     List recipients;
@@ -84,12 +87,14 @@ QByteArray contentTypeOf(const QString &name)
     return "application/octet-stream";
 }
 
-bool refusesLineBreaks(const MailMessage &m, const QString &mailbox, const QString &name)
+// CR, LF and NUL would end a header line early; the other control characters are no text a
+// reader may be handed.
+bool refusesControlCharacters(const MailMessage &m, const QString &mailbox, const QString &name)
 {
-    bool refused = breaksHeaderLine(m.to) || breaksHeaderLine(m.subject)
-        || breaksHeaderLine(mailbox) || breaksHeaderLine(name);
+    bool refused = HasControlCharacter(m.to) || HasControlCharacter(m.subject)
+        || HasControlCharacter(mailbox) || HasControlCharacter(name);
     for (const QString &cc : m.cc)
-        refused = refused || breaksHeaderLine(cc);
+        refused = refused || HasControlCharacter(cc);
     return refused;
 }
 
@@ -127,10 +132,15 @@ bool addParts(Transfer &t, const MailMessage &m, const QString &name, const QByt
         && curl_mime_encoder(text, "quoted-printable") == CURLE_OK;
     if (!ok || m.attachmentPath.isEmpty())
         return ok;
+    // The disposition is written here: libcurl would put a non-ASCII name into the quoted
+    // filename as an encoded word, which strict readers do not decode. A part with its own
+    // disposition gets none from libcurl.
     curl_mimepart *file = curl_mime_addpart(t.mime.get());
-    return file && curl_mime_data(file, fileBytes.constData(), size_t(fileBytes.size())) == CURLE_OK
-        && curl_mime_filename(file, headerValue(name, " ").constData()) == CURLE_OK
-        && curl_mime_type(file, contentTypeOf(name).constData()) == CURLE_OK
+    ok = file && append(t.fileHeaders, dispositionLine(name))
+        && curl_mime_headers(file, t.fileHeaders.get(), 0) == CURLE_OK;
+    return ok && curl_mime_data(file, fileBytes.constData(), size_t(fileBytes.size())) == CURLE_OK
+        && curl_mime_type(file, contentTypeWithName(contentTypeOf(name), name).constData())
+        == CURLE_OK
         && curl_mime_encoder(file, "base64") == CURLE_OK;
 }
 
@@ -205,7 +215,7 @@ SendResult SmtpClient::send(const MailMessage &message, SmtpPort port) const
     const QString name = message.attachmentName.isEmpty()
         ? QFileInfo(message.attachmentPath).fileName()
         : message.attachmentName;
-    if (message.to.isEmpty() || refusesLineBreaks(message, m_settings.mailbox, name))
+    if (message.to.isEmpty() || refusesControlCharacters(message, m_settings.mailbox, name))
         return refusedBeforeSending(SendStatus::ValueRefused);
     QByteArray file;
     if (!message.attachmentPath.isEmpty()) {

@@ -69,7 +69,7 @@ Result<> initialiseMail();
 ///
 /// send() blocks until the server has taken the message or the attempt failed, up to the
 /// time-outs of the settings: callers run it on a worker thread, never on the GUI thread.
-/// Header values holding a line break or NUL and an unreadable attachment are refused before
+/// Header values holding a control character and an unreadable attachment are refused before
 /// anything connects. A failure's text names what went wrong and the server's last answer, and
 /// never holds the password.
 class SmtpClient

@@ -14,7 +14,7 @@ QString textOf(SendStatus status)
     case SendStatus::NotSet:
         return u"The mail server is not set. Enter its Server and Mailbox in the [SMTP] section of Vellix.ini."_s;
     case SendStatus::ValueRefused:
-        return u"A line break is not allowed in an address, the subject or the file name. Remove it and send again."_s;
+        return u"A control character, such as a line break, is not allowed in an address, the subject or the file name. Remove it and send again."_s;
     case SendStatus::FileUnreadable:
         return u"Unable to read the attachment file. Check that it exists and send again."_s;
     case SendStatus::NoConnection:

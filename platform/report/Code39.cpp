@@ -2,6 +2,8 @@
 
 #include "platform/report/ReportCanvas.h"
 
+#include <QRectF>
+
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -78,13 +80,16 @@ Result<> Code39::draw(ReportCanvas &canvas, const QString &text, double left, do
     const Result<> encoded = encode(text, elements);
     if (!encoded.ok())
         return encoded;
+    std::vector<QRectF> bars;
+    bars.reserve(elements.size() / 2 + 1);
     double x = left;
     for (size_t k = 0; k < elements.size(); ++k) {
         const double width = elements[k] * kNarrow;
         if (k % 2 == 0)
-            canvas.fillRect(x, top, x + width, top + kHeight);
+            bars.push_back(QRectF(QPointF(x, top), QPointF(x + width, top + kHeight)));
         x += width;
     }
+    canvas.fillRects(bars);
     return Result<>::success();
 }
 

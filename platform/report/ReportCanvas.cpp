@@ -1,10 +1,13 @@
 #include "platform/report/ReportCanvas.h"
 
+#include "common/TypedText.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -21,7 +24,93 @@ constexpr double kCmPerInch = 2.54;
 constexpr double kTabInnerMargin = 0.02 * kCmPerInch;
 constexpr double kPenWidth = 0.02;
 
+// A note's tabs stay tabs inside its own box; its other control characters print as blanks, as
+// the canvas's text does. Replaced from the end, so the positions still to come stay valid.
+void blankNoteControls(QTextDocument &document)
+{
+    struct Piece
+    {
+        int position;
+        QString text;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!HasControlCharacter(fragment.text(), TypedBox::LineBreaksAndTab))
+                continue;
+            QStringList parts = fragment.text().split(u'\t');
+            for (QString &part : parts)
+                part = BlankControlCharacters(part);
+            pieces.append({fragment.position(), parts.join(u'\t'), fragment.charFormat()});
+        }
+    }
+    for (auto piece = pieces.crbegin(); piece != pieces.crend(); ++piece) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(piece->position);
+        cursor.setPosition(piece->position + int(piece->text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(piece->text, piece->format);
+    }
+}
+
+// Printable Latin-1 without the soft hyphen: no marks to place and nothing hidden, so with
+// kerning off shaping gives each character its own glyph and advance in the fonts a report
+// uses (they apply no ligatures unasked), and a text's advance is the sum of its
+// characters', at a fraction of shaping's cost. Drawing still shapes.
+bool plainLatin1(char16_t c)
+{
+    return c >= 0x20 && (c < 0x7f || c >= 0xa0) && c != 0xad && c <= 0xff;
+}
+
 } // namespace
+
+FontMeasure::FontMeasure(QPaintDevice &device)
+    : m_device(device)
+{
+    select(QFont());
+}
+
+bool FontMeasure::select(const QFont &font)
+{
+    if (m_face && m_face->font == font)
+        return false;
+    for (const auto &face : m_faces) {
+        if (face->font == font) {
+            m_face = face.get();
+            return true;
+        }
+    }
+    m_faces.push_back(
+        std::make_unique<Face>(Face {font, QFontMetricsF(font, &m_device), {}, {}, 0}));
+    m_face = m_faces.back().get();
+    return true;
+}
+
+qreal FontMeasure::horizontalAdvance(const QString &text) const
+{
+    Face &face = *m_face;
+    if (!face.font.kerning()) {
+        qreal sum = 0;
+        qsizetype k = 0;
+        for (; k < text.size() && plainLatin1(text.at(k).unicode()); ++k) {
+            qreal &advance = face.latin1[text.at(k).unicode()];
+            if (advance == 0)
+                advance = face.metrics.horizontalAdvance(text.at(k));
+            sum += advance;
+        }
+        if (k == text.size())
+            return sum;
+    }
+    for (const Measured &measured : face.recent) {
+        if (measured.text == text)
+            return measured.advance;
+    }
+    Measured &measured = face.recent[face.next];
+    face.next = (face.next + 1) % face.recent.size();
+    measured = {text, face.metrics.horizontalAdvance(text)};
+    return measured.advance;
+}
 
 ReportCanvas::ReportCanvas(
     QPainter &painter, QPagedPaintDevice &target, QSizeF pageCm, QMarginsF unprintable)
@@ -30,7 +119,7 @@ ReportCanvas::ReportCanvas(
     , m_page(pageCm)
     , m_margins(unprintable + QMarginsF(0.1, 0.1, 0.1, 0.1))
     , m_unit(target.logicalDpiX() / kCmPerInch)
-    , m_metrics(m_font, &target)
+    , m_metrics(target)
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(Qt::black);
@@ -72,8 +161,9 @@ void ReportCanvas::setFont(const QString &family, double points)
 
 void ReportCanvas::applyFont()
 {
-    m_painter.setFont(m_font);
-    m_metrics = QFontMetricsF(m_font, &m_device);
+    // The painter keeps its font across pages and between memos (they save and restore).
+    if (m_metrics.select(m_font))
+        m_painter.setFont(m_font);
 }
 
 void ReportCanvas::setBold(bool on)
@@ -117,7 +207,7 @@ int ReportCanvas::linesLeft() const
 
 double ReportCanvas::textWidth(const QString &text) const
 {
-    return m_metrics.horizontalAdvance(text) / m_unit;
+    return m_metrics.horizontalAdvance(BlankControlCharacters(text)) / m_unit;
 }
 
 void ReportCanvas::clearTabs()
@@ -141,8 +231,9 @@ void ReportCanvas::print(const QString &text)
         printPiece(pieces[k], m_nextTab++);
 }
 
-void ReportCanvas::printPiece(const QString &text, int stop)
+void ReportCanvas::printPiece(const QString &piece, int stop)
 {
+    const QString text = BlankControlCharacters(piece);
     if (stop < 0 || stop >= m_tabs.size()) {
         // Text before the first tab, or past the last stop, follows on where the line is.
         if (!text.isEmpty())
@@ -175,7 +266,7 @@ void ReportCanvas::printLn(const QString &text)
 void ReportCanvas::printCenter(const QString &text, double center)
 {
     const double width = textWidth(text);
-    m_painter.drawText(devicePoint(center - width / 2, m_pos.y()), text);
+    m_painter.drawText(devicePoint(center - width / 2, m_pos.y()), BlankControlCharacters(text));
     m_pos.rx() = center + width / 2;
 }
 
@@ -190,7 +281,7 @@ void ReportCanvas::printFooter(const QString &text, Justify justify)
     else if (justify == Justify::Center)
         at = (left + right - width) / 2;
     const double baseLine = m_page.height() - m_margins.bottom() - descent();
-    m_painter.drawText(devicePoint(at, baseLine), text);
+    m_painter.drawText(devicePoint(at, baseLine), BlankControlCharacters(text));
 }
 
 void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
@@ -199,9 +290,20 @@ void ReportCanvas::rectangle(double x1, double y1, double x2, double y2)
     m_painter.drawRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized());
 }
 
-void ReportCanvas::fillRect(double x1, double y1, double x2, double y2)
+void ReportCanvas::fillRects(const std::vector<QRectF> &rects)
 {
-    m_painter.fillRect(QRectF(devicePoint(x1, y1), devicePoint(x2, y2)).normalized(), Qt::black);
+    const QPen pen = m_painter.pen();
+    const QBrush brush = m_painter.brush();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(Qt::black);
+    // One rectangle a call: a renderer fits a lone rectangle to its pixels, which keeps a
+    // bar code's edges sharp.
+    for (const QRectF &r : rects)
+        m_painter.drawRect(
+            QRectF(devicePoint(r.left(), r.top()), devicePoint(r.right(), r.bottom()))
+                .normalized());
+    m_painter.setPen(pen);
+    m_painter.setBrush(brush);
 }
 
 void ReportCanvas::line(double x1, double y1, double x2, double y2)
@@ -273,6 +375,7 @@ int ReportMemo::lineCount() const
 
 void ReportMemo::layOut(const ReportCanvas &canvas)
 {
+    blankNoteControls(*m_document);
     // Text without a font of its own takes the canvas's.
     m_document->setDefaultFont(canvas.font());
     m_document->setDocumentMargin(0);

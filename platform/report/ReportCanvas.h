@@ -8,11 +8,15 @@
 #include <QList>
 #include <QMarginsF>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPagedPaintDevice;
 class QTextDocument;
@@ -34,6 +38,49 @@ struct TabStop
 };
 
 class ReportMemo;
+
+/// The metrics on one device of the fonts a report uses, which it goes back and forth
+/// between, measuring many texts more than once (to cut one to its room, then to place it;
+/// every label alike). Shaping a text to measure it costs as much as drawing it: plain
+/// Latin-1 adds up its characters' advances instead, and other texts keep their advances
+/// for a while.
+class FontMeasure
+{
+public:
+    explicit FontMeasure(QPaintDevice &device);
+    FontMeasure(const FontMeasure &) = delete;
+    FontMeasure &operator=(const FontMeasure &) = delete;
+
+    /// Measures in `font` from now on; false when it was already the font measured in.
+    bool select(const QFont &font);
+
+    qreal ascent() const { return m_face->metrics.ascent(); }
+    qreal descent() const { return m_face->metrics.descent(); }
+    qreal lineSpacing() const { return m_face->metrics.lineSpacing(); }
+    /// As QFontMetricsF::horizontalAdvance() in the selected font.
+    qreal horizontalAdvance(const QString &text) const;
+
+private:
+    struct Measured
+    {
+        QString text;
+        qreal advance = 0;
+    };
+    struct Face
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        // The advance of each Latin-1 character, 0 until measured.
+        std::array<qreal, 256> latin1 {};
+        // A few texts are measured again soon after; a table of every text would cost
+        // more to keep than most of them cost to measure.
+        std::array<Measured, 16> recent;
+        size_t next = 0;
+    };
+    QPaintDevice &m_device;
+    std::vector<std::unique_ptr<Face>> m_faces;
+    Face *m_face = nullptr;
+};
 
 /// Draws a report page by page in centimetres from the page's top-left corner, the vertical
 /// position being the base line of the current line. Positions stay floating point down to
@@ -82,7 +129,9 @@ public:
     void addTab(TabStop stop);
 
     /// Prints at the current position; each tab character moves the following piece into
-    /// the next stop of the line. The position ends after the text.
+    /// the next stop of the line. The position ends after the text. Every other control
+    /// character prints as a blank, here and in the other text this canvas draws or measures;
+    /// a stored value that may hold a tab goes through BlankControlCharacters first.
     void print(const QString &text);
     void printLn(const QString &text);
     /// Text centred on the horizontal position `center`, on the current base line.
@@ -91,7 +140,9 @@ public:
     void printFooter(const QString &text, Justify justify);
 
     void rectangle(double x1, double y1, double x2, double y2);
-    void fillRect(double x1, double y1, double x2, double y2);
+    /// Black rectangles given by their corners in cm, filled under one pen and brush: a PDF
+    /// states them again at every change.
+    void fillRects(const std::vector<QRectF> &rects);
     void line(double x1, double y1, double x2, double y2);
     /// The image stretched into the rectangle; a null image draws nothing.
     void stretchDraw(const QImage &image, double x1, double y1, double x2, double y2);
@@ -120,13 +171,13 @@ private:
     double m_unit; // device units per centimetre
     QPointF m_pos;
     QFont m_font;
-    QFontMetricsF m_metrics; // of m_font on the device
+    FontMeasure m_metrics; // of m_font on the device
     QList<TabStop> m_tabs;
     int m_nextTab = 0;
 };
 
 /// Rich text laid out between two horizontal limits of a canvas, measured in lines before
-/// it is printed.
+/// it is printed. Its tabs stay tabs; its other control characters print as blanks.
 class ReportMemo
 {
 public:

@@ -71,6 +71,17 @@ Result<> printJob(QPrinter &printer, const QString &title, const DrawJob &draw)
     return drawOn(printer, unprintableMm / 10.0, draw);
 }
 
+Result<> printJob(
+    QPrinter &printer, const QString &title, const DrawJob &draw, const PrintOptions &options)
+{
+    printer.setCopyCount(options.copies);
+    printer.setCollateCopies(options.collate);
+    // Left alone, a printer set to two sides puts one copy or the label page on the back of
+    // another's sheet.
+    printer.setDuplex(options.duplex ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
+    return printJob(printer, title, draw);
+}
+
 ReportPreview::ReportPreview(
     const QString &caption, const QString &title, DrawJob draw, QWidget *parent)
     : QDialog(parent)

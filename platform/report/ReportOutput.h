@@ -23,8 +23,20 @@ using DrawJob = std::function<Result<>(ReportCanvas &)>;
 Result<> writePdf(const QString &path, const QString &title, const DrawJob &draw);
 
 /// Draws the job on `printer`, set to US Letter portrait on the full page; the margins
-/// start from the printer's unprintable border.
+/// start from the printer's unprintable border. Copies and sides stay as the printer has them.
 Result<> printJob(QPrinter &printer, const QString &title, const DrawJob &draw);
+
+/// What a job asks of the printer besides its pages.
+struct PrintOptions
+{
+    int copies = 1;
+    bool collate = false;
+    bool duplex = false; ///< false: one-sided, whatever the printer's own setting
+};
+
+/// The same with the job's copies, collation and sides set on `printer` first.
+Result<> printJob(
+    QPrinter &printer, const QString &title, const DrawJob &draw, const PrintOptions &options);
 
 /// A modal preview of a job: maximised, at 120 %, with printing through the usual print
 /// dialog.

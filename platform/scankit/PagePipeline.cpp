@@ -48,11 +48,9 @@ int PagePipeline::pageThreads()
     return std::clamp(QThread::idealThreadCount() - 1, 1, 4);
 }
 
-PagePipeline::PagePipeline(
-    PageStages stages, const ScanSettings &settings, const std::atomic<bool> &cancelled, Tell tell)
+PagePipeline::PagePipeline(PageStages stages, const ScanSettings &settings, Tell tell)
     : m_stages(std::move(stages))
     , m_settings(settings)
-    , m_cancelled(cancelled)
     , m_tell(std::move(tell))
     , m_maxInHand(std::size_t(pageThreads()) + 2)
 {
@@ -73,9 +71,9 @@ void PagePipeline::submit(const QImage &page, int pageIndex)
     slot->pageIndex = pageIndex;
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_inHand < m_maxInHand || dropping(); });
-        if (dropping()) {
-            qCDebug(lcScanner) << "page" << pageIndex << "dropped: the run is stopping";
+        m_changed.wait(lock, [this] { return m_inHand < m_maxInHand || m_stopped; });
+        if (m_stopped) {
+            qCDebug(lcScanner) << "page" << pageIndex << "dropped: the run was stopped";
             return;
         }
         ++m_inHand;
@@ -83,8 +81,8 @@ void PagePipeline::submit(const QImage &page, int pageIndex)
     }
     m_pool.start([this, slot, page] {
         PageStages::Finish finish;
-        // A page of a run that is stopping is not worth the work.
-        if (!dropping()) {
+        // A page after a failed one is dropped: not worth the work.
+        if (!m_stopped) {
             const PageVerdict failed = guardedVerdict([&] {
                 finish = m_stages.prepare(preparePageBitmap(page, m_settings), slot->pageIndex);
                 return PageVerdict::next();
@@ -134,8 +132,8 @@ void PagePipeline::finishGroup(const std::vector<std::shared_ptr<Slot>> &group)
     for (const std::shared_ptr<Slot> &slot : group) {
         // Dropped unrun, or run and released here: nothing of a page outlives its turn.
         const PageStages::Finish finish = std::move(slot->finish);
-        if (dropping()) {
-            qCDebug(lcScanner) << "page" << slot->pageIndex << "dropped: the run is stopping";
+        if (m_stopped) {
+            qCDebug(lcScanner) << "page" << slot->pageIndex << "dropped: the run was stopped";
             continue;
         }
         PageVerdict verdict = finish ? guardedVerdict(finish) : PageVerdict::next();

@@ -19,7 +19,9 @@ PageVerdict guardedVerdict(const std::function<PageVerdict()> &work);
 // Runs page stages beside the scanner for one run: each page's first half on a pool of page
 // threads, the second halves and the settling on one page-writer thread in page order, and
 // tells each verdict there as the session tells a page handler's. At most a few pages are in
-// hand at once, so a fast scanner waits for the disk rather than filling the memory.
+// hand at once, so a fast scanner waits for the disk rather than filling the memory. A cancel
+// drops none of them: those sheets have gone through the feeder, so each is finished; only a
+// Stop verdict (a failed write) drops the pages after it.
 class PagePipeline
 {
 public:
@@ -27,12 +29,11 @@ public:
     // settling). Called on the page-writer thread, in order.
     using Tell = std::function<void(const PageVerdict &verdict, int pageIndex)>;
 
-    PagePipeline(PageStages stages, const ScanSettings &settings,
-        const std::atomic<bool> &cancelled, Tell tell);
+    PagePipeline(PageStages stages, const ScanSettings &settings, Tell tell);
     ~PagePipeline(); // finish()
 
-    // Hands a scanned page over; waits while the pipeline is full. Dropped at once once the
-    // run is stopping.
+    // Hands a scanned page over; waits while the pipeline is full. Dropped at once once a
+    // verdict has stopped the run.
     void submit(const QImage &page, int pageIndex);
     // A verdict stopped the run; pages still in hand are dropped.
     bool stopped() const { return m_stopped; }
@@ -52,11 +53,9 @@ private:
 
     void writeInOrder();
     void finishGroup(const std::vector<std::shared_ptr<Slot>> &group);
-    bool dropping() const { return m_stopped || m_cancelled; }
 
     const PageStages m_stages;
     const ScanSettings m_settings;
-    const std::atomic<bool> &m_cancelled;
     const Tell m_tell;
     const std::size_t m_maxInHand;
 

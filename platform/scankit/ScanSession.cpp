@@ -153,9 +153,10 @@ ScanResult ScanWorker::takePages(
             break;
     }
     scanner.endBatch();
-    // The pages still in hand are finished (or dropped, after a cancel) before the run's end
-    // is told. A run its stages stopped ends as one its handler stopped: what the scanner said
-    // after the stopping page is about pages that were dropped.
+    // The feeder stops first; the pages still in hand are finished (dropped only after a Stop
+    // verdict) before the run's end is told and the scanner is closed. A run its stages stopped
+    // ends as one its handler stopped: what the scanner said after the stopping page is about
+    // pages that were dropped.
     if (pipeline)
         pipeline->finish();
     if (stoppedByHandler() && !m_shared->cancelRequested)
@@ -168,8 +169,8 @@ std::unique_ptr<PagePipeline> ScanWorker::pipelineFor(
 {
     if (!stages.prepare)
         return nullptr;
-    return std::make_unique<PagePipeline>(std::move(stages), settings, m_shared->cancelRequested,
-        [this](const PageVerdict &verdict, int pageIndex) {
+    return std::make_unique<PagePipeline>(
+        std::move(stages), settings, [this](const PageVerdict &verdict, int pageIndex) {
             if (!verdict.message.isEmpty())
                 emit message(verdict.level, verdict.message);
             if (pageIndex > 0)

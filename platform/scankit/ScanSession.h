@@ -69,8 +69,8 @@ struct PageStages
     /// Runs on one of the session's page threads, for several pages at once, with the page
     /// from preparePageBitmap(): the work that needs no other page (a blank check, encoding, a
     /// write under no name yet). Returns the half that must run in page order, on the session's
-    /// page-writer thread; a run that stops before it drops it unrun, which must leave nothing
-    /// behind. An empty function counts as one that lets the run go on.
+    /// page-writer thread; a run that a Stop verdict ended before it drops it unrun, which must
+    /// leave nothing behind. An empty function counts as one that lets the run go on.
     std::function<Finish(const Bitmap &page, int pageIndex)> prepare;
     /// Runs on the page-writer thread after the finishing halves of one or more pages and
     /// before their verdicts are told; pages finished together share one call (to sync a
@@ -86,9 +86,10 @@ struct PageStages
 ///
 /// Per-page work (blank check, numbering, writing the page file) belongs in the page handler,
 /// which runs on the scanning thread before the next page is scanned, or in page stages, which
-/// run beside the scanner. With stages, a cancel() or a Stop verdict drops the pages that were
-/// scanned but not finished yet, like the page being scanned; finished() follows only once
-/// every stage has returned.
+/// run beside the scanner. With stages, a cancel() abandons only the page being scanned: the
+/// pages the scanner delivered before it are finished in order before the run ends. A Stop
+/// verdict drops the pages after its own, which were scanned but not finished yet. finished()
+/// follows only once every stage has returned.
 class ScanSession : public QObject
 {
     Q_OBJECT
@@ -122,8 +123,9 @@ public:
     void setOptionBeforeNextPage(const QString &name, const QVariant &value);
 
 public slots:
-    /// Ends a run as soon as possible: a page being scanned is abandoned. Safe from any thread;
-    /// it never waits for the scanning thread, which is busy while it scans.
+    /// Ends a run as soon as possible: a page being scanned is abandoned, the pages delivered
+    /// before it still go to the page stages. Safe from any thread; it never waits for the
+    /// scanning thread, which is busy while it scans.
     void cancel();
 
 signals:

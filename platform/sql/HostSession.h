@@ -35,6 +35,9 @@ using namespace Qt::StringLiterals;
 /// was given, or an error (a page file that cannot be read, say), which ends the insert.
 using HostRowSource = std::function<HostResult<std::optional<QVariantList>>()>;
 
+/// Whether a bulk insert hands back the identities of the rows it wrote.
+enum class RowIds { Returned, NotNeeded };
+
 class HostSession
 {
 public:
@@ -95,9 +98,11 @@ public:
     /// PostgreSQL, when rowCount (the number of rows source delivers) is known, the identities
     /// are reserved from the identity column's sequence and the rows go in one binary COPY;
     /// otherwise the statement is prepared once and the rows are pipelined, blobs in binary.
-    /// On SQL Server the statement is prepared once and run per row.
-    [[nodiscard]] HostResult<QList<qint64>> insertRows(
-        const HostStatement &statement, const HostRowSource &source, int rowCount = -1);
+    /// On SQL Server the statement is prepared once and run per row. When the identities are
+    /// not needed none come back; a PostgreSQL COPY then reserves none and leaves them to the
+    /// identity column's default.
+    [[nodiscard]] HostResult<QList<qint64>> insertRows(const HostStatement &statement,
+        const HostRowSource &source, int rowCount = -1, RowIds ids = RowIds::Returned);
 
     /// Transactions; prefer HostTransaction, which rolls back on every early return.
     [[nodiscard]] HostError begin();

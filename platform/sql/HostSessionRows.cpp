@@ -22,7 +22,7 @@ HostError HostSession::Private::count()
 }
 
 HostResult<QList<qint64>> HostSession::insertRows(
-    const HostStatement &statement, const HostRowSource &source, int rowCount)
+    const HostStatement &statement, const HostRowSource &source, int rowCount, RowIds ids)
 {
     using Answer = HostResult<QList<qint64>>;
     if (statement.columns.size() != 1)
@@ -50,8 +50,9 @@ HostResult<QList<qint64>> HostSession::insertRows(
             return d->count();
         };
         PGconn *conn = detail::pgConnection(d->db);
-        auto copied = detail::pgCopyRows(conn, statement.text, statement.columns.first(), rowCount,
-            source, beforeRow, d->server.password, d->copyTypes);
+        const QString idColumn = ids == RowIds::Returned ? statement.columns.first() : QString();
+        auto copied = detail::pgCopyRows(conn, statement.text, idColumn, rowCount, source,
+            beforeRow, d->server.password, d->copyTypes);
         answer = copied
             ? std::move(*copied)
             : detail::pgInsertRows(conn, statement.text, source, beforeRow, d->server.password);
@@ -65,6 +66,8 @@ HostResult<QList<qint64>> HostSession::insertRows(
         qCWarning(lcVellixSql).noquote() << d->catalog << ": rows failed:" << answer.error.text;
         if (answer.error.kind == HostErrorKind::Connect)
             d->drop();
+    } else if (ids == RowIds::NotNeeded) {
+        answer.value.clear();
     }
     return answer;
 }

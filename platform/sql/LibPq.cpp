@@ -42,6 +42,7 @@ const LibPq &libPq()
         take(handle, found.prepare, "PQprepare");
         take(handle, found.sendQueryPrepared, "PQsendQueryPrepared");
         take(handle, found.exec, "PQexec");
+        take(handle, found.sendQuery, "PQsendQuery");
         take(handle, found.getResult, "PQgetResult");
         take(handle, found.resultStatus, "PQresultStatus");
         take(handle, found.clear, "PQclear");

@@ -21,6 +21,7 @@ struct LibPq
         PGconn *, const char *, int, const char *const *, const int *, const int *, int)
         = nullptr;
     PGresult *(*exec)(PGconn *, const char *) = nullptr;
+    int (*sendQuery)(PGconn *, const char *) = nullptr;
     PGresult *(*getResult)(PGconn *) = nullptr;
     ExecStatusType (*resultStatus)(const PGresult *) = nullptr;
     void (*clear)(PGresult *) = nullptr;
@@ -41,7 +42,7 @@ struct LibPq
 
     bool hasCancel() const { return getCancel && freeCancel && cancel; }
     bool hasPipeline() const;
-    bool hasCopy() const { return hasPipeline() && putCopyData && putCopyEnd; }
+    bool hasCopy() const { return hasPipeline() && sendQuery && putCopyData && putCopyEnd; }
 };
 
 /// The functions, looked up once; any may be missing when libpq is not loaded.

@@ -114,47 +114,86 @@ public:
         : PgLink {libPq(), conn, password}
     { }
 
-    // A statement with rows; its first column's values, or the server's error.
-    HostResult<QList<QByteArray>> values(const QByteArray &sql)
-    {
-        PGresult *result = m_pq.exec(m_conn, sql.constData());
-        HostResult<QList<QByteArray>> answer;
-        if (m_pq.resultStatus(result) != PGRES_TUPLES_OK) {
-            answer.error = pgError(m_conn, result, m_password);
-        } else {
-            for (int row = 0; row < m_pq.ntuples(result); ++row)
-                answer.value << QByteArray(m_pq.getvalue(result, row, 0));
-        }
-        m_pq.clear(result);
-        return answer;
-    }
-
-    // The wire of each column, in order; nothing when one cannot be copied.
-    std::optional<std::vector<Wire>> wires(
+    // The wire of each column, in order, and whether the first one draws from a sequence of its
+    // own; nothing when a column cannot be copied.
+    std::optional<std::pair<std::vector<Wire>, bool>> wires(
         const Target &target, const QStringList &columns, PgColumnTypes &known)
     {
         const QString key = target.table + u'(' + columns.join(u',') + u')';
         auto found = known.find(key);
         if (found == known.end()) {
-            // Names checked by targetOf: letters, digits, "_" and ".", nothing to quote.
-            auto types = values(u"SELECT t.typname FROM unnest(string_to_array('%2', ',')) "
-                                "WITH ORDINALITY c(name, n) LEFT JOIN pg_attribute a ON "
-                                "a.attrelid = '%1'::regclass AND a.attname = c.name AND NOT "
-                                "a.attisdropped LEFT JOIN pg_type t ON t.oid = a.atttypid "
-                                "ORDER BY c.n"_s.arg(target.table, columns.join(u','))
-                                    .toUtf8());
-            if (!types.ok() || types.value.size() != columns.size())
+            // Names checked by targetOf: letters, digits, "_" and ".", nothing to quote. The
+            // sequence is asked only of a column that is there, which cannot fail.
+            const QByteArray sql
+                = u"SELECT t.typname, CASE WHEN c.n = 1 AND a.attname IS NOT NULL THEN "
+                  "pg_get_serial_sequence('%1', a.attname) END FROM "
+                  "unnest(string_to_array('%2', ',')) WITH ORDINALITY c(name, n) LEFT JOIN "
+                  "pg_attribute a ON a.attrelid = '%1'::regclass AND a.attname = c.name AND NOT "
+                  "a.attisdropped LEFT JOIN pg_type t ON t.oid = a.atttypid ORDER BY c.n"_s
+                      .arg(target.table, columns.join(u','))
+                      .toUtf8();
+            PGresult *result = m_pq.exec(m_conn, sql.constData());
+            PgCopyColumns columnsFound;
+            const bool ok = m_pq.resultStatus(result) == PGRES_TUPLES_OK
+                && m_pq.ntuples(result) == columns.size();
+            for (int row = 0; ok && row < m_pq.ntuples(result); ++row)
+                columnsFound.types << QByteArray(m_pq.getvalue(result, row, 0));
+            columnsFound.firstHasSequence = ok && !m_pq.getisnull(result, 0, 1);
+            m_pq.clear(result);
+            if (!ok)
                 return std::nullopt;
-            found = known.emplace(key, std::move(types.value)).first;
+            found = known.emplace(key, std::move(columnsFound)).first;
         }
         std::vector<Wire> all;
-        for (const QByteArray &type : found->second) {
+        for (const QByteArray &type : found->second.types) {
             const auto wire = wireOf(type);
             if (!wire)
                 return std::nullopt;
             all.push_back(*wire);
         }
-        return all;
+        return std::pair {std::move(all), found->second.firstHasSequence};
+    }
+
+    // Runs text, which ends in a COPY FROM STDIN: the rows of the statement before it, if
+    // any, go to rows. The error of the first statement that failed, if one did; otherwise
+    // the COPY is waiting for its data.
+    HostError startCopy(const QByteArray &text, QList<qint64> *rows)
+    {
+        // The driver may leave the end of its last statement's results unread; PQexec would
+        // read past it, as this does.
+        while (PGresult *left = m_pq.getResult(m_conn)) {
+            const ExecStatusType status = m_pq.resultStatus(left);
+            m_pq.clear(left);
+            if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+                break; // not ours to end: the send below fails and says why
+        }
+        if (m_pq.sendQuery(m_conn, text.constData()) != 1)
+            return pgError(m_conn, nullptr, m_password);
+        HostError error;
+        while (PGresult *result = m_pq.getResult(m_conn)) {
+            const ExecStatusType status = m_pq.resultStatus(result);
+            if (status == PGRES_COPY_IN) {
+                // libpq answers COPY_IN until the COPY ends.
+                m_pq.clear(result);
+                if (error.ok())
+                    return {};
+                m_pq.putCopyEnd(m_conn, "The identities could not be read.");
+                continue;
+            }
+            if (status == PGRES_TUPLES_OK && error.ok()) {
+                for (int row = 0; row < m_pq.ntuples(result); ++row) {
+                    bool converted = false;
+                    *rows << QByteArray(m_pq.getvalue(result, row, 0)).toLongLong(&converted);
+                    if (!converted)
+                        error = HostError {HostErrorKind::Statement,
+                            u"The host did not reserve the rows' identities."_s};
+                }
+            } else if (error.ok()) {
+                error = pgError(m_conn, result, m_password);
+            }
+            m_pq.clear(result);
+        }
+        return error.ok() ? pgError(m_conn, nullptr, m_password) : error;
     }
 
     bool put(const QByteArray &bytes)
@@ -188,41 +227,37 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
     if (!conn || !libPq().hasCopy() || !target || rowCount < 0)
         return std::nullopt;
     Copy copy(conn, password);
+    // Without an identity column the table's own default numbers the rows, and nothing is
+    // reserved or read back.
     const QString id = idColumn.toLower();
-    const auto wires = copy.wires(*target, QStringList {id} + target->columns, types);
-    if (!wires || ((*wires)[0] != Wire::Int4 && (*wires)[0] != Wire::Int8))
-        return std::nullopt;
+    const QStringList columns = id.isEmpty() ? target->columns : QStringList {id} + target->columns;
+    const auto wires = copy.wires(*target, columns, types);
+    if (!wires
+        || (!id.isEmpty()
+            && ((wires->first[0] != Wire::Int4 && wires->first[0] != Wire::Int8)
+                || !wires->second)))
+        return std::nullopt; // an identity column without a sequence of its own, too
+    const std::size_t firstValue = id.isEmpty() ? 0 : 1;
 
-    // The identities, in the order the sequence hands them out.
-    const auto reserved = copy.values(
-        u"SELECT nextval(pg_get_serial_sequence('%1', '%2')) FROM generate_series(1, %3) n "
-        "ORDER BY n"_s.arg(target->table, id)
-            .arg(rowCount)
-            .toUtf8());
-    if (!reserved.ok())
-        return Answer::failure(reserved.error);
-    QList<qint64> ids;
-    ids.reserve(rowCount);
-    for (const QByteArray &value : reserved.value) {
-        bool converted = false;
-        ids << value.toLongLong(&converted);
-        if (!converted)
-            return std::nullopt; // the column has no sequence of its own
-    }
-    if (ids.size() != rowCount)
-        return Answer::failure(HostError {
-            HostErrorKind::Statement, u"The host did not reserve the rows' identities."_s});
-
-    const QByteArray start
-        = u"COPY %1 (%2) FROM STDIN (FORMAT binary)"_s
-              .arg(target->table, (QStringList {id} + target->columns).join(u','))
+    // The identities, in the order the sequence hands them out, are reserved in the same round
+    // trip that starts the COPY.
+    QByteArray start
+        = u"COPY %1 (%2) FROM STDIN (FORMAT binary)"_s.arg(target->table, columns.join(u','))
               .toUtf8();
-    PGresult *started = copy.m_pq.exec(conn, start.constData());
-    const bool copying = copy.m_pq.resultStatus(started) == PGRES_COPY_IN;
-    const HostError notStarted = copying ? HostError {} : pgError(conn, started, password);
-    copy.m_pq.clear(started);
-    if (!copying)
+    if (!id.isEmpty())
+        start.prepend(u"SELECT nextval(pg_get_serial_sequence('%1', '%2')) FROM "
+                      "generate_series(1, %3) n ORDER BY n; "_s.arg(target->table, id)
+                          .arg(rowCount)
+                          .toUtf8());
+    QList<qint64> ids;
+    ids.reserve(id.isEmpty() ? 0 : rowCount);
+    if (const HostError notStarted = copy.startCopy(start, &ids); !notStarted.ok())
         return Answer::failure(notStarted);
+    if (!id.isEmpty() && ids.size() != rowCount) {
+        const QString why = u"The host did not reserve the rows' identities."_s;
+        (void)copy.end(why.toUtf8());
+        return Answer::failure(HostError {HostErrorKind::Statement, why});
+    }
 
     // Signature, flags and header extension length.
     QByteArray buffer("PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0", 19);
@@ -239,10 +274,11 @@ std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString 
         } else if (row == rowCount || next.value->size() != target->columns.size()) {
             error = HostError {HostErrorKind::Statement, u"A row does not fit the insert."_s};
         } else if (error = beforeRow(); error.ok()) {
-            appendBig<qint16>(buffer, qint16(target->columns.size() + 1));
-            appendField(buffer, (*wires)[0], ids[row]);
+            appendBig<qint16>(buffer, qint16(columns.size()));
+            if (firstValue == 1)
+                appendField(buffer, wires->first[0], ids[row]);
             for (qsizetype i = 0; i < next.value->size(); ++i)
-                appendField(buffer, (*wires)[size_t(i + 1)], next.value->at(i));
+                appendField(buffer, wires->first[size_t(i) + firstValue], next.value->at(i));
             // Rows go on in pieces of about a network buffer; libpq passes large ones through.
             if (buffer.size() >= 64 * 1024) {
                 if (!copy.put(buffer))

@@ -26,14 +26,21 @@ using BeforeRow = std::function<HostError()>;
 HostResult<QList<qint64>> pgInsertRows(PGconn *conn, const QString &sql,
     const HostRowSource &source, const BeforeRow &beforeRow, const QString &password);
 
-/// The column types a connection's COPYs found, by table and columns, so that a posting asks
-/// once per table and connection.
-using PgColumnTypes = std::map<QString, QList<QByteArray>>;
+/// The column types a connection's COPYs found and whether the first column draws from a
+/// sequence of its own, by table and columns, so that a posting asks once per table and
+/// connection.
+struct PgCopyColumns
+{
+    QList<QByteArray> types;
+    bool firstHasSequence = false;
+};
+using PgColumnTypes = std::map<QString, PgCopyColumns>;
 
 /// The same for a known number of rows: their identities are reserved from idColumn's sequence
-/// and the rows go in one binary COPY with them. Nothing when the statement or a column type is
-/// not one it can copy (the caller pipelines then); otherwise the connection is idle again
-/// when it returns.
+/// and the rows go in one binary COPY with them. With an empty idColumn the rows go without
+/// identities (the table's default gives them) and none come back. Nothing when the statement
+/// or a column type is not one it can copy (the caller pipelines then); otherwise the
+/// connection is idle again when it returns.
 std::optional<HostResult<QList<qint64>>> pgCopyRows(PGconn *conn, const QString &sql,
     const QString &idColumn, int rowCount, const HostRowSource &source, const BeforeRow &beforeRow,
     const QString &password, PgColumnTypes &types);

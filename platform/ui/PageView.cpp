@@ -1,5 +1,7 @@
 #include "platform/ui/PageView.h"
 
+#include "platform/ui/PageRender_p.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,9 +9,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace vellix::ui {
 
@@ -20,62 +20,11 @@ constexpr int kWheelStep = 120; // eighths of a degree in one notch of a wheel
 constexpr double kScrollSlack = 0.01;
 constexpr int kShadowOffset = 5;
 
-// A part of a black-and-white page in 32-bit colour, eight pixels a byte through a table:
-// QImage::copy() and convertToFormat() take a 1-bit page pixel by pixel, several times slower.
-QImage monoPieceToRgb32(const QImage &image, const QRect &source)
-{
-    const QRgb colours[2] = {0xff000000 | image.color(0), 0xff000000 | image.color(1)};
-    std::array<std::array<QRgb, 8>, 256> table;
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int bit = 0; bit < 8; ++bit)
-            table[byte][bit] = colours[(byte >> (7 - bit)) & 1];
-    }
-    QImage piece(source.size(), QImage::Format_RGB32);
-    const int left = source.left();
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar *in = image.constScanLine(source.top() + y);
-        auto *out = reinterpret_cast<QRgb *>(piece.scanLine(y));
-        int x = 0;
-        // Whole bytes where the piece starts on one; single pixels around them.
-        for (; x < source.width() && (left + x) % 8 != 0; ++x)
-            out[x] = colours[(in[(left + x) / 8] >> (7 - (left + x) % 8)) & 1];
-        for (; x + 8 <= source.width(); x += 8)
-            std::memcpy(out + x, table[in[(left + x) / 8]].data(), 8 * sizeof(QRgb));
-        for (; x < source.width(); ++x)
-            out[x] = colours[(in[(left + x) / 8] >> (7 - (left + x) % 8)) & 1];
-    }
-    return piece;
-}
-
-// The part of the page in a format that smooth scaling works on.
-QImage colourPiece(const QImage &image, const QRect &source)
-{
-    if (image.format() == QImage::Format_Mono && image.colorCount() == 2)
-        return monoPieceToRgb32(image, source);
-    QImage piece = image.copy(source);
-    if (piece.format() != QImage::Format_RGB32
-        && piece.format() != QImage::Format_ARGB32_Premultiplied)
-        piece = piece.convertToFormat(QImage::Format_RGB32);
-    return piece;
-}
-
 } // namespace
-
-// The last painted piece of the page, scaled and turned, so repaints of an unchanged view
-// (an overlay, a selection) do not scale again.
-struct PageView::RenderCache
-{
-    qint64 imageKey = 0;
-    QRect source;
-    QSize size;
-    int turns = 0;
-    bool smooth = true;
-    QImage rendered;
-};
 
 PageView::PageView(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_cache(std::make_unique<RenderCache>())
+    , m_render(std::make_unique<PageRender>())
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Mid);
@@ -96,7 +45,7 @@ void PageView::setImage(const QImage &image)
 void PageView::clear()
 {
     m_image = QImage();
-    m_cache->rendered = QImage();
+    m_render->clear();
     clearSelection();
     m_scroll = {};
     updateScrollBars();
@@ -550,21 +499,7 @@ void PageView::paintPage(QPainter &painter)
         int(std::lround(target.bottom())) - topLeft.y());
     if (size.isEmpty())
         return;
-    RenderCache &cache = *m_cache;
-    if (cache.rendered.isNull() || cache.imageKey != m_image.cacheKey() || cache.source != source
-        || cache.size != size || cache.turns != m_turns || cache.smooth != m_smooth) {
-        // Scaled first, then turned: the turn works on the view-sized piece.
-        QImage piece = m_smooth ? colourPiece(m_image, source) : m_image.copy(source);
-        const QSize unturned = m_turns % 2 ? size.transposed() : size;
-        if (piece.size() != unturned) {
-            piece = piece.scaled(unturned, Qt::IgnoreAspectRatio,
-                m_smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-        }
-        if (m_turns != 0)
-            piece = piece.transformed(QTransform().rotate(90.0 * m_turns));
-        cache = {m_image.cacheKey(), source, size, m_turns, m_smooth, piece};
-    }
-    painter.drawImage(topLeft, cache.rendered);
+    painter.drawImage(topLeft, m_render->piece(m_image, source, size, m_turns, m_smooth));
 }
 
 } // namespace vellix::ui

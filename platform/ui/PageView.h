@@ -11,6 +11,8 @@ class QPainter;
 
 namespace vellix::ui {
 
+class PageRender;
+
 /// A page image in a scrolling view, as the windows that show scanned or stored pages use it.
 ///
 /// The zoom is in percent: 100 shows one image pixel per screen pixel. A page smaller than the
@@ -123,7 +125,6 @@ protected:
     QSize sizeHint() const override;
 
 private:
-    struct RenderCache;
     enum class Drag { None, Pan, Select };
 
     QSizeF turnedSize() const;
@@ -160,7 +161,7 @@ private:
     QPointF m_selectAnchor;
     bool m_syncing = false;
     bool m_resizedWhileSyncing = false;
-    std::unique_ptr<RenderCache> m_cache;
+    std::unique_ptr<PageRender> m_render;
 };
 
 } // namespace vellix::ui

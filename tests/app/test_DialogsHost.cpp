@@ -9,6 +9,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedPrompter.h"
 
+#include <tuple>
+
 using namespace vellix;
 using namespace Qt::StringLiterals;
 using namespace vellix::test::kit;
@@ -175,9 +177,10 @@ TEST_F(DialogsHost, SignUpRefusedByTheHostSaysWhyWithoutTheRow)
                                                                  << qPrintable(text);
 }
 
-// Every box is held in a host column of fixed width: a longer value is refused with the box's
-// name before anything is sent, and the longest values are stored whole.
-TEST_F(DialogsHost, SignUpRefusesOverLongValuesAndStoresTheLongestWhole)
+// Every box is held in a host column of fixed width: a longer value, or one with a control
+// character (a NUL the host would refuse in its own words), is refused with the box's name
+// before anything is sent, and the longest values are stored whole.
+TEST_F(DialogsHost, SignUpRefusesUnfitValuesAndStoresTheLongestWhole)
 {
     const auto longest = [](SignUpForm form, int extra) {
         const auto fill = [extra](int width) { return QString(width + extra, u'w'); };
@@ -220,6 +223,22 @@ TEST_F(DialogsHost, SignUpRefusesOverLongValuesAndStoresTheLongestWhole)
         // Blanks are no password, though the host would count them.
         {SignUpField::Password, "Password Must Equal or Exceed 6 Characters.",
             [](SignUpForm &f) { f.password = u"      "_s; }},
+        {SignUpField::BusinessName,
+            "Business Name cannot hold tabs, line breaks or other control characters. Please "
+            "type it again without them.",
+            [](SignUpForm &f) { f.businessName = u"Harbor\0Title"_s; }},
+        {SignUpField::Address,
+            "Address cannot hold tabs, line breaks or other control characters. Please type it "
+            "again without them.",
+            [](SignUpForm &f) { f.address = u"12 Pier Rd\t\tSuite 4"_s; }},
+        {SignUpField::City,
+            "City cannot hold tabs, line breaks or other control characters. Please type it "
+            "again without them.",
+            [](SignUpForm &f) { f.city = u"Port\r\nland"_s; }},
+        {SignUpField::Password,
+            "Password cannot hold tabs, line breaks or other control characters. Please type it "
+            "again without them.",
+            [](SignUpForm &f) { f.password = u"Lantern\u00019"_s; }},
     };
     const SignUpForm full = longest(signUpForm(u"unused@example.com"_s), 0);
     const qint64 before = count(u"Customer"_s);
@@ -341,6 +360,32 @@ TEST_F(DialogsHost, ChecksRefuseInOrderAndWriteNothing)
         EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
         EXPECT_EQ(outcome.focus, c.field);
         EXPECT_EQ(prompter.texts(), QStringList {QString::fromLatin1(c.message)});
+        prompter.reset();
+    }
+    // A control character is refused before its lookup: the host's own words never show.
+    const std::tuple<QString, QString, ExtraUserField, QString> typed[] = {
+        {u"fresh\0name1"_s, u"fresh123"_s, ExtraUserField::Name,
+            u"User Name cannot hold tabs, line breaks or other control characters. Please type "
+            "it again without them."_s},
+        {u"fresh\tname1"_s, u"fresh123"_s, ExtraUserField::Name, {}},
+        {u"freshname1"_s, u"fresh\0123"_s, ExtraUserField::PWord,
+            u"Pass Word cannot hold tabs, line breaks or other control characters. Please type "
+            "it again without them."_s},
+        {u"freshname1"_s, u"fresh\n1234"_s, ExtraUserField::PWord, {}},
+    };
+    for (const auto &[name, password, field, message] : typed) {
+        SCOPED_TRACE((name + u" / "_s + password).toStdString());
+        users.beginAdd();
+        dm10.mdExtraUsers.Name = name;
+        dm10.mdExtraUsers.PWord = password;
+        const ExtraUserSaveOutcome outcome = saveNow(users);
+        EXPECT_EQ(outcome.result, ExtraUserSave::Refused);
+        EXPECT_EQ(outcome.focus, field);
+        ASSERT_EQ(prompter.texts().size(), 1);
+        EXPECT_TRUE(prompter.texts().first().contains(u"cannot hold tabs"_s));
+        if (!message.isEmpty()) {
+            EXPECT_EQ(prompter.texts().first(), message);
+        }
         prompter.reset();
     }
     EXPECT_EQ(count(u"ExtraUsers"_s), before);

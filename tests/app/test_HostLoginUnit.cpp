@@ -108,28 +108,40 @@ TEST(HostLoginRules, DatabaseCheckRowMustBeUsable)
     EXPECT_FALSE(check(u"Cust10012a; DROP"_s, 1, u"10012"_s));
 }
 
-// Short boxes are refused before anything reaches the host (there is none here).
-TEST(HostLoginController, ShortPasswordOrUserNameIsRefused)
+// Short boxes and control characters are refused before anything reaches the host (there is
+// none here).
+TEST(HostLoginController, ShortOrUnfitPasswordOrUserNameIsRefused)
 {
     struct Case
     {
-        const char *user;
-        const char *password;
-        const char *message;
+        QString user;
+        QString password;
+        LoginOutcome outcome;
+        QString message;
         const char *focus;
     };
+    const QString user = u"legacy@example.com"_s;
+    const QString userRefused = u"User Name cannot hold tabs, line breaks or other control "
+                                "characters. Please type it again without them."_s;
+    const QString passwordRefused = u"Password cannot hold tabs, line breaks or other control "
+                                    "characters. Please type it again without them."_s;
     const Case cases[] = {
-        {"legacy@example.com", "12345", "Invalid Password...", "password"},
-        {"abc", "12345", "Invalid Password...", "password"},
-        {"abcde", "123456", "Invalid User Name...", "user"},
-        {"", "", "Invalid Password...", "password"},
+        {user, u"12345"_s, LoginOutcome::ShortInput, u"Invalid Password..."_s, "password"},
+        {u"abc"_s, u"12345"_s, LoginOutcome::ShortInput, u"Invalid Password..."_s, "password"},
+        {u"abcde"_s, u"123456"_s, LoginOutcome::ShortInput, u"Invalid User Name..."_s, "user"},
+        {{}, {}, LoginOutcome::ShortInput, u"Invalid Password..."_s, "password"},
+        {u"legacy\0@example.com"_s, u"legacy12"_s, LoginOutcome::ControlCharacter, userRefused,
+            "user"},
+        {user, u"leg\tacy12"_s, LoginOutcome::ControlCharacter, passwordRefused, "password"},
+        {user, u"legacy12\r\n"_s, LoginOutcome::ControlCharacter, passwordRefused, "password"},
+        {u"\u001blegacy@example.com"_s, u"\u0000legacy12"_s, LoginOutcome::ControlCharacter,
+            userRefused, "user"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.user);
+        SCOPED_TRACE(c.user.toStdString() + " / " + c.message.toStdString());
         LoginHarness h(std::nullopt);
-        EXPECT_EQ(h.login(QString::fromLatin1(c.user), QString::fromLatin1(c.password)),
-            LoginOutcome::ShortInput);
-        EXPECT_EQ(h.prompter.texts(), QStringList {QString::fromLatin1(c.message)});
+        EXPECT_EQ(h.login(c.user, c.password), c.outcome);
+        EXPECT_EQ(h.prompter.texts(), QStringList {c.message});
         EXPECT_EQ(h.prompter.shown().first().kind, PromptKind::Information);
         EXPECT_EQ(h.view.focus, QString::fromLatin1(c.focus));
         EXPECT_EQ(h.view.cleared, 0);

@@ -89,6 +89,22 @@ TEST_F(FirstTimeTest, EachCheckRefusesWithItsMessageAndBoxAndWritesNothing)
             FirstTimeField::MasterUser, s("Master User Name holds at most 30 characters.")},
         {"password too long", [](auto &f) { f.masterPassword = QString(21, u'p'); },
             FirstTimeField::MasterPassword, s("Master User Password holds at most 20 characters.")},
+        {"NUL in the user", [](auto &f) { f.masterUser = u"Mas\0ter"_s; },
+            FirstTimeField::MasterUser,
+            s("Master User Name cannot hold tabs, line breaks or other control characters. "
+              "Please type it again without them.")},
+        {"line break in the password", [](auto &f) { f.masterPassword = u"secret\n12"_s; },
+            FirstTimeField::MasterPassword,
+            s("Master User Password cannot hold tabs, line breaks or other control characters. "
+              "Please type it again without them.")},
+        {"tab in the business name", [](auto &f) { f.businessName = u"Harbor\tTitle"_s; },
+            FirstTimeField::BusinessName,
+            s("Business Name cannot hold tabs, line breaks or other control characters. Please "
+              "type it again without them.")},
+        {"escape in the e-mail", [](auto &f) { f.email = u"pat\u001b@example.com"_s; },
+            FirstTimeField::EMail,
+            s("EMail cannot hold tabs, line breaks or other control characters. Please type it "
+              "again without them.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

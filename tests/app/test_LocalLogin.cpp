@@ -125,6 +125,30 @@ TEST_F(LocalLoginTest, RefusedLoginsEndTheRun)
     }
 }
 
+// A control character is named and the dialog stays for another try; nothing is opened.
+TEST_F(LocalLoginTest, ControlCharactersAreRefusedAndTheDialogStays)
+{
+    struct Case
+    {
+        QString name, password, message;
+    };
+    const QList<Case> cases {
+        {u"Mas\0ter"_s, s("secret1"),
+            s("User Name cannot hold tabs, line breaks or other control characters. Please type "
+              "it again without them.")},
+        {s("Master"), u"sec\tret1"_s,
+            s("Password cannot hold tabs, line breaks or other control characters. Please type "
+              "it again without them.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(login(c.name, c.password), LocalLoginStep::Refused);
+        EXPECT_FALSE(local.state.LocalLoginOk);
+        EXPECT_EQ(texts(), QStringList {c.message});
+        prompter.reset();
+    }
+}
+
 TEST_F(LocalLoginTest, BlankMasterOfAFreshTableNeverMatches)
 {
     local.setMaster(QString(), QString(), QString());

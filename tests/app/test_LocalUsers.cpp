@@ -102,6 +102,12 @@ TEST_F(LocalUsersTest, RecordChecksRefuseWithTheirMessages)
             s("Name holds at most 40 characters.")},
         {"password too long", s("Newbie"), QString(21, u'p'), LocalUserField::Password,
             s("Password holds at most 20 characters.")},
+        {"NUL in the name", u"New\0bie"_s, s("password1"), LocalUserField::Name,
+            s("Name cannot hold tabs, line breaks or other control characters. Please type it "
+              "again without them.")},
+        {"tab in the password", s("Newbie"), u"pass\tword1"_s, LocalUserField::Password,
+            s("Password cannot hold tabs, line breaks or other control characters. Please type "
+              "it again without them.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,6 +8,7 @@
 #include "data/TaskWindows.h"
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/TiffWriter.h"
+#include "scan/PostingJob.h"
 #include "scan/ScanAndUpload1.h"
 #include "scan/ScanTexts.h"
 #include "ui/StatusBar.h"
@@ -99,10 +100,11 @@ protected:
                 .ok());
     }
 
-    void openWindow()
+    void openWindow(PostingJob job = {})
     {
-        window = std::make_unique<TScanAndUpload>(TScanAndUpload::Deps {h->state, windows, h->dm10,
-            h->prompter, &statusBar, [this] { return h->secrets.ArchivePassword; }});
+        window = std::make_unique<TScanAndUpload>(
+            TScanAndUpload::Deps {h->state, windows, h->dm10, h->prompter, &statusBar,
+                [this] { return h->secrets.ArchivePassword; }, std::move(job)});
         h->prompter.answerNo(); // "Is the scanner turned on?"
         ASSERT_TRUE(window->FormCreate());
         window->resize(1280, 900);
@@ -268,4 +270,43 @@ TEST_F(PostingWindowHost, APostingTheHostRefusesLeavesTheBatchUnposted)
                   {next})
                   .rows,
         QList<QVariantList>({{next}}));
+}
+
+// The host committed but its answer never came back: the batch stays unposted here with its
+// posting key. The next opening of the window asks the host, marks the batch posted and names
+// the manifest; nothing is sent twice.
+TEST_F(PostingWindowHost, TheNextOpeningMarksABatchTheHostCommitted)
+{
+    const QList<qint64> before = counts();
+    openWindow([](HostJobContext &job, const PostingPlan &plan) {
+        const auto posted = postBatch(job, plan);
+        return posted ? Result<PostingOutcome>::failure(u"server closed the connection"_s) : posted;
+    });
+    post();
+    EXPECT_EQ(h->prompter.texts(),
+        QStringList({texts::postingFailed(u"server closed the connection"_s)}));
+    EXPECT_FALSE(window->batchController().batches().first().posted());
+    const QList<qint64> committed = counts();
+    EXPECT_EQ(committed[0], before[0] + 1);
+    window->close();
+    window.reset();
+
+    h->prompter.reset();
+    h->prompter.answerNo(); // "Is the scanner turned on?"
+    window = std::make_unique<TScanAndUpload>(TScanAndUpload::Deps {h->state, windows, h->dm10,
+        h->prompter, &statusBar, [this] { return h->secrets.ArchivePassword; }});
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !window->postingRunning() && !window->scannerBusy(); }, 120000));
+    const sql::HostRows manifest = rowsOf(
+        u"SELECT ManifestNumber FROM Cust10012a.ManifestHeader WHERE BatchName = 'January'"_s);
+    ASSERT_EQ(manifest.size(), 1);
+    EXPECT_TRUE(h->prompter.texts().contains(
+        texts::postedEarlier(u"January"_s, manifest.rows[0][0].toInt())))
+        << h->prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(window->batchController().batches().first().posted());
+    EXPECT_FALSE(window->control<QPushButton>(BatchControl::bUpload)->isEnabled());
+    EXPECT_EQ(counts(), committed);
+    h->prompter.reset();
 }

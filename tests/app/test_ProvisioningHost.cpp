@@ -177,23 +177,24 @@ TEST_F(ProvisioningHost, FailedSetUpShowsTheErrorAndCompletesLater)
     expectProvisioned(10014);
 }
 
-// The legacy customer's manifest table lacks the five batch columns: the login adds them, old
-// rows keep no value, new rows get Upload false; a later login adds only what is missing.
+// The legacy customer's manifest table lacks the five batch columns and the posting key: the
+// login adds them (the key with its unique index), old rows keep no value, new rows get Upload
+// false; a later login adds only what is missing.
 TEST_F(ProvisioningHost, UpgradeAddsTheMissingColumns)
 {
     const auto columns = [&] {
         const auto found = rows(*server,
             u"SELECT column_name FROM information_schema.columns WHERE table_schema = "
             "'cust10012a' AND table_name = 'manifestheader' AND column_name IN "
-            "('upload','scanner','scannerdriver','batchname','batchfolder') ORDER BY "
-            "ordinal_position"_s);
+            "('upload','scanner','scannerdriver','batchname','batchfolder','postingkey') "
+            "ORDER BY ordinal_position"_s);
         QStringList names;
         for (const auto &row : found.rows)
             names << row.first().toString();
         return names;
     };
-    const QStringList all {
-        u"upload"_s, u"scanner"_s, u"scannerdriver"_s, u"batchname"_s, u"batchfolder"_s};
+    const QStringList all {u"upload"_s, u"scanner"_s, u"scannerdriver"_s, u"batchname"_s,
+        u"batchfolder"_s, u"postingkey"_s};
     ASSERT_TRUE(columns().isEmpty());
 
     {
@@ -209,6 +210,13 @@ TEST_F(ProvisioningHost, UpgradeAddsTheMissingColumns)
     ASSERT_EQ(uploads.size(), 2);
     EXPECT_TRUE(uploads.rows[0][1].isNull());
     EXPECT_EQ(uploads.rows[1][1], QVariant(false));
+    // A posting key is held once; headers without one are many.
+    must(data, u"UPDATE ManifestHeader SET PostingKey = 'k1' WHERE ManifestNumber = 2"_s);
+    must(data, u"INSERT INTO ManifestHeader (ManifestNumber) VALUES (3)"_s);
+    EXPECT_FALSE(
+        data.execNonQuery(
+                u"INSERT INTO ManifestHeader (ManifestNumber, PostingKey) VALUES (4, 'k1')"_s)
+            .ok());
 
     must(data, u"ALTER TABLE ManifestHeader DROP COLUMN Scanner, DROP COLUMN BatchFolder"_s);
     {
@@ -216,7 +224,7 @@ TEST_F(ProvisioningHost, UpgradeAddsTheMissingColumns)
         ASSERT_EQ(loginOnce(u"legacy@example.com"_s, u"legacy12"_s, h), LoginOutcome::LoggedIn);
         h.prompter.verifyDone();
     }
-    EXPECT_EQ(columns().size(), 5);
+    EXPECT_EQ(columns().size(), 6);
     LoginHarness h(hostServer());
     Provisioning again(h.dm10.sessions);
     const auto added = again.upgradeManifestHeader(u"Cust10012a"_s);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,47 @@ TEST(Start, ProgramLoadsNoneOfTheTaskLibraries)
     for (const char *library : {"libtesseract", "liblept", "libsane", "libtiff", "libpq",
              "libQt6Network", "libcurl", "libhunspell"})
         EXPECT_FALSE(out.contains(QLatin1String(library))) << library;
+}
+
+// The OCR engine's OpenMP threads are limited to one unless the user set a limit. The OpenMP
+// runtime shows the limit it took when it is loaded (OMP_DISPLAY_ENV), which in the program is
+// before main: the last showing is the one of the program that goes on.
+TEST(Start, OcrThreadsAreLimitedUnlessTheUserSetALimit)
+{
+    struct Case
+    {
+        QString set; // empty: not set
+        bool spareEntry; // the environment has an entry the start may lend to the limit
+        QString taken;
+        int starts; // how often the OpenMP runtime came up: 2 when the program started again
+    };
+    for (const Case &c :
+        {Case {{}, true, u"1"_s, 1}, Case {{}, false, u"1"_s, 2}, Case {u"3"_s, true, u"3"_s, 1}}) {
+        SCOPED_TRACE(c.taken.toStdString() + (c.spareEntry ? " spare" : " no spare"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(u"OMP_THREAD_LIMIT"_s);
+        for (const QString &name : {u"_"_s, u"SHLVL"_s, u"OLDPWD"_s})
+            env.remove(name);
+        if (c.spareEntry)
+            env.insert(u"SHLVL"_s, u"1"_s);
+        if (!c.set.isEmpty())
+            env.insert(u"OMP_THREAD_LIMIT"_s, c.set);
+        env.insert(u"OMP_DISPLAY_ENV"_s, u"true"_s);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(vellixExe(), {u"--help"_s});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0);
+        const QString shown = QString::fromLocal8Bit(program.readAllStandardError());
+        const QString setting = u"OMP_THREAD_LIMIT = '"_s;
+        EXPECT_EQ(shown.count(setting), c.starts) << shown.toStdString();
+        const qsizetype last = shown.lastIndexOf(setting);
+        ASSERT_GE(last, 0) << shown.toStdString();
+        EXPECT_EQ(shown.mid(last + setting.size()).section(u'\'', 0, 0).toStdString(),
+            c.taken.toStdString())
+            << shown.toStdString();
+    }
 }
 
 // A settings table the program cannot use ends the start with a message saying why, not with a

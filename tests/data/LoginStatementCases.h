@@ -58,6 +58,18 @@ inline statements::ExtraUserValues caseUser(const char *name)
 }
 
 namespace st = statements;
+
+inline QStringList postingKeyLines()
+{
+    return {u"SET XACT_ABORT ON"_s, u"BEGIN TRANSACTION"_s,
+        u"IF COL_LENGTH('dbo.ManifestHeader', 'PostingKey') IS NULL"_s,
+        u"\tALTER TABLE dbo.ManifestHeader ADD PostingKey varchar(36) NULL"_s,
+        u"IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = 'UQ_ManifestHeader_PostingKey'"_s,
+        u"\tAND object_id = OBJECT_ID('dbo.ManifestHeader'))"_s,
+        u"\tEXEC('CREATE UNIQUE INDEX UQ_ManifestHeader_PostingKey ON dbo.ManifestHeader "
+        "(PostingKey) WHERE PostingKey IS NOT NULL')"_s,
+        u"COMMIT"_s};
+}
 using D = sql::SqlDialect;
 
 inline QString masterCatalog()
@@ -238,6 +250,11 @@ inline std::vector<StatementCase> provisioningCases()
                 u"ALTER TABLE dbo.ManifestHeader ADD CONSTRAINT"_s,
                 u"\tDF_ManifestHeader_Upload DEFAULT (0) FOR Upload"_s, u"COMMIT"_s},
             {}, false, KitRun::Rows, 0},
+        {"posting key", [](const D &d) { return st::addPostingKey(d, u"Cust10012a"_s); },
+            u"Cust10012a"_s, postingKeyLines(), {}, false, KitRun::Rows, 0},
+        {"posting key, made already",
+            [](const D &d) { return st::addPostingKey(d, u"Cust10012a"_s); }, u"Cust10012a"_s,
+            postingKeyLines(), {}, false, KitRun::Rows, 0},
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <barrier>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +39,7 @@ protected:
         d.FileName = u"Jones"_s;
         d.FileDocument = u"Deed %1"_s.arg(number);
         d.Pages = pages;
-        const std::optional<ManifestDocRow> stored = must(insertDocument(*master, d));
+        const std::optional<ManifestDocRow> stored = must(insertDocument(*master, d, customer));
         EXPECT_TRUE(stored);
         return stored.value_or(ManifestDocRow {});
     }
@@ -176,8 +177,9 @@ TEST_F(ManifestHost, EditsAreWrittenAndStamped)
     ManifestDocRow edited = first;
     edited.Pages = 9;
     edited.Comment = u"{\\rtf1 Stapled}"_s;
-    EXPECT_EQ(must(saveDocument(*master, edited)), Write::Done);
-    const QList<ManifestDocRow> docs = must(manifestDocuments(*master, header.ManifestHeaderId));
+    EXPECT_EQ(must(saveDocument(*master, edited, customer)), Write::Done);
+    const QList<ManifestDocRow> docs
+        = must(manifestDocuments(*master, header.ManifestHeaderId, customer));
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(docs[0].Pages, 9);
     EXPECT_EQ(docs[0].Comment, edited.Comment);
@@ -202,13 +204,13 @@ TEST_F(ManifestHost, OverlongTextsAreRefusedNotCut)
         {&ManifestDocRow::FileDrawer, &ManifestDocRow::FileName, &ManifestDocRow::FileDocument}) {
         ManifestDocRow edited = doc;
         edited.*field = longest + u'x';
-        EXPECT_FALSE(saveDocument(*master, edited));
+        EXPECT_FALSE(saveDocument(*master, edited, customer));
         edited.DocumentNumber = 2;
-        EXPECT_FALSE(insertDocument(*master, edited));
+        EXPECT_FALSE(insertDocument(*master, edited, customer));
         edited.*field = longest;
-        EXPECT_EQ(must(saveDocument(*master, edited)), Write::Done);
+        EXPECT_EQ(must(saveDocument(*master, edited, customer)), Write::Done);
     }
-    EXPECT_EQ(must(manifestDocuments(*master, header.ManifestHeaderId)).size(), 1);
+    EXPECT_EQ(must(manifestDocuments(*master, header.ManifestHeaderId, customer)).size(), 1);
 }
 
 // Deleting marks rows; they stay and are listed with their date, and only once.
@@ -218,19 +220,21 @@ TEST_F(ManifestHost, DeletesMarkRows)
     ASSERT_NE(customer, 0);
     const ManifestDocRow one = addDocument(header, 1, 5);
     addDocument(header, 2, 7);
-    EXPECT_EQ(must(deleteDocument(*master, one.ManifestDocsId)), Write::Done);
-    EXPECT_EQ(must(deleteDocument(*master, one.ManifestDocsId)), Write::NotInProcess);
+    EXPECT_EQ(must(deleteDocument(*master, one.ManifestDocsId, customer)), Write::Done);
+    EXPECT_EQ(must(deleteDocument(*master, one.ManifestDocsId, customer)), Write::NotInProcess);
     ManifestDocRow gone = one;
     gone.Pages = 50;
-    EXPECT_EQ(must(saveDocument(*master, gone)), Write::NotInProcess);
-    const QList<ManifestDocRow> docs = must(listedDocuments(*master, header.ManifestHeaderId));
+    EXPECT_EQ(must(saveDocument(*master, gone, customer)), Write::NotInProcess);
+    const QList<ManifestDocRow> docs
+        = must(listedDocuments(*master, header.ManifestHeaderId, customer));
     ASSERT_EQ(docs.size(), 2);
     EXPECT_TRUE(docs[0].DateDeleted.isValid());
     EXPECT_EQ(docs[0].Pages, 5);
     EXPECT_EQ(must(manifestsInProcess(*master, customer, false)).value(0).TotalPages, 7);
 
-    EXPECT_EQ(must(deleteManifest(*master, header.ManifestHeaderId)), Write::Done);
-    EXPECT_EQ(must(deleteManifest(*master, header.ManifestHeaderId)), Write::NotInProcess);
+    EXPECT_EQ(must(deleteManifest(*master, header.ManifestHeaderId, customer)), Write::Done);
+    EXPECT_EQ(
+        must(deleteManifest(*master, header.ManifestHeaderId, customer)), Write::NotInProcess);
     EXPECT_TRUE(must(manifestsInProcess(*master, customer, false)).isEmpty());
     const QList<ManifestHeaderRow> all = must(manifestsInProcess(*master, customer, true));
     ASSERT_EQ(all.size(), 1);
@@ -263,24 +267,26 @@ TEST_F(ManifestHost, StaleManifestRefusesWrites)
             EXPECT_EQ(
                 must(stampCompleted(second, header.ManifestHeaderId, customer, now)), Write::Done);
         else
-            EXPECT_EQ(must(deleteManifest(second, header.ManifestHeaderId)), Write::Done);
+            EXPECT_EQ(must(deleteManifest(second, header.ManifestHeaderId, customer)), Write::Done);
 
         header.CompletedBy = u"Too Late"_s;
         EXPECT_EQ(must(saveHeader(*master, header)), Write::NotInProcess);
         doc.Pages = 40;
-        EXPECT_EQ(must(saveDocument(*master, doc)), Write::NotInProcess);
+        EXPECT_EQ(must(saveDocument(*master, doc, customer)), Write::NotInProcess);
         doc.ManifestDocsId = 0;
         doc.DocumentNumber = 3;
-        EXPECT_FALSE(must(insertDocument(*master, doc)));
-        EXPECT_EQ(must(deleteDocument(*master, other.ManifestDocsId)), Write::NotInProcess);
-        EXPECT_EQ(must(deleteManifest(*master, header.ManifestHeaderId)), Write::NotInProcess);
+        EXPECT_FALSE(must(insertDocument(*master, doc, customer)));
+        EXPECT_EQ(
+            must(deleteDocument(*master, other.ManifestDocsId, customer)), Write::NotInProcess);
+        EXPECT_EQ(
+            must(deleteManifest(*master, header.ManifestHeaderId, customer)), Write::NotInProcess);
         EXPECT_EQ(must(stampCompleted(*master, header.ManifestHeaderId, customer, now)),
             Write::NotInProcess);
         const ManifestHeaderRow stored
             = must(openHeader(*master, header.ManifestHeaderId, customer));
         EXPECT_TRUE(stored.CompletedBy.isEmpty());
         EXPECT_EQ(stored.DateCustomerCompleted.isValid(), completedElsewhere);
-        EXPECT_EQ(must(manifestDocuments(*master, header.ManifestHeaderId)).size(), 2);
+        EXPECT_EQ(must(manifestDocuments(*master, header.ManifestHeaderId, customer)).size(), 2);
     }
 }
 
@@ -313,6 +319,120 @@ TEST_F(ManifestHost, ConcurrentFinaliseHasOneWinner)
     EXPECT_EQ(stamp.date(), QDate(2026, 12, 13));
 }
 
+// Two clients adding to one manifest at once, each numbering from the rows it last read as the
+// window does: the host gives every document its own number, 1 to 200, and says which.
+TEST_F(ManifestHost, TwoSessionsAddingToOneManifestNeverShareANumber)
+{
+    const ManifestHeaderRow header = customerWithManifest();
+    ASSERT_NE(customer, 0);
+    constexpr int perSession = 100;
+    auto a = HostWorker::create(u"documents a"_s, hostServer());
+    auto b = HostWorker::create(u"documents b"_s, hostServer());
+    std::barrier start(2);
+    QObject receiver;
+    QList<Result<QList<int>>> outcomes;
+    const auto add = [&](HostJobContext &job) {
+        sql::HostSession &session = job.session(sql::HostSession::masterCatalog());
+        start.arrive_and_wait();
+        QList<int> given;
+        for (int i = 0; i < perSession; ++i) {
+            const Result<QList<ManifestDocRow>> seen
+                = manifestDocuments(session, header.ManifestHeaderId, customer);
+            if (!seen)
+                return seen.as<QList<int>>();
+            ManifestDocRow d;
+            d.ManifestHeaderId = header.ManifestHeaderId;
+            d.DocumentNumber = seen.value.isEmpty() ? 1 : seen.value.last().DocumentNumber + 1;
+            d.FileDrawer = u"Drawer"_s;
+            d.Pages = 1;
+            const Result<std::optional<ManifestDocRow>> stored
+                = insertDocument(session, d, customer);
+            if (!stored || !stored.value)
+                return Result<QList<int>>::failure(stored ? u"not in process"_s : stored.text);
+            given << stored.value->DocumentNumber;
+        }
+        return Result<QList<int>>::success(given);
+    };
+    const auto record = [&](Result<QList<int>> outcome) { outcomes << outcome; };
+    ASSERT_TRUE(a->start(&receiver, add, record));
+    ASSERT_TRUE(b->start(&receiver, add, record));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 300000));
+    ASSERT_TRUE(outcomes[0]) << qPrintable(outcomes[0].text);
+    ASSERT_TRUE(outcomes[1]) << qPrintable(outcomes[1].text);
+
+    QList<int> expected;
+    for (int n = 1; n <= 2 * perSession; ++n)
+        expected << n;
+    QList<int> given = outcomes[0].value + outcomes[1].value;
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(given, expected) << "the numbers the sessions were given";
+    QList<int> stored;
+    for (const ManifestDocRow &d :
+        must(manifestDocuments(*master, header.ManifestHeaderId, customer)))
+        stored << d.DocumentNumber;
+    EXPECT_EQ(stored, expected) << "the numbers on the host";
+}
+
+// The number is the host's, one above the largest, deleted documents included, whatever the
+// row says; it shows in DocNum.
+TEST_F(ManifestHost, HostNumbersDocumentsPastDeletedOnes)
+{
+    const ManifestHeaderRow header = customerWithManifest();
+    ASSERT_NE(customer, 0);
+    addDocument(header, 1, 1);
+    const ManifestDocRow second = addDocument(header, 1, 1);
+    EXPECT_EQ(second.DocumentNumber, 2);
+    ASSERT_EQ(must(deleteDocument(*master, second.ManifestDocsId, customer)), Write::Done);
+    const ManifestDocRow third = addDocument(header, 1, 1);
+    EXPECT_EQ(third.DocumentNumber, 3);
+    EXPECT_EQ(third.DocNum, u"%1-3"_s.arg(header.ManifestNumber));
+    // Even a row written around the client cannot take a number twice.
+    const auto twice = master->execNonQuery(
+        u"INSERT INTO ManifestDocs (ManifestHeaderId, DocumentNumber) VALUES (?, 3)"_s,
+        {header.ManifestHeaderId});
+    EXPECT_EQ(twice.error.kind, sql::HostErrorKind::Constraint);
+}
+
+// Given another customer's manifest and document ids, every manifest function reads nothing
+// and changes nothing, on the statements and the procedures alike.
+TEST_F(ManifestHost, AnotherCustomersIdsReadNothingAndChangeNothing)
+{
+    ManifestHeaderRow theirs = customerWithManifest();
+    ASSERT_NE(customer, 0);
+    const qint64 owner = customer;
+    const ManifestDocRow theirDoc = addDocument(theirs, 1, 5);
+    const qint64 intruder = newCustomer(*master);
+    ASSERT_NE(intruder, 0);
+    const int id = theirs.ManifestHeaderId;
+
+    EXPECT_TRUE(must(listedDocuments(*master, id, intruder)).isEmpty());
+    EXPECT_TRUE(must(manifestDocuments(*master, id, intruder)).isEmpty());
+    EXPECT_FALSE(openHeader(*master, id, intruder));
+    ManifestDocRow edited = theirDoc;
+    edited.Pages = 99;
+    edited.FileDrawer = u"Changed"_s;
+    EXPECT_EQ(must(saveDocument(*master, edited, intruder)), Write::NotInProcess);
+    EXPECT_FALSE(must(insertDocument(*master, edited, intruder)));
+    EXPECT_EQ(
+        must(deleteDocument(*master, theirDoc.ManifestDocsId, intruder)), Write::NotInProcess);
+    ManifestHeaderRow header = theirs;
+    header.CustomerId = intruder;
+    header.CompletedBy = u"Intruder"_s;
+    EXPECT_EQ(must(saveHeader(*master, header)), Write::NotInProcess);
+    EXPECT_EQ(must(stampCompleted(*master, id, intruder, QDateTime::currentDateTime())),
+        Write::NotInProcess);
+    EXPECT_EQ(must(deleteManifest(*master, id, intruder)), Write::NotInProcess);
+
+    const ManifestHeaderRow stored = must(openHeader(*master, id, owner));
+    EXPECT_TRUE(stored.inProcess());
+    EXPECT_TRUE(stored.CompletedBy.isEmpty());
+    const QList<ManifestDocRow> docs = must(manifestDocuments(*master, id, owner));
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(docs[0].Pages, 5);
+    EXPECT_EQ(docs[0].FileDrawer, theirDoc.FileDrawer);
+    EXPECT_TRUE(docs[0].DateDeleted.isNull());
+}
+
 // The free offer is held by a manifest that is not deleted, completed ones included.
 TEST_F(ManifestHost, FreeOfferHolder)
 {
@@ -328,7 +448,7 @@ TEST_F(ManifestHost, FreeOfferHolder)
     EXPECT_TRUE(holder.taken);
     EXPECT_EQ(holder.ManifestHeaderId, a.ManifestHeaderId);
     EXPECT_FALSE(must(freeOffer(*master, customer + 1)).taken);
-    ASSERT_EQ(must(deleteManifest(*master, a.ManifestHeaderId)), Write::Done);
+    ASSERT_EQ(must(deleteManifest(*master, a.ManifestHeaderId, customer)), Write::Done);
     EXPECT_FALSE(must(freeOffer(*master, customer)).taken);
 
     b.FreeOffer = true;

@@ -48,7 +48,8 @@ ManifestDocRow editedDocument()
 const QString kInProcess = u"DateCustomerCompleted IS NULL AND DateDeleted IS NULL"_s;
 
 // What the SQL Server host receives: the procedures as the window calls them, every value
-// bound, the writes limited to manifests in process.
+// bound, every statement on a manifest limited to the customer's rows, the writes to manifests
+// in process.
 TEST(ManifestStatements, SqlServerTextIsTheHostsText)
 {
     const QDateTime completed(QDate(2026, 12, 13), QTime(10, 30));
@@ -70,26 +71,27 @@ TEST(ManifestStatements, SqlServerTextIsTheHostsText)
             u"EXEC ManifestInProcess ?,?"_s, {10012, 0}, header + QStringList {u"TotalPages"_s}},
         {"with completed", manifestInProcess(sqlServer(), 10012, true),
             u"EXEC ManifestInProcess ?,?"_s, {10012, 1}, header + QStringList {u"TotalPages"_s}},
-        {"listed documents", manifestInProcessDetail(sqlServer(), 9002),
-            u"EXEC ManifestInProcessDetail ?"_s, {9002}, docs},
+        {"listed documents", manifestInProcessDetail(sqlServer(), 9002, 10012),
+            u"EXEC ManifestInProcessDetail ?,?"_s, {9002, 10012}, docs},
         {"head", manifestHead(sqlServer(), 9002, 10012), u"EXEC ManifestHead ?,?"_s, {9002, 10012},
             header},
         {"new head", manifestHead(sqlServer(), -1, 10012), u"EXEC ManifestHead ?,?"_s, {-1, 10012},
             header},
-        {"documents", manifestDetail(sqlServer(), 9002), u"EXEC ManifestDetail ?"_s, {9002}, docs},
+        {"documents", manifestDetail(sqlServer(), 9002, 10012), u"EXEC ManifestDetail ?,?"_s,
+            {9002, 10012}, docs},
         {"free offer", manifestFreeOffer(sqlServer(), 10012), u"EXEC ManifestFreeOffer ?"_s,
             {10012}, {u"FreeOffer"_s, u"ManifestHeaderId"_s}},
-        {"delete document", manifestDeleteDoc(sqlServer(), 31), u"EXEC ManifestDeleteDoc ?"_s, {31},
-            {u"RowsChanged"_s}},
-        {"delete manifest", manifestDeleteHeader(sqlServer(), 9002),
-            u"EXEC ManifestDeleteHeader ?"_s, {9002}, {u"RowsChanged"_s}},
+        {"delete document", manifestDeleteDoc(sqlServer(), 31, 10012),
+            u"EXEC ManifestDeleteDoc ?,?"_s, {31, 10012}, {u"RowsChanged"_s}},
+        {"delete manifest", manifestDeleteHeader(sqlServer(), 9002, 10012),
+            u"EXEC ManifestDeleteHeader ?,?"_s, {9002, 10012}, {u"RowsChanged"_s}},
         {"stamp", stampCompleted(sqlServer(), 9002, 10012, completed),
             lines({u"UPDATE ManifestHeader"_s, u"SET DateCustomerCompleted=?"_s,
                 u"WHERE ManifestHeaderId=?"_s, u"AND CustomerId=? AND "_s + kInProcess}),
             {completed, 9002, 10012}, {}},
-        {"number", manifestNumber(sqlServer(), 9002),
-            u"SELECT ManifestNumber FROM ManifestHeader WHERE ManifestHeaderId=?"_s, {9002},
-            {u"ManifestNumber"_s}},
+        {"number", manifestNumber(sqlServer(), 9002, 10012),
+            u"SELECT ManifestNumber FROM ManifestHeader WHERE ManifestHeaderId=? AND CustomerId=?"_s,
+            {9002, 10012}, {u"ManifestNumber"_s}},
         {"company", companyInfo(sqlServer()), u"SELECT * FROM CompanyInfo"_s, {},
             {u"Name"_s, u"BillAddress"_s, u"BillCity"_s, u"BillState"_s, u"BillZip"_s,
                 u"ShipAddress"_s, u"ShipCity"_s, u"ShipState"_s, u"ShipZip"_s, u"Phone"_s, u"Fax"_s,
@@ -109,24 +111,33 @@ TEST(ManifestStatements, SqlServerTextIsTheHostsText)
             {u"Luis Ortega"_s, 3, true, u"{\\rtf1 Fragile}"_s,
                 QDateTime(QDate(2026, 1, 1), QTime(0, 0)), u"0.1100"_s, u"0.0105"_s, 9002, 10012},
             {}},
-        {"document", updateDocument(sqlServer(), editedDocument()),
+        {"document", updateDocument(sqlServer(), editedDocument(), 10012),
             lines({u"UPDATE ManifestDocs"_s,
                 u"SET FileDrawer=?,FileName=?,FileDocument=?,Pages=?,Comment=?,"
                 "DateLastEdit=GetDate()"_s,
                 u"WHERE ManifestDocsId=? AND DateDeleted IS NULL"_s,
-                u"AND ManifestHeaderId IN (SELECT ManifestHeaderId FROM ManifestHeader WHERE "_s
+                u"AND ManifestHeaderId IN (SELECT ManifestHeaderId FROM ManifestHeader WHERE "
+                "CustomerId=? AND "_s
                     + kInProcess + u')'}),
-            {u"Escrow"_s, u"Jones 2024"_s, u"Wire Instructions"_s, 7, nullText, 31}, {}},
-        {"new document", insertDocument(sqlServer(), editedDocument()),
+            {u"Escrow"_s, u"Jones 2024"_s, u"Wire Instructions"_s, 7, nullText, 31, 10012}, {}},
+        {"lock", lockManifest(sqlServer(), 9002, 10012),
+            lines({u"SELECT ManifestHeaderId FROM ManifestHeader WITH (UPDLOCK, ROWLOCK)"_s,
+                u"WHERE ManifestHeaderId=? AND CustomerId=? AND "_s + kInProcess}),
+            {9002, 10012}, {u"ManifestHeaderId"_s}},
+        // The number is the host's: the row's own (6) is not sent.
+        {"new document", insertDocument(sqlServer(), editedDocument(), 10012),
             lines({u"SET NOCOUNT ON;"_s,
                 u"INSERT INTO ManifestDocs(ManifestHeaderId,DocumentNumber,FileDrawer,FileName,"
                 "FileDocument,Pages,Comment,DateCreated,DateLastEdit)"_s,
-                u"SELECT ?,?,?,?,?,?,?,GetDate(),GetDate()"_s,
+                u"SELECT ?,COALESCE((SELECT Max(DocumentNumber) FROM ManifestDocs WHERE "
+                "ManifestHeaderId=?),0)+1,"_s,
+                u"?,?,?,?,?,GetDate(),GetDate()"_s,
                 u"WHERE EXISTS (SELECT ManifestHeaderId FROM ManifestHeader WHERE "
-                "ManifestHeaderId=? AND "_s
+                "ManifestHeaderId=? AND CustomerId=? AND "_s
                     + kInProcess + u");"_s,
                 u"SELECT CAST(SCOPE_IDENTITY() AS int) ManifestDocsId"_s}),
-            {9002, 6, u"Escrow"_s, u"Jones 2024"_s, u"Wire Instructions"_s, 7, nullText, 9002},
+            {9002, 9002, u"Escrow"_s, u"Jones 2024"_s, u"Wire Instructions"_s, 7, nullText, 9002,
+                10012},
             {u"ManifestDocsId"_s}},
     };
     for (const Case &c : cases) {
@@ -145,8 +156,11 @@ TEST(ManifestStatements, PostgresCallsFunctions)
     EXPECT_EQ(
         manifestInProcess(postgres(), 10012, true).text, u"SELECT * FROM ManifestInProcess(?,?)"_s);
     EXPECT_EQ(currentPrices(postgres()).text, u"SELECT * FROM CurrentPrices()"_s);
-    EXPECT_TRUE(insertDocument(postgres(), editedDocument())
+    EXPECT_TRUE(insertDocument(postgres(), editedDocument(), 10012)
                     .text.endsWith(u") RETURNING ManifestDocsId"_s));
+    EXPECT_EQ(lockManifest(postgres(), 9002, 10012).text,
+        lines({u"SELECT ManifestHeaderId FROM ManifestHeader"_s,
+            u"WHERE ManifestHeaderId=? AND CustomerId=? AND "_s + kInProcess, u"FOR UPDATE"_s}));
     EXPECT_TRUE(updateHeader(postgres(), editedHeader())
                     .text.contains(u"DateLastEdit=CURRENT_TIMESTAMP"_s));
 }

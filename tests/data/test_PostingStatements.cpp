@@ -22,7 +22,9 @@ TEST(PostingStatements, SqlServerTextIsTheHostsText)
 {
     const QString master = u"bkvMaster"_s;
     const QDateTime created(QDate(2024, 5, 6), QTime(7, 8, 9));
-    const PostedHeader header {16, created, u"/srv/scans/Batch 7"_s, u"Batch 7"_s, u"test:0"_s};
+    const QString key = u"0f8a4c1e-5b2d-4e6f-9a7b-3c2d1e0f4a5b"_s;
+    const PostedHeader header {
+        16, created, u"/srv/scans/Batch 7"_s, u"Batch 7"_s, u"test:0"_s, key};
     struct Case
     {
         const char *name;
@@ -48,11 +50,15 @@ TEST(PostingStatements, SqlServerTextIsTheHostsText)
         {"header", insertManifestHeader(sqlServer(), u"Cust10012a"_s, header),
             lines({u"SET NOCOUNT ON;"_s,
                 u"INSERT INTO Cust10012a.dbo.ManifestHeader(ManifestNumber,DateCreated,"
-                "BatchFolder,BatchName,Upload,Scanner,DateCustomerCompleted)"_s,
-                u"VALUES(?,?,?,?,?,?,?);"_s,
+                "BatchFolder,BatchName,Upload,Scanner,DateCustomerCompleted,PostingKey)"_s,
+                u"VALUES(?,?,?,?,?,?,?,?);"_s,
                 u"SELECT CAST(SCOPE_IDENTITY() AS int) ManifestHeaderId"_s}),
-            {16, created, u"/srv/scans/Batch 7"_s, u"Batch 7"_s, true, u"test:0"_s, created},
+            {16, created, u"/srv/scans/Batch 7"_s, u"Batch 7"_s, true, u"test:0"_s, created, key},
             {u"ManifestHeaderId"_s}},
+        {"posting key", manifestOfPostingKey(sqlServer(), u"Cust10012a"_s, key),
+            lines({u"SELECT ManifestNumber FROM Cust10012a.dbo.ManifestHeader"_s,
+                u"WHERE PostingKey=?"_s}),
+            {key}, {u"ManifestNumber"_s}},
         {"documents", insertManifestDocs(sqlServer(), u"Cust10012a"_s),
             lines({u"SET NOCOUNT ON;"_s,
                 u"INSERT INTO Cust10012a.dbo.ManifestDocs(ManifestHeaderId,DocumentNumber,"
@@ -105,6 +111,7 @@ TEST(PostingStatements, CatalogNamesThatAreNotIdentifiersGiveNoStatement)
     for (HostKind kind : {HostKind::SqlServer, HostKind::PostgreSql}) {
         const SqlDialect &d = SqlDialect::forKind(kind);
         EXPECT_FALSE(customerManifestMax(d, bad));
+        EXPECT_FALSE(manifestOfPostingKey(d, bad, u"key"_s));
         EXPECT_FALSE(insertManifestHeader(d, bad, {}));
         EXPECT_FALSE(insertManifestDocs(d, bad));
         EXPECT_FALSE(insertDocImages(d, bad));

@@ -33,7 +33,7 @@ protected:
 
     static const QList<CorpusDocument> &corpus()
     {
-        static const QList<CorpusDocument> documents = makeSearchCorpus();
+        static const QList<CorpusDocument> documents = makeSearchCorpus({.accentedEvery = 4});
         return documents;
     }
 

@@ -284,16 +284,22 @@ TEST(QueryStatements, NamesAndEmptySearchesGiveNoStatement)
     EXPECT_FALSE(local::documentSearch(makeSearchCriteria({}, QString()), true));
 }
 
-// The PostgreSQL words: one IN over a UNION of text and note matches, the index values before.
-TEST(QueryStatements, PostgresWordsAreOneConditionServedByTheIndexes)
+// The PostgreSQL words: one IN over a UNION of matches in the host's folded search copy and in
+// the notes, the index values before. Terms with trigrams are LIKE patterns the index serves;
+// shorter ones a plain substring search of the copy.
+TEST(QueryStatements, PostgresWordsReadTheFoldedSearchCopy)
 {
-    const qs::SqlFilter filter = qs::onlineFilter(postgres(), criteria("Taxes", "a b"));
+    const qs::SqlFilter filter = qs::onlineFilter(postgres(), criteria("Taxes", "ab 50%x Tax_"));
     EXPECT_EQ(filter.text,
-        u"ManifestDocs.FileDrawer=? AND DocText.DocTextId IN (SELECT t.DocTextId FROM DocText t "
-        "WHERE t.DocText Like ? ESCAPE '\\' or t.DocText Like ? ESCAPE '\\' UNION SELECT "
-        "t.DocTextId FROM DocText t INNER JOIN DocNotes n ON t.DocImageId = n.Id WHERE "
+        u"ManifestDocs.FileDrawer=? AND DocText.DocTextId IN (SELECT s.DocTextId FROM "
+        "DocTextSearch s WHERE FoldedPosition(s.Folded, lower(?)) > 0 or FoldedPosition(s.Folded, "
+        "lower(?)) > 0 or s.Folded Like lower(?) ESCAPE '\\' UNION ALL SELECT t.DocTextId FROM "
+        "DocText t INNER "
+        "JOIN DocNotes n ON t.DocImageId = n.Id WHERE n.NoteText Like ? ESCAPE '\\' or "
         "n.NoteText Like ? ESCAPE '\\' or n.NoteText Like ? ESCAPE '\\')"_s);
-    EXPECT_EQ(filter.params, (QVariantList {u"Taxes"_s, u"%a%"_s, u"%b%"_s, u"%a%"_s, u"%b%"_s}));
+    EXPECT_EQ(filter.params,
+        (QVariantList {u"Taxes"_s, u"ab"_s, u"50%x"_s, u"%Tax\\_%"_s, u"%ab%"_s, u"%50\\%x%"_s,
+            u"%Tax\\_%"_s}));
 }
 
 struct SplitCase
@@ -378,24 +384,30 @@ TEST(QueryLocalStatements, EveryTermMustBeOnThePage)
         indexed.params, (QVariantList {u"%ab%"_s, u"%%"_s, u"\"6\"\"wide\""_s, u"%6\"wide%"_s}));
 }
 
-TEST(QueryLocalStatements, DocumentsJoinTheTextOnlyForWords)
+// The words pick the documents by id, so no DISTINCT over their pages is needed; without words
+// the text is not read at all.
+TEST(QueryLocalStatements, DocumentsReadTheTextOnlyForWords)
 {
     const auto words = local::documentSearch(criteria("Taxes", "ledger"), false);
     const auto index = local::documentSearch(criteria("Taxes", ""), false);
     ASSERT_TRUE(words && index);
-    EXPECT_TRUE(words->text.contains(
-        u"((ManifestDocs INNER JOIN ManifestHeader ON\n"
-        "ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)\n"
-        "INNER JOIN DocText ON DocText.ManifestDocsId = ManifestDocs.ManifestDocsId)\nLEFT JOIN"_s));
-    EXPECT_TRUE(index->text.contains(u"FROM\n(ManifestDocs INNER JOIN ManifestHeader ON\n"
-                                     "ManifestDocs.ManifestHeaderId = "
-                                     "ManifestHeader.ManifestHeaderId)\nLEFT JOIN"_s));
-    EXPECT_TRUE(index->text.endsWith(u"\nWHERE ManifestDocs.FileDrawer=?"_s));
-    EXPECT_FALSE(index->text.contains(u"ORDER BY"_s));
+    const QString from
+        = u"FROM\n(ManifestDocs INNER JOIN ManifestHeader ON\n"
+          "ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId)\nWHERE "_s;
+    EXPECT_TRUE(words->text.endsWith(from
+        + u"ManifestDocs.FileDrawer=? AND ManifestDocs.ManifestDocsId IN (SELECT "
+          "DocText.ManifestDocsId FROM DocText WHERE DocText.DocText Like ? ESCAPE '\\')"_s))
+        << qPrintable(words->text);
+    EXPECT_EQ(words->params, (QVariantList {u"Taxes"_s, u"%ledger%"_s}));
+    EXPECT_TRUE(index->text.endsWith(from + u"ManifestDocs.FileDrawer=?"_s));
+    for (const auto &statement : {words, index}) {
+        EXPECT_FALSE(statement->text.contains(u"DISTINCT"_s));
+        EXPECT_FALSE(statement->text.contains(u"ORDER BY"_s));
+    }
     const auto pages = local::pageSearch(criteria("Taxes", ""), false);
     ASSERT_TRUE(pages);
     EXPECT_TRUE(pages->text.endsWith(
-        u"WHERE ManifestDocs.FileDrawer=?\nORDER BY a1.ManifestDocsId,[PageNumber]"_s));
+        u"WHERE ManifestDocs.FileDrawer=?\nORDER BY ManifestDocs.ManifestDocsId,[PageNumber]"_s));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 using namespace vellix;
@@ -47,7 +49,7 @@ protected:
 
     static const QList<CorpusDocument> &corpus()
     {
-        static const QList<CorpusDocument> documents = makeSearchCorpus();
+        static const QList<CorpusDocument> documents = makeSearchCorpus({.accentedEvery = 4});
         return documents;
     }
 
@@ -121,7 +123,7 @@ TEST_F(HostKitWordSearch, NoteWordsFindPagesOfOtherDrawersOnlyWithThoseDrawers)
     EXPECT_TRUE(all.pages.contains(taxes.pages));
 }
 
-// One text term finds the same documents and pages online as in a local store of the same
+// One ASCII text term finds the same documents and pages online as in a local store of the same
 // corpus, apart from the pages whose note holds it, which only the online search finds.
 TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
 {
@@ -133,7 +135,10 @@ TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
     HostSession data(hostServer(), kData);
     for (const SearchCase &c : wordSearchCases()) {
         const SearchCriteria criteria = makeSearchCriteria(c.choice, c.words);
-        if (criteria.terms.size() != 1)
+        // Beyond ASCII the stores differ by design: SQLite folds ASCII letters only.
+        if (criteria.terms.size() != 1
+            || std::any_of(criteria.terms.first().cbegin(), criteria.terms.first().cend(),
+                [](QChar c) { return c.unicode() > 127; }))
             continue;
         SCOPED_TRACE(c.name);
         const SearchFinds online = search(data, criteria);
@@ -151,15 +156,62 @@ TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
     }
 }
 
+// A database made before the search copy existed gets it, for the pages it holds, when the
+// structure rows run again; from then on the host keeps it in step with changed and removed
+// text, and the search finds what the plain LIKE finds.
+TEST_F(HostKitWordSearch, TheSearchCopyFollowsTheTextAlsoInOlderDatabases)
+{
+    const QString db = u"Cust20079a"_s;
+    ASSERT_NO_FATAL_FAILURE(provisionCustomer(hostServer(), db, u"Cust20079IMGa"_s));
+    HostSession data(hostServer(), db);
+    ASSERT_TRUE(ensureQueryHostObjects(data).ok());
+    ASSERT_TRUE(data.execNonQuery(u"DROP FUNCTION DocTextSearchCopy() CASCADE"_s).ok());
+    ASSERT_TRUE(data.execNonQuery(u"DROP TABLE DocTextSearch"_s).ok());
+    HostSession master(hostServer(), HostSession::masterCatalog());
+    const auto documents = makeSearchCorpus({.documents = 8, .accentedEvery = 2});
+    ASSERT_TRUE(writeCorpus(master, {db, u"Cust20079IMGa"_s, QString()}, documents).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(provisionCustomer(hostServer(), db, u"Cust20079IMGa"_s));
+
+    ASSERT_TRUE(data.execNonQuery(u"UPDATE DocText SET DocText = 'Zebracrossing at Stra\u00dfe' "
+                                  "WHERE TiffName = 'P00004'"_s)
+                    .ok());
+    ASSERT_TRUE(data.execNonQuery(u"DELETE FROM CharPos WHERE DocTextId IN (SELECT DocTextId "
+                                  "FROM DocText WHERE TiffName = 'P00007')"_s)
+                    .ok());
+    ASSERT_TRUE(data.execNonQuery(u"DELETE FROM DocText WHERE TiffName = 'P00007'"_s).ok());
+    const auto pages = [&](const QString &words, HostSession &session) {
+        const SearchCriteria criteria = makeSearchCriteria({}, words);
+        const auto rows = session.exec(*qs::pageSearch(session.dialect(), db, criteria));
+        EXPECT_TRUE(rows.ok()) << qPrintable(rows.error.text);
+        QSet<QString> found;
+        for (const PageResultRow &row : pageRows(rows.value))
+            found << row.TiffName;
+        return found;
+    };
+    HostSession plain(hostServer(), db);
+    for (const char *off : {"SET enable_indexscan = off", "SET enable_bitmapscan = off"})
+        ASSERT_TRUE(plain.execNonQuery(QString::fromLatin1(off)).ok());
+    for (const QString &words : {u"ledger"_s, u"ZEBRACROSS"_s, u"ab"_s, u"STRASSE"_s,
+             u"stra\u00dfe"_s, u"caf\u00c9"_s, u"m\u00fcller"_s}) {
+        SCOPED_TRACE(words.toStdString());
+        const QSet<QString> found = pages(words, data);
+        const auto like = plainLikePages(plain, makeSearchCriteria({}, words));
+        EXPECT_EQ(found, like);
+        EXPECT_FALSE(found.contains(u"P00007"_s));
+    }
+    EXPECT_EQ(pages(u"zebracross"_s, data), QSet<QString> {u"P00004"_s});
+    EXPECT_FALSE(pages(u"ledger"_s, data).isEmpty());
+}
+
 // With sequential and plain index scans made dear, the planner must be able to serve both sides of
-// the words from the trigram indexes through the citext operator class.
+// the words from the trigram indexes: the search copy's and the notes' (citext operator class).
 TEST_F(HostKitWordSearch, TheTrigramIndexesServeTheWords)
 {
     HostSession data(hostServer(), kData);
     for (const char *off : {"SET enable_seqscan = off", "SET enable_indexscan = off"})
         ASSERT_TRUE(data.execNonQuery(QString::fromLatin1(off)).ok());
     const HostStatement pages = *qs::pageSearch(
-        data.dialect(), kData, makeSearchCriteria({u"Taxes"_s, {}, {}}, u"ledger 50%"_s));
+        data.dialect(), kData, makeSearchCriteria({u"Taxes"_s, {}, {}}, u"ledger file_name"_s));
     // EXPLAIN takes no parameters: the values go in as literals, in this test only.
     QString text = pages.text;
     for (const QVariant &value : pages.params) {
@@ -172,7 +224,7 @@ TEST_F(HostKitWordSearch, TheTrigramIndexesServeTheWords)
     QString shown;
     for (qsizetype i = 0; i < plan.size(); ++i)
         shown += plan.rows[i].value(0).toString() + u'\n';
-    EXPECT_TRUE(shown.contains(u"ix_doctext_words"_s)) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(u"ix_doctextsearch_words"_s)) << qPrintable(shown);
     EXPECT_TRUE(shown.contains(u"ix_docnotes_words"_s)) << qPrintable(shown);
 }
 

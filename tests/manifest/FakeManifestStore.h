@@ -173,6 +173,11 @@ public:
                 return std::nullopt;
             ManifestDocRow d = row;
             d.ManifestDocsId = ++m_lastDocId;
+            // The host numbers the document, whatever the window suggested.
+            d.DocumentNumber = 1;
+            for (const ManifestDocRow &x : docs)
+                if (x.ManifestHeaderId == row.ManifestHeaderId)
+                    d.DocumentNumber = std::max(d.DocumentNumber, x.DocumentNumber + 1);
             d.DateCreated = d.DateLastEdit = now;
             return docs[d.ManifestDocsId] = d;
         });

@@ -155,6 +155,55 @@ TEST_F(DialogFixture, OkOffersTheIndexTextsToTheirHistories)
     EXPECT_NE(next->lcDrawer->findText(u"Medical"_s), -1);
 }
 
+// A control character in an index box keeps the dialog open with what was typed, names the box
+// and offers nothing to the histories; OK after mending takes the row.
+TEST_F(DialogFixture, ControlCharactersKeepTheDialogOpen)
+{
+    struct Case
+    {
+        QString drawer, name, document;
+        QString box;
+    };
+    const Case cases[] = {
+        {u"Ba\0nk"_s, u"2025"_s, u"Receipts"_s, u"File Drawer"_s},
+        {u"Bank"_s, u"2025\t12"_s, u"Receipts"_s, u"File Name"_s},
+        {u"Bank"_s, u"2025"_s, u"Rec\r\neipts"_s, u"Document Description"_s},
+        {u"Bank"_s, u"2025"_s, u"\u001b[1m"_s, u"Document Description"_s},
+    };
+    const HistoryLists before = history;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        auto dialog = make();
+        dialog->show();
+        dialog->lcDrawer->setEditText(c.drawer);
+        dialog->lcName->setEditText(c.name);
+        dialog->lcDocument->setEditText(c.document);
+        dialog->OkButton->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected); // not accepted (yet)
+        EXPECT_EQ(prompter.texts(),
+            QStringList {u"The "_s + c.box
+                + u" box cannot hold tabs, line breaks or other control characters. Please type "
+                  "it again without them."_s});
+        EXPECT_EQ(history.mdDrawer, before.mdDrawer);
+        EXPECT_EQ(history.mdName, before.mdName);
+        EXPECT_EQ(history.mdDocument, before.mdDocument);
+        EXPECT_EQ(dialog->lcDrawer->currentText(), c.drawer);
+        EXPECT_EQ(dialog->lcName->currentText(), c.name);
+        EXPECT_EQ(dialog->lcDocument->currentText(), c.document);
+        prompter.reset();
+    }
+    auto dialog = make();
+    dialog->show();
+    dialog->lcDrawer->setEditText(u"Ba\tnk"_s);
+    dialog->OkButton->click();
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->lcDrawer->setEditText(u"Bank"_s);
+    dialog->OkButton->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->row().FileDrawer, u"Bank"_s);
+}
+
 // F2 in the comment opens the pop-up editor; its text is the row's comment after OK.
 TEST_F(DialogFixture, F2EditsTheCommentInThePopUpEditor)
 {

@@ -25,6 +25,15 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !input.busy(); }, 60000));
     }
+    // A new customer with one new manifest.
+    ManifestHeaderRow customerWithManifest()
+    {
+        customer = newCustomer(*master);
+        if (customer == 0)
+            return {};
+        return must(
+            manifests::createManifest(*master, customer, dataCatalogOf(customer), testPrices()));
+    }
     ManifestDocRow typed(const QString &drawer, int pages)
     {
         ManifestDocRow row;
@@ -34,16 +43,16 @@ protected:
         row.Pages = pages;
         return row;
     }
+
+    qint64 customer = 0;
 };
 
 // The input tab's document and header writes through the host store, and a manifest that
 // another client completes meanwhile.
 TEST_F(InputOnHost, WritesDocumentsAndHeaderUntilTheManifestIsCompleted)
 {
-    const qint64 customer = newCustomer(*master);
+    const ManifestHeaderRow header = customerWithManifest();
     ASSERT_NE(customer, 0);
-    const ManifestHeaderRow header
-        = must(manifests::createManifest(*master, customer, dataCatalogOf(customer), testPrices()));
     HostManifestStore store(hostServer(), customer, dataCatalogOf(customer));
     HistoryLists history;
     ScriptedPrompter prompter;
@@ -101,6 +110,39 @@ TEST_F(InputOnHost, WritesDocumentsAndHeaderUntilTheManifestIsCompleted)
     ASSERT_TRUE(QTest::qWaitFor([&] { return posted.has_value(); }, 60000));
     EXPECT_EQ(must(*posted), manifests::Write::NotInProcess);
     EXPECT_TRUE(input.hasPendingEdits());
+    prompter.verifyDone();
+}
+
+// Two windows on one manifest, each having read it empty: the second's document gets the next
+// number from the host, and its window shows that number, not the one its dialog suggested.
+TEST_F(InputOnHost, SecondWindowShowsTheNumberTheHostGave)
+{
+    const ManifestHeaderRow header = customerWithManifest();
+    ASSERT_NE(customer, 0);
+    HostManifestStore storeA(hostServer(), customer, dataCatalogOf(customer));
+    HostManifestStore storeB(hostServer(), customer, dataCatalogOf(customer));
+    HistoryLists history;
+    ScriptedPrompter prompter;
+    InputController a(storeA, history, prompter);
+    InputController b(storeB, history, prompter);
+    QList<int> suggested;
+    for (InputController *input : {&a, &b}) {
+        input->setDocumentEditor([&](const ManifestDocRow &draft) {
+            suggested << draft.DocumentNumber;
+            return std::optional<ManifestDocRow>(typed(u"Escrow"_s, 1));
+        });
+        input->begin(header, {}, true);
+    }
+    a.addDocument();
+    settle(a);
+    b.addDocument();
+    settle(b);
+    EXPECT_EQ(suggested, (QList<int> {1, 1}));
+    ASSERT_NE(b.currentDocument(), nullptr);
+    EXPECT_EQ(b.currentDocument()->DocumentNumber, 2);
+    EXPECT_EQ(b.currentDocument()->DocNum, u"%1-2"_s.arg(header.ManifestNumber));
+    ASSERT_EQ(b.documents().size(), 2);
+    EXPECT_EQ(b.documents()[0].DocumentNumber, 1);
     prompter.verifyDone();
 }
 

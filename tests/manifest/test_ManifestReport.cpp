@@ -9,11 +9,14 @@
 
 #include "tests/manifest/SampleManifest.h"
 #include "tests/platform/report/PdfTools.h"
+#include "tests/support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPrintEngine>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -281,28 +284,122 @@ TEST(ManifestReport, CompanyNameStaysInsideItsStop)
     }
 }
 
+// Rows stored before control characters were refused still print in their columns: each such
+// character is a blank, never a move to the next stop or a box.
+TEST(ManifestReport, StoredControlCharactersPrintAsBlanksInTheirColumns)
+{
+    ManifestPrintData data = manifestSeven();
+    ManifestDocRow &row = data.documents[0];
+    row.FileDrawer = u"Tax\tes"_s;
+    row.FileName = u"Sm\u0001ith"_s;
+    row.FileDocument = u"Ret\r\nurns"_s;
+    data.header.CompletedBy = u"Pat\tLee"_s;
+    data.customer.BusinessName = u"Acme\u0007Storage"_s;
+    data.company.ShipAddress = u"9 Dock\tRoad"_s;
+    data.header.Comment = u"Plain\u0002note"_s; // not rich text: printed as stored
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"controls.pdf"_s);
+    ASSERT_TRUE(report::writePdf(pdf, u"Controls"_s, [&](report::ReportCanvas &canvas) {
+        return drawManifest(canvas, data, {false, true});
+    }).ok());
+
+    const QString text = pageTexts(pdf).join(u'\n');
+    for (const QString &pattern : {u"Tax es\\s+Sm ith\\s+Ret {1,2}urns\\s+7-1\\s+28\\s+0\\.29"_s,
+             u"Completed By:\\s+Pat Lee"_s, u"Acme Storage"_s, u"9 Dock Road"_s, u"Plain note"_s})
+        EXPECT_TRUE(text.contains(QRegularExpression(pattern))) << qPrintable(pattern);
+    for (const QChar c : text)
+        EXPECT_TRUE(c >= u' ' || c == u'\n' || c == u'\f') << int(c.unicode());
+
+    // The pages and the price of the first row sit in the columns of the second's.
+    const auto words = pdftools::words(pdf);
+    const pdftools::Word *pages = pdftools::find(words, u"28"_s);
+    const pdftools::Word *otherPages = pdftools::find(words, u"100"_s);
+    const pdftools::Word *price = pdftools::find(words, u"0.29"_s);
+    const pdftools::Word *otherPrice = pdftools::find(words, u"1.05"_s);
+    ASSERT_TRUE(pages && otherPages && price && otherPrice);
+    EXPECT_NEAR(pages->xMax, otherPages->xMax, 0.02);
+    EXPECT_NEAR(price->xMax, otherPrice->xMax, 0.02);
+}
+
 namespace {
 
-// Prints into a PDF file, as a printer would be driven.
+// A PDF printer's engine that keeps the sides a job asks for, which the PDF engine itself
+// drops; everything else is the PDF engine's.
+class SidesKeepingEngine : public QPrintEngine
+{
+public:
+    explicit SidesKeepingEngine(QPrintEngine &pdf)
+        : m_pdf(pdf)
+    { }
+    void setProperty(PrintEnginePropertyKey key, const QVariant &value) override
+    {
+        if (key == PPK_Duplex)
+            m_duplex = value;
+        m_pdf.setProperty(key, value);
+    }
+    QVariant property(PrintEnginePropertyKey key) const override
+    {
+        return key == PPK_Duplex ? m_duplex : m_pdf.property(key);
+    }
+    bool newPage() override { return m_pdf.newPage(); }
+    bool abort() override { return m_pdf.abort(); }
+    int metric(QPaintDevice::PaintDeviceMetric metric) const override
+    {
+        return m_pdf.metric(metric);
+    }
+    QPrinter::PrinterState printerState() const override { return m_pdf.printerState(); }
+
+private:
+    QPrintEngine &m_pdf;
+    QVariant m_duplex = int(QPrinter::DuplexNone);
+};
+
+class SidesKeepingPrinter : public QPrinter
+{
+public:
+    SidesKeepingPrinter(QPrinter &pdf, SidesKeepingEngine &engine)
+        : QPrinter(QPrinter::HighResolution)
+    {
+        setEngines(&engine, pdf.paintEngine());
+    }
+};
+
+QPrinter &pdfPrinter(QPrinter &printer, const QString &path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return printer;
+}
+
+// Prints into a PDF file, as a printer would be driven. The printer starts set to several
+// collated copies on both sides, as a printer's own setting may be.
 class PdfPrinter : public PrinterDevice
 {
 public:
-    explicit PdfPrinter(QString path)
-        : m_path(std::move(path))
-    { }
+    explicit PdfPrinter(const QString &path)
+        : m_pdf(QPrinter::HighResolution)
+        , m_engine(*pdfPrinter(m_pdf, path).printEngine())
+        , printer(m_pdf, m_engine)
+    {
+        printer.setCopyCount(4);
+        printer.setCollateCopies(true);
+        printer.setDuplex(QPrinter::DuplexLongSide);
+    }
     QList<PrinterEntry> printers() const override { return {{u"Office Laser"_s, {}}}; }
     PrinterEntry current() const override { return printers().constFirst(); }
     void setup(QWidget *) override { }
-    Result<> print(const QString &title, const report::DrawJob &draw) override
+    Result<> print(const QString &title, const report::DrawJob &draw,
+        const report::PrintOptions &options) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_path);
-        return report::printJob(printer, title, draw);
+        return report::printJob(printer, title, draw, options);
     }
 
 private:
-    QString m_path;
+    QPrinter m_pdf;
+    SidesKeepingEngine m_engine;
+
+public:
+    SidesKeepingPrinter printer; ///< the printer every job is given
 };
 
 } // namespace
@@ -364,6 +461,39 @@ TEST(ManifestReport, EachDestinationGetsTheJobAndCancelProducesNothing)
     EXPECT_TRUE(produceManifest(data, preview, printer, nullptr).ok());
     EXPECT_EQ(caption, u"Manifest Preview"_s);
     EXPECT_EQ(previewPages, 3); // two copies and the label page
+}
+
+// The output dialog's copies, collation and sides reach the printer the job is drawn on,
+// over the printer's own setting: one copy, one-sided, from the dialog as it is shown.
+TEST(ManifestReport, CopiesCollationAndSidesReachThePrinter)
+{
+    QTemporaryDir dir;
+    const QString printed = dir.filePath(u"printer.pdf"_s);
+    PdfPrinter printer(printed);
+    ScriptedPrompter prompter;
+    const auto fromDialog = [&](const OutputSetup &setup, PrinterDevice &printers) {
+        TRsRPSetupForm form(setup, printers, prompter);
+        form.findChild<QRadioButton *>(u"PrinterRB"_s)->setChecked(true);
+        form.accept();
+        return std::optional(form.choice());
+    };
+    const auto ran
+        = runManifestReportWith(manifestSeven(), dir.path(), nullptr, printer, fromDialog);
+    ASSERT_TRUE(ran.ok()) << qPrintable(ran.text);
+    EXPECT_EQ(printer.printer.copyCount(), 1);
+    EXPECT_FALSE(printer.printer.collateCopies());
+    EXPECT_EQ(printer.printer.duplex(), QPrinter::DuplexNone);
+    EXPECT_EQ(pageTexts(printed).size(), 3);
+
+    OutputChoice choice;
+    choice.destination = Destination::Printer;
+    choice.copies = 3;
+    choice.collate = true;
+    printer.printer.setDuplex(QPrinter::DuplexShortSide);
+    ASSERT_TRUE(produceManifest(manifestSeven(), choice, printer, nullptr).ok());
+    EXPECT_EQ(printer.printer.copyCount(), 3);
+    EXPECT_TRUE(printer.printer.collateCopies());
+    EXPECT_EQ(printer.printer.duplex(), QPrinter::DuplexNone);
 }
 
 TEST(ManifestReport, StatusWindowNamesThePageOfItsStage)

@@ -39,7 +39,7 @@ public:
         ++setups;
         currentIndex = int(installed.size()) - 1; // the user picks the last one
     }
-    Result<> print(const QString &, const report::DrawJob &) override
+    Result<> print(const QString &, const report::DrawJob &, const report::PrintOptions &) override
     {
         return Result<>::failure(u"not a printer"_s);
     }

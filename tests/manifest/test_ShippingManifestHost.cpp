@@ -10,6 +10,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -41,6 +42,22 @@ protected:
         return -1;
     }
 
+    // The window's parts on the customer's catalogs, made as the login makes them.
+    ManifestDeps depsOf(qint64 customer)
+    {
+        const QString made = test::provisionCatalogs(master->server(), int(customer));
+        EXPECT_TRUE(made.isEmpty()) << qPrintable(made);
+        ManifestDeps deps;
+        deps.CustomerId = customer;
+        deps.ProgramFolder = home.path();
+        deps.mdLogin = &login;
+        deps.history = &history;
+        deps.prompter = &prompter;
+        deps.store = std::make_unique<HostManifestStore>(
+            hostServer(), customer, test::manifests::dataCatalogOf(customer));
+        return deps;
+    }
+
     test::TempHome home;
     ScriptedPrompter prompter;
     LoginRecord login;
@@ -54,18 +71,9 @@ protected:
 TEST_F(ManifestWindowHost, AddsEditsAndFinalizesOnTheDemoCustomer)
 {
     constexpr qint64 customer = 10011;
-    // The login makes the customer's catalogs; the number rule reads them.
-    const QString made = test::provisionCatalogs(master->server(), int(customer));
-    ASSERT_TRUE(made.isEmpty()) << qPrintable(made);
     login.BusinessName = u"Harbor Title Co."_s;
-    ManifestDeps deps;
-    deps.CustomerId = customer;
-    deps.ProgramFolder = home.path();
-    deps.mdLogin = &login;
-    deps.history = &history;
-    deps.prompter = &prompter;
-    deps.store = std::make_unique<HostManifestStore>(
-        hostServer(), customer, test::manifests::dataCatalogOf(customer));
+    // The login makes the customer's catalogs; the number rule reads them.
+    ManifestDeps deps = depsOf(customer);
     QList<ManifestPrintData> printed;
     deps.report = [&](const ManifestPrintData &data, const QString &, QWidget *) {
         printed << data;
@@ -126,4 +134,42 @@ TEST_F(ManifestWindowHost, AddsEditsAndFinalizesOnTheDemoCustomer)
     EXPECT_EQ(dateTimeText(three->DateCustomerCompleted), printed[0].CompletedText);
     EXPECT_EQ(three->PricingDate.date(), QDate(2026, 7, 1));
     EXPECT_NO_THROW(prompter.verifyDone());
+}
+
+// A NUL typed in Completed By is refused with the window's own text before anything reaches the
+// host (which would answer in its own words); mended, the text is posted.
+TEST_F(ManifestWindowHost, ControlCharactersInCompletedByNeverReachTheHost)
+{
+    constexpr qint64 customer = 10011;
+    TShippingManifest w(depsOf(customer));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.controller().rows().isEmpty(); }, 60000));
+    ASSERT_TRUE(settled(w));
+    w.wwDBGrid3->setCurrentIndex(w.wwDBGrid3->model()->index(rowOf(w, 4), 0));
+    ASSERT_TRUE(settled(w));
+    w.bTab1Edit->click();
+    ASSERT_TRUE(settled(w));
+    ASSERT_TRUE(w.controller().inInput());
+    const int id = w.inputPane().header().ManifestHeaderId;
+    const QString before
+        = test::manifests::must(manifests::openHeader(*master, id, customer)).CompletedBy;
+
+    auto *completedBy = w.findChild<QComboBox *>(u"lcCompletedBy"_s);
+    ASSERT_NE(completedBy, nullptr);
+    completedBy->setEditText(u"Pat\0Lee"_s);
+    w.PageControl1->setCurrentIndex(0);
+    ASSERT_TRUE(settled(w));
+    EXPECT_TRUE(w.controller().inInput());
+    EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(prompter.texts(), QStringList {texts::controlCharacters(u"Completed By"_s)});
+    EXPECT_EQ(
+        test::manifests::must(manifests::openHeader(*master, id, customer)).CompletedBy, before);
+
+    completedBy->setEditText(u"Pat Lee"_s);
+    w.PageControl1->setCurrentIndex(0);
+    ASSERT_TRUE(settled(w));
+    EXPECT_FALSE(w.controller().inInput());
+    EXPECT_EQ(test::manifests::must(manifests::openHeader(*master, id, customer)).CompletedBy,
+        u"Pat Lee"_s);
+    EXPECT_EQ(prompter.texts().size(), 1);
 }

@@ -403,3 +403,36 @@ TEST(ManifestListRules, AFailedPostKeepsInputModeWhenLeavingOrClosing)
     h.c->prepareClose([&](bool ok) { mayClose = ok; });
     EXPECT_TRUE(mayClose);
 }
+
+// A Completed By text with a control character is refused before anything is posted, whichever
+// step would post it; the text stays as typed and the input tab stays.
+TEST(ManifestListRules, ControlCharactersInCompletedByPostNothing)
+{
+    const QString refused = u"The Completed By box cannot hold tabs, line breaks or other "
+                            "control characters. Please type it again without them."_s;
+    for (const QString &typed : {u"Pat\0Lee"_s, u"Pat\tLee"_s, u"Pat\r\nLee"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        Harness h;
+        h.store.addHeader(2);
+        h.open();
+        h.editNumber(2);
+        int focused = 0;
+        QObject::connect(
+            h.c.get(), &ManifestListController::completedByRefused, [&] { ++focused; });
+        h.editor.edited.CompletedBy = typed;
+        h.store.calls.clear();
+
+        h.c->leaveInput();
+        bool mayClose = true;
+        h.c->prepareClose([&](bool ok) { mayClose = ok; });
+        h.c->finalize(); // refused before its question
+        EXPECT_EQ(h.prompter.texts(), QStringList(3, refused));
+        EXPECT_EQ(focused, 3);
+        EXPECT_FALSE(mayClose);
+        EXPECT_TRUE(h.c->inInput());
+        EXPECT_FALSE(h.c->busy());
+        EXPECT_EQ(h.editor.edited.CompletedBy, typed);
+        EXPECT_TRUE(h.store.calls.isEmpty()) << h.store.calls.join(u',').toStdString();
+        EXPECT_TRUE(h.printed.isEmpty());
+    }
+}

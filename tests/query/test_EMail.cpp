@@ -15,6 +15,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,14 @@ TEST(EMail, TwinsShowTheirControlsAndOneThumbnailPerRow)
         EXPECT_EQ(strip->caption(1), u"1-2 - 2"_s);
         EXPECT_TRUE(QTest::qWaitFor([&] { return strip->idle() && strip->madeCount() == 2; }));
         EXPECT_EQ(strip->perRow(), 2);
+        // The strip follows the grid's row; keys pressed in it move neither.
+        auto *grid = f.control<QTableView>(u"wwDBGrid1"_s);
+        grid->selectRow(1);
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Home, Qt::Key_PageUp}) {
+            QTest::keyClick(strip, key);
+            EXPECT_EQ(strip->currentThumbnail(), 1) << key;
+            EXPECT_EQ(grid->currentIndex().row(), 1) << key;
+        }
         // For a look at the window (run under Xvfb with QT_QPA_PLATFORM=xcb).
         if (const QString shot = qEnvironmentVariable("VELLIX_EMAIL_SCREENSHOT");
             !shot.isEmpty() && edition == Edition::Online) {
@@ -223,6 +232,7 @@ TEST(EMail, SettingsAreReadAtOpeningAndKeptOnlyWhenTheLayoutChanged)
 
 TEST(EMail, RefusedSendsBuildNothing)
 {
+    const QString longAddress = QString(64, u'a') + u"@"_s + QString(9931, u'd') + u".com"_s;
     struct Case
     {
         const char *name;
@@ -233,8 +243,26 @@ TEST(EMail, RefusedSendsBuildNothing)
         QString cc;
         QStringList texts;
         QString focus;
+        QString subject;
     };
     const QList<Case> cases {
+        // Control characters that would reach a header: each box named.
+        {"bell in subject", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s,
+            QString(), {texts::controlCharacterRefused(u"Subject"_s)}, u"dbSubject"_s,
+            u"Pages\x07"_s},
+        {"control inside a quoted address",
+            u"\"a\x01"
+            u"b\"@vellix.test"_s,
+            u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s, QString(),
+            {texts::controlCharacterRefused(u"Send To"_s)}, u"dbSendTo"_s},
+        {"control inside a quoted cc", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s,
+            u"127.0.0.1"_s, u"ok@vellix.test,\t\"\"\"c\x1f\"\"@vellix.test\""_s,
+            {texts::controlCharacterRefused(u"CC"_s)}, u"dbCC"_s},
+        {"control in file name", u"to@vellix.test"_s, u" (me)"_s,
+            u"Bkv\x01"
+            u"File.tif"_s,
+            u"127.0.0.1"_s, QString(), {texts::controlCharacterRefused(u"Attached File Name"_s)},
+            u"dbFile"_s},
         {"no address", QString(), u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s, QString(),
             {texts::invalidEMailAddress()}, u"dbSendTo"_s},
         {"blank after", u"to@vellix.test "_s, u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s,
@@ -250,6 +278,12 @@ TEST(EMail, RefusedSendsBuildNothing)
         {"cc refused, answered No", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s,
             u"127.0.0.1"_s, u"ok@vellix.test, bad@, x@y"_s,
             {texts::invalidCcAddresses({u"bad@"_s, u"x@y"_s})}, u"dbCC"_s},
+        // Longer than a mail server takes: refused by the address check, never sent.
+        {"10,000-character address", longAddress, u" (me)"_s, u"BkvFile.tif"_s, u"127.0.0.1"_s,
+            QString(), {texts::invalidEMailAddress()}, u"dbSendTo"_s},
+        {"10,000-character cc, answered No", u"to@vellix.test"_s, u" (me)"_s, u"BkvFile.tif"_s,
+            u"127.0.0.1"_s, u"ok@vellix.test, "_s + longAddress,
+            {texts::invalidCcAddresses({longAddress})}, u"dbCC"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +295,9 @@ TEST(EMail, RefusedSendsBuildNothing)
         f.control<QLineEdit>(u"dbFrom"_s)->setText(c.from);
         f.control<QLineEdit>(u"dbFile"_s)->setText(c.file);
         f.control<QLineEdit>(u"dbCC"_s)->setText(c.cc);
-        if (!c.cc.isEmpty())
+        if (!c.subject.isEmpty())
+            f.control<QLineEdit>(u"dbSubject"_s)->setText(c.subject);
+        if (std::string_view(c.name).ends_with("answered No"))
             f.prompter.answerNo();
         f.window->bSendClick();
         EXPECT_EQ(f.prompter.texts(), c.texts);

@@ -203,6 +203,7 @@ void sendAndReadBack(MailWindow &w, const rec::Recorder &r, Edition edition, boo
                     .hasMatch())
         << headers.value(u"Date"_s).toString().toStdString();
     EXPECT_TRUE(mail->value(u"date_defects"_s).toArray().isEmpty());
+    EXPECT_EQ(mail->value(u"header_defects"_s).toArray(), QJsonArray());
     EMailForm form;
     form.memo = u"Zwei Seiten\nGrüße"_s;
     form.from = u" (Jürgen Weiß)"_s;

@@ -9,6 +9,7 @@
 #include "query/LocalQueryBackend.h"
 #include "query/NoteStore.h"
 #include "query/Notes1.h"
+#include "query/QueryTexts.h"
 #include "tests/host/HostKitSupport.h"
 #include "tests/support/HostFixture.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -108,6 +109,41 @@ void expectNoteLife(NoteStore &a, NoteStore &b, const std::function<int(int)> &r
     EXPECT_EQ(read(a, kPage), (StoredNote {true, QString()}));
     EXPECT_EQ(rows(kPage), 1);
     EXPECT_EQ(read(a, kOtherPage).text, u"other page"_s);
+}
+
+// Another session saves while the editor is open: the stale save writes nothing, says so,
+// shows the other session's note and keeps the typed text in the open editor; OK then saves
+// it over the other session's note. readText: the stored note the editor opens with; stored:
+// the page's note as the store holds it now.
+void expectStaleSaveKeepsTheText(TNotes1 &notes, NoteStore &other, ScriptedPrompter &prompter,
+    const QString &readText, const std::function<QString()> &stored)
+{
+    const QString theirs = u"{\\rtf1 Their words}"_s;
+    notes.editButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editor() != nullptr; }, 20000));
+    ui::RichTextEditor *editor = notes.editor();
+    const auto saved
+        = await<NoteSave>([&](auto done) { other.save(kPage, readText, theirs, done); });
+    ASSERT_TRUE(saved.ok() && saved.value == NoteSave::Saved);
+    editor->textEdit()->insertPlainText(u" today"_s);
+    const QString typed = editor->textEdit()->toPlainText();
+    const qsizetype before = prompter.shown().size();
+    editor->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.shown().size() > before; }, 20000));
+    EXPECT_EQ(prompter.texts().mid(before), QStringList {texts::noteChangedMeanwhile()});
+    EXPECT_EQ(stored(), theirs);
+    EXPECT_EQ(notes.view()->toPlainText(), u"Their words"_s);
+    ASSERT_EQ(notes.editor(), editor);
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(editor->textEdit()->toPlainText(), typed);
+
+    editor->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editor() == nullptr; }, 20000));
+    EXPECT_EQ(prompter.shown().size(), before + 1);
+    EXPECT_TRUE(stored().contains(u"today"_s)) << qPrintable(stored());
+    notes.showPage(kPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editButton()->isEnabled(); }, 20000));
+    EXPECT_EQ(notes.view()->toPlainText(), typed);
 }
 
 class NoteStoresHost : public HostTest
@@ -244,20 +280,8 @@ TEST_F(NoteStoresHost, NotesWindowOnTheHostKit)
         EXPECT_TRUE(owner.screen()->grabWindow(0).save(shot, "PNG"));
     }
 
-    // Another session saves while the editor is open: the stale save writes nothing, says so
-    // and shows the other session's note.
-    editor = edit();
-    ASSERT_TRUE(editor);
-    auto theirs = await<NoteSave>(
-        [&](auto done) { other.notes()->save(kPage, saved, u"{\\rtf1 Their words}"_s, done); });
-    ASSERT_TRUE(theirs.ok() && theirs.value == NoteSave::Saved);
-    editor->textEdit()->insertPlainText(u" today"_s);
-    editor->accept();
-    ASSERT_TRUE(closed());
-    EXPECT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(stored(), u"{\\rtf1 Their words}"_s);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return notes.view()->toPlainText() == u"Their words"_s; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(
+        expectStaleSaveKeepsTheText(notes, *other.notes(), prompter, saved, stored));
 
     editor = edit();
     ASSERT_TRUE(editor);
@@ -269,13 +293,55 @@ TEST_F(NoteStoresHost, NotesWindowOnTheHostKit)
     prompter.verifyDone();
 }
 
-TEST(NoteStoresLocal, OneRowPerPageAndNoStaleOverwrite)
+namespace {
+
+// A local store with the backends of two windows on it, a and b.
+class NoteStoresLocal : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
+        const QString path = QDir(home.path()).filePath(localStoreFileName());
+        ASSERT_TRUE(store.open(path).ok());
+        for (LocalQueryBackend *backend : {&a, &b}) {
+            auto opened
+                = await<None>([&](auto done) { backend->openStore(path, false, std::move(done)); });
+            ASSERT_TRUE(opened.ok()) << qPrintable(opened.text);
+        }
+        ASSERT_TRUE(a.notes() && b.notes());
+    }
+
     TempHome home;
-    ASSERT_TRUE(CreateNewDb(true, home.path(), u"Vellix"_s).ok());
-    const QString path = QDir(home.path()).filePath(localStoreFileName());
-    sql::SqliteConnection store(u"notes-check"_s);
-    ASSERT_TRUE(store.open(path).ok());
+    sql::SqliteConnection store {u"notes-check"_s};
+    LocalQueryBackend a {home.path(), false};
+    LocalQueryBackend b {home.path(), false};
+};
+
+} // namespace
+
+// The notes window on a local store, another window saving the note while its editor is open.
+TEST_F(NoteStoresLocal, StaleSaveKeepsTheTypedText)
+{
+    const auto stored = [&] {
+        QSqlQuery q = store.query();
+        q.prepare(u"SELECT NoteText FROM DocNotes WHERE Id = ?"_s);
+        q.addBindValue(kPage);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).isNull() ? u"NULL"_s : q.value(0).toString();
+    };
+    ScriptedPrompter prompter;
+    QWidget owner;
+    TNotes1 notes({a.notes(), prompter, u"jsmith"_s, &owner}, &owner);
+    notes.showPage(kPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.editButton()->isEnabled(); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(
+        expectStaleSaveKeepsTheText(notes, *b.notes(), prompter, QString(), stored));
+    prompter.verifyDone();
+}
+
+TEST_F(NoteStoresLocal, OneRowPerPageAndNoStaleOverwrite)
+{
     {
         QSqlQuery q = store.query();
         ASSERT_TRUE(q.prepare(u"INSERT INTO DocNotes(Id, NoteText) VALUES (?, ?)"_s));
@@ -283,14 +349,6 @@ TEST(NoteStoresLocal, OneRowPerPageAndNoStaleOverwrite)
         q.addBindValue(u"other page"_s);
         ASSERT_TRUE(q.exec());
     }
-    LocalQueryBackend a(home.path(), false);
-    LocalQueryBackend b(home.path(), false);
-    for (LocalQueryBackend *backend : {&a, &b}) {
-        auto opened
-            = await<None>([&](auto done) { backend->openStore(path, false, std::move(done)); });
-        ASSERT_TRUE(opened.ok()) << qPrintable(opened.text);
-    }
-    ASSERT_TRUE(a.notes() && b.notes());
     expectNoteLife(*a.notes(), *b.notes(), [&](int page) {
         QSqlQuery q = store.query();
         q.prepare(u"SELECT Count(*) FROM DocNotes WHERE Id = ?"_s);

@@ -3,6 +3,7 @@
 #include "platform/ui/RichTextEditor.h"
 #include "platform/ui/RichTextView.h"
 #include "query/Notes1.h"
+#include "query/QueryTexts.h"
 #include "tests/support/ScriptedPrompter.h"
 
 #include <QAction>
@@ -182,8 +183,9 @@ TEST(Notes1, EditSaveCancelAndEmpty)
     EXPECT_FALSE(f.changed->at(2).at(0).toBool());
 }
 
-// A failed save keeps the editor open as typed; a stale one tells the user, overwrites
-// nothing and shows the stored note.
+// A failed save keeps the editor open as typed. A stale one overwrites nothing, shows the
+// stored note and keeps the editor open with the typed text, as the message says; OK then
+// saves that text over the stored note.
 TEST(Notes1, FailedAndStaleSaves)
 {
     NotesFixture f;
@@ -203,13 +205,23 @@ TEST(Notes1, FailedAndStaleSaves)
     f.store.saveError.clear();
     f.store.notes[kPage] = u"another user's words"_s;
     editor->accept();
-    ASSERT_TRUE(f.closed());
-    ASSERT_EQ(f.prompter.shown().size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.prompter.shown().size() == 2; }, 5000));
     EXPECT_EQ(f.prompter.shown()[1].kind, PromptKind::Information);
+    EXPECT_EQ(f.prompter.shown()[1].text, texts::noteChangedMeanwhile());
     EXPECT_EQ(f.store.notes.value(kPage), u"another user's words"_s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return f.notes->view()->toPlainText() == u"another user's words"_s; }, 5000));
-    EXPECT_TRUE(f.notes->editButton()->isEnabled());
+    EXPECT_EQ(f.notes->view()->toPlainText(), u"another user's words"_s);
+    ASSERT_EQ(f.notes->editor(), editor);
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(editor->textEdit()->toPlainText(), u"typed"_s);
+    EXPECT_TRUE(f.changed->isEmpty());
+
+    editor->accept();
+    ASSERT_TRUE(f.closed());
+    EXPECT_EQ(f.prompter.shown().size(), 2);
+    EXPECT_TRUE(f.store.notes.value(kPage).contains(u"typed"_s));
+    EXPECT_EQ(f.notes->view()->toPlainText(), u"typed"_s);
+    ASSERT_EQ(f.changed->size(), 1);
+    EXPECT_TRUE(f.changed->at(0).at(0).toBool());
 }
 
 // The stamp on an empty note is its first line, bold, italic, underlined red Tahoma 8; what

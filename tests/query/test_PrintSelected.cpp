@@ -7,12 +7,16 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,31 @@ QByteArray grayArchive(const QString &tiffName)
     auto tiff = scankit::encodePageTiff(scankit::Bitmap::fromImage(gray), scankit::PageKind::Gray);
     EXPECT_TRUE(tiff);
     return archive::buildPageArchive(tiff.value, tiffName, kPassword).value;
+}
+
+// A fax page: 8.5 by 11 inches at 204 by 98 dpi, black all over, so its drawn extent shows.
+QByteArray faxArchive(const QString &tiffName)
+{
+    QImage page(1734, 1078, QImage::Format_Grayscale8);
+    page.fill(0);
+    page.setDotsPerMeterX(qRound(204 / 0.0254));
+    page.setDotsPerMeterY(qRound(98 / 0.0254));
+    auto tiff = scankit::encodePageTiff(scankit::Bitmap::fromImage(page), scankit::PageKind::Gray);
+    EXPECT_TRUE(tiff);
+    return archive::buildPageArchive(tiff.value, tiffName, kPassword).value;
+}
+
+// The extent of the dark pixels of an image.
+QRect darkArea(const QImage &image)
+{
+    QRect area;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 64)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -61,6 +90,7 @@ struct PrintFixture
     QStringList picks; // the paths the save dialogs return, in turn
     QStringList browsed; // folders the folder dialog returns, in turn
     std::function<void(QPrintPreviewDialog &)> preview;
+    bool standardSaveDialog = false; // the window's own file dialog instead of picks
     std::unique_ptr<PrintSelected> window;
 
     PrintFixture()
@@ -102,13 +132,15 @@ struct PrintFixture
         return const_cast<SelectedPageRow &>(list.rows().last());
     }
 
-    PrintSelected &open(Edition edition = Edition::Online)
+    PrintSelected &open(Edition edition = Edition::Online, bool waitForPages = true)
     {
         PrintSelected::Dialogs dialogs;
-        dialogs.saveFile = [this](QWidget *, const QString &offered, bool) {
-            proposed << offered;
-            return picks.isEmpty() ? QString() : picks.takeFirst();
-        };
+        if (!standardSaveDialog) {
+            dialogs.saveFile = [this](QWidget *, const QString &offered, bool) {
+                proposed << offered;
+                return picks.isEmpty() ? QString() : picks.takeFirst();
+            };
+        }
         dialogs.browseFolder = [this](QWidget *, const QString &) {
             return browsed.isEmpty() ? QString() : browsed.takeFirst();
         };
@@ -120,7 +152,9 @@ struct PrintFixture
         const OutputPages pages {&backend, &state, &prompter, cacheFolder(), {kPassword}};
         window = std::make_unique<PrintSelected>(list, pages, edition, dialogs);
         window->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window->pagesLoaded(); }, 10000));
+        if (waitForPages) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window->pagesLoaded(); }, 10000));
+        }
         return *window;
     }
     ui::ThumbnailStrip &strip() const
@@ -407,6 +441,135 @@ TEST(PrintSelected, PrintsOnePagePerRowInsideTheMargins)
     EXPECT_FALSE(dark({page.width() - band, 0, band, page.height()}));
     EXPECT_FALSE(dark({0, page.height() - band, page.width(), band}));
     EXPECT_TRUE(dark(page.rect().adjusted(band, band, -band, -band)));
+}
+
+// The window's own save dialog: the first opens in SavedImages with no name in its box, so
+// Save alone writes nothing; the next offers the name saved before, without its extension.
+TEST(PrintSelected, TheSaveDialogOffersOnlyANameSavedBeforeInThisWindow)
+{
+    PrintFixture f;
+    f.standardSaveDialog = true;
+    f.addRow(1, pageArchive(u"D1"_s));
+    f.open();
+    const QString saved = f.home.file(u"SavedImages"_s);
+    struct Seen
+    {
+        QString folder;
+        QString name;
+    };
+    QList<Seen> seen;
+    // Looks at the dialog when it shows, presses Save, then types the name when it is empty.
+    const auto answer = [&](const QString &typed) {
+        QTimer::singleShot(0, [&, typed] {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); },
+                10000));
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            ASSERT_NE(name, nullptr);
+            seen << Seen {dialog->directory().absolutePath(), name->text()};
+            if (!name->text().isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            QMetaObject::invokeMethod(dialog, "accept");
+            QTest::qWait(50);
+            if (dialog->isVisible()) {
+                name->setText(typed);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+    };
+    answer(u"first"_s);
+    f.control<QPushButton>(u"bSave"_s)->click();
+    answer({});
+    f.control<QPushButton>(u"bSave"_s)->click();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.at(0).folder, saved);
+    EXPECT_EQ(seen.at(0).name, QString());
+    EXPECT_EQ(QDir(saved).entryList(QDir::Files), QStringList {u"first.tif"_s});
+    EXPECT_EQ(seen.at(1).folder, saved);
+    EXPECT_EQ(seen.at(1).name, u"first"_s);
+    EXPECT_EQ(f.prompter.texts(), QStringList {u"Image(s) Saved to "_s + saved + u"/first.tif"_s});
+}
+
+// The strip follows the grid: keys pressed in it move neither its frame nor the grid's row.
+TEST(PrintSelected, KeysInTheThumbnailsDoNothing)
+{
+    PrintFixture f;
+    for (int id : {1, 2, 3, 4})
+        f.addRow(id, pageArchive(u"D%1"_s.arg(id)));
+    f.open();
+    ui::ThumbnailStrip &strip = f.strip();
+    auto *grid = f.control<QTableView>(u"wwDBGrid1"_s);
+    grid->selectRow(1);
+    strip.setFocus();
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown,
+             Qt::Key_Left, Qt::Key_Home, Qt::Key_D, Qt::Key_Space}) {
+        QTest::keyClick(&strip, key);
+        EXPECT_EQ(strip.currentThumbnail(), 1) << key;
+        EXPECT_EQ(grid->currentIndex().row(), 1) << key;
+    }
+    EXPECT_EQ(strip.selectionModel()->selectedIndexes().size(), 1);
+    // Tab still leaves the strip.
+    QTest::keyClick(&strip, Qt::Key_Tab);
+    EXPECT_FALSE(strip.hasFocus());
+}
+
+// A fax page (204 by 98 dpi) keeps its upright shape in its thumbnail and on paper.
+TEST(PrintSelected, PagesOfUnequalResolutionsAreEvenedOut)
+{
+    PrintFixture f;
+    f.addRow(1, faxArchive(u"D1"_s));
+    f.open();
+    ui::ThumbnailStrip &strip = f.strip();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip.idle() && strip.madeCount() == 1; }, 10000));
+    const QImage thumbnail
+        = strip.model()->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const QRect drawn = darkArea(thumbnail);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_NEAR(double(drawn.height()) / drawn.width(), 11 / 8.5, 0.03)
+        << drawn.width() << "x" << drawn.height();
+
+    const QString pdf = f.home.file(u"printed.pdf"_s);
+    f.preview = [&](QPrintPreviewDialog &dialog) {
+        QPrinter &printer = *dialog.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        dialog.findChild<QPrintPreviewWidget *>()->print(); // Fit Page, as it starts
+    };
+    f.control<QPushButton>(u"bPrint"_s)->click();
+    run(u"pdftoppm"_s,
+        {u"-r"_s, u"50"_s, u"-gray"_s, u"-singlefile"_s, pdf, f.home.file(u"fax"_s)});
+    const QRect printed = darkArea(QImage(f.home.file(u"fax.pgm"_s)));
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_NEAR(double(printed.height()) / printed.width(), 11 / 8.5, 0.03)
+        << printed.width() << "x" << printed.height();
+}
+
+// The local window's Button1 waits for the pages: before, it is off and writes nothing.
+TEST(PrintSelected, Button1WorksOnceThePagesAreIn)
+{
+    PrintFixture f;
+    f.addRow(1, pageArchive(u"D1"_s));
+    f.addRow(2, pageArchive(u"D2"_s));
+    f.backend.holdArchives = true;
+    f.open(Edition::Local, false);
+    auto *button1 = f.control<QPushButton>(u"Button1"_s);
+    ASSERT_NE(button1, nullptr);
+    const QString output = f.home.file(u"output.pdf"_s);
+    EXPECT_FALSE(f.window->pagesLoaded());
+    EXPECT_FALSE(button1->isEnabled());
+    f.window->Button1Click();
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_TRUE(f.prompter.shown().isEmpty());
+
+    f.backend.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.window->pagesLoaded(); }, 10000));
+    EXPECT_TRUE(button1->isEnabled());
+    button1->click();
+    EXPECT_EQ(pdfPages(output), 2);
+    EXPECT_TRUE(f.prompter.shown().isEmpty());
 }
 
 TEST(PrintSelected, SettingsAreReadAtCreationAndWrittenOnlyWhenChanged)

@@ -22,12 +22,12 @@ using namespace vellix::query::test;
 
 namespace {
 
-// The keep-last-page flag, as the Last command sets it.
+// The session's keep-last-page flag, as the Last command sets it.
 struct KeepLastPage : QueryWindowBase
 {
-    using QueryWindowBase::m_keepLastPage;
+    using QueryWindowBase::m_session;
 };
-constexpr bool QueryWindowBase::*kKeepLastPage = &KeepLastPage::m_keepLastPage;
+constexpr QuerySession QueryWindowBase::*kSession = &KeepLastPage::m_session;
 
 // The online window with thumbnails on, counting its strip builds.
 struct ThumbWindow
@@ -154,6 +154,37 @@ TEST(QueryThumbs, CachedPagesAndAPageInNeitherPlace)
     EXPECT_TRUE(t.strip()->hasFocus());
 }
 
+// A cut cache file gives its thumbnail no page: the file goes, so the page is fetched again
+// when the document's strip is built next, and its thumbnail shows then.
+TEST(QueryThumbs, ADamagedCacheFileIsDroppedAndFetchedAgain)
+{
+    ThumbWindow t;
+    const DocumentRow d = document(1, 2);
+    const DocumentRow other = document(2, 1);
+    t.w.store({d, other});
+    t.cache(d, 1);
+    t.cache(d, 2);
+    const QString damaged = QDir(t.w.state.QueryCacheFolder)
+                                .filePath(cacheFileName({d.ManifestNumber, d.ManDocNum, 2}));
+    ASSERT_TRUE(QFile::resize(damaged, QFileInfo(damaged).size() / 2));
+    t.w.search(u"word"_s);
+    ASSERT_TRUE(t.waitForBuild());
+    EXPECT_TRUE(t.w.backend->idLists.isEmpty());
+    t.showStrip();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return t.strip()->idle() && !QFile::exists(damaged); }, 10000));
+    EXPECT_EQ(t.strip()->madeCount(), 1);
+
+    t.w.documentsGrid()->selectRow(1);
+    ASSERT_TRUE(t.waitForBuild(2));
+    t.w.documentsGrid()->selectRow(0);
+    ASSERT_TRUE(t.waitForBuild(3));
+    EXPECT_EQ(t.w.backend->idLists.value(1), QList<int> {page(d.ManifestDocsId, 2).DocImageId});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return t.strip()->madeCount() == 2 && t.strip()->idle(); }, 10000));
+    EXPECT_TRUE(t.w.prompter.texts().isEmpty()) << t.w.prompter.texts().join(u'|').toStdString();
+}
+
 // Select and UnSelect act on the row at the thumbnail's index; the note caption follows the
 // notes window; a document's Select copy reloads its first page without a new strip.
 TEST(QueryThumbs, SelectNotesAndSelectionCopyOnline)
@@ -217,16 +248,16 @@ TEST(QueryThumbs, KeepLastPageAndThumbnailsOff)
     ThumbWindow t;
     t.w.store({document(1, 3), document(2, 2)});
     QueryWindowBase &window = *t.w.window;
-    window.*kKeepLastPage = true;
+    (window.*kSession).keepLastPage = true;
     t.w.search(u"word"_s);
-    EXPECT_FALSE(window.*kKeepLastPage);
+    EXPECT_FALSE((window.*kSession).keepLastPage);
     ASSERT_TRUE(t.waitForBuild());
     EXPECT_EQ(t.shownPage(), u"1"_s);
 
-    window.*kKeepLastPage = true;
+    (window.*kSession).keepLastPage = true;
     t.w.documentsGrid()->setCurrentIndex(t.w.documentsGrid()->model()->index(1, 1));
     ASSERT_TRUE(t.waitForBuild(2));
-    EXPECT_FALSE(window.*kKeepLastPage);
+    EXPECT_FALSE((window.*kSession).keepLastPage);
     EXPECT_EQ(t.w.pagesGrid()->currentIndex().row(), 1);
     EXPECT_EQ(t.shownPage(), u"2"_s);
     EXPECT_EQ(t.strip()->currentThumbnail(), 0);

@@ -215,6 +215,29 @@ TEST(QueryWindow, NoCriteriaAndNothingFound)
     EXPECT_FALSE(w.window->results().isOpen());
 }
 
+// Words holding a control character are refused before anything is searched, in both editions;
+// the words stay as typed and the box has the focus.
+TEST(QueryWindow, ControlCharactersInTheWordsSearchNothing)
+{
+    const QStringList typed {u"Lan\0tern"_s, u"Lantern\tHarbor"_s, u"[a\r\nb]"_s, u"\u001b[2J"_s};
+    OnlineWindow online;
+    LocalWindow local;
+    const std::pair<QueryWindowBase *, FakeStoreParts *> windows[]
+        = {{online.window.get(), &online}, {local.window.get(), &local}};
+    for (const auto &[window, parts] : windows) {
+        auto *box = window->findChild<QLineEdit *>(u"dbTextSearch"_s);
+        for (const QString &words : typed) {
+            SCOPED_TRACE(words.toStdString());
+            searchFor(*window, words);
+            EXPECT_EQ(parts->prompter.texts(), QStringList {texts::searchWordsRefused()});
+            EXPECT_EQ(parts->backend->searches, 0);
+            EXPECT_EQ(box->text(), words);
+            EXPECT_EQ(window->focusWidget(), box);
+            parts->prompter.reset();
+        }
+    }
+}
+
 // Reset empties the words, the choice and both grids; the lists show every value again.
 TEST(QueryWindow, ResetClearsChoiceWordsAndResults)
 {

@@ -328,18 +328,27 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
     EXPECT_EQ(fileBytes(offline), bytes);
     EXPECT_EQ(QFileInfo(offline).lastModified(), stamp);
 
-    // Files that cannot be used are refused with a message; the chosen file stays in use.
+    // Files that cannot be used are refused with a message when they are chosen, also a store
+    // that lacks a table or a column the searches and page loads read; the chosen file stays in
+    // use.
     const QString status = window.statusText();
     struct Case
     {
         QString name;
         QByteArray bytes;
         QString message;
+        QStringList changes; ///< run on the file before it is chosen
     };
     const Case cases[] = {
         {u"D20091.mdb"_s, bytes, texts::offlineFileRefused()},
         {u"C20092.mdb"_s, QByteArray("not a database at all, just text"),
             texts::offlineFileUnusable({}).left(36)},
+        {u"C20093.mdb"_s, bytes,
+            texts::offlineFileUnusable(texts::storeTableMissing(u"DocNotes"_s)),
+            {u"DROP TABLE DocNotes"_s}},
+        {u"C20094.mdb"_s, bytes,
+            texts::offlineFileUnusable(texts::storeColumnMissing(u"DocText"_s, u"TiffName"_s)),
+            {u"DROP INDEX DocTextPages"_s, u"ALTER TABLE DocText DROP COLUMN TiffName"_s}},
     };
     for (const Case &c : cases) {
         chosen = home.file(c.name);
@@ -347,6 +356,12 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
+        if (!c.changes.isEmpty()) {
+            sql::SqliteConnection changing(u"changing"_s);
+            ASSERT_TRUE(changing.open(chosen).ok());
+            for (const QString &change : c.changes)
+                ASSERT_TRUE(changing.exec(change).ok()) << qPrintable(change);
+        }
         prompter.reset();
         window.bdbLocationClick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 10000))
@@ -356,6 +371,8 @@ TEST(QueryWindowLocal, OfflineFileSearchAndPageLoadLeaveTheFileAlone)
         EXPECT_EQ(window.statusText(), status);
         EXPECT_EQ(window.customerNumber(), u"20091"_s);
     }
+    prompter.reset();
+    ASSERT_NO_FATAL_FAILURE(searchDrawerAndLoad(window, prompter, false));
 }
 
 namespace {

@@ -80,6 +80,38 @@ TEST(ValidEmail, FollowsTheScanTable)
         EXPECT_EQ(ValidEmail(c.text), c.valid) << c.text.toStdString();
 }
 
+// Mail servers take at most 254 characters in an address and 64 before its at sign; a longer
+// one is refused by the check itself, before any message is built.
+TEST(ValidEmail, RefusesAddressesLongerThanMailServersTake)
+{
+    const auto address = [](qsizetype local, qsizetype total) {
+        // local part, "@", domain, ".com"
+        return QString(local, u'a') + u"@"_s + QString(total - local - 5, u'd') + u".com"_s;
+    };
+    // Labels of any length pass the scan table, so only the limits decide these.
+    EXPECT_EQ(address(64, 254).size(), 254);
+    const Case cases[] = {
+        {address(64, 254), true},
+        {address(10, 254), true},
+        {address(10, 255), false},
+        {address(65, 200), false},
+        {address(64, 200), true},
+        {u"\""_s + QString(62, u'q') + u"\"@b.com"_s, true}, // 64 with its quotes
+        {u"\""_s + QString(63, u'q') + u"\"@b.com"_s, false},
+        // an at sign inside the quotes does not end the local part
+        {u"\"a@"_s + QString(70, u'q') + u"\"@b.com"_s, false},
+        {address(10, 10000), false},
+        {QString(10000, u'a') + u"@b.com"_s, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ValidEmail(c.text), c.valid) << c.text.size();
+    // In the CC text such an item is named to the user like any other that fails the check.
+    const QString huge = address(10, 10000);
+    const CcItems items = splitCc(u"a@b.com, "_s + huge);
+    EXPECT_EQ(items.addresses, QStringList {u"a@b.com"_s});
+    EXPECT_EQ(items.refused, QStringList {huge});
+}
+
 TEST(ValidEmail, SplitsTheCcText)
 {
     struct Split

@@ -145,8 +145,8 @@ protected:
 
     bool open()
     {
-        window = std::make_unique<scan::TScanAndUpload>(scan::TScanAndUpload::Deps {
-            state, windows, dm10, prompter, &statusBar, archivePassword, postingJob});
+        window = std::make_unique<scan::TScanAndUpload>(scan::TScanAndUpload::Deps {state, windows,
+            dm10, prompter, &statusBar, archivePassword, postingJob, postingLookup});
         return window->FormCreate();
     }
 
@@ -191,6 +191,7 @@ protected:
     RecordingStatusBar statusBar;
     std::function<QString()> archivePassword;
     scan::PostingJob postingJob; // none: the window's own
+    scan::PostingKeyLookup postingLookup; // none: the window's own
     std::unique_ptr<scan::TScanAndUpload> window;
 };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUuid>
 
 namespace vellix::test {
 
@@ -14,10 +15,14 @@ QString provisionCustomer(const sql::HostServer &server, int customerId)
 {
     if (customerId == 10012) {
         sql::HostSession data(server, dataCatalog(customerId));
-        const auto upgrade = statements::upgradeManifestHeader(
-            data.dialect(), dataCatalog(customerId), statements::manifestHeaderUpgradeColumns());
-        const auto done = data.execNonQuery(*upgrade);
-        return done.ok() ? QString() : done.error.message();
+        for (const auto &upgrade :
+            {statements::upgradeManifestHeader(data.dialect(), dataCatalog(customerId),
+                 statements::manifestHeaderUpgradeColumns()),
+                statements::addPostingKey(data.dialect(), dataCatalog(customerId))}) {
+            if (const auto done = data.execNonQuery(*upgrade); !done.ok())
+                return done.error.message();
+        }
+        return {};
     }
     return provisionCatalogs(server, customerId);
 }
@@ -52,6 +57,7 @@ scan::PostingPlan makePlan(int customerId, const QString &folder, const QStringL
     plan.batchFolder = folder;
     plan.batchName = u"Batch of %1"_s.arg(customerId);
     plan.scanner = u"test:0"_s;
+    plan.postingKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     qsizetype next = 0;
     for (qsizetype d = 0; d < pagesPerDocument.size(); ++d) {
         scan::PostingDocument document;

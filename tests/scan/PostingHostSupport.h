@@ -32,6 +32,20 @@ inline QString imageCatalog(int customerId)
 /// first login does), or brings 10012's old manifest table up to date. Empty when it worked.
 QString provisionCustomer(const sql::HostServer &server, int customerId);
 
+/// A suite on the kit's demo host whose tests start with the customer's catalogs made.
+template<int CustomerId>
+class ProvisionedKitTest : public KitDemoTest
+{
+protected:
+    void SetUp() override
+    {
+        KitDemoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(provisionCustomer(hostServer(), CustomerId), QString());
+    }
+};
+
 /// Writes page files of the sizes given into folder, named D00001.tif, D00002.tif, ... from
 /// firstNumber, with bytes that do not compress; returns their paths.
 QStringList writePageFiles(const QString &folder, const QList<int> &sizes, int firstNumber = 1);

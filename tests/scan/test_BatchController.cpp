@@ -124,6 +124,16 @@ TEST_F(BatchControllerTest, NewEditSetFolderDelete)
     EXPECT_TRUE(batches.renameCurrent(u"January"_s));
     EXPECT_TRUE(prompter.texts().isEmpty()); // it has a folder now
 
+    // The name goes to the host with the batch: a control character is refused as typed.
+    const QString refused = u"The batch name cannot hold tabs, line breaks or other control "
+                            "characters, so nothing was saved.\n\nType it again without them."_s;
+    EXPECT_FALSE(batches.renameCurrent(u"Jan\tFeb"_s));
+    EXPECT_FALSE(batches.createBatch(u"Ma\0rch"_s, created));
+    EXPECT_EQ(prompter.texts(), (QStringList {refused, refused}));
+    EXPECT_EQ(batches.currentBatch()->BatchName, u"January"_s);
+    EXPECT_EQ(batches.batches().size(), 1);
+    prompter.reset();
+
     EXPECT_FALSE(batches.setCurrentFolder(u"/"_s + QString(90, u'x')));
     EXPECT_TRUE(prompter.texts().last().startsWith(u"The batch folder may be at most 80"_s));
     EXPECT_EQ(batches.currentFolder(), folder);

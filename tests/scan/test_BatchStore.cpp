@@ -70,7 +70,7 @@ TEST_F(BatchStoreTest, CreatesTheTablesWithTheirColumns)
             header << query.value(1).toString();
         EXPECT_EQ(header,
             QStringList({u"BatchId"_s, u"BatchName"_s, u"BatchFolder"_s, u"CustomerId"_s,
-                u"DateCreated"_s, u"DatePosted"_s}));
+                u"DateCreated"_s, u"DatePosted"_s, u"PostingKey"_s, u"PostingCustomer"_s}));
         QStringList detail;
         ASSERT_TRUE(query.exec(u"PRAGMA table_info(UpLoadDetail)"_s));
         while (query.next())
@@ -114,6 +114,53 @@ TEST_F(BatchStoreTest, BatchesKeepTheirValues)
     EXPECT_EQ(row.BatchName, u"April"_s);
     EXPECT_EQ(row.DatePosted, created.addDays(1));
     EXPECT_EQ(store.renameBatch(id + 1, u"x"_s).status, BatchStoreStatus::NotFound);
+}
+
+// A file of an earlier version, without the posting key's columns: they are added at opening,
+// its batches keep their values, and a key is kept until the batch is posted.
+TEST(BatchStoreKeys, OlderFilesGetThePostingKeyAtOpening)
+{
+    vellix::test::TempHome home;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"older"_s);
+        db.setDatabaseName(home.file(BatchStore::fileName()));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(u"CREATE TABLE UpLoadHeader (BatchId INTEGER CONSTRAINT PrimeIdx "
+                               "PRIMARY KEY AUTOINCREMENT, BatchName TEXT COLLATE NOCASE, "
+                               "BatchFolder TEXT COLLATE NOCASE, CustomerId INTEGER, "
+                               "DateCreated TEXT, DatePosted TEXT)"_s));
+        ASSERT_TRUE(query.exec(u"INSERT INTO UpLoadHeader (BatchName, BatchFolder, DateCreated) "
+                               "VALUES ('Old', 'scans', '2024-03-05T14:30:15.250')"_s));
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"older"_s);
+
+    BatchStore store(home.path());
+    ASSERT_TRUE(store.open().ok());
+    QList<BatchRow> rows;
+    ASSERT_TRUE(store.batches(rows).ok());
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].BatchName, u"Old"_s);
+    EXPECT_EQ(rows[0].BatchFolder, u"scans"_s);
+    EXPECT_FALSE(rows[0].postingPending());
+
+    const int id = rows[0].BatchId;
+    ASSERT_TRUE(store.setPostingKey(id, u"6f1c0d2e-0000-4000-8000-000000000001"_s, 10012).ok());
+    store.close();
+    ASSERT_TRUE(store.open().ok()) << "the columns are there now";
+    BatchRow row;
+    ASSERT_TRUE(store.batch(id, row).ok());
+    EXPECT_EQ(row.PostingKey, u"6f1c0d2e-0000-4000-8000-000000000001"_s);
+    EXPECT_EQ(row.PostingCustomer, 10012);
+    EXPECT_TRUE(row.postingPending());
+
+    ASSERT_TRUE(store.markPosted(id, QDateTime::currentDateTime()).ok());
+    ASSERT_TRUE(store.batch(id, row).ok());
+    EXPECT_FALSE(row.postingPending());
+    EXPECT_EQ(store.setPostingKey(id, u"other"_s, 10012).status, BatchStoreStatus::NotFound);
+    store.close();
 }
 
 TEST_F(BatchStoreTest, OverLongValuesAreRefusedNotCut)

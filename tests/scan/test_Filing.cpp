@@ -189,11 +189,31 @@ TEST_F(FilingTest, RefusalsComeInOrderAndFileNothing)
         {"over-long drawer", true, true, false, {QString(81, u'x'), u"L"_s, {}}, {true},
             FilingStatus::Refused, {}},
     };
+    // A control character in any index box is refused before the question, with its box.
+    const QString nul = u"Tax\0es"_s;
+    const QList<Case> typed {
+        {"NUL in drawer", true, true, false, {nul, u"L"_s, {}}, {}, FilingStatus::ControlCharacter,
+            u"The file drawer cannot hold tabs, line breaks or other control characters, so "
+            "nothing was saved.\n\nType it again without them."_s,
+            IndexField::Drawer},
+        {"tab in file name", true, true, false, {u"Tax"_s, u"Pages\t12"_s, {}}, {},
+            FilingStatus::ControlCharacter,
+            u"The file name cannot hold tabs, line breaks or other control characters, so "
+            "nothing was saved.\n\nType it again without them."_s,
+            IndexField::FileName},
+        {"line break in document name", true, true, false, {u"Tax"_s, u"L"_s, u"a\r\nb"_s}, {},
+            FilingStatus::ControlCharacter,
+            u"The document name cannot hold tabs, line breaks or other control characters, so "
+            "nothing was saved.\n\nType it again without them."_s,
+            IndexField::DocName},
+        {"escape in document name", true, true, false, {u"Tax"_s, u"L"_s, u"\u001b[0m"_s}, {},
+            FilingStatus::ControlCharacter, {}, IndexField::DocName},
+    };
     ASSERT_TRUE(QDir().mkpath(otherFolder));
     touch(otherFolder, u"D00001.tif"_s);
     BatchRow row;
     ASSERT_TRUE(store.batch(batchId, row).ok());
-    for (const Case &c : cases) {
+    for (const Case &c : cases + typed) {
         prompter.reset();
         filing.setBatch(c.batch ? std::optional<BatchRow>(row) : std::nullopt);
         filing.requestRefill();
@@ -213,8 +233,13 @@ TEST_F(FilingTest, RefusalsComeInOrderAndFileNothing)
         ASSERT_TRUE(store.lineCount(batchId, count).ok());
         EXPECT_EQ(count, 0) << c.what;
         prompter.verifyDone();
+        if (c.status == FilingStatus::ControlCharacter) {
+            EXPECT_EQ(prompter.texts().size(), 1) << c.what;
+        }
+        if (std::string(c.what) == "over-long drawer") {
+            EXPECT_TRUE(prompter.texts().last().contains(u"at most 80 characters"_s));
+        }
     }
-    EXPECT_TRUE(prompter.texts().last().contains(u"at most 80 characters"_s));
 }
 
 TEST_F(FilingTest, SummaryWithoutDrawerStartsWithABreak)
@@ -286,6 +311,12 @@ TEST_F(FilingTest, EditingALineKeepsTheChecks)
     EXPECT_EQ(filing.lines().at(1).DocName, u"Deed"_s);
     EXPECT_FALSE(filing.editLine(0, {QString(81, u'x'), u"Letters"_s, {}}));
     EXPECT_EQ(filing.lines().at(0).FileDrawer, u"Tax"_s);
+    prompter.reset();
+    EXPECT_FALSE(filing.editLine(0, {u"Tax"_s, u"Letters"_s, u"De\0ed"_s}));
+    EXPECT_EQ(prompter.texts(),
+        QStringList {u"The document name cannot hold tabs, line breaks or other control "
+                     "characters, so nothing was saved.\n\nType it again without them."_s});
+    EXPECT_TRUE(filing.lines().at(0).DocName.isEmpty());
 }
 
 TEST_F(FilingTest, RowAfterAScanIsTheFirstNewPage)

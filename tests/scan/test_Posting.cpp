@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <atomic>
@@ -242,11 +244,18 @@ protected:
     std::shared_ptr<std::atomic<int>> calls = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<PostingPlan> sent = std::make_shared<PostingPlan>();
     Result<PostingOutcome> answer = Result<PostingOutcome>::success({4, 3, 123456});
+    // What the fake key lookup was asked and answers.
+    std::shared_ptr<QStringList> asked = std::make_shared<QStringList>();
+    Result<QList<std::optional<int>>> found = Result<QList<std::optional<int>>>::success({});
     PostingController posting {store, prompter,
         [calls = calls, sent = sent, this](HostJobContext &, const PostingPlan &plan) {
             ++*calls;
             *sent = plan; // read by the test only after the answer came back
             return answer;
+        },
+        [asked = asked, this](HostJobContext &, const QString &catalog, const QStringList &keys) {
+            *asked = QStringList {catalog} + keys;
+            return found;
         }};
     HostWorker::Handle worker = HostWorker::create(u"posting-test"_s);
     QString folder;
@@ -385,4 +394,135 @@ TEST_F(PostingControllerTest, MarkingFailingAfterTheCommitNamesTheManifest)
         texts::postedButNotMarked(4, u"The batch or batch line is no longer there."_s));
     EXPECT_TRUE(prompter.texts().first().startsWith(u"The batch was posted as manifest 4,"_s));
     EXPECT_TRUE(posting.isBlocked(batchId));
+}
+
+// The key is stored before the first sending and sent again with every retry, so whichever try
+// committed is found; a failure after which the host was asked and holds no such key gives it up.
+TEST_F(PostingControllerTest, ThePostingKeyIsStoredFirstAndKeptWhileAPostingMayHaveCommitted)
+{
+    file({{u"A"_s, u"x"_s, u"1"_s, u"D00001.tif"_s}});
+    touch(folder, u"D00001.tif"_s);
+    answer = Result<PostingOutcome>::failure(u"server closed the connection"_s);
+    ASSERT_EQ(post(), PostingStatus::Ok);
+    const QString key = sent->postingKey;
+    EXPECT_EQ(key.size(), 36);
+    EXPECT_TRUE(batch().postingPending());
+    EXPECT_EQ(batch().PostingKey, key);
+    EXPECT_EQ(batch().PostingCustomer, 10012);
+    ASSERT_EQ(post(), PostingStatus::Ok);
+    EXPECT_EQ(sent->postingKey, key);
+
+    PostingOutcome absent;
+    absent.keyAbsent = true;
+    answer = Result<PostingOutcome> {vellix::Status::Failed, u"no page rows today"_s, absent};
+    ASSERT_EQ(post(), PostingStatus::Ok);
+    EXPECT_EQ(sent->postingKey, key);
+    EXPECT_FALSE(batch().postingPending());
+    EXPECT_EQ(prompter.texts(),
+        QStringList(3, texts::postingFailed(u"server closed the connection"_s)).mid(0, 2)
+            + QStringList {texts::postingFailed(u"no page rows today"_s)});
+
+    prompter.reset();
+    answer = Result<PostingOutcome>::success({4, 1, 10});
+    ASSERT_EQ(post(), PostingStatus::Ok);
+    EXPECT_NE(sent->postingKey, key);
+    EXPECT_EQ(sent->postingKey.size(), 36);
+    EXPECT_TRUE(batch().posted());
+    EXPECT_EQ(*calls, 4);
+}
+
+// The host holds the key: nothing was sent, the batch is marked posted as a posting would mark
+// it, and the message names the manifest.
+TEST_F(PostingControllerTest, AKeyTheHostHoldsMarksTheBatchAndNamesItsManifest)
+{
+    file({{u"A"_s, u"x"_s, u"1"_s, u"D00001.tif"_s}, {u"A"_s, u"x"_s, u"2"_s, u"D00002.tif"_s}});
+    touch(folder, u"D00001.tif"_s);
+    touch(folder, u"D00002.tif"_s);
+    PostingOutcome held;
+    held.manifestNumber = 7;
+    held.alreadyPosted = true;
+    answer = Result<PostingOutcome>::success(held);
+    ASSERT_EQ(post(), PostingStatus::Ok);
+    EXPECT_EQ(prompter.texts(), QStringList({texts::postedEarlier(u"January"_s, 7)}));
+    EXPECT_EQ(prompter.texts().first(),
+        u"The batch January is already on the host as manifest 7 from an earlier posting.\n\n"
+        "Nothing was sent again; the batch is now marked posted."_s);
+    EXPECT_TRUE(batch().posted());
+    EXPECT_EQ(describeWork(lines()), QStringList({u"D00001 1/1/1"_s, u"D00002 2/2/1"_s}));
+}
+
+// A key given for another account, or one that cannot be stored: nothing is sent.
+TEST_F(PostingControllerTest, PostingRefusesAKeyOfAnotherAccountOrOneNotStored)
+{
+    file({{u"A"_s, u"x"_s, u"1"_s, u"D00001.tif"_s}});
+    touch(folder, u"D00001.tif"_s);
+    ASSERT_TRUE(store.setPostingKey(batchId, u"key-of-10011"_s, 10011).ok());
+    EXPECT_EQ(post(), PostingStatus::Refused);
+    EXPECT_EQ(prompter.texts(), QStringList({texts::postingPendingForOtherAccount(10011)}));
+    EXPECT_EQ(prompter.texts().first(),
+        u"The batch cannot be posted to this account: its last posting, to account 10011, was "
+        "not confirmed.\n\nLog in to that account and post the batch again to finish it."_s);
+
+    prompter.reset();
+    ASSERT_TRUE(store.setPostingKey(batchId, {}, 0).ok());
+    QSqlDatabase holder = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"holder"_s);
+    holder.setDatabaseName(store.filePath());
+    ASSERT_TRUE(holder.open());
+    {
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(u"BEGIN IMMEDIATE"_s));
+        EXPECT_EQ(post(), PostingStatus::Refused);
+        ASSERT_TRUE(lock.exec(u"ROLLBACK"_s));
+    }
+    holder.close();
+    holder = {};
+    QSqlDatabase::removeDatabase(u"holder"_s);
+    ASSERT_EQ(prompter.texts().size(), 1);
+    EXPECT_TRUE(prompter.texts().first().startsWith(
+        u"Posting did not start. Nothing was sent to the host.\n"_s))
+        << prompter.texts().first().toStdString();
+    EXPECT_EQ(*calls, 0);
+    EXPECT_FALSE(batch().postingPending());
+}
+
+// The opening asks the host about this account's pending batches only, marks those it holds
+// and leaves the others pending; a lookup that fails is said and changes nothing.
+TEST_F(PostingControllerTest, SettlingMarksThePendingBatchesTheHostHolds)
+{
+    file({{u"A"_s, u"x"_s, u"1"_s, u"D00001.tif"_s}});
+    touch(folder, u"D00001.tif"_s);
+    const auto make = [&](const QString &name, const QString &key, qint64 customer) {
+        int id = 0;
+        EXPECT_TRUE(store.createBatch(name, created, id).ok());
+        if (!key.isEmpty()) {
+            EXPECT_TRUE(store.setPostingKey(id, key, customer).ok());
+        }
+        return id;
+    };
+    ASSERT_TRUE(store.setPostingKey(batchId, u"k-january"_s, 10012).ok());
+    const int notThere = make(u"February"_s, u"k-february"_s, 10012);
+    make(u"Other account"_s, u"k-other"_s, 10011);
+    make(u"No key"_s, {}, 0);
+    const int posted = make(u"Posted"_s, u"k-posted"_s, 10012);
+    ASSERT_TRUE(store.markPosted(posted, created).ok());
+
+    found = Result<QList<std::optional<int>>>::failure(u"could not connect"_s);
+    ASSERT_TRUE(posting.settle(login, *worker));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !posting.isRunning(); }, 60000));
+    EXPECT_EQ(*asked, QStringList({u"cust10012a"_s, u"k-january"_s, u"k-february"_s}));
+    EXPECT_EQ(
+        prompter.texts(), QStringList({texts::pendingPostingsNotChecked(u"could not connect"_s)}));
+    EXPECT_TRUE(batch().postingPending());
+
+    prompter.reset();
+    found = Result<QList<std::optional<int>>>::success({9, std::nullopt});
+    ASSERT_TRUE(posting.settle(login, *worker));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !posting.isRunning(); }, 60000));
+    EXPECT_EQ(prompter.texts(), QStringList({texts::postedEarlier(u"January"_s, 9)}));
+    EXPECT_TRUE(batch().posted());
+    EXPECT_EQ(describeWork(lines()), QStringList({u"D00001 1/1/1"_s}));
+    BatchRow february;
+    ASSERT_TRUE(store.batch(notThere, february).ok());
+    EXPECT_TRUE(february.postingPending());
+    EXPECT_EQ(*calls, 0);
 }

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -62,12 +63,16 @@ protected:
         BatchWindowTest::TearDown();
     }
 
-    // A logged-in customer's batch of two pages, filed or not, the window open and shown on it.
-    void openOnABatch(bool filed = true)
+    // A logged-in customer's batch of two pages, filed or not, the window open and shown on it;
+    // with a posting key, one whose posting was sent but never marked.
+    void openOnABatch(bool filed = true, const QString &postingKey = {})
     {
         const QString folder = pageFolder(u"jan"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
         seed([&](BatchStore &store) {
             const int batchId = addBatch(store, u"January"_s, folder);
+            if (!postingKey.isEmpty()) {
+                ASSERT_TRUE(store.setPostingKey(batchId, postingKey, 10012).ok());
+            }
             QList<BatchLine> lines(filed ? 2 : 0);
             for (int i = 0; i < lines.size(); ++i) {
                 lines[i].UpLoad1Id = batchId;
@@ -215,4 +220,26 @@ TEST_F(PostingWindow, BatchesTabEnablesPostToDbOnceLinesAreFiled)
     tabs().setCurrentIndex(0);
     EXPECT_FALSE(upload->isEnabled());
     EXPECT_EQ(*m_plans, 1);
+}
+
+// Opening with a batch whose posting key is pending asks the host about it on the posting
+// worker, not on the window's thread, and marks it posted, naming the manifest.
+TEST_F(PostingWindow, OpeningMarksABatchTheHostHoldsAskingOffTheWindowsThread)
+{
+    auto askedOn = std::make_shared<std::atomic<QThread *>>(nullptr);
+    postingLookup = [askedOn](HostJobContext &, const QString &, const QStringList &keys) {
+        askedOn->store(QThread::currentThread());
+        return Result<QList<std::optional<int>>>::success(
+            QList<std::optional<int>>(keys.size(), 7));
+    };
+    openOnABatch(true, u"a-key"_s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->postingRunning(); }, 60000));
+    EXPECT_TRUE(prompter.texts().contains(texts::postedEarlier(u"January"_s, 7)))
+        << prompter.texts().join(u'|').toStdString();
+    ASSERT_NE(askedOn->load(), nullptr);
+    EXPECT_NE(askedOn->load(), QCoreApplication::instance()->thread());
+    ASSERT_EQ(window->batchController().batches().size(), 1);
+    EXPECT_TRUE(window->batchController().batches().first().posted());
+    EXPECT_FALSE(button(bUpload)->isEnabled());
+    EXPECT_EQ(*m_plans, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -188,14 +189,21 @@ TEST_F(PostingHost, AnyFailureLeavesNothing)
             break;
         EXPECT_EQ(run.result.text, u"The statement failed on purpose."_s);
         EXPECT_EQ(rowCounts(*master, customer), before);
+        // Asked again after the rollback, the host does not hold the key (unless that failed).
+        EXPECT_EQ(run.result.value.keyAbsent, k > 1);
         ASSERT_LT(k, 100);
     }
-    // 3 page archives, lock, 2 maxima, header, 2 documents, 3 page rows, Upload, commit.
-    EXPECT_EQ(k, 15);
-    EXPECT_EQ(run.statements, 14);
+    // The key looked up, 3 page archives, lock, 2 maxima, header, 2 documents, 3 page rows,
+    // Upload, commit.
+    EXPECT_EQ(k, 16);
+    EXPECT_EQ(run.statements, 15);
     EXPECT_EQ(run.result.value.manifestNumber, 1);
+    EXPECT_FALSE(run.result.value.alreadyPosted);
 
     const QMap<QString, qint64> posted = rowCounts(*master, customer);
+    // Later postings are of another batch, with a key of their own.
+    scan::PostingPlan next = plan;
+    next.postingKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ASSERT_TRUE(master
                     ->execNonQuery(u"CREATE FUNCTION %1.Refuse() RETURNS trigger LANGUAGE "
                                    "plpgsql AS $$ BEGIN RAISE EXCEPTION 'no page rows today'; "
@@ -205,7 +213,7 @@ TEST_F(PostingHost, AnyFailureLeavesNothing)
                     ->execNonQuery(u"CREATE TRIGGER Refuse BEFORE INSERT ON %1.DocText FOR EACH "
                                    "ROW EXECUTE FUNCTION %1.Refuse()"_s.arg(dataCatalog(customer)))
                     .ok());
-    run = runPosting(*worker, plan);
+    run = runPosting(*worker, next);
     EXPECT_FALSE(run.result);
     EXPECT_EQ(run.result.text, u"no page rows today"_s);
     EXPECT_EQ(rowCounts(*master, customer), posted);
@@ -213,7 +221,7 @@ TEST_F(PostingHost, AnyFailureLeavesNothing)
         master->execNonQuery(u"DROP TRIGGER Refuse ON %1.DocText"_s.arg(dataCatalog(customer)))
             .ok());
 
-    scan::PostingPlan missing = plan;
+    scan::PostingPlan missing = next;
     missing.documents[1].pages[0].path = folder.filePath(u"D00099.tif"_s);
     run = runPosting(*worker, missing);
     EXPECT_FALSE(run.result);
@@ -222,7 +230,7 @@ TEST_F(PostingHost, AnyFailureLeavesNothing)
         << qPrintable(run.result.text);
     EXPECT_EQ(rowCounts(*master, customer), posted);
 
-    run = runPosting(*worker, plan);
+    run = runPosting(*worker, next);
     ASSERT_TRUE(run.result) << qPrintable(run.result.text);
     EXPECT_EQ(run.result.value.manifestNumber, 2);
 }

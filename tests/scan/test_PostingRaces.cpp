@@ -32,15 +32,14 @@ public:
     ~SeamGuard() { setManifestNumberTestSeam({}); }
 };
 
-class PostingRace : public KitDemoTest
+class PostingRace : public ProvisionedKitTest<kCustomer>
 {
 protected:
     void SetUp() override
     {
-        KitDemoTest::SetUp();
+        ProvisionedKitTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(provisionCustomer(hostServer(), kCustomer), QString());
         ASSERT_TRUE(folder.isValid());
         paths = writePageFiles(folder.path(), {1500, 2500});
         ASSERT_EQ(paths.size(), 2);
@@ -116,6 +115,41 @@ TEST_F(PostingRace, NoNumberIsTakenTwice)
     for (int i = 0; i < 20 && !failed; ++i)
         failed = race(*a, *b, *c) < 3 || !numbersAreUnique();
     EXPECT_TRUE(failed);
+}
+
+// The same batch (one posting key) sent by two postings at once: the host's unique key lets
+// one commit; the other finds the key there afterwards and reports that manifest.
+TEST_F(PostingRace, OneKeyPostedTwiceAtOnceMakesOneManifest)
+{
+    auto a = HostWorker::create(u"posting a"_s, hostServer());
+    auto b = HostWorker::create(u"posting b"_s, hostServer());
+    QObject receiver;
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const QMap<QString, qint64> before = rowCounts(*master, kCustomer);
+        const scan::PostingPlan plan = makePlan(kCustomer, folder.path(), paths, {2});
+        std::barrier start(2);
+        std::atomic<int> done {0};
+        QList<Result<scan::PostingOutcome>> outcomes;
+        const auto post = [&](HostJobContext &job) {
+            start.arrive_and_wait();
+            return scan::postBatch(job, plan, [](int, int) {});
+        };
+        const auto keep = [&](const Result<scan::PostingOutcome> &outcome) {
+            outcomes << outcome;
+            ++done;
+        };
+        ASSERT_TRUE(a->start(&receiver, post, keep));
+        ASSERT_TRUE(b->start(&receiver, post, keep));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done == 2; }, 120000));
+        ASSERT_TRUE(outcomes[0] && outcomes[1]) << qPrintable(outcomes[0].text + outcomes[1].text);
+        EXPECT_EQ(outcomes[0].value.manifestNumber, outcomes[1].value.manifestNumber);
+        EXPECT_NE(outcomes[0].value.alreadyPosted, outcomes[1].value.alreadyPosted);
+        const QMap<QString, qint64> after = rowCounts(*master, kCustomer);
+        const QString header = dataCatalog(kCustomer).toLower() + u".ManifestHeader"_s;
+        EXPECT_EQ(after[header], before[header] + 1);
+        EXPECT_EQ(after[u"bkvmaster.Upload"_s], before[u"bkvmaster.Upload"_s] + 1);
+    }
 }
 
 // A child process posting many pages, killed while it sends: the server rolls everything

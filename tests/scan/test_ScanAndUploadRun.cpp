@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 using namespace vellix;
@@ -125,9 +127,10 @@ TEST_F(BatchWindowRun, RunKeepsTheWindowOpenAndRefusesASecondStart)
     EXPECT_TRUE(window->close());
 }
 
-// Stop and Esc end a feeder run after the page being written: the written pages stay whole,
-// the scanner is closed (the next run opens it again and numbers on) and the window is back.
-TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
+// Stop and Esc end a feeder run mid-way: every page the scanner delivered is written whole, in
+// order, the scanner is closed (the next run opens it again and numbers on) and the window is
+// back.
+TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingEveryPageScanned)
 {
     const QString folder = pageFolder(u"scans"_s, {});
     seed([&](BatchStore &store) { addBatch(store, u"Feeder"_s, folder); });
@@ -141,16 +144,19 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
     {
         const char *how;
         std::function<void()> stop;
-        int firstPage;
     };
     const Case cases[] = {
-        {"Stop", [&] { button(bStop)->click(); }, 1},
-        {"Esc", [&] { QTest::keyClick(window->focusWidget(), Qt::Key_Escape); }, 4},
+        {"Stop", [&] { button(bStop)->click(); }},
+        {"Esc", [&] { QTest::keyClick(window->focusWidget(), Qt::Key_Escape); }},
     };
+    int firstPage = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
-        // The run's third page holds the scanning thread until the test has stopped the run.
+        // The run's third page holds the page writer until the test has stopped the run; the
+        // scanner goes on meanwhile.
         vellix::test::PageHold hold(window->scanRunController(), 3);
+        std::atomic<int> scanned {0};
+        window->scanRunController().setScanObserver([&](int page) { scanned = page; });
 
         prompter.answerYes();
         button(bScan)->click();
@@ -159,16 +165,22 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
         EXPECT_EQ(window->focusWidget(), button(bStop));
         EXPECT_FALSE(button(bScan)->isEnabled());
         ASSERT_TRUE(hold.waitReached(kRunWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scanned >= 4; }, kRunWaitMs));
         c.stop();
         EXPECT_FALSE(button(bStop)->isEnabled()); // asked once
         hold.release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->scanRunning(); }, kRunWaitMs));
+        window->scanRunController().setScanObserver({});
+        const int delivered = scanned;
+        EXPECT_GE(delivered, 4);
+        EXPECT_LT(delivered, 10);
+        const int nextPage = firstPage + delivered;
 
         QStringList expected;
-        for (int n = 1; n < c.firstPage + 3; ++n)
+        for (int n = 1; n < nextPage; ++n)
             expected << pageFileName(n);
         EXPECT_EQ(listTifFiles(folder).join(u' ').toStdString(), expected.join(u' ').toStdString());
-        for (int n = c.firstPage; n < c.firstPage + 3; ++n) {
+        for (int n = firstPage; n < nextPage; ++n) {
             scankit::Bitmap page;
             EXPECT_TRUE(page.load(QDir(folder).filePath(pageFileName(n))).ok()) << n;
             EXPECT_EQ(page.depth(), 1) << n;
@@ -178,13 +190,14 @@ TEST_F(BatchWindowRun, StopOrEscEndsAFeederRunMidWayKeepingTheWrittenPages)
         EXPECT_TRUE(pane.first().startsWith(u"Started: "_s));
         EXPECT_EQ(pane.at(1), texts::scanStopped());
         EXPECT_TRUE(pane.last().startsWith(u"Ended: "_s));
-        EXPECT_EQ(prompter.texts().last(), scanQuestion(folder, pageFileName(c.firstPage)));
-        EXPECT_EQ(grid(wwDBGrid3)->model()->rowCount(), c.firstPage + 2);
-        EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), c.firstPage - 1);
+        EXPECT_EQ(prompter.texts().last(), scanQuestion(folder, pageFileName(firstPage)));
+        EXPECT_EQ(grid(wwDBGrid3)->model()->rowCount(), nextPage - 1);
+        EXPECT_EQ(grid(wwDBGrid3)->currentIndex().row(), firstPage - 1);
         EXPECT_FALSE(button(bStop)->isEnabled());
         EXPECT_TRUE(button(bScan)->isEnabled());
         EXPECT_TRUE(at(TabSheet1)->isEnabled());
         EXPECT_TRUE(statusBar.panels.value(3).isEmpty());
+        firstPage = nextPage;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/scankit/Bitmap.h"
 #include "platform/scankit/ScanLog.h"
 #include "scan/PageNumbering.h"
+#include "scan/ScanTexts.h"
 #include "tests/platform/scankit/SaneTestBackend.h"
 #include "tests/support/ChildTest.h"
 #include "tests/support/ScriptedPrompter.h"
@@ -42,6 +43,12 @@ QStringList allEntries(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A list as gtest shows it readably.
+std::string joined(const QStringList &list)
+{
+    return list.join(u' ').toStdString();
 }
 
 void expectWholePages(const QString &folder, const QStringList &names)
@@ -117,6 +124,53 @@ protected:
     }
 
     QStringList tifFiles() const { return listTifFiles(folder); }
+
+    // A feeder run of Grid pages in which held runs on the page writer once that many pages are
+    // written and at least two later ones are scanned. delivered: the pages the scanner gave
+    // in all.
+    RunRecord runHeldAt(int written, const std::function<void()> &held, int &delivered)
+    {
+        std::atomic<int> scanned {0};
+        controller.setExtraOptions(picture("Grid"));
+        controller.setScanObserver([&](int page) { scanned = page; });
+        controller.setPageObserver([&](int count) {
+            if (count != written)
+                return;
+            EXPECT_TRUE(waitUntil([&] { return scanned >= written + 2; }));
+            held();
+        });
+        prompter.answerYes();
+        RunRecord record = run(request());
+        controller.setPageObserver({});
+        controller.setScanObserver({});
+        delivered = scanned;
+        return record;
+    }
+
+    // The same run stopped while its third page is being written; afterStop runs before the
+    // writing goes on.
+    RunRecord stopAtThirdPage(const std::function<void()> &afterStop, int &delivered)
+    {
+        QSemaphore reached;
+        QSemaphore go;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!reached.tryAcquire())
+                return;
+            controller.stop();
+            if (afterStop)
+                afterStop();
+            go.release();
+        });
+        stopper.start(1);
+        return runHeldAt(
+            3,
+            [&] {
+                reached.release();
+                EXPECT_TRUE(go.tryAcquire(1, 60000));
+            },
+            delivered);
+    }
 
     static QStringList pages(int from, int to)
     {
@@ -304,19 +358,11 @@ TEST_F(ScanRunTest, NamesTakenDuringTheRunAreSkipped)
 TEST_F(ScanRunTest, AFailedPageWriteStopsTheRun)
 {
     const QString moved = QDir(home.path()).filePath(u"moved"_s);
-    std::atomic<int> scanned {0};
-    controller.setExtraOptions(picture("Grid"));
-    controller.setScanObserver([&](int page) { scanned = page; });
-    controller.setPageObserver([&](int written) {
-        if (written != 2)
-            return;
-        EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
-        QDir().rename(folder, moved); // the batch folder goes away under the run
-    });
-    prompter.answerYes();
-    const RunRecord record = run(request());
-    controller.setPageObserver({});
-    controller.setScanObserver({});
+    int delivered = 0;
+    const RunRecord record = runHeldAt(
+        2, [&] { QDir().rename(folder, moved); }, // the batch folder goes away under the run
+        delivered);
+    EXPECT_GE(delivered, 4);
     EXPECT_EQ(allEntries(moved), pages(1, 2));
     expectWholePages(moved, pages(1, 2));
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -365,43 +411,49 @@ TEST(ScanRunFullDisk, StopsAtThePageThatDidNotFit)
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
-// Stop while the third page is being written and later pages are scanned: the third page is
-// finished and told before the run ends; the pages in hand after it are dropped, as the page
-// being scanned is, and leave nothing.
-TEST_F(ScanRunTest, StopWaitsForThePageBeingWrittenAndDropsThoseAfterIt)
+// Stop while the third page is being written and later pages are already scanned: every page
+// the scanner delivered is still written, in order, before the run ends; only the page being
+// scanned is abandoned.
+TEST_F(ScanRunTest, StopWritesEveryPageAlreadyScanned)
 {
-    std::atomic<int> scanned {0};
-    QSemaphore reached;
-    QSemaphore go;
-    controller.setExtraOptions(picture("Grid"));
-    controller.setScanObserver([&](int page) { scanned = page; });
-    controller.setPageObserver([&](int written) {
-        if (written != 3)
-            return;
-        EXPECT_TRUE(waitUntil([&] { return scanned >= 5; }));
-        reached.release();
-        EXPECT_TRUE(go.tryAcquire(1, 60000));
-    });
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        if (!reached.tryAcquire())
-            return;
-        controller.stop();
-        go.release();
-    });
-    stopper.start(1);
-    prompter.answerYes();
-    const RunRecord record = run(request());
-    controller.setPageObserver({});
-    controller.setScanObserver({});
-    EXPECT_EQ(record.written, pages(1, 3));
-    EXPECT_EQ(allEntries(folder), pages(1, 3));
-    expectWholePages(folder, pages(1, 3));
-    EXPECT_EQ(record.summary.pagesWritten, 3);
+    int delivered = 0;
+    const RunRecord record = stopAtThirdPage({}, delivered);
+    EXPECT_GE(delivered, 5);
+    EXPECT_LT(delivered, 10);
+    EXPECT_EQ(joined(record.written), joined(pages(1, delivered)));
+    EXPECT_EQ(joined(allEntries(folder)), joined(pages(1, delivered)));
+    expectWholePages(folder, pages(1, delivered));
+    EXPECT_EQ(record.summary.pagesWritten, delivered);
     EXPECT_FALSE(record.summary.failed);
     EXPECT_EQ(prompter.texts(), QStringList({question(u"D00001.tif"_s)}));
-    ASSERT_FALSE(record.pane.isEmpty());
+    ASSERT_EQ(record.pane.size(), 3) << record.pane.join(u" | "_s).toStdString();
     EXPECT_TRUE(record.pane.first().startsWith(u"Started: "_s));
+    EXPECT_EQ(record.pane.at(1), texts::scanStopped());
+    EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
+}
+
+// The folder goes away after Stop, while pages scanned before it wait to be written: the run
+// ends at the first of them, the message names it, the pages before it stay whole, and
+// nothing of the pages after it is left anywhere.
+TEST_F(ScanRunTest, AWriteFailingAfterStopNamesTheFirstPageNotSaved)
+{
+    const QString moved = QDir(home.path()).filePath(u"moved"_s);
+    int delivered = 0;
+    const RunRecord record
+        = stopAtThirdPage([&] { ASSERT_TRUE(QDir().rename(folder, moved)); }, delivered);
+    EXPECT_GE(delivered, 5);
+    EXPECT_EQ(joined(allEntries(moved)), joined(pages(1, 3)));
+    expectWholePages(moved, pages(1, 3));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(joined(record.written), joined(pages(1, 3)));
+    EXPECT_EQ(record.summary.pagesWritten, 3);
+    EXPECT_TRUE(record.summary.failed);
+    ASSERT_EQ(prompter.texts().size(), 2);
+    const QString told = prompter.texts().last();
+    EXPECT_TRUE(told.startsWith(u"Page D00004.tif could not be saved: "_s)) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(texts::scanStopped())) << told.toStdString();
+    ASSERT_EQ(record.pane.size(), 3) << record.pane.join(u" | "_s).toStdString();
+    EXPECT_EQ(record.pane.at(1), told);
     EXPECT_TRUE(record.pane.last().startsWith(u"Ended: "_s));
 }
 

@@ -30,14 +30,28 @@ struct SearchFinds
 /// locally in the page text only (every term).
 enum class SearchStore { Online, Local };
 
+/// Only A-Z lower-cased, as SQLite's LIKE and NOCASE compare.
+inline QString asciiLower(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
 /// The finds of criteria over corpus, comparing as the stores do: index values and words
-/// without case (ASCII), words anywhere in the text. Without words every page of a matching
-/// document is found, and documents without pages are found too.
+/// without case (every letter online, where citext lower-cases under the database's UTF-8
+/// collation; ASCII letters only locally), words anywhere in the text. Without words every page
+/// of a matching document is found, and documents without pages are found too.
 inline SearchFinds expectedFinds(
     const QList<CorpusDocument> &corpus, const SearchCriteria &criteria, SearchStore store)
 {
-    const auto has = [](const QString &text, const QString &term) {
-        return !text.isNull() && text.contains(term, Qt::CaseInsensitive);
+    const auto has = [store](const QString &text, const QString &term) {
+        if (text.isNull())
+            return false;
+        return store == SearchStore::Online ? text.contains(term, Qt::CaseInsensitive)
+                                            : asciiLower(text).contains(asciiLower(term));
     };
     SearchFinds finds;
     for (const CorpusDocument &document : corpus) {
@@ -133,6 +147,9 @@ inline QList<SearchCase> wordSearchCases()
         {"note word", {}, u"notewalrus"_s},
         {"note word and drawer", {u"Taxes"_s, QString(), QString()}, u"NoteZephyr"_s},
         {"note word with a quote", {}, u"quokka's"_s},
+        {"accented word", {}, u"m\u00fcller"_s},
+        {"accented capitals", {}, u"CAF\u00c9"_s},
+        {"no ASCII letter", {}, u"\u00e6r\u00f8"_s},
         {"nothing found", {}, u"absentword"_s},
     };
 }

@@ -32,6 +32,16 @@ QString pageText(QRandomGenerator &random, int words, int fillerWords)
     return text;
 }
 
+// Accented letters in both cases, so that a store folding only ASCII and one folding every
+// letter find different pages for them.
+QString accentedLine(int pageIndex)
+{
+    static const QStringList words {u"M\u00fcller"_s, u"M\u00dcLLER"_s, u"caf\u00e9"_s,
+        u"CAF\u00c9"_s, u"\u00c6r\u00f8"_s, u"\u00e6r\u00f8"_s, u"Stra\u00dfe"_s};
+    return u'\n' + words.at(pageIndex % words.size()) + u' '
+        + words.at(pageIndex / 7 % words.size());
+}
+
 QString noteText(QRandomGenerator &random)
 {
     const QStringList &own = corpusNoteWords();
@@ -90,6 +100,8 @@ QList<CorpusDocument> makeSearchCorpus(const CorpusOptions &options)
             page.docImageId = pageIndex + 1;
             page.tiffName = options.tiffLetter + u"%1"_s.arg(pageIndex, 5, 10, QChar(u'0'));
             page.text = pageText(random, options.wordsPerPage, options.fillerWords);
+            if (options.accentedEvery > 0 && pageIndex % options.accentedEvery == 0)
+                page.text += accentedLine(pageIndex / options.accentedEvery);
             if (options.noteEvery > 0 && pageIndex % options.noteEvery == 0)
                 page.note = noteText(random);
             document.pages << page;

@@ -55,6 +55,9 @@ struct CorpusOptions
     /// none, the text is made of the special words alone. With them, one word in twenty is a
     /// special one, so a filler word stands on few pages, as real words do.
     int fillerWords = 0;
+    /// Every how many pages one ends in a line of accented words in either case (0: none), so
+    /// that searches meet letters beyond ASCII. It draws nothing from the seed.
+    int accentedEvery = 0;
     unsigned seed = 12;
 };
 

@@ -29,7 +29,8 @@ ALTER TABLE Cust10012a.ManifestHeader
     DROP COLUMN Scanner,
     DROP COLUMN ScannerDriver,
     DROP COLUMN BatchName,
-    DROP COLUMN BatchFolder;
+    DROP COLUMN BatchFolder,
+    DROP COLUMN PostingKey;
 
 INSERT INTO Cust10012a.ManifestHeader (ManifestNumber, DateCreated, DateLastEdit,
     DateCustomerCompleted, DateShipped, CompletedBy, Hold, Comment)

@@ -18,3 +18,9 @@ CREATE OPERATOR CLASS citext_trgm_ops FOR TYPE citext USING gin AS
     FUNCTION 4 gin_trgm_consistent (internal, int2, text, int4, internal, internal, internal, internal),
     FUNCTION 6 gin_trgm_triconsistent (internal, int2, text, int4, internal, internal, internal),
     STORAGE int4;
+
+-- strpos() under its own name and cost, for the word search's terms too short for a trigram
+-- index: each call scans a page's text, which the planner should know when it weighs a parallel
+-- scan of the search copy against a serial one.
+CREATE FUNCTION FoldedPosition(text, text) RETURNS integer
+    LANGUAGE internal IMMUTABLE STRICT PARALLEL SAFE COST 100 AS 'textpos';

@@ -165,9 +165,11 @@ CREATE TABLE ManifestDocs (
     DateScanned timestamp,
     DateCreated timestamp DEFAULT LOCALTIMESTAMP,
     DateLastEdit timestamp,
-    DateDeleted timestamp
+    DateDeleted timestamp,
+    -- The printed manifest and its labels ask customers to write these numbers on the paper;
+    -- the key (which also serves lookups by manifest) refuses a second document with a number.
+    CONSTRAINT UQ_ManifestDocs_Number UNIQUE (ManifestHeaderId, DocumentNumber)
 );
-CREATE INDEX IX_ManifestDocs_Header ON ManifestDocs (ManifestHeaderId);
 
 -- What the login records of each attempt (never the password).
 CREATE TABLE LoginLog (

@@ -1,6 +1,8 @@
 -- Price lists and the procedures of the shipping-manifest window. A manifest is in process while
 -- it is neither completed (DateCustomerCompleted) nor deleted (DateDeleted); only such manifests
--- and their documents change. Deleting marks rows with DateDeleted; they stay.
+-- and their documents change. Deleting marks rows with DateDeleted; they stay. Every procedure on
+-- a manifest or its documents takes the customer's id too and reads or changes only that
+-- customer's rows.
 SET search_path TO bkvMaster, public;
 
 -- Per-page prices from PriceDate on; the newest row is the current price list.
@@ -95,8 +97,9 @@ CREATE TYPE ManifestDocRow AS (
     DateLastEdit timestamp,
     DateDeleted timestamp);
 
--- A manifest's documents by number, deleted ones included.
-CREATE FUNCTION ManifestDetail(pManifestHeaderId integer)
+-- The documents of the customer's manifest by number, deleted ones included; none when the
+-- manifest is another customer's.
+CREATE FUNCTION ManifestDetail(pManifestHeaderId integer, pCustomerId integer)
 RETURNS SETOF ManifestDocRow
 LANGUAGE sql STABLE
 SET search_path = bkvMaster, public
@@ -105,16 +108,17 @@ AS $$
         d.FileName::text, d.FileDocument::text, d.Pages, d.Comment, d.PagesScanned, d.FileSize,
         d.DateScanned, d.DateCreated, d.DateLastEdit, d.DateDeleted
     FROM ManifestDocs d
-    WHERE d.ManifestHeaderId = pManifestHeaderId
+    JOIN ManifestHeader h ON h.ManifestHeaderId = d.ManifestHeaderId
+    WHERE d.ManifestHeaderId = pManifestHeaderId AND h.CustomerId = pCustomerId
     ORDER BY d.DocumentNumber, d.ManifestDocsId
 $$;
 
 -- The list tab's documents: the same rows.
-CREATE FUNCTION ManifestInProcessDetail(pManifestHeaderId integer)
+CREATE FUNCTION ManifestInProcessDetail(pManifestHeaderId integer, pCustomerId integer)
 RETURNS SETOF ManifestDocRow
 LANGUAGE sql STABLE
 SET search_path = bkvMaster, public
-AS $$ SELECT * FROM ManifestDetail(pManifestHeaderId) $$;
+AS $$ SELECT * FROM ManifestDetail(pManifestHeaderId, pCustomerId) $$;
 
 -- The customer's manifest; none when it belongs to another customer. -1 makes a new manifest
 -- of the customer without a number (ReturnDocs as the customer wants it) and returns it: the
@@ -155,8 +159,9 @@ AS $$
     WHERE h.CustomerId = pCustomerId AND h.FreeOffer AND h.DateDeleted IS NULL
 $$;
 
--- Marks a document deleted while it and its manifest are in process; the rows changed (0 or 1).
-CREATE FUNCTION ManifestDeleteDoc(pManifestDocsId integer)
+-- Marks a document of the customer deleted while it and its manifest are in process; the rows
+-- changed (0 or 1).
+CREATE FUNCTION ManifestDeleteDoc(pManifestDocsId integer, pCustomerId integer)
 RETURNS TABLE (RowsChanged integer)
 LANGUAGE sql VOLATILE
 SET search_path = bkvMaster, public
@@ -165,21 +170,21 @@ AS $$
         UPDATE ManifestDocs d SET DateDeleted = LOCALTIMESTAMP
         FROM ManifestHeader h
         WHERE d.ManifestDocsId = pManifestDocsId AND d.DateDeleted IS NULL
-          AND h.ManifestHeaderId = d.ManifestHeaderId
+          AND h.ManifestHeaderId = d.ManifestHeaderId AND h.CustomerId = pCustomerId
           AND h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL
         RETURNING d.ManifestDocsId)
     SELECT count(*)::integer FROM changed
 $$;
 
--- Marks a manifest deleted while it is in process; the rows changed (0 or 1).
-CREATE FUNCTION ManifestDeleteHeader(pManifestHeaderId integer)
+-- Marks the customer's manifest deleted while it is in process; the rows changed (0 or 1).
+CREATE FUNCTION ManifestDeleteHeader(pManifestHeaderId integer, pCustomerId integer)
 RETURNS TABLE (RowsChanged integer)
 LANGUAGE sql VOLATILE
 SET search_path = bkvMaster, public
 AS $$
     WITH changed AS (
         UPDATE ManifestHeader h SET DateDeleted = LOCALTIMESTAMP
-        WHERE h.ManifestHeaderId = pManifestHeaderId
+        WHERE h.ManifestHeaderId = pManifestHeaderId AND h.CustomerId = pCustomerId
           AND h.DateCustomerCompleted IS NULL AND h.DateDeleted IS NULL
         RETURNING h.ManifestHeaderId)
     SELECT count(*)::integer FROM changed

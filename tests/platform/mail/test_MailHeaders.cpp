@@ -86,7 +86,7 @@ TEST(MailHeaders, SubjectIsCutTo255Characters)
 }
 
 // Nothing listens on the server's port: a refusal proves it came before any connection.
-TEST(MailHeaders, LineBreaksAndUnreadableFilesAreRefusedBeforeConnecting)
+TEST(MailHeaders, ControlCharactersAndUnreadableFilesAreRefusedBeforeConnecting)
 {
     ASSERT_TRUE(initialiseMail().ok());
     SmtpSettings settings;
@@ -108,6 +108,11 @@ TEST(MailHeaders, LineBreaksAndUnreadableFilesAreRefusedBeforeConnecting)
         {"NUL in subject", {good.to, {}, QString::fromUtf16(u"a\0b", 3)}, {},
             SendStatus::ValueRefused},
         {"LF in subject", {good.to, {}, u"a\nBcc: x@y.z"_s}, {}, SendStatus::ValueRefused},
+        {"SOH and BEL in subject", {good.to, {}, u"a\x01 b\x07"_s}, {}, SendStatus::ValueRefused},
+        {"ESC in Cc", {good.to, {u"\"c\x1b\"@d.com"_s}}, {}, SendStatus::ValueRefused},
+        {"tab in To", {u"\"t\to\"@vellix.test"_s}, {}, SendStatus::ValueRefused},
+        {"US in file name", {good.to, {}, {}, {}, u"/etc/hostname"_s, u"a\x1f.pdf"_s}, {},
+            SendStatus::ValueRefused},
         {"CR LF in file name", {good.to, {}, {}, {}, u"/etc/hostname"_s, u"a\r\n.pdf"_s}, {},
             SendStatus::ValueRefused},
         {"LF in mailbox", good, u"sender@vellix.test\nBcc: x@y.z"_s, SendStatus::ValueRefused},

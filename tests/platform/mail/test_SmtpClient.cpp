@@ -118,6 +118,7 @@ TEST_F(SmtpClientTest, MessageReadsBackWithEveryHeaderBodyAndAttachment)
     EXPECT_EQ(headers.value(u"Subject"_s).toString().size(), 255);
     EXPECT_EQ(headers.value(u"Date"_s).toString(), u"Thu, 31 Dec 2026 23:30:15 -0000"_s);
     EXPECT_TRUE(mail->value(u"date_defects"_s).toArray().isEmpty());
+    EXPECT_EQ(mail->value(u"header_defects"_s).toArray(), QJsonArray());
     EXPECT_EQ(mail->value(u"content_type"_s).toString(), u"multipart/mixed"_s);
     EXPECT_EQ(mail->value(u"body_charset"_s).toString(), u"utf-8"_s);
     QString text = mail->value(u"body"_s).toString();
@@ -136,6 +137,44 @@ TEST_F(SmtpClientTest, MessageReadsBackWithEveryHeaderBodyAndAttachment)
     EXPECT_EQ(envelope.value(u"mail_from"_s).toString(), rec().user);
     EXPECT_EQ(envelope.value(u"rcpt_tos"_s).toArray(), QJsonArray({to, cc[0], cc[1]}));
     EXPECT_EQ(envelope.value(u"login"_s).toString(), rec().user);
+}
+
+// File names as a strict reader takes them: plain ASCII quoted, anything else as RFC 2231
+// (split over short lines when long), with an ASCII name in the content type for readers
+// without it. A name that looks like an encoded word stays as typed.
+TEST_F(SmtpClientTest, AttachmentNamesReadBackUnderAStrictParser)
+{
+    const struct
+    {
+        QString name;
+        QString asciiName;
+    } cases[] = {
+        {u"BkvFile.tif"_s, u"BkvFile.tif"_s},
+        {u"Seiten für Jürgen.pdf"_s, u"Seiten fur Jurgen.pdf"_s},
+        {u"Bericht \"Q1\" 50% \\ final.pdf"_s, u"Bericht \"Q1\" 50% \\ final.pdf"_s},
+        {u"=?UTF-8?B?QQ==?=.pdf"_s, u"=_UTF-8?B?QQ==_=.pdf"_s},
+        {u"Übersicht der Überweisungen – "_s.repeated(4) + u"😀.tif"_s,
+            u"Ubersicht der Uberweisungen _ "_s.repeated(4) + u"_.tif"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString to = uniqueAddress(u"name"_s);
+        MailMessage message = simpleMessage(to);
+        message.attachmentName = c.name;
+        const auto sent
+            = SmtpClient(settingsFor(rec(), rec().plainPort)).send(message, SmtpPort::Port25);
+        ASSERT_TRUE(sent.ok()) << sent.text.toStdString();
+        const auto mail = readMail(rec(), to);
+        ASSERT_TRUE(mail);
+        EXPECT_EQ(mail->value(u"header_defects"_s).toArray(), QJsonArray());
+        const QJsonArray attachments = mail->value(u"attachments"_s).toArray();
+        ASSERT_EQ(attachments.size(), 1);
+        const QJsonObject file = attachments[0].toObject();
+        EXPECT_EQ(file.value(u"filename"_s).toString(), c.name);
+        EXPECT_EQ(file.value(u"type_name"_s).toString(), c.asciiName);
+        EXPECT_EQ(file.value(u"content_type"_s).toString(),
+            c.name.endsWith(u".tif"_s) ? u"image/tiff"_s : u"application/pdf"_s);
+    }
 }
 
 // Each failure names its own cause; none shows the password that was typed.

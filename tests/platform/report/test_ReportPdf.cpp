@@ -1,3 +1,4 @@
+#include "common/TypedText.h"
 #include "platform/report/Code39.h"
 #include "platform/report/ReportCanvas.h"
 #include "platform/report/ReportOutput.h"
@@ -160,6 +161,47 @@ TEST_F(ReportPdf, TextSitsInItsTabStopsAndMargins)
     EXPECT_NEAR((middle.xMin + middle.xMax) / 2, (0.6 + kLetterCm.width() - 0.5) / 2, tolerance);
     EXPECT_LE(foot.yMax, kLetterCm.height() - 0.7 + tolerance);
     EXPECT_GT(foot.yMin, kLetterCm.height() - 1.2);
+}
+
+// The canvas keeps its fonts' metrics and recent widths, and measures plain Latin-1 without
+// shaping: every width must still be the font's own (of the text as drawn, control characters
+// blank), whichever font measured the text last.
+TEST_F(ReportPdf, TextWidthsAreTheFontsOwnInEveryFontAndAgain)
+{
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    ReportCanvas canvas(painter, writer);
+    const double unit = canvas.device(1);
+    QString ascii, latin1;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        ascii += QChar(c);
+    for (char16_t c = 0xa0; c <= 0xff; ++c)
+        latin1 += QChar(c);
+    const QStringList texts {ascii, latin1, u"Document of the manifest 1000"_s,
+        u"office fluffy ffi"_s, u"Zo\u00eb \u00c5ngstr\u00f6m \u00bd\u00d7\u00f7\u00a0\u00ff"_s,
+        u"Cafe\u0301 na\u0308ive"_s, u"Soft\u00adhyphen"_s, u"\u6771\u4eac \u0410\u0411"_s,
+        u"Tab\tbed"_s, u"  "_s, QString()};
+    struct Style
+    {
+        double points;
+        bool bold, italic, underline;
+    };
+    const Style styles[] {{8, false, false, false}, {12, true, false, false},
+        {6, true, true, false}, {8, true, false, true}, {8, false, false, false}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Style &style : styles) {
+            canvas.setFont(u"Arial"_s, style.points);
+            canvas.setBold(style.bold);
+            canvas.setItalic(style.italic);
+            canvas.setUnderline(style.underline);
+            const QFontMetricsF metrics(canvas.font(), &writer);
+            for (const QString &text : texts)
+                EXPECT_DOUBLE_EQ(canvas.textWidth(text) * unit,
+                    metrics.horizontalAdvance(vellix::BlankControlCharacters(text)))
+                    << qPrintable(text) << " at " << style.points << " pt, round " << round;
+        }
+    }
 }
 
 TEST_F(ReportPdf, MemoContinuesOnTheNextPageAndLinesLeftCountsWholeLines)

@@ -398,9 +398,10 @@ TEST(ScanSessionStagesTest, AStopDropsThePagesInHand)
     }
 }
 
-// A cancel while a page's second half runs: that page is finished and told, the pages after
-// it are dropped, and the run ends cancelled only after that.
-TEST(ScanSessionStagesTest, CancelLetsThePageBeingFinishedEnd)
+// A cancel while a page's second half runs and later pages are already in hand: that page and
+// every page the scanner delivered before the cancel are finished and told in order (those
+// sheets went through the feeder), and only then does the run end cancelled.
+TEST(ScanSessionStagesTest, CancelFinishesEveryPageDelivered)
 {
     ScanSession session;
     StagedPages staged;
@@ -425,13 +426,20 @@ TEST(ScanSessionStagesTest, CancelLetsThePageBeingFinishedEnd)
     });
     canceller.start(1);
     const RunLog log = runToEnd(session, kDevice, feederSettings());
+    const int delivered = log.outcome.pages;
+    EXPECT_GE(delivered, 4);
+    EXPECT_LT(delivered, 10);
+    EXPECT_EQ(delivered, scanned.load());
     EXPECT_EQ(log.events,
-        QStringList {u"started"_s} + toldPages(1, 2)
+        QStringList {u"started"_s} + toldPages(1, delivered)
             + QStringList {u"message 0 Operation was canceled"_s});
     EXPECT_EQ(log.outcome.status, ScanStatus::Cancelled);
     EXPECT_FALSE(log.outcome.stoppedByHandler);
     std::lock_guard lock(staged.mutex);
-    EXPECT_EQ(staged.finished, QList<int>({1, 2}));
+    QList<int> all;
+    for (int i = 1; i <= delivered; ++i)
+        all << i;
+    EXPECT_EQ(staged.finished, all);
     EXPECT_EQ(staged.live, 0);
 }
 

@@ -69,6 +69,27 @@ QByteArray randomBytes(qsizetype size)
     return bytes;
 }
 
+// An insert of the data catalog's rows that reads back idColumn, as insertRows takes it.
+HostStatement bulkInsert(const HostSession &session, const QString &insert, const QString &idColumn)
+{
+    return HostStatement {
+        kData, *session.dialect().insertReturningId(insert, idColumn), {}, {idColumn}};
+}
+
+// A bulk insert's rows: row(i) for each i below end, then the end; at failAt the source fails
+// as a page file that cannot be read would.
+HostRowSource rowsUntil(int failAt, int end, std::function<QVariantList(int)> row)
+{
+    return [=, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
+        if (next == failAt)
+            return HostResult<std::optional<QVariantList>>::failure(
+                HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
+        if (next == end)
+            return HostResult<std::optional<QVariantList>>::success(std::nullopt);
+        return HostResult<std::optional<QVariantList>>::success(row(next++));
+    };
+}
+
 } // namespace
 
 TEST_F(HostSessionTest, InsertReadsBackTheNewIdentity)
@@ -406,15 +427,11 @@ TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
 {
     HostSession master(hostServer(), kData);
     const QByteArray big = randomBytes(300000);
-    const auto texts = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011a.DocText(DocImageId,PageNumber,TiffName)\nVALUES(?,?,?)"_s,
-            u"DocTextId"_s),
-        {}, {u"DocTextId"_s}};
-    const auto images = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
-        {}, {u"DocImageId"_s}};
+    const auto texts = bulkInsert(master,
+        u"INSERT INTO cust10011a.DocText(DocImageId,PageNumber,TiffName)\nVALUES(?,?,?)"_s,
+        u"DocTextId"_s);
+    const auto images = bulkInsert(
+        master, u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s);
     for (const int known : {1, 0}) {
         SCOPED_TRACE(known);
         const int rows = 150;
@@ -463,25 +480,83 @@ TEST_F(HostSessionTest, BulkRowsReturnTheirIdentitiesInOrder)
     }
 }
 
+// An identity column that draws from no sequence of its own (a shared one, here) gives COPY no
+// identities to reserve: its rows go by the pipeline, in the same transaction, and read theirs
+// back.
+TEST_F(HostSessionTest, BulkRowsOfASharedSequenceGoByThePipeline)
+{
+    HostSession admin(hostServer(), HostSession::serverCatalog());
+    for (const QString &statement : {u"CREATE SEQUENCE cust10011a.Shared"_s,
+             u"CREATE TABLE cust10011a.Note (NoteId integer PRIMARY KEY DEFAULT "
+             "nextval('cust10011a.Shared'), Body text)"_s}) {
+        const auto made = admin.execNonQuery(statement);
+        ASSERT_TRUE(made.ok()) << qPrintable(made.error.message());
+    }
+    HostSession master(hostServer(), kData);
+    const auto notes
+        = bulkInsert(master, u"INSERT INTO cust10011a.Note(Body)\nVALUES(?)"_s, u"NoteId"_s);
+    HostTransaction transaction(master);
+    const auto ids = master.insertRows(
+        notes, rowsUntil(-1, 40, [](int i) { return QVariantList {u"N%1"_s.arg(i)}; }), 40);
+    ASSERT_TRUE(ids.ok()) << qPrintable(ids.error.message());
+    ASSERT_TRUE(transaction.commit().ok());
+    ASSERT_EQ(ids.value.size(), 40);
+    for (const int i : {0, 39}) {
+        const auto row
+            = master.exec(u"SELECT Body FROM cust10011a.Note WHERE NoteId = ?"_s, {ids.value[i]});
+        ASSERT_TRUE(row.ok());
+        EXPECT_EQ(row.value.value(0, u"Body"_s).toString(), u"N%1"_s.arg(i));
+    }
+}
+
+// Rows whose identities nobody reads go all the same, by COPY when their number is known and by
+// the pipeline when not: every row is written and numbered by the table, none comes back, and a
+// source that fails midway leaves nothing.
+TEST_F(HostSessionTest, BulkRowsWithoutTheirIdentities)
+{
+    HostSession master(hostServer(), kData);
+    const auto texts = bulkInsert(master,
+        u"INSERT INTO cust10011a.DocText(PageNumber,TiffName)\nVALUES(?,?)"_s, u"DocTextId"_s);
+    const auto source = [](int failAt, int end) {
+        return rowsUntil(failAt, end, [](int i) { return QVariantList {i, u"D%1"_s.arg(i)}; });
+    };
+    int written = 0;
+    for (const int announced : {120, -1}) {
+        SCOPED_TRACE(announced);
+        {
+            HostTransaction transaction(master);
+            const auto ids
+                = master.insertRows(texts, source(60, 120), announced, RowIds::NotNeeded);
+            EXPECT_FALSE(ids.ok());
+            EXPECT_EQ(ids.error.text, u"The page file cannot be read."_s);
+        }
+        EXPECT_EQ(count(kData, u"DocText"_s), written);
+
+        HostTransaction transaction(master);
+        const auto ids = master.insertRows(texts, source(-1, 120), announced, RowIds::NotNeeded);
+        ASSERT_TRUE(ids.ok()) << qPrintable(ids.error.message());
+        EXPECT_TRUE(ids.value.isEmpty());
+        ASSERT_TRUE(transaction.commit().ok());
+        written += 120;
+        const auto rows
+            = master.exec(u"SELECT count(DISTINCT DocTextId) Ids, "
+                          "count(*) FILTER (WHERE TiffName = 'D' || PageNumber) Matching "
+                          "FROM cust10011a.DocText"_s);
+        ASSERT_TRUE(rows.ok());
+        EXPECT_EQ(rows.value.value(0, u"Ids"_s).toInt(), written);
+        EXPECT_EQ(rows.value.value(0, u"Matching"_s).toInt(), written);
+    }
+}
+
 // A source that fails, or delivers fewer rows than announced, ends the insert and dooms the
 // transaction: nothing of it stays. Outside a transaction nothing is sent.
 TEST_F(HostSessionTest, BulkRowsThatFailLeaveNothing)
 {
     HostSession master(hostServer(), kData);
-    const auto images = HostStatement {kData,
-        *master.dialect().insertReturningId(
-            u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s),
-        {}, {u"DocImageId"_s}};
+    const auto images = bulkInsert(
+        master, u"INSERT INTO cust10011imga.DocImage(ImageFile)\nVALUES(?)"_s, u"DocImageId"_s);
     const auto source = [](int failAt, int end) {
-        return [failAt, end, next = 0]() mutable -> HostResult<std::optional<QVariantList>> {
-            if (next == failAt)
-                return HostResult<std::optional<QVariantList>>::failure(
-                    HostError {HostErrorKind::Statement, u"The page file cannot be read."_s});
-            if (next == end)
-                return HostResult<std::optional<QVariantList>>::success(std::nullopt);
-            return HostResult<std::optional<QVariantList>>::success(
-                QVariantList {QByteArray::number(next++)});
-        };
+        return rowsUntil(failAt, end, [](int i) { return QVariantList {QByteArray::number(i)}; });
     };
     EXPECT_EQ(master.insertRows(images, source(-1, 3), 3).error.kind, HostErrorKind::Transaction);
 
