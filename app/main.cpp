@@ -9,7 +9,6 @@
 #include "data/dm1.h"
 #include "data/dm10a.h"
 #include "data/dm2a.h"
-#include "platform/mail/SmtpClient.h"
 #include "platform/ui/CrashReporter.h"
 #include "platform/ui/PromptStyle.h"
 #include "platform/ui/ReportingApplication.h"
@@ -192,9 +191,6 @@ int main(int argc, char **argv)
     const QString programFolder = resolveProgramFolder(parser.value(homeOption),
         qEnvironmentVariable("VELLIX_HOME"), QApplication::applicationDirPath());
     CrashReporter::install(QDir(programFolder).filePath(u"ExceptionReport.txt"_s));
-    // Before any thread sends mail; a failure here shows again as a failed send.
-    if (const Result<> mail = mail::initialiseMail(); !mail)
-        printMessage(QApplication::applicationName(), mail.text);
 
     const bool scripted = parser.isSet(screenshotOption);
     ConsolePrompter console;

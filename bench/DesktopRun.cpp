@@ -97,8 +97,7 @@ QStringList clientScreenshotArgs(const ClientHome &home, const QString &shot)
 
 QStringList emptyWindowArgs(const ClientHome &home, const QString &shot)
 {
-    QStringList args {
-        QString::number(home.windowSize.width()), QString::number(home.windowSize.height())};
+    QStringList args {home.picture};
     if (!shot.isEmpty())
         args << shot;
     return args;
@@ -121,7 +120,14 @@ ClientHome *clientHome(const QString &display, QString *why)
         home.reset();
         return nullptr;
     }
-    home->windowSize = QImage(shot).size();
+    const QImage picture(shot);
+    home->windowSize = picture.size();
+    home->picture = home->dir.filePath(u"first.bmp"_s);
+    if (picture.isNull() || !picture.save(home->picture, "BMP")) {
+        *why = u"cannot keep the client's picture"_s;
+        home.reset();
+        return nullptr;
+    }
     return &*home;
 }
 

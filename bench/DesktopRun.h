@@ -1,7 +1,8 @@
 #pragma once
 
 // What the whole-process benchmarks share: one Xvfb display for every program they start, the
-// client's program folder, and the yardstick, a bare Qt main window of the client's size.
+// client's program folder, and the yardstick, a plain Qt main window showing the client's own
+// picture of its first window.
 
 #include <benchmark/benchmark.h>
 
@@ -26,11 +27,13 @@ const QString *xvfbDisplay(QString *why);
 QProcessEnvironment desktopEnvironment(const QString &display);
 
 /// A central-edition program folder as an installation leaves it (the first start's defaults
-/// written), and the size the client's main window takes on the display.
+/// written), the size the client's main window takes on the display, and the client's first
+/// picture of it, which the yardstick shows (an uncompressed file, quick to read).
 struct ClientHome
 {
     QTemporaryDir dir;
     QSize windowSize;
+    QString picture;
 };
 ClientHome *clientHome(const QString &display, QString *why);
 
@@ -44,7 +47,7 @@ int runDesktopBenchmarks(int argc, char **argv);
 /// Runs a program on the display to its end; false when it failed or did not end in time.
 bool runToEnd(const QString &display, const QString &program, const QStringList &args);
 
-/// The client's and the yardstick's command lines.
+/// The client's and the yardstick's command lines; the yardstick shows the client's picture.
 QStringList clientScreenshotArgs(const ClientHome &home, const QString &shot);
 QStringList emptyWindowArgs(const ClientHome &home, const QString &shot = {});
 

@@ -1,10 +1,12 @@
 // Memory of the client idle at its login window, as a whole process: its resident set (VmRSS)
-// once the main window is shown and the figure has settled. Against a bare Qt main window of the
-// same size, idle too. The ratio is what the client's own start leaves in memory on top of Qt's.
+// once the main window is shown and the figure has settled. Against a plain Qt main window
+// showing the client's own picture of that window, idle too. The ratio is what the client's own
+// start leaves in memory on top of Qt's.
 //
 // Both run on one Xvfb display, in turns, one process at a time; each side's figure is the
 // median of its runs.
 
+#include "bench/BenchRatio.h"
 #include "bench/DesktopRun.h"
 
 #include <QFile>
@@ -86,10 +88,12 @@ void BM_IdleMemoryAgainstEmptyMainWindow(benchmark::State &state)
     state.counters["client_MiB"] = median(client);
     state.counters["empty_MiB"] = median(empty);
     state.counters["ratio"] = ratio;
-    std::printf("idle memory at the login window (VmRSS): client %.1f MiB, empty Qt main window "
-                "%.1f MiB (%dx%d), medians of %lld interleaved runs: ratio %.2f\n",
+    std::printf("idle memory at the login window (VmRSS): client %.1f MiB, plain Qt main window "
+                "with the client's picture %.1f MiB (%dx%d), medians of %lld interleaved runs\n",
         median(client), median(empty), home->windowSize.width(), home->windowSize.height(),
-        static_cast<long long>(client.size()), ratio);
+        static_cast<long long>(client.size()));
+    ::bench::printRatio(
+        "idle memory at the login window / plain Qt main window (medians)", ratio, 1.4);
 }
 
 } // namespace

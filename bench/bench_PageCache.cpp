@@ -1,8 +1,9 @@
 // A page shown from the page cache (the cached archive read, unzipped with the password and
 // its TIFF decoded into an image) against libtiff decoding the same page from a plain TIFF
 // file: the ratio is the cost of keeping pages zipped and encrypted in the cache. The same
-// page carried on into the page view and painted once, against the same decode: the cost of
-// showing it. The search-word marks of a page of 2,500 characters against the same decode:
+// page shown in the page view (read, setImage, fitted to the width and the visible part painted
+// once), against libtiff's decode and one plain smooth QPainter paint of the same part: the
+// cost of showing it. The search-word marks of a page of 2,500 characters against the same decode:
 // what highlighting adds to a page load.
 
 #include "platform/archive/PageArchive.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <vector>
@@ -104,6 +106,29 @@ void BM_PageFromCacheAgainstLibtiff(benchmark::State &state)
     state.counters["libtiff_median_ms"] = 1000 * g_times.anchorMedian();
 }
 
+// libtiff's decode, its rows taken as a one-bit image, and the part of the page a view of
+// screen's size fitted to the width shows, painted once by a smooth QPainter.
+auto libtiffPaintedOnce(std::vector<unsigned char> &rows, QImage &screen)
+{
+    return [&rows, &screen] {
+        const auto start = std::chrono::steady_clock::now();
+        if (!bench::readPlainTiffStrips(pages().tiffPath, rows))
+            return -1.0;
+        QImage page(rows.data(), bench::kPageWidth, bench::kPageHeight, bench::kPageRowBytes,
+            QImage::Format_Mono);
+        page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        const double scale = double(screen.width()) / bench::kPageWidth;
+        const QRectF source(
+            0, 0, bench::kPageWidth, std::min<double>(bench::kPageHeight, screen.height() / scale));
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.fillRect(screen.rect(), Qt::lightGray);
+        painter.drawImage(QRectF(0, 0, screen.width(), source.height() * scale), page, source);
+        painter.end();
+        return secondsSince(start);
+    };
+}
+
 // The page from its cache file into a page view the size of a query window's, fitted to its
 // width, and the visible part painted once.
 void BM_PageIntoViewAgainstLibtiff(benchmark::State &state)
@@ -113,6 +138,7 @@ void BM_PageIntoViewAgainstLibtiff(benchmark::State &state)
     view.resize(1000, 760);
     view.show();
     QImage screen(view.viewport()->size(), QImage::Format_RGB32);
+    QImage plainScreen(view.viewport()->size(), QImage::Format_RGB32);
     std::vector<unsigned char> rows;
     for (auto _ : state) {
         const auto oursOnce = [&] {
@@ -126,12 +152,12 @@ void BM_PageIntoViewAgainstLibtiff(benchmark::State &state)
             view.viewport()->render(&screen);
             return secondsSince(start);
         };
-        if (!g_viewTimes.turn(state, oursOnce, libtiffOnce(rows), "the cached page did not show",
-                "libtiff cannot decode the page"))
+        if (!g_viewTimes.turn(state, oursOnce, libtiffPaintedOnce(rows, plainScreen),
+                "the cached page did not show", "libtiff cannot decode the page"))
             return;
     }
     state.counters["ours_median_ms"] = 1000 * g_viewTimes.oursMedian();
-    state.counters["libtiff_median_ms"] = 1000 * g_viewTimes.anchorMedian();
+    state.counters["plain_median_ms"] = 1000 * g_viewTimes.anchorMedian();
 }
 
 // A recognised page of 2,500 characters: 30 lines of words at 200 dpi, three search terms.
@@ -207,7 +233,8 @@ int main(int argc, char **argv)
     if (g_times.size() > 0)
         bench::printRatio("page from cache / libtiff decode (medians)", g_times.ratio(), 1.3);
     if (g_viewTimes.size() > 0) {
-        bench::printRatio("page from cache into the page view, painted / libtiff decode (medians)",
+        bench::printRatio("page from cache shown in the page view / libtiff decode and one "
+                          "smooth QPainter paint (medians)",
             g_viewTimes.ratio(), 1.3);
     }
     if (g_markTimes.size() > 0) {

@@ -6,6 +6,8 @@
 
 #include "data/SettingsTables.h"
 
+#include "BenchRatio.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -169,7 +171,7 @@ void printRatio(const RatioReporter &reporter, const char *name, const char *anc
     const auto ours = reporter.times.find(name), base = reporter.times.find(anchor);
     if (ours == reporter.times.end() || base == reporter.times.end() || base->second <= 0)
         return;
-    std::printf("ratio %s / %s = %.2f\n", name, anchor, ours->second / base->second);
+    ::bench::printRatio(std::string(name) + " / " + anchor, ours->second / base->second);
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // Start-up of the client as a whole process: launch, settings file and table, data modules, the
-// main window shown with its login panel, its picture saved (--screenshot), exit. Against a bare
-// Qt main window of the same size doing the same launch, show, picture and exit. The ratio is
-// what the client's own start costs on top of Qt's.
+// main window shown with its login panel, its picture saved (--screenshot), exit. Against a
+// plain Qt main window showing the client's own picture of that window, doing the same launch,
+// show, picture (the same pixels painted and encoded) and exit. The ratio is what the client's
+// own start costs on top of Qt's.
 //
-// Both run on one Xvfb display, in turns (client, window, client, ...), so that a busy moment of
-// the machine falls on both alike; each side's figure is the median of its runs. The wall-clock
-// time is the figure; the processes' own CPU time is printed beside it, as it is less disturbed
-// by other work on a shared machine.
+// Both run on one Xvfb display, in turns (client, window, window, client, ...), so that a busy
+// moment of the machine falls on both alike; each side's figure is the median of its runs. The
+// wall-clock time is the figure; the processes' own CPU time is printed beside it, as it is less
+// disturbed by other work on a shared machine.
 
+#include "bench/BenchRatio.h"
 #include "bench/DesktopRun.h"
 
 #include <QElapsedTimer>
@@ -65,10 +67,21 @@ void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
     QList<double> empty, emptyCpu;
     for (auto _ : state) {
         for (int run = 0; run < kRuns; ++run) {
-            const Timing c = timedRun(
-                display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, clientShot));
-            const Timing e = timedRun(display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE),
-                emptyWindowArgs(*home, emptyShot));
+            // Each side first in every other turn, so neither always finds the other's files
+            // freshly cached.
+            const auto clientRun = [&] {
+                return timedRun(
+                    display, QStringLiteral(VELLIX_EXE), clientScreenshotArgs(*home, clientShot));
+            };
+            const auto emptyRun = [&] {
+                return timedRun(display, QStringLiteral(VELLIX_EMPTY_WINDOW_EXE),
+                    emptyWindowArgs(*home, emptyShot));
+            };
+            const bool emptyFirst = run % 2 == 1;
+            const Timing first = emptyFirst ? emptyRun() : clientRun();
+            const Timing second = emptyFirst ? clientRun() : emptyRun();
+            const Timing c = emptyFirst ? second : first;
+            const Timing e = emptyFirst ? first : second;
             if (c.wallMs < 0 || e.wallMs < 0) {
                 state.SkipWithError("a program did not start");
                 return;
@@ -85,12 +98,14 @@ void BM_StartupAgainstEmptyMainWindow(benchmark::State &state)
     state.counters["empty_ms"] = median(empty);
     state.counters["ratio"] = ratio;
     state.counters["cpu_ratio"] = cpuRatio;
-    std::printf("start-up to the shown main window: client %.1f ms, empty Qt main window %.1f ms "
-                "(%dx%d), medians of %lld interleaved runs: ratio %.2f (CPU time %.1f / %.1f ms: "
-                "%.2f)\n",
+    std::printf("start-up to the shown login window: client %.1f ms, plain Qt main window with "
+                "the client's picture %.1f ms (%dx%d), medians of %lld interleaved runs (CPU "
+                "time %.1f / %.1f ms)\n",
         median(client), median(empty), home->windowSize.width(), home->windowSize.height(),
-        static_cast<long long>(client.size()), ratio, median(clientCpu), median(emptyCpu),
-        cpuRatio);
+        static_cast<long long>(client.size()), median(clientCpu), median(emptyCpu));
+    ::bench::printRatio(
+        "start-up to the shown login window / plain Qt main window (medians)", ratio, 1.3);
+    ::bench::printRatio("start-up CPU time / plain Qt main window (medians)", cpuRatio);
 }
 
 } // namespace

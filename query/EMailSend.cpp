@@ -221,6 +221,12 @@ void EMail::deliver()
         accept();
         return;
     }
+    // libcurl's global start is not thread-safe: it runs here, on the GUI thread, before the
+    // first worker sends, rather than with every start of the program.
+    if (const Result<> mailLibrary = mail::initialiseMail(); !mailLibrary) {
+        sendFailed(mailLibrary.text);
+        return;
+    }
     const mail::MailMessage message = emailMessage(
         m_edition, job.form, job.path, web::siteAddress(m_pages.state->ProgramFolder));
     onWorker<SendResult>(

@@ -59,8 +59,9 @@ enum class SendStatus {
     Failed,
 };
 
-/// Prepares libcurl for the whole program. main() calls it once before any thread sends, and
-/// so do the tests; later calls return the first call's result.
+/// Prepares libcurl for the whole program. Called on the GUI thread before the first send
+/// starts on a worker (the e-mail window does, and so do the tests); later calls return the
+/// first call's result.
 Result<> initialiseMail();
 
 /// Sends one message through the service's mail server: STARTTLS when the server offers it (the

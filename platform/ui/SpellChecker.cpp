@@ -1,11 +1,14 @@
 #include "SpellChecker.h"
 
+#include "SpellEngine_p.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QStringEncoder>
-
-#include <hunspell.hxx>
 
 #include <optional>
 #include <string>
@@ -14,9 +17,48 @@ using namespace Qt::StringLiterals;
 
 namespace vellix::ui {
 
+namespace {
+
+// The spell module, loaded once by the first checker that finds a dictionary and never
+// unloaded: its engines may live as long as the program.
+struct SpellModule
+{
+    QMutex mutex;
+    QString path;
+    bool loaded = false;
+    // Its destruction leaves the library loaded.
+    std::unique_ptr<QLibrary> library;
+    OpenSpellEngine open = nullptr;
+};
+
+SpellModule &spellModule()
+{
+    static SpellModule module;
+    return module;
+}
+
+// The module's entry point; null when it cannot be loaded, which leaves checkers as they are
+// without a dictionary.
+OpenSpellEngine openSpellEngine()
+{
+    SpellModule &m = spellModule();
+    const QMutexLocker lock(&m.mutex);
+    if (!m.loaded) {
+        m.loaded = true;
+        const QString path = !m.path.isEmpty()
+            ? m.path
+            : QDir(QCoreApplication::applicationDirPath()).filePath(u"vellix-spell.so"_s);
+        m.library = std::make_unique<QLibrary>(path);
+        m.open = reinterpret_cast<OpenSpellEngine>(m.library->resolve(OpenSpellEngineName));
+    }
+    return m.open;
+}
+
+} // namespace
+
 struct SpellChecker::Impl
 {
-    std::unique_ptr<Hunspell> hunspell;
+    std::unique_ptr<SpellEngine> hunspell;
     QString dicPath;
     QByteArray encoding;
 
@@ -57,10 +99,15 @@ SpellChecker::SpellChecker(const QString &language, const QStringList &folders)
         const QString dic = dir.filePath(language + u".dic"_s);
         if (!QFileInfo(aff).isFile() || !QFileInfo(dic).isFile())
             continue;
-        d->hunspell = std::make_unique<Hunspell>(
-            QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
+        const OpenSpellEngine open = openSpellEngine();
+        if (!open)
+            return;
+        d->hunspell.reset(
+            open(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData()));
+        if (!d->hunspell)
+            return;
         d->dicPath = dic;
-        d->encoding = QByteArray(d->hunspell->get_dic_encoding()).trimmed();
+        d->encoding = QByteArray::fromStdString(d->hunspell->encoding()).trimmed();
         if (d->encoding.isEmpty())
             d->encoding = "ISO-8859-1";
         return;
@@ -68,6 +115,15 @@ SpellChecker::SpellChecker(const QString &language, const QStringList &folders)
 }
 
 SpellChecker::~SpellChecker() = default;
+
+void SpellChecker::setModulePath(const QString &path)
+{
+    SpellModule &m = spellModule();
+    const QMutexLocker lock(&m.mutex);
+    m.path = path;
+    m.loaded = false;
+    m.open = nullptr;
+}
 
 SpellChecker &SpellChecker::standard()
 {

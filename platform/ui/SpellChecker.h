@@ -10,6 +10,9 @@ namespace vellix::ui {
 /// Checks words against one Hunspell dictionary. Words are converted to the dictionary's own
 /// encoding; a word that encoding cannot hold is not in the dictionary. Not thread-safe: use
 /// one checker from one thread.
+///
+/// Hunspell comes with the spell module, vellix-spell.so beside the executable, loaded when a
+/// checker first finds a dictionary. Without the module a checker is as without a dictionary.
 class SpellChecker
 {
 public:
@@ -23,6 +26,10 @@ public:
     ~SpellChecker();
     SpellChecker(const SpellChecker &) = delete;
     SpellChecker &operator=(const SpellChecker &) = delete;
+
+    /// Where the spell module is, for programs that do not sit beside it (the tests); checkers
+    /// made later load it from there.
+    static void setModulePath(const QString &path);
 
     /// The checker of the standard en_US dictionary, loaded once on first use.
     static SpellChecker &standard();

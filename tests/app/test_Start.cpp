@@ -81,16 +81,17 @@ TEST(Start, ShowsMainWindowAndSavesScreenshot)
     EXPECT_TRUE(QFile::exists(home.file(u"Vellix.ini"_s)));
 }
 
-// The scanning kit's libraries, libpq and Qt Network load when they are used, not with every
-// start (they come with the Scan And Post module and the database driver).
+// The scanning kit's libraries, libpq, Qt Network, libcurl and Hunspell load when they are
+// used, not with every start (they come with the task modules, the database driver and the
+// spell module).
 TEST(Start, ProgramLoadsNoneOfTheTaskLibraries)
 {
     QString out;
     QString err;
     ASSERT_EQ(runProgram(u"ldd"_s, {vellixExe()}, &out, &err), 0) << err.toStdString();
     ASSERT_TRUE(out.contains(u"libQt6Widgets"_s)) << out.toStdString();
-    for (const char *library :
-        {"libtesseract", "liblept", "libsane", "libtiff", "libpq", "libQt6Network"})
+    for (const char *library : {"libtesseract", "liblept", "libsane", "libtiff", "libpq",
+             "libQt6Network", "libcurl", "libhunspell"})
         EXPECT_FALSE(out.contains(QLatin1String(library))) << library;
 }
 

@@ -233,7 +233,6 @@ class EMailHost : public HostTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mail::initialiseMail().ok());
         m_recorder = rec::recorder();
         ASSERT_TRUE(m_recorder);
         HostTest::SetUp();
@@ -336,7 +335,6 @@ class EMailLocal : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mail::initialiseMail().ok());
         m_recorder = rec::recorder();
         ASSERT_TRUE(m_recorder);
         ASSERT_TRUE(CreateNewDb(true, m_w.home.path(), u"Vellix"_s).ok());

@@ -1,3 +1,5 @@
+#include "platform/ui/SpellChecker.h"
+
 #include <gtest/gtest.h>
 
 #ifdef VELLIX_GUI_TEST
@@ -17,5 +19,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+    // The tests do not sit beside the spell module as the program does.
+    vellix::ui::SpellChecker::setModulePath(QStringLiteral(VELLIX_SPELL_MODULE));
     return RUN_ALL_TESTS();
 }

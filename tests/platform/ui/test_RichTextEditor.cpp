@@ -339,6 +339,26 @@ TEST_F(Dictionaries, WithoutADictionarySpellCheckIsOff)
         EXPECT_NE(range.format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
 }
 
+// A spell module that does not load turns the spell check off as a missing dictionary does.
+TEST(SpellModule, WithoutTheModuleSpellCheckIsOffAsWithoutADictionary)
+{
+    QTemporaryDir elsewhere;
+    SpellChecker::setModulePath(elsewhere.filePath(u"vellix-spell.so"_s));
+    SpellChecker unloaded {u"en_US"_s};
+    SpellChecker::setModulePath(QStringLiteral(VELLIX_SPELL_MODULE));
+    EXPECT_FALSE(unloaded.isAvailable());
+    EXPECT_TRUE(unloaded.dictionaryPath().isEmpty());
+    EXPECT_TRUE(unloaded.isCorrect(u"recieve"_s));
+    EXPECT_TRUE(unloaded.suggestions(u"recieve"_s).isEmpty());
+    ScriptedPrompter prompter;
+    RichTextEditor editor(u"recieve"_s, prompter, with(unloaded));
+    EXPECT_FALSE(editor.SpellAction->isEnabled());
+    EXPECT_EQ(editor.startSpellCheck(), nullptr);
+
+    // Found again where it is.
+    EXPECT_TRUE(SpellChecker(u"en_US"_s).isAvailable());
+}
+
 TEST_F(Dictionaries, FindAndReplace)
 {
     ScriptedPrompter prompter;
