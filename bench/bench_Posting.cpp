@@ -88,7 +88,8 @@ public:
     {
         PGconn *conn = PQconnectdb(conninfo(env, database).constData());
         const bool ok = run(conn,
-            "TRUNCATE cust10011imga.DocImage, cust10011a.DocText, cust10011a.CharPos, "
+            "TRUNCATE cust10011imga.DocImage, cust10011a.DocText, cust10011a.DocTextSearch, "
+            "cust10011a.CharPos, "
             "cust10011a.ManifestDocs, cust10011a.ManifestHeader, bkvmaster.Upload");
         PQfinish(conn);
         return ok;
