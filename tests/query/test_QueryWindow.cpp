@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,60 @@ TEST(QueryWindow, OnlineLookupClearsFromTheKeyboard)
         QTest::keyClick(drawer, key);
         EXPECT_EQ(w.choice.FileDrawer, QString()) << key;
         EXPECT_EQ(drawer->currentText(), QString()) << key;
+    }
+}
+
+// Each lookup's drop-down shows its level's title above the values, in both editions, and
+// every close of a drop-down runs the two other lists again: after a choice, and after Escape or
+// a click elsewhere that chose nothing.
+TEST(QueryWindow, LookupDropDownsHaveTitlesAndRefreshAtEveryClose)
+{
+    OnlineWindow online;
+    LocalWindow local;
+    const std::pair<QueryWindowBase *, FakeStoreParts *> windows[]
+        = {{online.window.get(), &online}, {local.window.get(), &local}};
+    const std::pair<const char *, QString> titles[] = {{"lcDrawer", u"File Drawer"_s},
+        {"lcFile", u"File Name"_s}, {"lcDocument", u"Document Name"_s}};
+    for (const auto &[window, parts] : windows) {
+        for (const auto &[name, title] : titles) {
+            SCOPED_TRACE(name);
+            auto *combo = window->findChild<QComboBox *>(QString::fromLatin1(name));
+            auto *list = qobject_cast<QTreeView *>(combo->view());
+            EXPECT_TRUE(list && !list->isHeaderHidden());
+            EXPECT_EQ(combo->model()->headerData(0, Qt::Horizontal).toString(), title);
+        }
+        auto *drawer = window->findChild<QComboBox *>(u"lcDrawer"_s);
+        int filled = 0;
+        auto counting = QObject::connect(window, &QueryWindowBase::listsFilled, [&] { ++filled; });
+        // Closed without a choice.
+        qsizetype before = parts->backend->asked.size();
+        drawer->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view()->isVisible(); }, 5000));
+        drawer->hidePopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filled == 1; }, 5000));
+        ASSERT_EQ(parts->backend->asked.size(), before + 2);
+        EXPECT_EQ(parts->backend->asked.at(before).level, IndexLevel::File);
+        EXPECT_EQ(parts->backend->asked.at(before + 1).level, IndexLevel::Document);
+        // A choice made in the drop-down with the keyboard: the lists follow it, once.
+        before = parts->backend->asked.size();
+        drawer->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view()->isVisible(); }, 5000));
+        drawer->view()->setCurrentIndex(drawer->model()->index(drawer->findText(u"Owner's"_s), 0));
+        QTest::keyClick(drawer->view(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filled == 2; }, 5000));
+        QTest::qWait(50);
+        QObject::disconnect(counting);
+        EXPECT_EQ(filled, 2);
+        ASSERT_EQ(parts->backend->asked.size(), before + 2);
+        EXPECT_EQ(parts->backend->asked.at(before).first, u"Owner's"_s);
+        EXPECT_EQ(parts->choice.FileDrawer, u"Owner's"_s);
+        EXPECT_EQ(drawer->currentText(), u"Owner's"_s);
+        // Filled again, the lists keep their titles.
+        EXPECT_EQ(window->findChild<QComboBox *>(u"lcFile"_s)
+                      ->model()
+                      ->headerData(0, Qt::Horizontal)
+                      .toString(),
+            u"File Name"_s);
     }
 }
 
