@@ -134,7 +134,10 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
             [this, level, slot = combos[i]] { comboCloseUp(level, (*slot)->currentText()); });
         combo->setObjectName(QString::fromLatin1(comboNames[i]));
         combo->setToolTip(QString::fromLatin1(hints[i]));
-        combo->setMinimumContentsLength(30);
+        // Narrow enough for every button beside them at the window's smallest width; wider
+        // windows stretch them.
+        combo->setMinimumContentsLength(12);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         *labels[i] = ui::makeLabel(this, "label", captions[i]);
         (*labels[i])->setBuddy(combo);
         combo->setAccessibleName(QString(captions[i]).remove(u'&'));
@@ -161,6 +164,8 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
     wordsLabel->setBuddy(dbTextSearch);
     grid->addWidget(wordsLabel, 0, 3);
     grid->addWidget(dbTextSearch, 1, 3);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
 
     bSearch = ui::makeButton(this, "bSearch", u"&Search"_s, "Click to Search");
     bReset = ui::makeButton(this, "bReset", u"&Reset"_s);
