@@ -106,25 +106,19 @@ void expectWholeEverywhere(QueryWindowBase &window, const QString &name, const Q
     const QString at = name + u"-%1x%2"_s.arg(size.width()).arg(size.height());
     auto *pages = window.findChild<QTabWidget *>(u"PageControl1"_s);
     auto *inner = window.findChild<QTabWidget *>(u"AdvPageControl1"_s);
+    const auto look = [&](QTabWidget *tabs, int index, const QString &part) {
+        tabs->setCurrentIndex(index);
+        QTest::qWait(50);
+        expectWholeControls(&window, (at + u' ' + part).toStdString());
+        saveShot(&window, at + u'-' + part);
+        tabs->setCurrentIndex(0);
+    };
     pages->setCurrentIndex(0);
-    inner->setCurrentIndex(0);
-    QTest::qWait(50);
-    expectWholeControls(&window, (at + u" search"_s).toStdString());
-    saveShot(&window, at + u"-search"_s);
-    if (inner->isTabEnabled(1)) {
-        inner->setCurrentIndex(1);
-        QTest::qWait(50);
-        expectWholeControls(&window, (at + u" thumbnails"_s).toStdString());
-        saveShot(&window, at + u"-thumbnails"_s);
-        inner->setCurrentIndex(0);
-    }
-    if (pages->isTabVisible(1)) {
-        pages->setCurrentIndex(1);
-        QTest::qWait(50);
-        expectWholeControls(&window, (at + u" full page"_s).toStdString());
-        saveShot(&window, at + u"-fullpage"_s);
-        pages->setCurrentIndex(0);
-    }
+    look(inner, 0, u"search"_s);
+    if (inner->isTabEnabled(1))
+        look(inner, 1, u"thumbnails"_s);
+    if (pages->isTabVisible(1))
+        look(pages, 1, u"fullpage"_s);
 }
 
 } // namespace
