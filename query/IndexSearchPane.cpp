@@ -11,11 +11,14 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +51,69 @@ private:
     std::function<void(QComboBox *)> m_clear;
 };
 
+// A lookup: its drop-down shows the level's title above the values, and closing the drop-down
+// (by a choice, Escape or a click elsewhere) or a choice made from the keyboard runs the
+// close-up. The close-up waits for the event loop: a choice is only current after the popup hid.
+class LookupCombo : public QComboBox
+{
+public:
+    LookupCombo(const QString &title, QWidget *parent, std::function<void()> closeUp)
+        : QComboBox(parent)
+        , m_title(title)
+        , m_closeUp(std::move(closeUp))
+    {
+        auto *list = new QTreeView(this);
+        list->setRootIsDecorated(false);
+        list->setItemsExpandable(false);
+        list->setUniformRowHeights(true);
+        list->setAllColumnsShowFocus(true);
+        list->header()->setStretchLastSection(true);
+        list->header()->setSectionsClickable(false);
+        setView(list);
+        showTitle();
+        connect(this, &QComboBox::activated, this, [this] {
+            if (!m_pending)
+                m_closeUp();
+        });
+    }
+
+    /// Lists: the title row again (clearing the combo drops it).
+    void setValues(const QStringList &values)
+    {
+        clear();
+        addItem(QString());
+        addItems(values);
+        showTitle();
+    }
+
+    void hidePopup() override
+    {
+        const bool wasOpen = view()->isVisible();
+        QComboBox::hidePopup();
+        if (!wasOpen || m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                m_closeUp();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void showTitle()
+    {
+        if (auto *items = qobject_cast<QStandardItemModel *>(model()))
+            items->setHorizontalHeaderLabels({m_title});
+    }
+
+    QString m_title;
+    std::function<void()> m_closeUp;
+    bool m_pending = false;
+};
+
 } // namespace
 
 IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kind, QWidget *parent)
@@ -64,19 +130,21 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
     QComboBox **combos[3] = {&lcDrawer, &lcFile, &lcDocument};
     QLabel **labels[3] = {&lDrawer, &lFile, &lDocument};
     for (int i = 0; i < 3; ++i) {
-        auto *combo = new QComboBox(this);
+        const IndexLevel level = IndexLevel(i);
+        auto *combo = new LookupCombo(listTitle(level), this,
+            [this, level, slot = combos[i]] { comboCloseUp(level, (*slot)->currentText()); });
         combo->setObjectName(QString::fromLatin1(comboNames[i]));
         combo->setToolTip(QString::fromLatin1(hints[i]));
-        combo->setMinimumContentsLength(30);
+        // Narrow enough for every button beside them at the window's smallest width; wider
+        // windows stretch them.
+        combo->setMinimumContentsLength(12);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         *labels[i] = ui::makeLabel(this, "label", captions[i]);
         (*labels[i])->setBuddy(combo);
         combo->setAccessibleName(QString(captions[i]).remove(u'&'));
         grid->addWidget(*labels[i], 0, i);
         grid->addWidget(combo, 1, i);
         *combos[i] = combo;
-        const IndexLevel level = IndexLevel(i);
-        connect(combo, &QComboBox::activated, this,
-            [this, combo, level] { comboCloseUp(level, combo->currentText()); });
     }
     if (online) {
         auto *filter = new ClearKeyFilter(this, [this](QComboBox *combo) {
@@ -97,6 +165,8 @@ IndexSearchPane::IndexSearchPane(QuerySession &session, settings::ViewerKind kin
     wordsLabel->setBuddy(dbTextSearch);
     grid->addWidget(wordsLabel, 0, 3);
     grid->addWidget(dbTextSearch, 1, 3);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
 
     bSearch = ui::makeButton(this, "bSearch", u"&Search"_s, "Click to Search");
     bReset = ui::makeButton(this, "bReset", u"&Reset"_s);
@@ -182,9 +252,7 @@ void IndexSearchPane::syncCombos()
     for (IndexLevel level : kAllLevels) {
         QComboBox *combo = combos[int(level)];
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItem(QString());
-        combo->addItems(m_cascade.list(level));
+        static_cast<LookupCombo *>(combo)->setValues(m_cascade.list(level));
         combo->setCurrentIndex(qMax(0, combo->findText(choiceValue(m_cascade.choice(), level))));
     }
     m_session.choice = m_cascade.choice();

@@ -2,6 +2,19 @@
 
 namespace vellix::query {
 
+QString listTitle(IndexLevel level)
+{
+    switch (level) {
+    case IndexLevel::Drawer:
+        return QStringLiteral("File Drawer");
+    case IndexLevel::File:
+        return QStringLiteral("File Name");
+    case IndexLevel::Document:
+        break;
+    }
+    return QStringLiteral("Document Name");
+}
+
 QList<IndexLevel> listsAfterCloseUp(IndexLevel closed)
 {
     QList<IndexLevel> levels;

@@ -33,6 +33,9 @@ struct ListRequest
 /// The choice a list request stands for: its two values on the two other levels.
 ChoiceRow requestChoice(const ListRequest &request);
 
+/// The title row of level's drop-down.
+QString listTitle(IndexLevel level);
+
 /// The lists that closing a level's drop-down fills again, in order: the two other levels
 /// (a level's own list is not run again when a value is chosen on it).
 QList<IndexLevel> listsAfterCloseUp(IndexLevel closed);

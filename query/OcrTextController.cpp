@@ -1,14 +1,12 @@
 #include "query/OcrTextController.h"
 
 #include "platform/ui/Prompter.h"
+#include "query/OcrTextDialog.h"
 #include "query/QuerySession.h"
 #include "query/QueryTexts.h"
 #include "query/ResultGridsPane.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -52,21 +50,7 @@ void OcrTextController::sbTextClick()
 
 void OcrTextController::showTextDialog(const QStringList &lines)
 {
-    QDialog dialog(m_window,
-        Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    dialog.setObjectName(u"OcrTextDialog"_s);
-    dialog.setWindowTitle(texts::ocrTextCaption());
-    auto *edit = new QPlainTextEdit(&dialog);
-    edit->setObjectName(u"wwDBRichEdit1"_s);
-    edit->setAccessibleName(u"OCR Text"_s);
-    edit->setReadOnly(true);
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont font(u"Courier New"_s);
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(12);
-    edit->setFont(font);
-    edit->setPlainText(lines.join(u'\n'));
-    (new QVBoxLayout(&dialog))->addWidget(edit);
+    OcrTextDialog dialog(lines, m_window);
     dialog.setGeometry(m_editorNow.left, m_editorNow.top, m_editorNow.width, m_editorNow.height);
     m_textDialog = &dialog;
     dialog.exec();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "query/OcrTextDialog.h"
 #include "query/QuerySettings.h"
 
 #include <QObject>
 #include <QPointer>
 
-class QDialog;
 class QWidget;
 
 namespace vellix::query {
@@ -23,7 +23,7 @@ public:
 
     void sbTextClick();
     /// The dialog while it is open.
-    QDialog *textDialog() const { return m_textDialog; }
+    OcrTextDialog *textDialog() const { return m_textDialog; }
     /// Where the dialog opens, and where it was when it closed.
     const settings::WindowPlace &place() const { return m_editorNow; }
     void setPlace(const settings::WindowPlace &place) { m_editorNow = place; }
@@ -39,7 +39,7 @@ private:
     ResultGridsPane &m_grids;
     QWidget *m_window;
     settings::WindowPlace m_editorNow;
-    QPointer<QDialog> m_textDialog;
+    QPointer<OcrTextDialog> m_textDialog;
 };
 
 } // namespace vellix::query

@@ -127,6 +127,9 @@ void QueryWindowBase::buildFrame()
     AdvPageControl1 = new QTabWidget;
     AdvPageControl1->setObjectName(u"AdvPageControl1"_s);
     AdvPageControl1->setTabPosition(QTabWidget::West);
+    // Captions whole: the pane is kept tall enough for both tabs instead.
+    AdvPageControl1->setUsesScrollButtons(false);
+    AdvPageControl1->setElideMode(Qt::ElideNone);
     AdvPageControl1->addTab(buildSearchInfo(), u"Search Info"_s);
     m_thumbPane = new ThumbnailPane(m_session);
     AdvPageControl1->addTab(m_thumbPane, u"Thumbnail View"_s);
@@ -198,6 +201,10 @@ void QueryWindowBase::FormCreate()
     m_read = settings::readAtCreation(ini, viewerKind(), m_state.ProgramFolderWritable);
     // After scaling: the widths follow the scaled font.
     m_grids->restoreLayout(ini);
+    // The design's pane minimum is a floor: the criteria, both grids' titles with two rows and
+    // the side tabs' whole captions have to fit in the upper pane.
+    m_grids->keepRowsShown(2);
+    PTSplitter1->keepFirstContentsWhole(true);
     m_text->setPlace(m_read.editor);
     m_state.ShowNotes = m_read.showNotes;
     qint64 total = -1;

@@ -103,7 +103,7 @@ public:
     const settings::QuerySettings &settingsRead() const { return m_read; }
     TNotes1 *notesWindow() const { return m_notes; }
     /// The OCR text dialog while it is open.
-    QDialog *textDialog() const { return m_text->textDialog(); }
+    OcrTextDialog *textDialog() const { return m_text->textDialog(); }
 
 signals:
     /// A search ended (found, nothing found, refused or failed): for tests and the demo.

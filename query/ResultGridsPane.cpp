@@ -10,6 +10,7 @@
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -172,6 +173,16 @@ void ResultGridsPane::restoreLayout(const IniFile &ini)
 {
     m_gridWidths[0] = restoreGridLayout(*wwDBGrid1, *m_docModel, ini);
     m_gridWidths[1] = restoreGridLayout(*wwDBGrid2, *m_pageModel, ini);
+}
+
+void ResultGridsPane::keepRowsShown(int rows)
+{
+    for (QTableView *grid : {wwDBGrid1, wwDBGrid2}) {
+        grid->setMinimumHeight(2 * grid->frameWidth()
+            + grid->horizontalHeader()->sizeHint().height()
+            + rows * grid->verticalHeader()->defaultSectionSize()
+            + grid->horizontalScrollBar()->sizeHint().height());
+    }
 }
 
 void ResultGridsPane::saveLayout(IniFile &ini) const

@@ -55,6 +55,8 @@ public:
     /// The column widths kept in the settings file, after the font is scaled.
     void restoreLayout(const IniFile &ini);
     void saveLayout(IniFile &ini) const;
+    /// Keeps room for the titles and rows rows of each grid (after the font is scaled).
+    void keepRowsShown(int rows);
     /// Lets go of the results before they are freed.
     void detachModels();
 

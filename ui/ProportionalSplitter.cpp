@@ -39,6 +39,21 @@ void ProportionalSplitter::setPanes(QWidget *topOrLeft, QWidget *bottomOrRight)
     setStretchFactor(1 - measuredIndex(), 1);
 }
 
+void ProportionalSplitter::keepFirstContentsWhole(bool keep)
+{
+    m_contentsWhole = keep;
+    apply();
+}
+
+int ProportionalSplitter::firstMinimum() const
+{
+    if (!m_contentsWhole || count() != 2)
+        return m_minFirst;
+    const QSize contents = widget(measuredIndex())->minimumSizeHint();
+    return std::max(
+        m_minFirst, orientation() == Qt::Horizontal ? contents.width() : contents.height());
+}
+
 int ProportionalSplitter::positionFor(double proportion, int extent, int minFirst, int minSecond)
 {
     if (extent <= 0)
@@ -86,6 +101,15 @@ void ProportionalSplitter::resizeEvent(QResizeEvent *event)
     apply();
 }
 
+bool ProportionalSplitter::event(QEvent *event)
+{
+    const bool handled = QSplitter::event(event);
+    // A pane's contents changed their size: the measured pane may have to grow.
+    if (event->type() == QEvent::LayoutRequest && m_contentsWhole && !m_applying)
+        apply();
+    return handled;
+}
+
 void ProportionalSplitter::apply()
 {
     if (count() != 2)
@@ -93,8 +117,16 @@ void ProportionalSplitter::apply()
     const int total = (orientation() == Qt::Horizontal ? width() : height()) - handleWidth();
     if (total <= 0)
         return;
-    const int measured = positionFor(m_proportion, total, m_minFirst, m_minSecond);
+    const int minFirst = firstMinimum();
     m_applying = true;
+    if (minFirst != m_minFirst) {
+        QWidget *first = widget(measuredIndex());
+        if (orientation() == Qt::Horizontal)
+            first->setMinimumWidth(minFirst);
+        else
+            first->setMinimumHeight(minFirst);
+    }
+    const int measured = positionFor(m_proportion, total, minFirst, m_minSecond);
     if (m_anchor == Anchor::Start)
         setSizes({measured, total - measured});
     else

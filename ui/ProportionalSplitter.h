@@ -20,6 +20,10 @@ public:
     /// Puts the two panes in, top or left one first, whichever of them is measured.
     void setPanes(QWidget *topOrLeft, QWidget *bottomOrRight);
 
+    /// The measured pane is kept at least as large as its contents' minimum too, measured
+    /// again at every layout (its contents may grow after the splitter was made).
+    void keepFirstContentsWhole(bool keep);
+
     /// Gives the measured pane proportion x extent (rounded), kept within the panes' minimums.
     void setProportion(double proportion);
     /// The measured pane's size divided by the extent; 0.0 while the splitter has no extent.
@@ -38,11 +42,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void apply();
 
     int measuredIndex() const { return m_anchor == Anchor::Start ? 0 : 1; }
+
+    int firstMinimum() const;
 
     int m_minFirst;
     int m_minSecond;
@@ -50,6 +57,7 @@ private:
     double m_proportion = 0.0;
     bool m_applying = false;
     bool m_laidOut = false;
+    bool m_contentsWhole = false;
 };
 
 } // namespace vellix::ui

@@ -6,6 +6,7 @@
 #include "SpellChecker.h"
 #include "SpellDialog.h"
 #include "SpellMarks.h"
+#include "TextCommands.h"
 #include "platform/rtf/RichText.h"
 
 #include <QAction>
@@ -109,15 +110,9 @@ RichTextEditor::~RichTextEditor() = default;
 QAction *RichTextEditor::addCommand(QToolBar *bar, const QString &text, const QKeySequence &keys,
     const QString &hint, void (RichTextEditor::*slot)())
 {
-    auto *action = new QAction(text, this);
-    action->setShortcut(keys);
-    action->setToolTip(keys.isEmpty() ? hint : u"%1 (%2)"_s.arg(hint, keys.toString()));
-    action->setStatusTip(hint);
+    QAction *action = addToolCommand(bar, text, keys, hint);
     if (slot)
         connect(action, &QAction::triggered, this, slot);
-    bar->addAction(action);
-    if (QWidget *button = bar->widgetForAction(action))
-        button->setAccessibleName(QString(text).remove(u'&'));
     return action;
 }
 
@@ -360,25 +355,12 @@ void RichTextEditor::appendStampLine(
 
 void RichTextEditor::printTo(QPrinter &printer) const
 {
-    const QTextCursor cursor = m_edit->textCursor();
-    if (printer.printRange() == QPrinter::Selection && cursor.hasSelection()) {
-        QTextDocument selection;
-        selection.setDefaultFont(m_edit->document()->defaultFont());
-        QTextCursor(&selection).insertFragment(cursor.selection());
-        selection.print(&printer);
-        return;
-    }
-    m_edit->document()->print(&printer);
+    printTextEdit(*m_edit, printer);
 }
 
 void RichTextEditor::print()
 {
-    QPrintDialog dialog(&m_printer, this);
-    dialog.setWindowTitle(u"Print Note"_s);
-    if (m_edit->textCursor().hasSelection())
-        dialog.setOption(QAbstractPrintDialog::PrintSelection);
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(m_printer);
+    printTextEditWithDialog(*m_edit, m_printer, u"Print Note"_s);
 }
 
 void RichTextEditor::pageSetup()

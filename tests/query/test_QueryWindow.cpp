@@ -1,8 +1,10 @@
 #include "QueryWindowFixture.h"
 #include "data/SettingsKeys.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/FindReplaceDialog.h"
 #include "platform/ui/RichTextEditor.h"
 #include "query/GridLayouts.h"
+#include "query/OcrTextDialog.h"
 #include "query/QueryTexts.h"
 
 #include <QAccessible>
@@ -10,9 +12,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +176,60 @@ TEST(QueryWindow, OnlineLookupClearsFromTheKeyboard)
     }
 }
 
+// Each lookup's drop-down shows its level's title above the values, in both editions, and
+// every close of a drop-down runs the two other lists again: after a choice, and after Escape or
+// a click elsewhere that chose nothing.
+TEST(QueryWindow, LookupDropDownsHaveTitlesAndRefreshAtEveryClose)
+{
+    OnlineWindow online;
+    LocalWindow local;
+    const std::pair<QueryWindowBase *, FakeStoreParts *> windows[]
+        = {{online.window.get(), &online}, {local.window.get(), &local}};
+    const std::pair<const char *, QString> titles[] = {{"lcDrawer", u"File Drawer"_s},
+        {"lcFile", u"File Name"_s}, {"lcDocument", u"Document Name"_s}};
+    for (const auto &[window, parts] : windows) {
+        for (const auto &[name, title] : titles) {
+            SCOPED_TRACE(name);
+            auto *combo = window->findChild<QComboBox *>(QString::fromLatin1(name));
+            auto *list = qobject_cast<QTreeView *>(combo->view());
+            EXPECT_TRUE(list && !list->isHeaderHidden());
+            EXPECT_EQ(combo->model()->headerData(0, Qt::Horizontal).toString(), title);
+        }
+        auto *drawer = window->findChild<QComboBox *>(u"lcDrawer"_s);
+        int filled = 0;
+        auto counting = QObject::connect(window, &QueryWindowBase::listsFilled, [&] { ++filled; });
+        // Closed without a choice.
+        qsizetype before = parts->backend->asked.size();
+        drawer->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view()->isVisible(); }, 5000));
+        drawer->hidePopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filled == 1; }, 5000));
+        ASSERT_EQ(parts->backend->asked.size(), before + 2);
+        EXPECT_EQ(parts->backend->asked.at(before).level, IndexLevel::File);
+        EXPECT_EQ(parts->backend->asked.at(before + 1).level, IndexLevel::Document);
+        // A choice made in the drop-down with the keyboard: the lists follow it, once.
+        before = parts->backend->asked.size();
+        drawer->showPopup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawer->view()->isVisible(); }, 5000));
+        drawer->view()->setCurrentIndex(drawer->model()->index(drawer->findText(u"Owner's"_s), 0));
+        QTest::keyClick(drawer->view(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return filled == 2; }, 5000));
+        QTest::qWait(50);
+        QObject::disconnect(counting);
+        EXPECT_EQ(filled, 2);
+        ASSERT_EQ(parts->backend->asked.size(), before + 2);
+        EXPECT_EQ(parts->backend->asked.at(before).first, u"Owner's"_s);
+        EXPECT_EQ(parts->choice.FileDrawer, u"Owner's"_s);
+        EXPECT_EQ(drawer->currentText(), u"Owner's"_s);
+        // Filled again, the lists keep their titles.
+        EXPECT_EQ(window->findChild<QComboBox *>(u"lcFile"_s)
+                      ->model()
+                      ->headerData(0, Qt::Horizontal)
+                      .toString(),
+            u"File Name"_s);
+    }
+}
+
 // The grids' column widths live in the settings file: only a changed width is written at close,
 // a stored one comes back at creation, and a scaled window widens its columns with its font.
 TEST(QueryWindow, GridColumnWidthsKeptInTheSettingsFile)
@@ -282,7 +344,9 @@ TEST(QueryWindow, TitleClickSortsTheDocuments)
     EXPECT_EQ(column(2), (QStringList {u"A"_s, u"B"_s, u"C"_s}));
 }
 
-// The OCR text command: no page rows tell so; a page's text opens in the text dialog.
+// The OCR text command: no page rows tell so; a page's text opens in the text dialog, which
+// offers print, copy and find on flat buttons whose hints show in its status bar, finds a word,
+// prints and closes on Escape.
 TEST(QueryWindow, OcrTextDialog)
 {
     OnlineWindow w;
@@ -291,19 +355,66 @@ TEST(QueryWindow, OcrTextDialog)
     w.store(documents(1));
     w.search(u"word"_s);
     ASSERT_TRUE(w.waitForLoad());
-    w.backend->textLines = {u"first line"_s, u"second line"_s};
+    w.backend->textLines = {u"first line"_s, u"second Lantern line"_s};
+    const QString pdf = w.home.file(u"ocr.pdf"_s);
     QString shown;
+    QStringList hints;
+    QString found;
+    QString statusHint;
+    bool printDialogOffered = false;
+    bool closedByEscape = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QDialog *d = w.window->textDialog()) {
-            shown = d->findChild<QPlainTextEdit *>()->toPlainText();
-            d->reject();
+        OcrTextDialog *d = w.window->textDialog();
+        if (!d || !shown.isEmpty())
+            return;
+        poll.stop();
+        shown = d->textEdit()->toPlainText();
+        for (QAction *a : {d->PrintAction, d->CopyAction, d->FindAction}) {
+            auto *button
+                = qobject_cast<QToolButton *>(d->findChild<QToolBar *>()->widgetForAction(a));
+            EXPECT_TRUE(button && button->autoRaise()) << a->text().toStdString();
+            hints << a->toolTip();
         }
+        QStatusTipEvent tip(d->FindAction->statusTip());
+        QApplication::sendEvent(d, &tip);
+        statusHint = d->statusBar()->currentMessage();
+        // Find
+        d->FindAction->trigger();
+        ui::FindReplaceDialog *find = d->findDialog();
+        EXPECT_TRUE(find->isVisible());
+        find->FindText->setText(u"lantern"_s);
+        EXPECT_TRUE(find->findNext());
+        found = d->textEdit()->textCursor().selectedText();
+        find->close();
+        // Print: the print dialog is offered; the text goes to the printer.
+        QTimer::singleShot(50, [&] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                printDialogOffered = true;
+                dialog->reject();
+            }
+        });
+        d->PrintAction->trigger();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        d->printTo(printer);
+        QTest::keyClick(d->textEdit(), Qt::Key_Escape);
+        closedByEscape = w.window->textDialog() == nullptr || !d->isVisible();
     });
     poll.start(20);
     w.window->sbTextClick();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
-    EXPECT_EQ(shown, u"first line\nsecond line"_s);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !shown.isEmpty() && !w.window->textDialog(); }, 10000));
+    EXPECT_EQ(shown, u"first line\nsecond Lantern line"_s);
+    EXPECT_EQ(hints.size(), 3);
+    for (const QString &hint : hints)
+        EXPECT_FALSE(hint.isEmpty());
+    EXPECT_EQ(statusHint, u"Find text"_s);
+    EXPECT_EQ(found, u"Lantern"_s);
+    EXPECT_TRUE(printDialogOffered);
+    EXPECT_TRUE(vellix::test::fileBytes(pdf).startsWith("%PDF"));
+    EXPECT_TRUE(closedByEscape);
 }
 
 // A note saved in the notes window flags the shown page row before the editor's close returns;
