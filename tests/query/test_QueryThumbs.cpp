@@ -400,7 +400,7 @@ TEST(QueryThumbs, MenusOnTheAccessibilityBus)
     t.w.search(u"word"_s);
     ASSERT_TRUE(t.waitForBuild());
     t.showStrip();
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint());
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
     QApplication::sendEvent(t.strip()->viewport(), &key);
     auto *menu = t.w.control<QMenu>("AdvPopupMenu1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));

@@ -94,8 +94,9 @@ void expectWholeControls(QWidget *window, const std::string &where)
 void saveShot(QWidget *window, const QString &name)
 {
     const QString folder = qEnvironmentVariable("VELLIX_QUERY_SCREENSHOTS");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(window->grab().save(folder + u'/' + name + u".png"_s));
+    }
 }
 
 // The tabs of both windows as a user sees them: Search Info, Thumbnail View and Full Page.
