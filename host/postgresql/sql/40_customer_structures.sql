@@ -70,8 +70,13 @@ BEGIN
     RETURN NULL;
 END
 $$;$ddl$),
-('DocText', false, $ddl$CREATE OR REPLACE TRIGGER DocTextSearchCopy AFTER INSERT OR UPDATE OF DocText ON DocText
+-- A posted page has no text yet (the service adds it later), so an insert without text leaves
+-- the copy alone: posting pays nothing for the search. A text changed later, to NULL too, always
+-- reaches the copy.
+('DocText', false, $ddl$CREATE OR REPLACE TRIGGER DocTextSearchCopy AFTER UPDATE OF DocText ON DocText
 FOR EACH ROW EXECUTE FUNCTION DocTextSearchCopy();$ddl$),
+('DocText', false, $ddl$CREATE OR REPLACE TRIGGER DocTextSearchCopyNew AFTER INSERT ON DocText
+FOR EACH ROW WHEN (NEW.DocText IS NOT NULL) EXECUTE FUNCTION DocTextSearchCopy();$ddl$),
 -- A database made before the copy existed gets it for the pages it already holds.
 ('DocText', false, $ddl$INSERT INTO DocTextSearch (DocTextId, Folded) SELECT DocTextId, lower(DocText::text) FROM DocText ON CONFLICT (DocTextId) DO NOTHING;$ddl$),
 ('DocText', false, $ddl$CREATE INDEX IF NOT EXISTS IX_DocTextSearch_Words ON DocTextSearch USING gin (Folded gin_trgm_ops);$ddl$),
