@@ -38,6 +38,16 @@ Decoded decodeEntry(const QByteArray &tiff)
     return Decoded::success(std::move(image.value));
 }
 
+// The whole file; empty when it cannot be read.
+QByteArray wholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? bytes : QByteArray();
+}
+
 } // namespace
 
 QString cacheBaseName(const PageKey &key)
@@ -114,15 +124,10 @@ std::optional<QImage> PageCache::read(
     const PageKey &key, const QStringList &passwords, const QString &tiffName) const
 {
     const QString path = pathOf(key);
-    QFile file(path);
-    if (m_folder.isEmpty() || !file.exists())
+    if (m_folder.isEmpty() || !QFile::exists(path))
         return std::nullopt;
-    QByteArray archive;
-    if (file.open(QIODevice::ReadOnly))
-        archive = file.readAll();
-    const bool readWhole = file.error() == QFileDevice::NoError && !archive.isEmpty();
-    file.close();
-    if (readWhole) {
+    const QByteArray archive = wholeFile(path);
+    if (!archive.isEmpty()) {
         Decoded page = decodePageArchive(archive, passwords, tiffName);
         if (page.ok())
             return std::move(page.value);
@@ -132,6 +137,26 @@ std::optional<QImage> PageCache::read(
     if (m_writable)
         QFile::remove(path);
     return std::nullopt;
+}
+
+bool PageCache::holds(
+    const PageKey &key, const QStringList &passwords, const QString &tiffName) const
+{
+    const QString path = pathOf(key);
+    if (m_folder.isEmpty() || !QFile::exists(path))
+        return false;
+    const QByteArray archive = wholeFile(path);
+    if (!archive.isEmpty()) {
+        for (const QString &password : passwords) {
+            const auto entry = archive::extractPage(
+                archive, password, tiffName, archive::FirstEntryFallback::Yes);
+            if (entry.ok() || entry.status == archive::ZipStatus::NotFound)
+                return true;
+        }
+    }
+    if (m_writable)
+        dropDamaged(path, archive);
+    return false;
 }
 
 void PageCache::dropDamaged(const QString &path, const QByteArray &read)

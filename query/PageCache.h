@@ -93,6 +93,12 @@ public:
     std::optional<QImage> read(
         const PageKey &key, const QStringList &passwords, const QString &tiffName) const;
 
+    /// Whether the page's cache file opens under one of passwords (an archive without entries
+    /// included: the database holds the same bytes). No image is decoded. A file that is cut,
+    /// cannot be read or that no password opens is deleted as `read` deletes it and counts as
+    /// not cached, so the page is fetched again.
+    bool holds(const PageKey &key, const QStringList &passwords, const QString &tiffName) const;
+
     /// Removes a cache file that gave no page when read as `read` (the bytes it held then), so
     /// that the page is fetched again; a file written again since is left alone.
     static void dropDamaged(const QString &path, const QByteArray &read);

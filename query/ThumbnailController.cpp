@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFutureWatcher>
 #include <QTabWidget>
 #include <QTableView>
@@ -136,21 +135,40 @@ void ThumbnailController::LoadThumbNails()
     const DocumentRow &doc = m_session.results.document(docRow);
     build->docsId = doc.ManifestDocsId;
     build->keepLastPage = std::exchange(m_session.keepLastPage, false);
-    QList<int> missing;
+    QStringList tiffNames;
     for (int row = 0; row < m_session.results.shownPages().size(); ++row) {
         const PageResultRow &page = m_session.results.page(row);
-        const PageKey key {doc.ManifestNumber, doc.ManDocNum, page.PageNumber};
-        const bool cached
-            = !build->cache.folder().isEmpty() && QFile::exists(build->cache.pathOf(key));
-        build->keys << key;
-        build->cached << cached;
-        if (!cached)
-            missing << page.DocImageId;
+        build->keys << PageKey {doc.ManifestNumber, doc.ManDocNum, page.PageNumber};
+        tiffNames << page.TiffName;
     }
     m_thumbBuild = build;
+    // A damaged cache file is found here, not when its thumbnail is first made, so its page
+    // joins the one fetch. Opening every file waits for the disk: done on the pool.
+    auto *watcher = new QFutureWatcher<QList<bool>>(this);
+    connect(watcher, &QFutureWatcher<QList<bool>>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        cacheChecked(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [cache = build->cache, keys = build->keys, passwords = build->passwords, tiffNames] {
+            QList<bool> held;
+            for (qsizetype row = 0; row < keys.size(); ++row)
+                held << cache.holds(keys[row], passwords, tiffNames[row]);
+            return held;
+        }));
+}
+
+void ThumbnailController::cacheChecked(const QList<bool> &cached)
+{
+    ThumbBuild &build = *m_thumbBuild;
+    build.cached = cached;
+    QList<int> missing;
+    for (int row = 0; row < cached.size(); ++row) {
+        if (!cached[row])
+            missing << m_session.results.page(row).DocImageId;
+    }
     if (missing.isEmpty()) {
-        QTimer::singleShot(
-            0, this, [this] { thumbsFetched(Result<QHash<int, QByteArray>>::success({})); });
+        thumbsFetched(Result<QHash<int, QByteArray>>::success({}));
         return;
     }
     if (m_session.edition == Edition::Online)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 
 #include <memory>
@@ -18,9 +19,10 @@ class QuerySession;
 class ResultGridsPane;
 class ThumbnailPane;
 
-/// Builds the current document's thumbnail strip as the session's Thumbnails job (missing
-/// pages fetched in one call, cached locally), then shows its page; the strip's Select and
-/// UnSelect tick the page rows, and a note saved shows in the page's caption.
+/// Builds the current document's thumbnail strip as the session's Thumbnails job (pages
+/// missing from the cache or damaged there fetched in one call, cached locally), then shows its
+/// page; the strip's Select and UnSelect tick the page rows, and a note saved shows in the page's
+/// caption.
 class ThumbnailController : public QObject
 {
     Q_OBJECT
@@ -48,6 +50,7 @@ public:
 
 private:
     struct ThumbBuild;
+    void cacheChecked(const QList<bool> &cached);
     void thumbsFetched(Result<QHash<int, QByteArray>> fetched);
     void appendThumbnail();
     void appendThumbnailRow(int row, int pages);

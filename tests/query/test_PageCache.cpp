@@ -171,7 +171,8 @@ TEST(PageCacheRead, StoredArchiveShowsThePage)
 }
 
 // A cut, damaged or foreign-keyed cache file is deleted so the page is fetched again; with a
-// read-only program folder it stays as it is.
+// read-only program folder it stays as it is. The check before a fetch (no image decoded)
+// deletes the same files, and keeps one whose archive opens: the database holds those bytes.
 TEST(PageCacheRead, UnreadableFileIsDeleted)
 {
     const QByteArray archive = archiveOf(pageImage(8));
@@ -180,23 +181,32 @@ TEST(PageCacheRead, UnreadableFileIsDeleted)
         const char *what;
         QByteArray bytes;
         QString password;
+        bool opens;
     } cases[] = {
-        {"truncated", archive.left(archive.size() / 2), kPassword},
-        {"empty", QByteArray(), kPassword},
-        {"not an archive", QByteArray("II*\0 not a zip", 14), kPassword},
-        {"other password", archive, u"Wrong10012"_s},
+        {"truncated", archive.left(archive.size() / 2), kPassword, false},
+        {"empty", QByteArray(), kPassword, false},
+        {"not an archive", QByteArray("II*\0 not a zip", 14), kPassword, false},
+        {"other password", archive, u"Wrong10012"_s, false},
         {"not an image", vellix::archive::buildPageArchive("no tiff", u"D00001"_s, kPassword).value,
-            kPassword},
+            kPassword, true},
+        {"sound", archive, kPassword, true},
     };
     for (const auto &c : cases) {
         for (bool writable : {true, false}) {
             CacheHome h;
             const PageCache cache = h.cache(writable);
             writeBytes(cache.pathOf(kPage), c.bytes);
-            EXPECT_FALSE(cache.read(kPage, {c.password}, u"D00001"_s).has_value()) << c.what;
-            EXPECT_EQ(QFile::exists(cache.pathOf(kPage)), !writable) << c.what;
+            const bool shows = qstrcmp(c.what, "sound") == 0;
+            EXPECT_EQ(cache.read(kPage, {c.password}, u"D00001"_s).has_value(), shows) << c.what;
+            EXPECT_EQ(QFile::exists(cache.pathOf(kPage)), !writable || shows) << c.what;
+
+            writeBytes(cache.pathOf(kPage), c.bytes);
+            EXPECT_EQ(cache.holds(kPage, {c.password}, u"D00001"_s), c.opens) << c.what;
+            EXPECT_EQ(QFile::exists(cache.pathOf(kPage)), !writable || c.opens) << c.what;
         }
     }
+    CacheHome h;
+    EXPECT_FALSE(h.cache().holds(kPage, {kPassword}, u"D00001"_s));
 }
 
 // Archives made by the standard tool: an entry that is not named TiffName + ".tif" exactly

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -158,35 +159,58 @@ TEST(QueryThumbs, CachedPagesAndAPageInNeitherPlace)
     EXPECT_TRUE(t.strip()->hasFocus());
 }
 
-// A cut cache file gives its thumbnail no page: the file goes, so the page is fetched again
-// when the document's strip is built next, and its thumbnail shows then.
+// A cut cache file is found before the fetch: it goes, its page joins the one fetch, and its
+// thumbnail shows in the same strip. The local edition caches the fetched page again.
 TEST(QueryThumbs, ADamagedCacheFileIsDroppedAndFetchedAgain)
 {
-    ThumbWindow t;
+    {
+        ThumbWindow t;
+        const DocumentRow d = document(1, 3);
+        t.w.store({d});
+        t.cache(d, 1);
+        t.cache(d, 2);
+        const QString damaged = QDir(t.w.state.QueryCacheFolder)
+                                    .filePath(cacheFileName({d.ManifestNumber, d.ManDocNum, 2}));
+        ASSERT_TRUE(QFile::resize(damaged, QFileInfo(damaged).size() / 2));
+        t.w.search(u"word"_s);
+        ASSERT_TRUE(t.waitForBuild());
+        const QList<int> damagedAndMissing {
+            page(d.ManifestDocsId, 2).DocImageId, page(d.ManifestDocsId, 3).DocImageId};
+        EXPECT_EQ(t.w.backend->idLists, QList<QList<int>> {damagedAndMissing});
+        EXPECT_FALSE(QFile::exists(damaged));
+        t.showStrip();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return t.strip()->idle() && t.strip()->madeCount() == 3; }, 10000));
+        EXPECT_TRUE(t.w.prompter.texts().isEmpty())
+            << t.w.prompter.texts().join(u'|').toStdString();
+    }
+    LocalWindow local;
+    local.window->resize(1200, 900);
+    local.window->findChild<QAction *>(u"ThumbNails1"_s)->setChecked(true);
+    auto *strip = local.window->findChild<ui::ThumbnailStrip *>(u"ImageEnMView1"_s);
+    int builds = 0;
+    QObject::connect(
+        local.window.get(), &QueryWindowBase::thumbnailsEnded, [&builds] { ++builds; });
     const DocumentRow d = document(1, 2);
-    const DocumentRow other = document(2, 1);
-    t.w.store({d, other});
-    t.cache(d, 1);
-    t.cache(d, 2);
-    const QString damaged = QDir(t.w.state.QueryCacheFolder)
-                                .filePath(cacheFileName({d.ManifestNumber, d.ManDocNum, 2}));
+    local.store({d});
+    local.search(u"word"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return builds == 1; }, 10000) && waitForPage(*local.window));
+    const QString name = cacheFileName({d.ManifestNumber, d.ManDocNum, 2});
+    QDirIterator found(
+        local.home.file(u"QueryCache"_s), {name}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext());
+    const QString damaged = found.next();
     ASSERT_TRUE(QFile::resize(damaged, QFileInfo(damaged).size() / 2));
-    t.w.search(u"word"_s);
-    ASSERT_TRUE(t.waitForBuild());
-    EXPECT_TRUE(t.w.backend->idLists.isEmpty());
-    t.showStrip();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return t.strip()->idle() && !QFile::exists(damaged); }, 10000));
-    EXPECT_EQ(t.strip()->madeCount(), 1);
-
-    t.w.documentsGrid()->selectRow(1);
-    ASSERT_TRUE(t.waitForBuild(2));
-    t.w.documentsGrid()->selectRow(0);
-    ASSERT_TRUE(t.waitForBuild(3));
-    EXPECT_EQ(t.w.backend->idLists.value(1), QList<int> {page(d.ManifestDocsId, 2).DocImageId});
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return t.strip()->madeCount() == 2 && t.strip()->idle(); }, 10000));
-    EXPECT_TRUE(t.w.prompter.texts().isEmpty()) << t.w.prompter.texts().join(u'|').toStdString();
+    local.backend->idLists.clear();
+    local.search(u"word"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return builds == 2; }, 10000) && waitForPage(*local.window));
+    const int page2 = page(d.ManifestDocsId, 2).DocImageId;
+    EXPECT_EQ(local.backend->idLists, QList<QList<int>> {{page2}});
+    QFile rewritten(damaged);
+    ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rewritten.readAll(), local.backend->archives.value(page2));
+    local.window->findChild<QTabWidget *>(u"AdvPageControl1"_s)->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->idle() && strip->madeCount() == 2; }, 10000));
 }
 
 // Select and UnSelect act on the row at the thumbnail's index; the note caption follows the
