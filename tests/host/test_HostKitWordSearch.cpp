@@ -73,8 +73,7 @@ protected:
     // scan switched off: the plain LIKE of the store.
     static QSet<QString> plainLikePages(HostSession &data, const SearchCriteria &criteria)
     {
-        const qs::SqlFilter filter
-            = qs::onlineFilter(SqlDialect::forKind(HostKind::SqlServer), criteria);
+        const qs::SqlFilter filter = qs::onlineFilter(criteria);
         const auto rows = data.exec(u"SELECT DocText.TiffName FROM ManifestDocs INNER JOIN DocText "
                                     "ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId "
                                     "LEFT OUTER JOIN DocNotes ON DocText.DocImageId = DocNotes.Id "
@@ -158,7 +157,7 @@ TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
 
 // A database made before the search copy existed gets it, for the pages it holds, when the
 // structure rows run again; from then on the host keeps it in step with changed and removed
-// text, and the search finds what the plain LIKE finds.
+// text and page columns, and the search finds what the plain LIKE finds.
 TEST_F(HostKitWordSearch, TheSearchCopyFollowsTheTextAlsoInOlderDatabases)
 {
     const QString db = u"Cust20079a"_s;
@@ -201,6 +200,13 @@ TEST_F(HostKitWordSearch, TheSearchCopyFollowsTheTextAlsoInOlderDatabases)
     }
     EXPECT_EQ(pages(u"zebracross"_s, data), QSet<QString> {u"P00004"_s});
     EXPECT_FALSE(pages(u"ledger"_s, data).isEmpty());
+
+    // The page columns the search lists come from the copy too: a renamed page is found by
+    // its new name.
+    ASSERT_TRUE(
+        data.execNonQuery(u"UPDATE DocText SET TiffName = 'P00094' WHERE TiffName = 'P00004'"_s)
+            .ok());
+    EXPECT_EQ(pages(u"zebracross"_s, data), QSet<QString> {u"P00094"_s});
 }
 
 // With sequential and plain index scans made dear, the planner must be able to serve both sides of
