@@ -194,8 +194,8 @@ HostStatement sqlServerPages(const QString &dataDb, const SqlFilter &filter)
 }
 
 // ManifestHeader's key makes the join one row per document, as a DISTINCT list of the
-// documents with a header would. The pages with a note are one list joined once, not a lookup
-// per found page.
+// documents with a header would. The host keeps one note row per page (a unique index), so the
+// note join adds no rows, and the planner may hash it rather than look it up for each page.
 HostStatement postgresPages(const QString &dataDb, const SearchCriteria &criteria)
 {
     SqlFilter pages {u"DocText"_s, {}};
@@ -207,8 +207,7 @@ HostStatement postgresPages(const QString &dataDb, const SearchCriteria &criteri
         u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
         u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId"_s,
         u"INNER JOIN "_s + pages.text + u" p ON ManifestDocs.ManifestDocsId = p.ManifestDocsId"_s,
-        u"LEFT OUTER JOIN (SELECT DISTINCT n.Id FROM DocNotes n WHERE n.NoteText IS NOT NULL) nt "
-        "ON nt.Id = p.DocImageId"_s};
+        u"LEFT OUTER JOIN DocNotes nt ON nt.Id = p.DocImageId AND nt.NoteText IS NOT NULL"_s};
     if (!index.text.isEmpty())
         text << u"WHERE "_s + index.text;
     text << u"ORDER BY ManifestDocs.ManifestDocsId, p.PageNumber"_s;

@@ -307,8 +307,8 @@ TEST(QueryStatements, PostgresPagesReadTheFoldedSearchCopy)
                             + text
                             + u") IS NOT TRUE) p ON ManifestDocs.ManifestDocsId = "
                               "p.ManifestDocsId"_s,
-                        u"LEFT OUTER JOIN (SELECT DISTINCT n.Id FROM DocNotes n WHERE n.NoteText "
-                        "IS NOT NULL) nt ON nt.Id = p.DocImageId"_s,
+                        u"LEFT OUTER JOIN DocNotes nt ON nt.Id = p.DocImageId AND nt.NoteText IS "
+                        "NOT NULL"_s,
                         u"WHERE ManifestDocs.FileDrawer=?"_s,
                         u"ORDER BY ManifestDocs.ManifestDocsId, p.PageNumber"_s})
             .join(u'\n'));
