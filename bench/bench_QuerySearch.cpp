@@ -481,8 +481,7 @@ void BM_HostWordBoxes(benchmark::State &state)
             data, {qs::documentSearch(dialect, kData, c), qs::pageSearch(dialect, kData, c)});
     };
     runs.plain = [&](const SearchCriteria &c) {
-        const qs::SqlFilter filter
-            = qs::onlineFilter(sql::SqlDialect::forKind(sql::HostKind::SqlServer), c);
+        const qs::SqlFilter filter = qs::onlineFilter(c);
         const sql::HostStatement scan {kData,
             u"SELECT DocText.DocTextId FROM ManifestDocs INNER JOIN DocText ON "
             "ManifestDocs.ManifestDocsId = DocText.ManifestDocsId LEFT OUTER JOIN DocNotes ON "

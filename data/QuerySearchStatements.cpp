@@ -79,30 +79,31 @@ QString folded(const QStringList &terms, QVariantList &params)
     return conditions.join(u" or "_s);
 }
 
-// An OR across the joined tables would keep the trigram indexes out; each side of the UNION
-// is served by its own.
-SqlFilter postgresWords(const SearchCriteria &criteria)
+// The found pages, with the columns the page grid needs, all read from the search copy so that
+// a word on many pages costs no lookup per page. An OR across the joined tables would keep the
+// trigram indexes out, so the note matches are a second branch, without the pages the text
+// already found: UNION ALL needs no distinct rows, and only an appending union lets a scan of the
+// copy run in parallel. The note branch reads the page itself, which a page posted without text
+// (and so without a copy) still has.
+SqlFilter postgresFoundPages(const SearchCriteria &criteria)
 {
-    SqlFilter words;
-    const QString text = folded(criteria.terms, words.params);
-    const QString notes = anyTerm(u"n.NoteText"_s, criteria.terms, words.params);
-    // UNION ALL: the IN needs no distinct rows, and only an appending union lets a scan of the
-    // copy run in parallel.
-    words.text = u"DocText.DocTextId IN (SELECT s.DocTextId FROM DocTextSearch s WHERE "_s + text
-        + u" UNION ALL SELECT t.DocTextId FROM DocText t INNER JOIN DocNotes n ON "
-          "t.DocImageId = n.Id WHERE "_s
-        + notes + u')';
-    return words;
-}
-
-// The index conditions and the words, both on ManifestDocs and DocText.
-SqlFilter bothFilters(const SqlFilter &index, const SqlFilter &words)
-{
-    if (index.text.isEmpty())
-        return words;
-    if (words.text.isEmpty())
-        return index;
-    return SqlFilter {index.text + u" AND "_s + words.text, index.params + words.params};
+    SqlFilter found;
+    QVariantList textParams;
+    const QString text = folded(criteria.terms, textParams);
+    QVariantList noteParams;
+    const QString notes = anyTerm(u"n.NoteText"_s, criteria.terms, noteParams);
+    const QString columns
+        = u"SELECT s.DocTextId, s.ManifestDocsId, s.DocImageId, s.PageNumber, s.TiffName "
+          "FROM DocTextSearch s WHERE "_s;
+    found.text = u'(' + columns + text
+        + u" UNION ALL SELECT t.DocTextId, t.ManifestDocsId, t.DocImageId, t.PageNumber, "
+          "t.TiffName FROM DocText t INNER JOIN DocNotes n ON t.DocImageId = n.Id WHERE ("_s
+        + notes
+        + u") AND NOT EXISTS (SELECT 1 FROM DocTextSearch s WHERE s.DocTextId = "
+          "t.DocTextId AND ("_s
+        + text + u")))"_s;
+    found.params = textParams + noteParams + textParams;
+    return found;
 }
 
 QString sqlServerBatch(const QStringList &head, const SqlFilter &filter, const QStringList &tail)
@@ -147,12 +148,12 @@ HostStatement postgresDocuments(const QString &dataDb, const SearchCriteria &cri
 {
     SqlFilter filter = indexConditions(criteria);
     if (criteria.hasWords()) {
-        const SqlFilter words = postgresWords(criteria);
-        filter = bothFilters(filter,
-            {u"EXISTS (SELECT 1 FROM DocText WHERE DocText.ManifestDocsId = "
-             "ManifestDocs.ManifestDocsId AND "_s
-                    + words.text + u')',
-                words.params});
+        const SqlFilter found = postgresFoundPages(criteria);
+        if (!filter.text.isEmpty())
+            filter.text += u" AND "_s;
+        filter.text += u"ManifestDocs.ManifestDocsId IN (SELECT f.ManifestDocsId FROM "_s
+            + found.text + u" f)"_s;
+        filter.params += found.params;
     }
     const QStringList text {u"SELECT ManifestHeader.ManifestHeaderId,"_s,
         u"CAST(ManifestHeader.ManifestNumber AS varchar(6)) || '-' || "
@@ -197,19 +198,24 @@ HostStatement sqlServerPages(const QString &dataDb, const SqlFilter &filter)
 }
 
 // ManifestHeader's key makes the join one row per document, as a DISTINCT list of the
-// documents with a header would.
-HostStatement postgresPages(const QString &dataDb, const SqlFilter &filter)
+// documents with a header would. The host keeps one note row per page (a unique index), so the
+// note join adds no rows, and the planner may hash it rather than look it up for each page.
+HostStatement postgresPages(const QString &dataDb, const SearchCriteria &criteria)
 {
-    const QStringList text {
-        u"SELECT ManifestDocs.ManifestDocsId, DocText.DocTextId, DocText.DocImageId,"_s,
-        u"DocText.PageNumber, DocText.TiffName, FALSE AS Selected,"_s,
-        u"EXISTS (SELECT 1 FROM DocNotes n WHERE n.Id = DocText.DocImageId "
-        "AND n.NoteText IS NOT NULL) AS Note"_s,
+    SqlFilter pages {u"DocText"_s, {}};
+    if (criteria.hasWords())
+        pages = postgresFoundPages(criteria);
+    const SqlFilter index = indexConditions(criteria);
+    QStringList text {u"SELECT ManifestDocs.ManifestDocsId, p.DocTextId, p.DocImageId,"_s,
+        u"p.PageNumber, p.TiffName, FALSE AS Selected, nt.Id IS NOT NULL AS Note"_s,
         u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
         u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId"_s,
-        u"INNER JOIN DocText ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId"_s,
-        u"WHERE "_s + filter.text, u"ORDER BY ManifestDocs.ManifestDocsId, DocText.PageNumber"_s};
-    return HostStatement {dataDb, text.join(u'\n'), filter.params};
+        u"INNER JOIN "_s + pages.text + u" p ON ManifestDocs.ManifestDocsId = p.ManifestDocsId"_s,
+        u"LEFT OUTER JOIN DocNotes nt ON nt.Id = p.DocImageId AND nt.NoteText IS NOT NULL"_s};
+    if (!index.text.isEmpty())
+        text << u"WHERE "_s + index.text;
+    text << u"ORDER BY ManifestDocs.ManifestDocsId, p.PageNumber"_s;
+    return HostStatement {dataDb, text.join(u'\n'), pages.params + index.params};
 }
 
 QStringList documentColumns()
@@ -227,13 +233,11 @@ QStringList pageColumns()
 
 } // namespace
 
-SqlFilter onlineFilter(const SqlDialect &dialect, const SearchCriteria &criteria)
+SqlFilter onlineFilter(const SearchCriteria &criteria)
 {
     SqlFilter filter = indexConditions(criteria);
     if (!criteria.hasWords())
         return filter;
-    if (isPostgres(dialect))
-        return bothFilters(filter, postgresWords(criteria));
     const SqlFilter words = sqlServerWords(criteria);
     if (filter.text.isEmpty())
         return words;
@@ -249,7 +253,7 @@ std::optional<HostStatement> documentSearch(
         return std::nullopt;
     HostStatement statement = isPostgres(dialect)
         ? postgresDocuments(dataDb, criteria)
-        : sqlServerDocuments(dataDb, criteria, onlineFilter(dialect, criteria));
+        : sqlServerDocuments(dataDb, criteria, onlineFilter(criteria));
     statement.columns = documentColumns();
     return statement;
 }
@@ -259,9 +263,8 @@ std::optional<HostStatement> pageSearch(
 {
     if (criteria.isEmpty())
         return std::nullopt;
-    const SqlFilter filter = onlineFilter(dialect, criteria);
-    HostStatement statement
-        = isPostgres(dialect) ? postgresPages(dataDb, filter) : sqlServerPages(dataDb, filter);
+    HostStatement statement = isPostgres(dialect) ? postgresPages(dataDb, criteria)
+                                                  : sqlServerPages(dataDb, onlineFilter(criteria));
     statement.columns = pageColumns();
     return statement;
 }

@@ -40,11 +40,12 @@ HostStatement indexList(
 
 /// ---- Online search (data catalog)
 
-/// The search's filter: the index conditions joined by " AND ", then the words, found in the
+/// The search's filter over ManifestDocs, DocText and DocNotes joined, as the SQL Server
+/// statements send it: the index conditions joined by " AND ", then the words, found in the
 /// page text or in the page's note: "index and ((text terms) or (note terms))", each group
-/// joined by " or ". On PostgreSQL the words become one "DocTextId IN (text matches UNION
-/// note matches)" condition, which the trigram indexes serve. Empty for empty criteria.
-SqlFilter onlineFilter(const SqlDialect &dialect, const SearchCriteria &criteria);
+/// joined by " or ". The PostgreSQL statements find the same pages in the host's search copy.
+/// Empty for empty criteria.
+SqlFilter onlineFilter(const SearchCriteria &criteria);
 
 /// The documents that match: ManifestHeaderId, DocumentNumber, ManifestNumber, ManDocNum,
 /// FileDrawer, FileName, FileDocument, PageCount (all pages with a TiffName), ManifestDocsId,

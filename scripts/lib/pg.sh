@@ -34,6 +34,11 @@ PY
 # would otherwise write the password there, and a constraint's detail the row it refused.
 pg_quiet_log="-c log_error_verbosity=terse -c log_statement=none -c log_min_error_statement=panic -c log_min_duration_statement=-1 -c log_parameter_max_length=0 -c log_parameter_max_length_on_error=0"
 
+# Memory as a real server has it: the search copy of a full archive (a few hundred MB) stays in
+# the server's buffers instead of being read from the system's cache on every search. Pages are
+# taken only as they are used.
+pg_memory="-c shared_buffers=1GB -c effective_cache_size=4GB -c work_mem=32MB"
+
 pg_start() {
   local dir bin port
   dir=$(realpath -m "$1")
@@ -56,7 +61,7 @@ pg_start() {
   fi
   port=$(pg_free_port)
   pg_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off $pg_quiet_log" \
+    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off $pg_memory $pg_quiet_log" \
     start >/dev/null || {
     cat "$dir/server.log" >&2
     return 1

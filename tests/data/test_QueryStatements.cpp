@@ -284,22 +284,37 @@ TEST(QueryStatements, NamesAndEmptySearchesGiveNoStatement)
     EXPECT_FALSE(local::documentSearch(makeSearchCriteria({}, QString()), true));
 }
 
-// The PostgreSQL words: one IN over a UNION of matches in the host's folded search copy and in
-// the notes, the index values before. Terms with trigrams are LIKE patterns the index serves;
-// shorter ones a plain substring search of the copy.
-TEST(QueryStatements, PostgresWordsReadTheFoldedSearchCopy)
+// The PostgreSQL pages: read with their columns from the host's folded search copy, the note
+// matches a second branch without the pages the text found. Terms with trigrams are LIKE
+// patterns the index serves; shorter ones a plain substring search of the copy.
+TEST(QueryStatements, PostgresPagesReadTheFoldedSearchCopy)
 {
-    const qs::SqlFilter filter = qs::onlineFilter(postgres(), criteria("Taxes", "ab 50%x Tax_"));
-    EXPECT_EQ(filter.text,
-        u"ManifestDocs.FileDrawer=? AND DocText.DocTextId IN (SELECT s.DocTextId FROM "
-        "DocTextSearch s WHERE FoldedPosition(s.Folded, lower(?)) > 0 or FoldedPosition(s.Folded, "
-        "lower(?)) > 0 or s.Folded Like lower(?) ESCAPE '\\' UNION ALL SELECT t.DocTextId FROM "
-        "DocText t INNER "
-        "JOIN DocNotes n ON t.DocImageId = n.Id WHERE n.NoteText Like ? ESCAPE '\\' or "
-        "n.NoteText Like ? ESCAPE '\\' or n.NoteText Like ? ESCAPE '\\')"_s);
-    EXPECT_EQ(filter.params,
-        (QVariantList {u"Taxes"_s, u"ab"_s, u"50%x"_s, u"%Tax\\_%"_s, u"%ab%"_s, u"%50\\%x%"_s,
-            u"%Tax\\_%"_s}));
+    const auto pages = qs::pageSearch(postgres(), kData, criteria("Taxes", "ab Tax_"));
+    ASSERT_TRUE(pages);
+    const QString text = u"FoldedPosition(s.Folded, lower(?)) > 0 or s.Folded Like lower(?) "
+                         "ESCAPE '\\'"_s;
+    const QString columns = u"SELECT s.DocTextId, s.ManifestDocsId, s.DocImageId, s.PageNumber, "
+                            "s.TiffName FROM DocTextSearch s WHERE "_s;
+    EXPECT_EQ(pages->text,
+        QStringList({u"SELECT ManifestDocs.ManifestDocsId, p.DocTextId, p.DocImageId,"_s,
+                        u"p.PageNumber, p.TiffName, FALSE AS Selected, nt.Id IS NOT NULL AS Note"_s,
+                        u"FROM ManifestDocs INNER JOIN ManifestHeader ON"_s,
+                        u"ManifestDocs.ManifestHeaderId = ManifestHeader.ManifestHeaderId"_s,
+                        u"INNER JOIN ("_s + columns + text
+                            + u" UNION ALL SELECT t.DocTextId, t.ManifestDocsId, t.DocImageId, "
+                              "t.PageNumber, t.TiffName FROM DocText t INNER JOIN DocNotes n ON "
+                              "t.DocImageId = n.Id WHERE (n.NoteText Like ? ESCAPE '\\' or "
+                              "n.NoteText Like ? ESCAPE '\\') AND NOT EXISTS (SELECT 1 FROM "
+                              "DocTextSearch s WHERE s.DocTextId = t.DocTextId AND ("_s
+                            + text + u"))) p ON ManifestDocs.ManifestDocsId = p.ManifestDocsId"_s,
+                        u"LEFT OUTER JOIN DocNotes nt ON nt.Id = p.DocImageId AND nt.NoteText IS "
+                        "NOT NULL"_s,
+                        u"WHERE ManifestDocs.FileDrawer=?"_s,
+                        u"ORDER BY ManifestDocs.ManifestDocsId, p.PageNumber"_s})
+            .join(u'\n'));
+    EXPECT_EQ(pages->params,
+        (QVariantList {
+            u"ab"_s, u"%Tax\\_%"_s, u"%ab%"_s, u"%Tax\\_%"_s, u"ab"_s, u"%Tax\\_%"_s, u"Taxes"_s}));
 }
 
 struct SplitCase

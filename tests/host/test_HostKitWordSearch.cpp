@@ -73,8 +73,7 @@ protected:
     // scan switched off: the plain LIKE of the store.
     static QSet<QString> plainLikePages(HostSession &data, const SearchCriteria &criteria)
     {
-        const qs::SqlFilter filter
-            = qs::onlineFilter(SqlDialect::forKind(HostKind::SqlServer), criteria);
+        const qs::SqlFilter filter = qs::onlineFilter(criteria);
         const auto rows = data.exec(u"SELECT DocText.TiffName FROM ManifestDocs INNER JOIN DocText "
                                     "ON ManifestDocs.ManifestDocsId = DocText.ManifestDocsId "
                                     "LEFT OUTER JOIN DocNotes ON DocText.DocImageId = DocNotes.Id "
@@ -158,7 +157,7 @@ TEST_F(HostKitWordSearch, OneTermFindsTheSamePagesOnBothStores)
 
 // A database made before the search copy existed gets it, for the pages it holds, when the
 // structure rows run again; from then on the host keeps it in step with changed and removed
-// text, and the search finds what the plain LIKE finds.
+// text and page columns, and the search finds what the plain LIKE finds.
 TEST_F(HostKitWordSearch, TheSearchCopyFollowsTheTextAlsoInOlderDatabases)
 {
     const QString db = u"Cust20079a"_s;
@@ -201,6 +200,30 @@ TEST_F(HostKitWordSearch, TheSearchCopyFollowsTheTextAlsoInOlderDatabases)
     }
     EXPECT_EQ(pages(u"zebracross"_s, data), QSet<QString> {u"P00004"_s});
     EXPECT_FALSE(pages(u"ledger"_s, data).isEmpty());
+
+    // The page columns the search lists come from the copy too: a renamed page is found by
+    // its new name.
+    ASSERT_TRUE(
+        data.execNonQuery(u"UPDATE DocText SET TiffName = 'P00094' WHERE TiffName = 'P00004'"_s)
+            .ok());
+    EXPECT_EQ(pages(u"zebracross"_s, data), QSet<QString> {u"P00094"_s});
+
+    // A page posted without text has no copy until its text comes, yet its note finds it.
+    ASSERT_TRUE(data.execNonQuery(u"INSERT INTO DocText(DocImageId,ManifestDocsId,PageNumber,"
+                                  "TiffName) SELECT 900001, ManifestDocsId, 99, 'P00999' FROM "
+                                  "DocText WHERE TiffName = 'P00094'"_s)
+                    .ok());
+    ASSERT_TRUE(data.execNonQuery(u"INSERT INTO DocNotes(Id,NoteText) VALUES(900001,"
+                                  "'a notewombat here')"_s)
+                    .ok());
+    EXPECT_EQ(pages(u"notewombat"_s, data), QSet<QString> {u"P00999"_s});
+    EXPECT_EQ(pages(u"notewombat"_s, data),
+        plainLikePages(plain, makeSearchCriteria({}, u"notewombat"_s)));
+    ASSERT_TRUE(data.execNonQuery(u"UPDATE DocText SET DocText = 'Quagga text' WHERE "
+                                  "TiffName = 'P00999'"_s)
+                    .ok());
+    EXPECT_EQ(pages(u"quagga"_s, data), QSet<QString> {u"P00999"_s});
+    EXPECT_EQ(pages(u"notewombat"_s, data), QSet<QString> {u"P00999"_s});
 }
 
 // With sequential and plain index scans made dear, the planner must be able to serve both sides of

@@ -58,27 +58,47 @@ INSERT INTO CustomerTableStructures (TableName, IsProcedure, TableCreateSql) VAL
 -- bytes. Its trigram index serves terms of three letters or more.
 ('DocText', false, $ddl$CREATE TABLE IF NOT EXISTS DocTextSearch (
     DocTextId integer PRIMARY KEY REFERENCES DocText (DocTextId) ON DELETE CASCADE ON UPDATE CASCADE,
+    ManifestDocsId integer,
+    DocImageId integer,
+    PageNumber integer,
+    TiffName citext,
     Folded text) WITH (toast_tuple_target = 8160);$ddl$),
+-- The page's own columns (a copy made before they were kept lacks them), so that a word on many
+-- pages lists them without a lookup per page.
+('DocText', false, $ddl$ALTER TABLE DocTextSearch ADD COLUMN IF NOT EXISTS ManifestDocsId integer,
+    ADD COLUMN IF NOT EXISTS DocImageId integer, ADD COLUMN IF NOT EXISTS PageNumber integer,
+    ADD COLUMN IF NOT EXISTS TiffName citext;$ddl$),
 ('DocText', false, $ddl$ALTER TABLE DocTextSearch ALTER COLUMN Folded SET STORAGE EXTERNAL;$ddl$),
 ('DocText', false, $ddl$CREATE OR REPLACE FUNCTION DocTextSearchCopy() RETURNS trigger
 LANGUAGE plpgsql
 SET search_path FROM CURRENT
 AS $$
 BEGIN
-    INSERT INTO DocTextSearch (DocTextId, Folded) VALUES (NEW.DocTextId, lower(NEW.DocText::text))
-    ON CONFLICT (DocTextId) DO UPDATE SET Folded = EXCLUDED.Folded;
+    INSERT INTO DocTextSearch (DocTextId, ManifestDocsId, DocImageId, PageNumber, TiffName, Folded)
+    VALUES (NEW.DocTextId, NEW.ManifestDocsId, NEW.DocImageId, NEW.PageNumber, NEW.TiffName,
+            lower(NEW.DocText::text))
+    ON CONFLICT (DocTextId) DO UPDATE SET ManifestDocsId = EXCLUDED.ManifestDocsId,
+        DocImageId = EXCLUDED.DocImageId, PageNumber = EXCLUDED.PageNumber,
+        TiffName = EXCLUDED.TiffName, Folded = EXCLUDED.Folded;
     RETURN NULL;
 END
 $$;$ddl$),
--- A posted page has no text yet (the service adds it later), so an insert without text leaves
--- the copy alone: posting pays nothing for the search. A text changed later, to NULL too, always
--- reaches the copy.
-('DocText', false, $ddl$CREATE OR REPLACE TRIGGER DocTextSearchCopy AFTER UPDATE OF DocText ON DocText
+-- A posted page has no text yet (the service adds it later), so an insert without text makes
+-- no copy: posting pays nothing for the search. A later change of the text (to NULL too) or of a
+-- page column always reaches the copy. The search finds note matches through DocText, so a page
+-- without a copy is still found by its note.
+('DocText', false, $ddl$CREATE OR REPLACE TRIGGER DocTextSearchCopy
+AFTER UPDATE OF DocText, ManifestDocsId, DocImageId, PageNumber, TiffName ON DocText
 FOR EACH ROW EXECUTE FUNCTION DocTextSearchCopy();$ddl$),
 ('DocText', false, $ddl$CREATE OR REPLACE TRIGGER DocTextSearchCopyNew AFTER INSERT ON DocText
 FOR EACH ROW WHEN (NEW.DocText IS NOT NULL) EXECUTE FUNCTION DocTextSearchCopy();$ddl$),
--- A database made before the copy existed gets it for the pages it already holds.
-('DocText', false, $ddl$INSERT INTO DocTextSearch (DocTextId, Folded) SELECT DocTextId, lower(DocText::text) FROM DocText ON CONFLICT (DocTextId) DO NOTHING;$ddl$),
+-- A database made before the copy (or before its page columns) existed gets them for the pages
+-- it already holds.
+('DocText', false, $ddl$INSERT INTO DocTextSearch (DocTextId, ManifestDocsId, DocImageId, PageNumber, TiffName, Folded)
+SELECT DocTextId, ManifestDocsId, DocImageId, PageNumber, TiffName, lower(DocText::text) FROM DocText
+ON CONFLICT (DocTextId) DO UPDATE SET ManifestDocsId = EXCLUDED.ManifestDocsId,
+    DocImageId = EXCLUDED.DocImageId, PageNumber = EXCLUDED.PageNumber, TiffName = EXCLUDED.TiffName
+WHERE DocTextSearch.ManifestDocsId IS NULL AND EXCLUDED.ManifestDocsId IS NOT NULL;$ddl$),
 ('DocText', false, $ddl$CREATE INDEX IF NOT EXISTS IX_DocTextSearch_Words ON DocTextSearch USING gin (Folded gin_trgm_ops);$ddl$),
 -- The search no longer reads the text's own trigram index.
 ('DocText', false, $ddl$DROP INDEX IF EXISTS IX_DocText_Words;$ddl$),
