@@ -76,6 +76,20 @@ QString setPostingKey()
            "WHERE BatchId = ? AND (DatePosted IS NULL OR DatePosted = '')"_s;
 }
 
+QString postingPendingOfBatch()
+{
+    return u"SELECT 1 FROM UpLoadHeader WHERE BatchId = ? AND (DatePosted IS NULL OR DatePosted = "
+           u"'') "
+           "AND PostingKey IS NOT NULL AND PostingKey <> ''"_s;
+}
+
+QString postingPendingOfLine()
+{
+    return u"SELECT 1 FROM UpLoadHeader h INNER JOIN UpLoadDetail d ON d.UpLoad1Id = h.BatchId "
+           "WHERE d.Upload2Id = ? AND (h.DatePosted IS NULL OR h.DatePosted = '') "
+           "AND h.PostingKey IS NOT NULL AND h.PostingKey <> ''"_s;
+}
+
 QString deleteLinesOfBatch()
 {
     return u"DELETE FROM UpLoadDetail WHERE UpLoad1Id = ?"_s;

@@ -37,6 +37,10 @@ QString addHeaderColumn(const std::pair<QString, QString> &column);
 /// Values: PostingKey, PostingCustomer, BatchId. Only while the batch is unposted.
 QString setPostingKey();
 /// Values: BatchId (UpLoad1Id). The batch's lines.
+/// 1 when the batch's last posting was sent without its answer: its lines must stay as sent.
+QString postingPendingOfBatch();
+/// Same, for the batch of one line.
+QString postingPendingOfLine();
 QString deleteLinesOfBatch();
 /// Values: BatchId.
 QString deleteBatch();

@@ -232,6 +232,8 @@ QString BatchStoreResult::errorText() const
         return u"The batch or batch line is no longer there."_s;
     case BatchStoreStatus::NotOpen:
         return u"The batch tables are not open."_s;
+    case BatchStoreStatus::PostingPending:
+        return texts::linesHeldForPosting();
     case BatchStoreStatus::Failed:
         break;
     }

@@ -61,6 +61,7 @@ enum class BatchStoreStatus {
     NotFound, ///< no batch or line with that id
     NotOpen, ///< open() was not called or failed
     Failed, ///< the database reported an error; nothing was written
+    PostingPending, ///< the batch's last posting was not confirmed; its lines stay as sent
 };
 
 struct BatchStoreResult

@@ -119,10 +119,34 @@ BatchStoreResult BatchStore::lineCount(int batchId, int &count) const
     return {};
 }
 
+namespace {
+
+// A batch whose posting may be on the host keeps its lines as they were sent: settling it marks
+// exactly those lines posted.
+BatchStoreResult refuseWhilePostingPending(QSqlDatabase db, const QString &statement, int id)
+{
+    QSqlQuery query(db);
+    query.prepare(statement);
+    query.addBindValue(id);
+    if (!query.exec())
+        return failed(query.lastError());
+    if (query.next())
+        return {BatchStoreStatus::PostingPending, {}, {}, 0};
+    return {};
+}
+
+} // namespace
+
 BatchStoreResult BatchStore::addLines(QList<BatchLine> &newLines)
 {
     if (!d->open)
         return notOpen();
+    for (const BatchLine &line : std::as_const(newLines)) {
+        if (BatchStoreResult r = refuseWhilePostingPending(
+                d->db(), statements::batch::postingPendingOfBatch(), line.UpLoad1Id);
+            !r.ok())
+            return r;
+    }
     for (BatchLine &line : newLines) {
         if (BatchStoreResult r = checkLine(line); !r.ok())
             return r;
@@ -162,6 +186,10 @@ BatchStoreResult BatchStore::updateLineIndex(
 {
     if (!d->open)
         return notOpen();
+    if (BatchStoreResult r
+        = refuseWhilePostingPending(d->db(), statements::batch::postingPendingOfLine(), upload2Id);
+        !r.ok())
+        return r;
     BatchLine line;
     {
         QSqlQuery query(d->db());
@@ -256,6 +284,10 @@ BatchStoreResult BatchStore::deleteLine(int upload2Id)
 {
     if (!d->open)
         return notOpen();
+    if (BatchStoreResult r
+        = refuseWhilePostingPending(d->db(), statements::batch::postingPendingOfLine(), upload2Id);
+        !r.ok())
+        return r;
     QSqlQuery query(d->db());
     query.prepare(statements::batch::deleteLine());
     query.addBindValue(upload2Id);

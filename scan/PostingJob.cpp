@@ -93,7 +93,7 @@ Result<> checkPlan(const sql::SqlDialect &dialect, const PostingPlan &plan)
 
 // The posting's one transaction: rolled back unless everything was written.
 Outcome sendInTransaction(sql::HostSession &master, const PostingPlan &plan,
-    const PageArchiveSource &archives, const PagesSent &pagesSent)
+    const PageArchiveSource &archives, const PagesSent &pagesSent, bool &commitSent)
 {
     const int total = plan.pageCount();
     sql::HostTransaction transaction(master);
@@ -123,6 +123,7 @@ Outcome sendInTransaction(sql::HostSession &master, const PostingPlan &plan,
         return number.as<PostingOutcome>();
     if (const Result<> written = writeManifest(master, plan, number.value, images.value); !written)
         return written.as<PostingOutcome>();
+    commitSent = true;
     if (const sql::HostError committed = transaction.commit(); !committed.ok())
         return Outcome::failure(hostErrorText(committed));
     outcome.manifestNumber = number.value;
@@ -185,7 +186,8 @@ Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
         return before.as<PostingOutcome>();
     if (before.value)
         return heldBy(*before.value);
-    const Outcome sent = sendInTransaction(master, plan, archives, pagesSent);
+    bool commitSent = false;
+    const Outcome sent = sendInTransaction(master, plan, archives, pagesSent, commitSent);
     if (sent)
         return sent;
     // A commit whose answer was lost, or a posting of the same key that got there first (the
@@ -196,7 +198,9 @@ Outcome sendPosting(sql::HostSession &master, const PostingPlan &plan,
     if (after.value)
         return heldBy(*after.value);
     PostingOutcome absent;
-    absent.keyAbsent = true;
+    // Only a posting that never asked for its commit is surely not on the host: a commit whose
+    // answer was lost may become visible after this look, so its key stays with the batch.
+    absent.keyAbsent = !commitSent;
     return Outcome {sent.status, sent.text, absent};
 }
 

@@ -86,6 +86,12 @@ QString postingFailed(const QString &serverText)
     return serverText.isEmpty() ? head : head + u"\n"_s + serverText;
 }
 
+QString linesHeldForPosting()
+{
+    return u"The last posting of this batch was not confirmed by the host, so its pages cannot be "
+           "filed, changed or removed now.\n\nPress Post to DB to finish that posting first."_s;
+}
+
 QString postedButNotMarked(int manifestNumber, const QString &detail)
 {
     return u"The batch was posted as manifest "_s + QString::number(manifestNumber)

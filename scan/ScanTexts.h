@@ -84,6 +84,7 @@ inline QString batchPostedPreviously()
 QString postingSummary(int pages, qint64 seconds, qint64 bytes);
 QString postingFailed(const QString &serverText);
 QString postedButNotMarked(int manifestNumber, const QString &detail);
+QString linesHeldForPosting();
 // Post to DB, or the window's opening, found the batch's posting key on the host.
 QString postedEarlier(const QString &batchName, int manifestNumber);
 QString postingPendingForOtherAccount(qint64 customerId);

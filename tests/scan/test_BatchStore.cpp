@@ -416,3 +416,29 @@ TEST(BatchStoreOpenTest, MissingProgramFolderCannotOpen)
     int id = 0;
     EXPECT_EQ(store.createBatch(u"x"_s, {}, id).status, BatchStoreStatus::NotOpen);
 }
+
+// While a batch's posting may be on the host, its lines stay as they were sent, so that settling
+// the posting marks exactly what the host holds; once the key is gone they can change again.
+TEST_F(BatchStoreTest, LinesStayAsSentWhileAPostingIsPending)
+{
+    const int id = newBatch(u"Pending"_s);
+    QList<BatchLine> first {line(id, u"Tax"_s, u"Letters"_s, u"Jan"_s, u"D00001.tif"_s)};
+    ASSERT_TRUE(store.addLines(first).ok());
+    const int lineId = first.first().Upload2Id;
+    ASSERT_TRUE(store.setPostingKey(id, u"a-key"_s, 10012).ok());
+
+    QList<BatchLine> more {line(id, u"Tax"_s, u"Letters"_s, u"Jan"_s, u"D00002.tif"_s)};
+    const BatchStoreResult refusals[] = {store.addLines(more),
+        store.updateLineIndex(lineId, u"Tax"_s, u"Letters"_s, u"Feb"_s), store.deleteLine(lineId)};
+    for (const BatchStoreResult &r : refusals) {
+        EXPECT_EQ(r.status, BatchStoreStatus::PostingPending);
+        EXPECT_TRUE(r.errorText().contains(u"Post to DB"_s)) << r.errorText().toStdString();
+    }
+    QList<BatchLine> rows;
+    ASSERT_TRUE(store.lines(id, rows).ok());
+    EXPECT_EQ(tiffNames(rows), QStringList {u"Tax/Letters/Jan/D00001.tif"_s});
+
+    ASSERT_TRUE(store.setPostingKey(id, {}, 0).ok());
+    EXPECT_TRUE(store.addLines(more).ok());
+    EXPECT_TRUE(store.deleteLine(lineId).ok());
+}

@@ -70,9 +70,6 @@ protected:
         const QString folder = pageFolder(u"jan"_s, {u"D00001.tif"_s, u"D00002.tif"_s});
         seed([&](BatchStore &store) {
             const int batchId = addBatch(store, u"January"_s, folder);
-            if (!postingKey.isEmpty()) {
-                ASSERT_TRUE(store.setPostingKey(batchId, postingKey, 10012).ok());
-            }
             QList<BatchLine> lines(filed ? 2 : 0);
             for (int i = 0; i < lines.size(); ++i) {
                 lines[i].UpLoad1Id = batchId;
@@ -82,6 +79,9 @@ protected:
             }
             if (filed) {
                 ASSERT_TRUE(store.addLines(lines).ok());
+            }
+            if (!postingKey.isEmpty()) {
+                ASSERT_TRUE(store.setPostingKey(batchId, postingKey, 10012).ok());
             }
         });
         state.LoggedIn = true;

@@ -189,8 +189,9 @@ TEST_F(PostingHost, AnyFailureLeavesNothing)
             break;
         EXPECT_EQ(run.result.text, u"The statement failed on purpose."_s);
         EXPECT_EQ(rowCounts(*master, customer), before);
-        // Asked again after the rollback, the host does not hold the key (unless that failed).
-        EXPECT_EQ(run.result.value.keyAbsent, k > 1);
+        // Asked again after the rollback, the host does not hold the key (unless that failed);
+        // a failed commit keeps the key, as its answer may only have been lost.
+        EXPECT_EQ(run.result.value.keyAbsent, k > 1 && k < 15);
         ASSERT_LT(k, 100);
     }
     // The key looked up, 3 page archives, lock, 2 maxima, header, 2 documents, 3 page rows,
